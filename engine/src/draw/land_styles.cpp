@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/land_styles_internal.hpp"
 #include "draw/xorshift.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -58,6 +59,17 @@ uint32_t maskAlpha(const Image& mask, double x, double y) {
 
 }  // namespace
 
+int nightLightCandidates(int32_t width, int32_t height, int32_t density) {
+  const double wanted = std::trunc(static_cast<double>(width) * height / 1000000.0 * density * 12.0);
+  if (wanted >= kMaxLights) return kMaxLights;
+  return wanted > kMinLights ? static_cast<int>(wanted) : kMinLights;
+}
+
+uint32_t nightLightSeed(int32_t width, int32_t height) {
+  const uint32_t seed = static_cast<uint32_t>(height) * 104729u + static_cast<uint32_t>(width) * 7919u + 17u;
+  return seed <= 1 ? 1 : seed;
+}
+
 ShadeRange shadeRangeFor(const Dataset& data, ShadeBy by) {
   if (isCategory(by) || data.records.empty()) return {0.0, 1.0};
   double lo = logValue(data.records.front(), by);
@@ -96,11 +108,8 @@ void drawNightLights(Context& ctx, const Image& landMask, const View& view, int3
   if (landMask.isEmpty()) return;
   const double w = view.width;
   const double h = view.height;
-  const double wanted = std::trunc(w * h / 1000000.0 * density * 12.0);
-  const int candidates = wanted >= kMaxLights ? kMaxLights : wanted > kMinLights ? static_cast<int>(wanted) : kMinLights;
-  uint32_t seed = static_cast<uint32_t>(view.height) * 104729u + static_cast<uint32_t>(view.width) * 7919u + 17u;
-  if (seed <= 1) seed = 1;
-  XorShift32 rng(seed);
+  const int candidates = nightLightCandidates(view.width, view.height, density);
+  XorShift32 rng(nightLightSeed(view.width, view.height));
   Path lights;
   for (int i = 0; i < candidates; ++i) {
     const double x = rng.unit24() * w;
