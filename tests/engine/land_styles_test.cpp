@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "draw/land_styles_internal.hpp"
+#include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
 #include "ot/land_styles.hpp"
@@ -78,22 +79,8 @@ TEST(ShadeBy, Values) {
   EXPECT_NE(shadeValue(data, r[1], ShadeBy::Region, {}), shadeValue(data, r[2], ShadeBy::Region, {}));
 }
 
-Image uniformMask(int w, int h, uint32_t pixel) {
-  Image mask(w, h);
-  ImagePixels px(mask);
-  for (int y = 0; y < h; ++y) std::fill(px.row(y), px.row(y) + w, pixel);
-  return mask;
-}
-
-View frame(int w, int h) {
-  View v;
-  v.width = w;
-  v.height = h;
-  return v;
-}
-
 TEST(DotPattern, GridFollowsTheMask) {
-  const View view = frame(200, 100);
+  const View view = test::frameView(200, 100);
   struct Case {
     const char* name;
     uint32_t maskPixel;
@@ -107,7 +94,7 @@ TEST(DotPattern, GridFollowsTheMask) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Image mask = uniformMask(200, 100, c.maskPixel);
+    const Image mask = test::filledImage(200, 100, c.maskPixel);
     Image image(200, 100);
     Context ctx(image);
     drawDotPattern(ctx, mask, view, c.spacing, 4, Rgba{1, 0, 0, 1});
@@ -121,10 +108,10 @@ TEST(DotPattern, GridFollowsTheMask) {
 }
 
 TEST(DotPattern, SpacingBelowTwoActsAsTwo) {
-  const Image mask = uniformMask(20, 20, 0xFFFFFFFFu);
+  const Image mask = test::filledImage(20, 20, 0xFFFFFFFFu);
   Image image(20, 20);
   Context ctx(image);
-  drawDotPattern(ctx, mask, frame(20, 20), 0.5, 1.0, Rgba{1, 1, 1, 1});
+  drawDotPattern(ctx, mask, test::frameView(20, 20), 0.5, 1.0, Rgba{1, 1, 1, 1});
   ctx.end();
   // Dots of diameter 1 centred on the pixel corners 1, 3, 5 …: each pixel holds a quarter of one
   // dot (alpha about 50); a spacing of 0.5 would have covered every pixel fully.
@@ -143,8 +130,8 @@ TEST(NightLights, CandidatesAndSeed) {
 }
 
 TEST(NightLights, SameLightsForTheSameSizeAndOnlyOnLand) {
-  const View view = frame(160, 90);
-  const Image land = uniformMask(160, 90, 0xFFFFFFFFu);
+  const View view = test::frameView(160, 90);
+  const Image land = test::filledImage(160, 90, 0xFFFFFFFFu);
   auto draw = [&](const Image& mask, int density) {
     Image image(160, 90);
     Context ctx(image);
@@ -162,7 +149,7 @@ TEST(NightLights, SameLightsForTheSameSizeAndOnlyOnLand) {
     }
   }
   EXPECT_GT(lit, 100);
-  const Image none = draw(uniformMask(160, 90, 0x80808080u), 40);
+  const Image none = draw(test::filledImage(160, 90, 0x80808080u), 40);
   for (int y = 0; y < 90; ++y) {
     for (int x = 0; x < 160; ++x) ASSERT_EQ(none.pixelAt(x, y), 0u);
   }
@@ -180,7 +167,7 @@ TEST(Triangulation, FanAndChainOverEveryKthVertex) {
   OtdItem hole = square;
   hole.rings[0].flags = kRingHole;
   const Dataset data = loadItems({square, two, open, hole});
-  View view = frame(360, 180);
+  View view = test::frameView(360, 180);
   const Projector projector(view);
   std::vector<Point> scratch;
   struct Case {
@@ -220,7 +207,7 @@ TEST(Triangulation, HiddenLabelPointAddsNothing) {
   item.labelLat = 0;
   item.rings.push_back({{{170, -5}, {175, -5}, {175, 5}, {170, 5}}});
   const Dataset data = loadItems({item});
-  View view = frame(200, 200);
+  View view = test::frameView(200, 200);
   view.projection = kProjectionGlobe;
   std::vector<Point> scratch;
   Path path;
