@@ -3,8 +3,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,8 +38,42 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-const std::string kStamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})";
 const std::string kRule(80, '=');
+
+// A line after its time stamp ("2025-03-07 14:05:09.042"); false when it does not start with one.
+bool afterStamp(const std::string& line, std::string* rest) {
+    static constexpr char kPattern[] = "dddd-dd-dd dd:dd:dd.ddd";
+    constexpr size_t kLength = sizeof kPattern - 1;
+    if (line.size() < kLength) return false;
+    for (size_t i = 0; i < kLength; ++i) {
+        const bool ok = kPattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 : line[i] == kPattern[i];
+        if (!ok) return false;
+    }
+    *rest = line.substr(kLength);
+    return true;
+}
+
+struct Entry {
+    std::string level;
+    unsigned long thread = 0;
+    std::string message;
+};
+
+// Splits "<stamp> [<level>] [t<id>] <message>".
+bool parseEntry(const std::string& line, Entry* entry) {
+    std::string rest;
+    if (!afterStamp(line, &rest) || rest.size() < 9 || rest.compare(0, 2, " [") != 0 || rest.compare(7, 4, "] [t") != 0)
+        return false;
+    entry->level = rest.substr(2, 5);
+    const size_t close = rest.find("] ", 11);
+    if (close == std::string::npos || close == 11) return false;
+    const std::string digits = rest.substr(11, close - 11);
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    entry->thread = std::stoul(digits);
+    entry->message = rest.substr(close + 2);
+    return true;
+}
 
 TEST(Log, HeaderBlockAndLineFormat) {
     ot::test::TempFolder tmp;
@@ -64,21 +98,28 @@ TEST(Log, HeaderBlockAndLineFormat) {
 
     const std::vector<std::string> lines = readLines(folder + "/orbiterra.log");
     const std::string id = std::to_string(pid);  // the main thread's id is the process id
-    const std::vector<std::string> want{
-        "",
-        kRule,
-        kStamp + "  Orbiterra 0\\.5\\.3 \\(Probe\\) geladen  \\(pid " + id + "\\)",
-        kStamp + " \\[INFO \\] \\[t" + id + "\\] Wert 42 und Text",
-        kStamp + " \\[ERROR\\] \\[t" + id + "\\] zwei",
-        "Zeilen",
-        "",
-        kRule,
-        kStamp + "  Orbiterra 0\\.5\\.3 \\(wieder\\) geladen  \\(pid " + id + "\\)",
+    // Each row: whether the line starts with a time stamp, and the text after it.
+    const std::vector<std::pair<bool, std::string>> want{
+        {false, ""},
+        {false, kRule},
+        {true, "  Orbiterra 0.5.3 (Probe) geladen  (pid " + id + ")"},
+        {true, " [INFO ] [t" + id + "] Wert 42 und Text"},
+        {true, " [ERROR] [t" + id + "] zwei"},
+        {false, "Zeilen"},
+        {false, ""},
+        {false, kRule},
+        {true, "  Orbiterra 0.5.3 (wieder) geladen  (pid " + id + ")"},
     };
     ASSERT_EQ(lines.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(std::regex_match(lines[i], std::regex(want[i]))) << lines[i];
+        std::string rest;
+        if (want[i].first) {
+            ASSERT_TRUE(afterStamp(lines[i], &rest)) << lines[i];
+        } else {
+            rest = lines[i];
+        }
+        EXPECT_EQ(rest, want[i].second);
     }
 }
 
@@ -97,8 +138,13 @@ TEST(Log, WriteBeforeOpenHasNoHeaderAndThePathOutlivesHome) {
     });
     const std::vector<std::string> lines = readLines(first + "/Library/Logs/orbiterra.log");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(kStamp + " \\[WARN \\] \\[t\\d+\\] ohne Kopf")));
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex(kStamp + " \\[INFO \\] \\[t\\d+\\] noch hier")));
+    Entry entry;
+    ASSERT_TRUE(parseEntry(lines[0], &entry)) << lines[0];
+    EXPECT_EQ(entry.level, "WARN ");
+    EXPECT_EQ(entry.message, "ohne Kopf");
+    ASSERT_TRUE(parseEntry(lines[1], &entry)) << lines[1];
+    EXPECT_EQ(entry.level, "INFO ");
+    EXPECT_EQ(entry.message, "noch hier");
     EXPECT_FALSE(std::filesystem::exists(second));
 }
 
@@ -131,7 +177,9 @@ TEST(Log, StaysSilentWhileTheFileCannotOpenThenTriesAgain) {
     });
     const std::vector<std::string> lines = readLines(file);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(kStamp + " \\[INFO \\] \\[t\\d+\\] angekommen")));
+    Entry entry;
+    ASSERT_TRUE(parseEntry(lines[0], &entry)) << lines[0];
+    EXPECT_EQ(entry.message, "angekommen");
 }
 
 TEST(Log, ThreadsWriteWholeLines) {
@@ -152,15 +200,17 @@ TEST(Log, ThreadsWriteWholeLines) {
     });
     const std::vector<std::string> lines = readLines(home + "/Library/Logs/orbiterra.log");
     ASSERT_EQ(lines.size(), size_t{kThreads * kLines});
-    const std::regex line(kStamp + " \\[INFO \\] \\[t(\\d+)\\] Faden (\\d) Zeile (\\d+) ende");
-    std::set<std::string> ids;
+    std::set<unsigned long> ids;
     std::vector<int> next(kThreads, 0);
     for (const std::string& text : lines) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(text, m, line)) << text;
-        ids.insert(m[1]);
-        const int t = std::stoi(m[2]);
-        EXPECT_EQ(std::stoi(m[3]), next[t]++);  // each thread's lines in its own order
+        Entry entry;
+        ASSERT_TRUE(parseEntry(text, &entry)) << text;
+        ids.insert(entry.thread);
+        int t = -1, i = -1, end = 0;
+        ASSERT_EQ(std::sscanf(entry.message.c_str(), "Faden %d Zeile %d ende%n", &t, &i, &end), 2) << text;
+        ASSERT_EQ(static_cast<size_t>(end), entry.message.size()) << text;
+        ASSERT_TRUE(t >= 0 && t < kThreads);
+        EXPECT_EQ(i, next[t]++);  // each thread's lines in its own order
     }
     EXPECT_EQ(ids.size(), size_t{kThreads});
 }
