@@ -174,9 +174,15 @@ std::string readEntry(zip_t* archive, zip_uint64_t index, size_t limit, int into
 } // namespace
 
 void unpackArchive(const std::filesystem::path& zipPath, const std::filesystem::path& into) {
+  // Names are judged before libzip opens the archive: it would refuse duplicates with an error of its own.
   const std::vector<std::string> raw = rawCentralNames(zipPath);
-  for (const auto& name : raw)
+  std::set<std::string> rawSeen;
+  for (const auto& name : raw) {
     if (name.find('\0') != std::string::npos) throw fail(kBadPath);
+    std::string joined;
+    for (const auto& part : components(name)) joined += (joined.empty() ? "" : "/") + part;
+    if (joined.empty() || !rawSeen.insert(joined).second) throw fail(kBadPath);
+  }
 
   int error = 0;
   std::unique_ptr<zip_t, int (*)(zip_t*)> archive(zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error),
