@@ -78,6 +78,7 @@ std::vector<std::string> itemsNamed(const fs::path& root, const std::string& pre
 
 void FaultyFileOps::step(const char* name, const fs::path& path) {
   ++calls;
+  log.push_back(name);
   if (failAt.count(calls)) {
     faulted.push_back(name);
     throw fs::filesystem_error(std::string("injected fault in ") + name, path, std::make_error_code(std::errc::io_error));

@@ -49,6 +49,7 @@ public:
   std::set<int> failAt;
   int calls = 0;
   std::vector<std::string> faulted; // names of the operations made to fail
+  std::vector<std::string> log;     // names of every counted call, in order
 
   std::optional<struct stat> attributes(const fs::path& path) const noexcept override;
   void createDirectories(const fs::path& path) override;
