@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "unique_fd.hpp"
+
 namespace installer {
 namespace {
 
@@ -20,15 +22,7 @@ namespace {
   throw fs::filesystem_error(what, a, b, std::error_code(error, std::generic_category()));
 }
 
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+using Fd = UniqueFd;
 
 void writeAll(int fd, const char* data, size_t size, const fs::path& path) {
   while (size > 0) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "installer/error.hpp"
+#include "unique_fd.hpp"
 
 namespace installer {
 namespace {
@@ -25,20 +26,7 @@ InstallError unpackFailure(const std::string& detail) {
   return fail("Das Installationspaket konnte nicht entpackt werden: " + detail);
 }
 
-struct Fd {
-  int fd;
-  explicit Fd(int f) : fd(f) {}
-  Fd(Fd&& other) noexcept : fd(other.fd) { other.fd = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd, other.fd);
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+using Fd = UniqueFd;
 
 std::uint64_t little(const unsigned char* p, int bytes) {
   std::uint64_t value = 0;
