@@ -105,6 +105,11 @@ TEST(Process, MegabytesOnStandardErrorDoNotBlock) {
   EXPECT_EQ(out.standardOutput, "done\n");
 }
 
+TEST(Process, ChildEndedBySignalGivesTheSignalNumber) {
+  installer::PosixCommandRunner runner;
+  EXPECT_EQ(installer::process(runner, "/bin/sh", {"-c", "kill -9 $$"}, false).status, 9);
+}
+
 TEST(Process, ToolThatCannotStartThrowsTheSystemError) {
   installer::PosixCommandRunner runner;
   EXPECT_THROW(installer::process(runner, "/nonexistent/tool", {}), std::system_error);

@@ -198,6 +198,41 @@ TEST_F(HuevaneInstall, FaultAtTheThirdReplacementRollsBackScriptAndRuntime) {
   }
 }
 
+// Every file operation of a run over an earlier installation fails in turn: each failing run
+// leaves the home folder as it was, backups aside.
+TEST_F(HuevaneInstall, SingleFaultSweepRestoresEverything) {
+  run();
+  writeFile(runtime() / "marker", "earlier");
+  const fs::path pristine = dir / "pristine";
+  fs::copy(home, pristine, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const std::string backups = "Library/Application Support/Huevane/Installer-Backups/";
+  auto state = [&] {
+    auto items = snapshot(home);
+    for (auto it = items.begin(); it != items.end();) it = it->first.rfind(backups, 0) == 0 ? items.erase(it) : ++it;
+    return items;
+  };
+  int failures = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    fs::remove_all(home);
+    fs::copy(pristine, home, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const auto before = state();
+    FaultyFileOps ops;
+    ops.failAt = {n};
+    std::string error;
+    {
+      UseFileOps use(&ops);
+      error = failureOf();
+    }
+    if (ops.faulted.empty()) break;
+    ++failures;
+    EXPECT_NE(error, "(no failure)");
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(itemsNamed(home, ".zeltrano-install-").empty());
+  }
+  EXPECT_GT(failures, 8);
+}
+
 TEST_F(HuevaneInstall, InteractiveResultNamesTheLutFolder) {
   FakePrompter prompter;
   std::ostringstream out, err;
