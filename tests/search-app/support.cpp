@@ -6,6 +6,21 @@
 #include <fstream>
 #include <iterator>
 
+namespace {
+
+// Tests read the German texts: the catalog lookup would follow the machine's language settings.
+const bool germanTexts = [] {
+  OTSetTranslator([](std::string_view key) { return std::string(key); });
+  return true;
+}();
+
+}  // namespace
+
+void useGermanTexts() {
+  (void)germanTexts;
+  OTSetTranslator([](std::string_view key) { return std::string(key); });
+}
+
 TestLoop::TestLoop() : state_(std::make_shared<State>()) {}
 
 OTPostMain TestLoop::poster() const {

@@ -68,6 +68,9 @@ class ScopedEnv {
   std::string old_;
 };
 
+// OTLocal returns the German keys unchanged (the default for every test).
+void useGermanTexts();
+
 std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& bytes);
 // Arguments recorded NUL-separated.

@@ -4,6 +4,7 @@
 
 #include "otsearch/text.hpp"
 #include "otsearch/url.hpp"
+#include "support.hpp"
 
 TEST(SearchText, SlugFoldsMarksAndKeepsOnlyLettersDigitsAndSingleHyphens) {
   struct Case {
@@ -80,7 +81,7 @@ TEST(SearchText, LocalFallsBackToGermanForBrokenTranslations) {
   EXPECT_EQ(OTLocal("Suchen"), "Suchen");
   EXPECT_EQ(OTLocal("Hoch"), "EN:Hoch");
   EXPECT_EQ(OTLocal("\xC3"), "");
-  OTSetTranslator(nullptr);
+  useGermanTexts();
   EXPECT_EQ(OTLocal("Hoch"), "Hoch");
 }
 

@@ -36,24 +36,24 @@ std::vector<std::string> OTCurlArguments(const std::string& url) {
 }
 
 OTSearchOutcome OTMapCurlResult(int exitCode, const std::string& output) {
-  auto failure = [](const char* text) { return OTSearchOutcome{false, {}, OTLocal(text)}; };
+  auto failure = [](std::string text) { return OTSearchOutcome{false, {}, std::move(text)}; };
   switch (exitCode) {
     case 0:
       break;
     case 28:
-      return failure("Zeitlimit der Ortssuche erreicht. Prüfe die Verbindung und versuche es erneut.");
+      return failure(OTLocal("Zeitlimit der Ortssuche erreicht. Prüfe die Verbindung und versuche es erneut."));
     case 63:
-      return failure("Die Antwort der Ortssuche ist zu groß. Bitte präziser suchen.");
+      return failure(OTLocal("Die Antwort der Ortssuche ist zu groß. Bitte präziser suchen."));
     case 22:
-      return failure("Die Ortssuche antwortet gerade nicht. Bitte später erneut versuchen.");
+      return failure(OTLocal("Die Ortssuche antwortet gerade nicht. Bitte später erneut versuchen."));
     default:
-      return failure("Die Ortssuche ist nicht erreichbar. Prüfe die Verbindung und versuche es erneut.");
+      return failure(OTLocal("Die Ortssuche ist nicht erreichbar. Prüfe die Verbindung und versuche es erneut."));
   }
   static const std::string suffix = "\n200";
   if (output.size() >= suffix.size() && output.compare(output.size() - suffix.size(), suffix.size(), suffix) == 0) {
     return OTSearchOutcome{true, output.substr(0, output.size() - suffix.size()), {}};
   }
-  return failure("Die Ortssuche antwortet gerade nicht. Bitte später erneut versuchen.");
+  return failure(OTLocal("Die Ortssuche antwortet gerade nicht. Bitte später erneut versuchen."));
 }
 
 OTPhotonSearch::OTPhotonSearch(std::string curlPath, OTPostMain postMain, std::shared_ptr<OTScheduler> scheduler)

@@ -7,6 +7,11 @@
 
 #include "utf8.hpp"
 
+#ifdef ORBITERRA_HAVE_OTUI
+#include "otui/catalog.hpp"
+#include "otui/preference.hpp"
+#endif
+
 namespace {
 
 std::mutex translatorMutex;
@@ -55,8 +60,17 @@ void OTSetTranslator(OTTranslator translator) {
 std::string OTLocal(std::string_view german) {
   if (!OTIsValidUtf8(german)) return {};
   auto translator = currentTranslator();
-  if (!translator) return std::string(german);
-  std::string text = (*translator)(german);
+  std::string text;
+  if (translator) {
+    text = (*translator)(german);
+  } else {
+#ifdef ORBITERRA_HAVE_OTUI
+    // The search app always speaks the 2D edition's language, settled once per process.
+    text = otui::translate(std::string(german), otui::currentLanguage(otui::Edition2D));
+#else
+    text = std::string(german);
+#endif
+  }
   if (!OTIsValidUtf8(text)) return std::string(german);
   return text;
 }

@@ -16,9 +16,8 @@ inline constexpr std::size_t OTMaxStations = 32;
 inline constexpr const char* OTRuntimeName = "Orbiterra-Ortsimport";
 
 // Titles of the radius and data-service choices (German catalog keys, shown translated).
-inline constexpr const char* OTRadiusTitles[4] = {"400 m", "800 m", "1,2 km", "2 km"};
-inline constexpr const char* OTDataServiceTitles[4] = {"OpenStreetMap direkt", "Overpass · Standard",
-                                                       "Overpass · Alternative", "Eigene HTTPS-Adresse"};
+inline constexpr const char* OTRadiusTitles[4] = {"400 m", "800 m", "1,2 km", "2 km"};  // catalog keys
+inline constexpr const char* OTDataServiceTitles[4] = {"OpenStreetMap direkt", "Overpass · Standard", "Overpass · Alternative", "Eigene HTTPS-Adresse"};  // catalog keys
 
 // Radius texts by choice index ("0.4", "0.8", "1.2", "2.0"); out of range gives "0.8".
 std::string OTRadiusText(int radiusIndex);

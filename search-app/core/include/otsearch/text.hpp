@@ -14,7 +14,7 @@ using OTJson = nlohmann::ordered_json;
 // Translation of a German catalog key into the interface language.
 using OTTranslator = std::function<std::string(std::string_view)>;
 
-// Replaces the lookup behind OTLocal (tests and the window set it once at start).
+// Replaces the lookup behind OTLocal; without one, the catalog in the 2D edition's language is used.
 void OTSetTranslator(OTTranslator translator);
 
 // The text in the interface language; a translation that is not valid UTF-8 falls back to the German text.
