@@ -192,6 +192,9 @@ void OTWindow::makeWindow(bool routeMode) {
   routeMode_->setObjectName("routeModeSegment");
   (routeMode ? routeMode_ : placeMode_)->setChecked(true);
   modeRow->setLayout(modeLayout);
+  modeRow->setStyleSheet(QStringLiteral("QPushButton { background: #2c2c2e; border: 1px solid #48484a; padding: 0 14px; }"
+                                        "QPushButton:checked { background: #636366; color: white; }"
+                                        "QPushButton:disabled { color: #6e6e73; }"));
 
   query_ = new QLineEdit;
   query_->setObjectName("query");
