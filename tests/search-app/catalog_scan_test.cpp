@@ -18,7 +18,7 @@ struct Literal {
   std::string file;
   int line = 0;
   std::string text;
-  bool translated = false;  // the argument of OTLocal, or on a line marked "catalog keys"
+  bool translated = false;  // the argument of a translating call, or on a line marked "catalog keys"
 };
 
 std::string decodeEscape(const std::string& src, std::size_t& i) {
@@ -80,7 +80,13 @@ std::vector<Literal> literalsOf(const fs::path& path) {
     std::size_t lineEnd = src.find('\n', i);
     std::string wholeLine = src.substr(lineStart + 1, lineEnd - lineStart - 1);
     bool marked = wholeLine.find("// catalog keys") != std::string::npos;
-    bool insideLocal = previous.size() >= 8 && previous.compare(previous.size() - 8, 8, "OTLocal(") == 0;
+    // The translating calls: OTLocal, the window's shorthand for it, and the catalog lookup itself.
+    bool insideLocal = false;
+    for (std::string call : {"OTLocal(", "local(", "otui::translate("}) {
+      if (previous.size() >= call.size() && previous.compare(previous.size() - call.size(), call.size(), call) == 0) {
+        insideLocal = true;
+      }
+    }
     literal.translated = insideLocal || marked;
     out.push_back(literal);
     previous += '"';
@@ -124,5 +130,5 @@ TEST(SearchAppTexts, EveryShownGermanTextIsATranslatedCatalogKey) {
       }
     }
   }
-  EXPECT_GT(translatedSeen, 80) << translatedSeen;
+  EXPECT_GT(translatedSeen, 120) << translatedSeen;
 }

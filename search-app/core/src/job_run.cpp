@@ -42,6 +42,29 @@ bool cancelledFor(const std::weak_ptr<OTImportApp>& weak) {
   return !app || app->cancelRequested();
 }
 
+std::shared_ptr<JobContext> makeContext(int logFd, const std::string& package, const std::string& data,
+                                        const std::string& logPath, const std::string& temp,
+                                        std::weak_ptr<OTImportApp> app, OTPostMain postMain) {
+  auto context = std::make_shared<JobContext>();
+  context->logFd = logFd;
+  context->packageFolder = package;
+  context->dataFolder = data;
+  context->logPath = logPath;
+  context->tempFolder = temp;
+  context->app = std::move(app);
+  context->postMain = std::move(postMain);
+  return context;
+}
+
+// Last step of a termination handler: the temporary folder goes, then the main thread learns the outcome.
+void finishJob(const JobContext& context, OTImportApp::JobOutcome outcome) {
+  OTRemoveTree(context.tempFolder);
+  std::weak_ptr<OTImportApp> weak = context.app;
+  context.postMain([weak, outcome = std::move(outcome)] {
+    if (auto app = weak.lock()) app->complete(outcome);
+  });
+}
+
 }  // namespace
 
 std::string OTImportApp::dataFolder() const {
@@ -64,6 +87,28 @@ std::shared_ptr<OTChild> OTImportApp::launchRuntime(std::vector<std::string> arg
 
 void OTImportApp::failStart(const std::string& message) { setStatus(message, true); }
 
+std::string OTImportApp::makeStore(const char* name) const {
+  std::string data = dataFolder();
+  std::string store = data.empty() ? std::string() : OTJoinPath(data, name);
+  return !store.empty() && OTMakeFolders(store) ? store : std::string();
+}
+
+void OTImportApp::beginJob(const std::string& status) {
+  cancelRequested_ = false;
+  importing_ = true;
+  completedDirectory_.clear();
+  completedFilename_.clear();
+  setStatus(status, false);
+  updateControls();
+}
+
+void OTImportApp::abandonLaunch(int logFd, const std::string& temp) {
+  close(logFd);
+  OTRemoveTree(temp);
+  importTask_.reset();
+  importing_ = false;
+}
+
 void OTImportApp::download() {
   if (routeMode()) {
     calculateRoute();
@@ -84,9 +129,8 @@ void OTImportApp::startPlaceJob() {
   if (!OTIsExecutableFile(env_.runtimePath)) {
     return failStart(OTLocal("Der Ortsimport fehlt im Orbiterra-Paket. Bitte das vollständige Plugin installieren."));
   }
-  std::string data = dataFolder();
-  std::string store = data.empty() ? std::string() : OTJoinPath(data, "Ortsdaten");
-  if (store.empty() || !OTMakeFolders(store)) {
+  std::string store = makeStore("Ortsdaten");
+  if (store.empty()) {
     return failStart(OTLocal("Der Ordner für Ortsdaten konnte nicht angelegt werden."));
   }
   std::string temp = OTJoinPath(env_.tempFolder, "Orbiterra-Ortsimport-" + env_.newUuid());
@@ -111,21 +155,9 @@ void OTImportApp::startPlaceJob() {
   std::string radiusText = OTRadiusText(radius_);
   auto args = OTPlaceCommandLine(*searchedQuery_, selectedPath, radiusText, package, endpoint_, endpoint);
 
-  cancelRequested_ = false;
-  importing_ = true;
-  completedDirectory_.clear();
-  completedFilename_.clear();
-  setStatus(OTLocal("Ortsdaten werden geladen und für Resolve vorbereitet. Das kann etwas dauern …"), false);
-  updateControls();
+  beginJob(OTLocal("Ortsdaten werden geladen und für Resolve vorbereitet. Das kann etwas dauern …"));
 
-  auto context = std::make_shared<JobContext>();
-  context->logFd = logFd;
-  context->packageFolder = package;
-  context->dataFolder = data;
-  context->logPath = logPath;
-  context->tempFolder = temp;
-  context->app = weak_from_this();
-  context->postMain = env_.postMain;
+  auto context = makeContext(logFd, package, dataFolder(), logPath, temp, weak_from_this(), env_.postMain);
   context->answer = *photonResponse_;
   context->choice = {{"query", *searchedQuery_},
                      {"selected_result", selectedResult_ + 1},
@@ -155,20 +187,13 @@ void OTImportApp::startPlaceJob() {
                                    : OTLocal("Ortsdaten sind fertig. Die Verbindung zu Resolve konnte nicht gespeichert werden. Öffne den Ordner und wähle origin.otd im Plugin.");
       outcome.success = true;
     }
-    OTRemoveTree(context->tempFolder);
-    std::weak_ptr<OTImportApp> weak = context->app;
-    context->postMain([weak, outcome] {
-      if (auto app = weak.lock()) app->complete(outcome);
-    });
+    finishJob(*context, std::move(outcome));
   };
 
   std::string error;
   auto child = launchRuntime(std::move(args), temp, logFd, onExit, error);
   if (!child) {
-    close(logFd);
-    OTRemoveTree(temp);
-    importing_ = false;
-    importTask_.reset();
+    abandonLaunch(logFd, temp);
     std::string reason = error.empty() ? OTLocal("Unbekannter Startfehler") : error;
     setStatus(OTFormat(OTLocal("Der mitgelieferte Ortsimport konnte nicht starten: %@"), {reason}), true);
     updateControls();
@@ -190,9 +215,8 @@ void OTImportApp::calculateRoute() {
   if (!OTIsExecutableFile(env_.runtimePath)) {
     return failStart(OTLocal("Der Routenimport fehlt im Orbiterra-Paket. Bitte das vollständige Plugin installieren."));
   }
-  std::string data = dataFolder();
-  std::string store = data.empty() ? std::string() : OTJoinPath(data, "Routen");
-  if (store.empty() || !OTMakeFolders(store)) {
+  std::string store = makeStore("Routen");
+  if (store.empty()) {
     return failStart(OTLocal("Der Ordner für gespeicherte Routen konnte nicht angelegt werden."));
   }
   std::string temp = OTJoinPath(env_.tempFolder, "Orbiterra-Route-" + env_.newUuid());
@@ -229,23 +253,10 @@ void OTImportApp::calculateRoute() {
   bool withMap = routeMap_;
   auto args = OTRouteCommandLine(stationsPath, package, endpoint, withMap);
 
-  cancelRequested_ = false;
-  importing_ = true;
-  completedDirectory_.clear();
-  completedFilename_.clear();
-  setStatus(withMap ? OTLocal("Route und Straßenkarte werden online geladen und gemeinsam für Resolve vorbereitet …")
-                    : OTLocal("Straßenverlauf wird online berechnet und für Resolve gespeichert …"),
-            false);
-  updateControls();
+  beginJob(withMap ? OTLocal("Route und Straßenkarte werden online geladen und gemeinsam für Resolve vorbereitet …")
+                   : OTLocal("Straßenverlauf wird online berechnet und für Resolve gespeichert …"));
 
-  auto context = std::make_shared<JobContext>();
-  context->logFd = logFd;
-  context->packageFolder = package;
-  context->dataFolder = data;
-  context->logPath = logPath;
-  context->tempFolder = temp;
-  context->app = weak_from_this();
-  context->postMain = env_.postMain;
+  auto context = makeContext(logFd, package, dataFolder(), logPath, temp, weak_from_this(), env_.postMain);
   context->withMap = withMap;
 
   auto onExit = [context](const std::shared_ptr<OTChild>& child, int waitStatus) {
@@ -274,20 +285,13 @@ void OTImportApp::calculateRoute() {
     } else {
       outcome.message = OTRouteFailureMessage(context->logPath, context->withMap);
     }
-    OTRemoveTree(context->tempFolder);
-    std::weak_ptr<OTImportApp> weak = context->app;
-    context->postMain([weak, outcome] {
-      if (auto app = weak.lock()) app->complete(outcome);
-    });
+    finishJob(*context, std::move(outcome));
   };
 
   std::string error;
   auto child = launchRuntime(std::move(args), temp, logFd, onExit, error);
   if (!child) {
-    close(logFd);
-    OTRemoveTree(temp);
-    importTask_.reset();
-    importing_ = false;
+    abandonLaunch(logFd, temp);
     setStatus(OTLocal("Die mitgelieferte Routenberechnung konnte nicht starten. Bitte das vollständige Plugin installieren."), true);
     updateControls();
     return;

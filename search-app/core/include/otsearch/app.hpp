@@ -177,6 +177,8 @@ class OTImportApp : public std::enable_shared_from_this<OTImportApp> {
     bool cancelled = false;
     bool routeJob = false;
   };
+  // The completion step of both jobs (main thread); a job that is no longer the running one is ignored.
+  void complete(const JobOutcome& outcome);
 
  private:
   explicit OTImportApp(OTEnvironment environment);
@@ -185,7 +187,6 @@ class OTImportApp : public std::enable_shared_from_this<OTImportApp> {
   void reloadStations();
   void applySearch(std::vector<OTResultRow> rows, std::optional<std::string> failure, std::string answer,
                    std::string query, std::uint64_t generation);
-  void complete(const JobOutcome& outcome);
   bool validResultRow() const { return selectedResult_ >= 0 && selectedResult_ < static_cast<int>(results_.size()); }
   bool validStationRow() const {
     return selectedStation_ >= 0 && selectedStation_ < static_cast<int>(stations_.size());
@@ -198,6 +199,12 @@ class OTImportApp : public std::enable_shared_from_this<OTImportApp> {
                                          std::string& error);
   void startPlaceJob();
   void failStart(const std::string& message);
+  // The job's store folder under the data folder, made with its parents; empty when that fails.
+  std::string makeStore(const char* name) const;
+  // The state of a started job, its status line and the controls.
+  void beginJob(const std::string& status);
+  // Undoes a start whose launch failed.
+  void abandonLaunch(int logFd, const std::string& temp);
 
   OTEnvironment env_;
   Listener listener_;
