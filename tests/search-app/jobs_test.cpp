@@ -33,6 +33,23 @@ std::vector<std::string> tempEntries(const AppHarness& h) {
   return out;
 }
 
+// A start that is refused leaves the app idle and says why in red.
+struct Refusal {
+  std::function<void(AppHarness&)> change;
+  std::string text;
+};
+
+void expectRefusals(AppHarness& h, const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.text);
+    c.change(h);
+    h.app->download();
+    EXPECT_FALSE(h.app->importing());
+    EXPECT_TRUE(h.app->statusIsError());
+    EXPECT_EQ(h.app->statusText(), c.text);
+  }
+}
+
 struct PlaceJob : ::testing::Test {
   AppHarness h;
   TempDir record;
@@ -185,23 +202,13 @@ TEST_F(PlaceJob, CrashIsAFailure) {
 }
 
 TEST_F(PlaceJob, PreconditionsAreReportedInRed) {
-  struct Case {
-    std::function<void(AppHarness&)> change;
-    std::string text;
-  } cases[] = {
+  std::vector<Refusal> cases = {
       {[](AppHarness& a) { a.app->setEndpoint(3); a.app->setEndpointText("http://x.example.com/"); },
        "Der Datendienst braucht eine gültige HTTPS-Adresse ohne Zugangsdaten."},
       {[](AppHarness& a) { a.app->setEndpoint(3); a.app->setEndpointText("https://u:p@x.example.com/"); },
        "Der Datendienst braucht eine gültige HTTPS-Adresse ohne Zugangsdaten."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    c.change(h);
-    h.app->download();
-    EXPECT_FALSE(h.app->importing());
-    EXPECT_TRUE(h.app->statusIsError());
-    EXPECT_EQ(h.app->statusText(), c.text);
-  }
+  expectRefusals(h, cases);
 }
 
 TEST(PlaceJobStart, MissingRuntimeAndUnusableFoldersAreReported) {
@@ -363,10 +370,7 @@ TEST_F(RouteJob, SuccessNeedsEveryPackageFile) {
 }
 
 TEST_F(RouteJob, RefusesBadInput) {
-  struct Case {
-    std::function<void(AppHarness&)> change;
-    std::string text;
-  } cases[] = {
+  std::vector<Refusal> cases = {
       {[](AppHarness& a) { a.app->setRouteEndpointText("https://r.example.com/route?x=1"); },
        "Der Routingdienst braucht eine gültige HTTPS-Adresse ohne Zugangsdaten, Suchparameter oder Fragment."},
       {[](AppHarness& a) { a.app->setRouteEndpointText("https://r.example.com/route#f"); },
@@ -380,14 +384,7 @@ TEST_F(RouteJob, RefusesBadInput) {
        },
        "Wähle zwei bis 32 Stationen aus den Suchergebnissen aus."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    c.change(h);
-    h.app->download();
-    EXPECT_FALSE(h.app->importing());
-    EXPECT_TRUE(h.app->statusIsError());
-    EXPECT_EQ(h.app->statusText(), c.text);
-  }
+  expectRefusals(h, cases);
 }
 
 TEST_F(RouteJob, TooLongStationNameStopsBeforeAnythingIsWritten) {

@@ -80,8 +80,7 @@ struct WindowFixture : ::testing::Test {
   std::unique_ptr<OTWindow> window;
   std::vector<QString> revealed;
 
-  void open(bool routeMode) {
-    useGermanTexts();
+  OTEnvironment fakeEnvironment() {
     fs::create_directories(dir / "tmp");
     OTEnvironment env;
     env.scheduler = std::make_shared<OTTimerThread>();
@@ -90,7 +89,11 @@ struct WindowFixture : ::testing::Test {
     env.runtimePath = FAKE_RUNTIME_PATH;
     env.applicationSupport = dir / "home/Library/Application Support";
     env.tempFolder = dir / "tmp";
-    window = std::make_unique<OTWindow>(env, routeMode);
+    return env;
+  }
+  void open(bool routeMode) {
+    useGermanTexts();
+    window = std::make_unique<OTWindow>(fakeEnvironment(), routeMode);
     window->setRevealHandler([this](const QString& path) { revealed.push_back(path); });
     window->show();
     QApplication::processEvents();
@@ -309,13 +312,7 @@ TEST_F(WindowFixture, Screenshots) {
       std::string code = lang;
       OTSetTranslator([code](std::string_view key) { return otui::translate(std::string(key), code); });
       QApplication::setLayoutDirection(code == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
-      OTEnvironment env;
-      env.curlPath = FAKE_CURL_PATH;
-      env.geocoderBase = "https://photon.test/api/";
-      env.runtimePath = FAKE_RUNTIME_PATH;
-      env.applicationSupport = dir / "home/Library/Application Support";
-      env.tempFolder = dir / "tmp";
-      window = std::make_unique<OTWindow>(env, route);
+      window = std::make_unique<OTWindow>(fakeEnvironment(), route);
       window->show();
       searchFor("Hamburg", twoPlaces());
       find<QListWidget>("table")->setCurrentRow(1);
