@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 #include "otsearch/photon_search.hpp"
 #include "support.hpp"
@@ -115,4 +118,24 @@ TEST(PhotonSearch, CancelDeliversNothingAndIsHarmlessTwice) {
   run.loop.runUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_TRUE(run.outcomes.empty());
   EXPECT_FALSE(search->finish({true, "late", {}}));
+}
+
+TEST(TimerThread, RunsWorkAndSurvivesWorkThatDropsTheLastReference) {
+  auto timer = std::make_shared<OTTimerThread>();
+  std::mutex mutex;
+  std::condition_variable done;
+  bool ran = false;
+  std::weak_ptr<OTTimerThread> weak = timer;
+  timer->after(std::chrono::milliseconds(1), [&, keep = std::shared_ptr<OTScheduler>(timer)]() mutable {
+    keep.reset();
+    std::lock_guard lock(mutex);
+    ran = true;
+    done.notify_all();
+  });
+  timer.reset();  // the work now holds the only reference and drops it while it runs
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(5), [&] { return ran; }));
+  lock.unlock();
+  for (int i = 0; i < 500 && !weak.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(weak.expired());
 }

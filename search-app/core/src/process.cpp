@@ -44,7 +44,8 @@ struct OTTimerThread::State {
 };
 
 OTTimerThread::OTTimerThread() : state_(std::make_shared<State>()) {
-  State* s = state_.get();
+  // The thread shares the state: work it runs may drop the last reference to this scheduler.
+  std::shared_ptr<State> s = state_;
   s->thread = std::thread([s] {
     std::unique_lock lock(s->mutex);
     while (!s->stopping) {
@@ -75,7 +76,10 @@ OTTimerThread::~OTTimerThread() {
     dropped.swap(state_->due);
   }
   state_->wake.notify_all();
-  if (state_->thread.joinable()) state_->thread.join();
+  if (!state_->thread.joinable()) return;
+  // Destroyed by its own work: the thread ends by itself once that work returns.
+  if (state_->thread.get_id() == std::this_thread::get_id()) state_->thread.detach();
+  else state_->thread.join();
 }
 
 void OTTimerThread::after(std::chrono::milliseconds delay, std::function<void()> work) {
