@@ -4,7 +4,6 @@
 //   ot-render-world --data resources --level 50 --projection 2 --lon 10 --lat 30
 //       --set markCountry=Deutschland --set starsShow=1 --out globe.png
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -33,17 +32,8 @@ constexpr const char* kUsage =
     "  --set FIELD=VALUE     any map style field; colours as r,g,b[,a]; repeatable\n"
     "  --list-fields         print the style field names\n";
 
-bool parseNumber(std::string_view text, double* out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-    return ec == std::errc() && ptr == end;
-}
-
-bool parseInt(std::string_view text, int32_t* out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-    return ec == std::errc() && ptr == end;
-}
+using ot::tool::parseInt;
+bool parseNumber(std::string_view text, double* out) { return ot::tool::parseDouble(text, out); }
 
 // Peak resident memory of this process in KiB, from /proc; -1 when unknown.
 long peakMemoryKiB() {

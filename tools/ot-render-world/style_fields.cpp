@@ -1,7 +1,6 @@
 #include "style_fields.hpp"
 
 #include <charconv>
-#include <cstring>
 #include <variant>
 
 namespace ot::tool {
@@ -109,18 +108,6 @@ const Field kFields[] = {
     {"lakeColour", &MapStyle::lakeColour},
 };
 
-bool parseDouble(std::string_view text, double* out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-    return ec == std::errc() && ptr == end;
-}
-
-bool parseInt(std::string_view text, int32_t* out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-    return ec == std::errc() && ptr == end;
-}
-
 bool parseBool(std::string_view text, bool* out) {
     if (text == "1" || text == "true" || text == "on") {
         *out = true;
@@ -150,6 +137,18 @@ bool parseRgba(std::string_view text, Rgba* out) {
 }
 
 }  // namespace
+
+bool parseDouble(std::string_view text, double* out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseInt(std::string_view text, int32_t* out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && ptr == end;
+}
 
 bool setStyleField(MapStyle* style, std::string_view name, std::string_view value) {
     for (const Field& field : kFields) {

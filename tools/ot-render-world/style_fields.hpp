@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,5 +15,9 @@ namespace ot::tool {
 bool setStyleField(MapStyle* style, std::string_view name, std::string_view value);
 
 std::vector<std::string> styleFieldNames();
+
+// A whole text as a number, locale-independent; false for anything else.
+bool parseDouble(std::string_view text, double* out);
+bool parseInt(std::string_view text, int32_t* out);
 
 }  // namespace ot::tool
