@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gfx_test_support.hpp"
 #include "ot/anaglyph.hpp"
 #include "ot/image.hpp"
 
@@ -13,9 +14,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // Opaque black with white pixels at the given positions.
 Image withWhite(int w, int h, std::initializer_list<std::pair<int, int>> spots) {
-  Image image(w, h);
+  Image image = test::filledImage(w, h, kBlack);
   ImagePixels px(image);
-  for (int y = 0; y < h; ++y) std::fill(px.row(y), px.row(y) + w, kBlack);
   for (auto [x, y] : spots) px.row(y)[x] = kWhite;
   return image;
 }

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "gfx_test_support.hpp"
 #include "ot/blur.hpp"
 #include "ot/image.hpp"
 
 namespace ot {
 namespace {
-
-Image filled(int w, int h, uint32_t pixel) {
-  Image image(w, h);
-  ImagePixels px(image);
-  for (int y = 0; y < h; ++y) std::fill(px.row(y), px.row(y) + w, pixel);
-  return image;
-}
 
 // Straight from the definition: every output sums its clamped window anew.
 std::vector<uint32_t> naivePass(const std::vector<uint32_t>& in, int r) {
@@ -52,13 +46,13 @@ std::vector<uint32_t> naiveBlur(std::vector<uint32_t> px, int w, int h, const in
 TEST(Blur, UniformWhiteLosesToTheRoundingDown) {
   for (int radius : {1, 2, 3, 5, 10, 28}) {
     SCOPED_TRACE(radius);
-    Image image = filled(150, 20, 0xFFFFFFFFu);
+    Image image = test::filledImage(150, 20, 0xFFFFFFFFu);
     blurImage(image, radius);
     for (int y = 0; y < 20; y += 7) {
       for (int x = 0; x < 150; x += 13) ASSERT_EQ(image.pixelAt(x, y), 0xF9F9F9F9u) << x << "," << y;
     }
   }
-  Image black = filled(10, 10, 0);
+  Image black = test::filledImage(10, 10, 0);
   blurImage(black, 4);
   EXPECT_EQ(black.pixelAt(5, 5), 0u);
 }
@@ -111,7 +105,7 @@ TEST(Blur, ThinImagesBlurAlongTheirLongSide) {
 TEST(Blur, NothingHappensWithoutARadiusOrImage) {
   for (int radius : {0, -3}) {
     SCOPED_TRACE(radius);
-    Image image = filled(5, 5, 0x80402010u);
+    Image image = test::filledImage(5, 5, 0x80402010u);
     {
       ImagePixels px(image);
       px.row(2)[2] = 0xFFFFFFFFu;
@@ -126,9 +120,9 @@ TEST(Blur, NothingHappensWithoutARadiusOrImage) {
 }
 
 TEST(Blur, HugeRadiusDoesNotWipeTheImage) {
-  Image image = filled(8, 8, 0xFFFFFFFFu);
+  Image image = test::filledImage(8, 8, 0xFFFFFFFFu);
   blurImage(image, 40000);
-  Image limit = filled(8, 8, 0xFFFFFFFFu);
+  Image limit = test::filledImage(8, 8, 0xFFFFFFFFu);
   blurImage(limit, 32767);
   EXPECT_GT(image.pixelAt(3, 3) >> 24, 0u);
   EXPECT_EQ(image.pixelAt(3, 3), limit.pixelAt(3, 3));

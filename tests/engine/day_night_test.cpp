@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/day_night.hpp"
 #include "ot/image.hpp"
@@ -36,13 +37,7 @@ TEST(SubsolarPoint, KnownDates) {
   EXPECT_LT(subsolarPoint(2024, 6, 21, 0.0).lon, 180.0);
 }
 
-View flatView() {
-  View v;
-  v.projection = kProjectionEquirectangular;
-  v.width = 360;
-  v.height = 180;
-  return v;
-}
+View flatView() { return test::frameView(360, 180); }
 
 MapStyle nightStyle(double darkness, double twilight) {
   MapStyle style;

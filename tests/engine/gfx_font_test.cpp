@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 
 #include "gfx_test_support.hpp"
@@ -10,6 +7,7 @@
 #include "ot/font.hpp"
 #include "ot/image.hpp"
 #include "ot/path.hpp"
+#include "temp_folder.hpp"
 
 namespace ot {
 namespace {
@@ -107,13 +105,13 @@ TEST_F(GfxFont, EmptyFontsAndBadSizes) {
 }
 
 TEST(GfxFontLoading, RefusesFilesThatAreNoFont) {
-  char dir[] = "/tmp/ot-font-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string text = std::string(dir) + "/notes.ttf";
+  test::TempFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string text = folder.file("notes.ttf");
   std::ofstream(text) << "this is not a font, only some words of text\n";
-  const std::string empty = std::string(dir) + "/empty.ttf";
+  const std::string empty = folder.file("empty.ttf");
   std::ofstream(empty).flush();
-  const std::string paths[] = {text, empty, std::string(dir) + "/missing.ttf", std::string(dir)};
+  const std::string paths[] = {text, empty, folder.file("missing.ttf"), folder.path()};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     FontFace face;
@@ -123,9 +121,6 @@ TEST(GfxFontLoading, RefusesFilesThatAreNoFont) {
     EXPECT_TRUE(face.isEmpty());
     EXPECT_FALSE(loadFontFace(path, &face, nullptr));
   }
-  std::remove(text.c_str());
-  std::remove(empty.c_str());
-  rmdir(dir);
 }
 
 TEST(GfxFontLoading, NullFaceAndSuccess) {

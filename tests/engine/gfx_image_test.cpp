@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 
 #include "ot/context.hpp"
 #include "ot/image.hpp"
+#include "temp_folder.hpp"
 
 namespace ot {
 namespace {
@@ -52,9 +50,9 @@ TEST(GfxImage, WritesPng) {
     Context ctx(image);
     ctx.fillAll();
   }
-  char dir[] = "/tmp/ot-png-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/frame.png";
+  test::TempFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.file("frame.png");
   std::string err = "old";
   ASSERT_TRUE(image.writePng(path, &err));
   EXPECT_TRUE(err.empty());
@@ -62,10 +60,8 @@ TEST(GfxImage, WritesPng) {
   char magic[8] = {};
   in.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-  std::remove(path.c_str());
-  EXPECT_FALSE(image.writePng(std::string(dir) + "/missing/frame.png", &err));
-  EXPECT_EQ(err, "PNG nicht schreibbar: " + std::string(dir) + "/missing/frame.png");
-  rmdir(dir);
+  EXPECT_FALSE(image.writePng(folder.file("missing/frame.png"), &err));
+  EXPECT_EQ(err, "PNG nicht schreibbar: " + folder.file("missing/frame.png"));
 }
 
 }  // namespace

@@ -2,18 +2,12 @@
 
 #include <limits>
 
+#include "gfx_test_support.hpp"
 #include "ot/label_placement.hpp"
 #include "ot/view.hpp"
 
 namespace ot {
 namespace {
-
-View frame(int w, int h) {
-  View v;
-  v.width = w;
-  v.height = h;
-  return v;
-}
 
 TEST(LabelPlacement, Cases) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -43,7 +37,7 @@ TEST(LabelPlacement, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Vec2 d = labelOffsetAroundBoxes(c.box, c.obstacles, frame(100, 100), c.margin, c.placed, c.minMargin);
+    const Vec2 d = labelOffsetAroundBoxes(c.box, c.obstacles, test::frameView(100, 100), c.margin, c.placed, c.minMargin);
     EXPECT_DOUBLE_EQ(d.x, c.expected.x);
     EXPECT_DOUBLE_EQ(d.y, c.expected.y);
   }
@@ -53,7 +47,7 @@ TEST(LabelPlacement, NeverLandsOnASecondObstacle) {
   // Clearing the first obstacle to the left (dx -7, the shortest) would hit the second; the move goes up.
   const Box box{40, 40, 50, 50};
   const std::vector<Box> obstacles = {{45, 35, 60, 55}, {25, 30, 39, 60}};
-  const Vec2 d = labelOffsetAroundBoxes(box, obstacles, frame(100, 100), 2, {}, 0);
+  const Vec2 d = labelOffsetAroundBoxes(box, obstacles, test::frameView(100, 100), 2, {}, 0);
   const Box moved{box.x0 + d.x, box.y0 + d.y, box.x1 + d.x, box.y1 + d.y};
   for (const Box& o : obstacles) {
     EXPECT_FALSE(moved.x0 < o.x1 && o.x0 < moved.x1 && moved.y0 < o.y1 && o.y0 < moved.y1);

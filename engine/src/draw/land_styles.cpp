@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/land_styles_internal.hpp"
 #include "draw/xorshift.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -50,13 +51,42 @@ uint32_t fnv1a(const char* text) {
   return hash;
 }
 
-// Alpha of the mask at the truncated position, 0 outside it.
-uint32_t maskAlpha(const Image& mask, double x, double y) {
-  if (!(x >= 0.0 && y >= 0.0 && x < mask.width() && y < mask.height())) return 0;
-  return mask.pixelAt(static_cast<int>(x), static_cast<int>(y)) >> 24;
-}
+// Reads the land mask's alpha at truncated positions; 0 outside it.
+class MaskReader {
+ public:
+  explicit MaskReader(const Image& mask)
+      : first_(reinterpret_cast<const unsigned char*>(mask.row(0))),
+        stride_(mask.stride()),
+        width_(mask.width()),
+        height_(mask.height()) {}
+
+  bool isValid() const { return first_ != nullptr; }
+
+  uint32_t alphaAt(double x, double y) const {
+    if (!(x >= 0.0 && y >= 0.0 && x < width_ && y < height_)) return 0;
+    const auto* row = reinterpret_cast<const uint32_t*>(first_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    return row[static_cast<int>(x)] >> 24;
+  }
+
+ private:
+  const unsigned char* first_;
+  std::ptrdiff_t stride_;
+  int width_;
+  int height_;
+};
 
 }  // namespace
+
+int nightLightCandidates(int32_t width, int32_t height, int32_t density) {
+  const double wanted = std::trunc(static_cast<double>(width) * height / 1000000.0 * density * 12.0);
+  if (wanted >= kMaxLights) return kMaxLights;
+  return wanted > kMinLights ? static_cast<int>(wanted) : kMinLights;
+}
+
+uint32_t nightLightSeed(int32_t width, int32_t height) {
+  const uint32_t seed = static_cast<uint32_t>(height) * 104729u + static_cast<uint32_t>(width) * 7919u + 17u;
+  return seed <= 1 ? 1 : seed;
+}
 
 ShadeRange shadeRangeFor(const Dataset& data, ShadeBy by) {
   if (isCategory(by) || data.records.empty()) return {0.0, 1.0};
@@ -79,13 +109,14 @@ double shadeValue(const Dataset& data, const CountryRecord& record, ShadeBy by, 
 
 void drawDotPattern(Context& ctx, const Image& landMask, const View& view, double spacingPx, double sizePx,
                     const Rgba& colour) {
-  if (landMask.isEmpty()) return;
+  const MaskReader mask(landMask);
+  if (!mask.isValid()) return;
   const double a = spacingPx >= 2.0 ? spacingPx : 2.0;
   const double radius = sizePx / 2.0;
   Path dots;
   for (double y = a / 2.0; y < view.height; y += a) {
     for (double x = a / 2.0; x < view.width; x += a) {
-      if (maskAlpha(landMask, x, y) > 128) dots.addCircle(x, y, radius);
+      if (mask.alphaAt(x, y) > 128) dots.addCircle(x, y, radius);
     }
   }
   if (!dots.isEmpty()) ctx.fillPath(dots, toBl(colour));
@@ -93,19 +124,17 @@ void drawDotPattern(Context& ctx, const Image& landMask, const View& view, doubl
 
 void drawNightLights(Context& ctx, const Image& landMask, const View& view, int32_t density, double sizePx,
                      const Rgba& colour) {
-  if (landMask.isEmpty()) return;
+  const MaskReader mask(landMask);
+  if (!mask.isValid()) return;
   const double w = view.width;
   const double h = view.height;
-  const double wanted = std::trunc(w * h / 1000000.0 * density * 12.0);
-  const int candidates = wanted >= kMaxLights ? kMaxLights : wanted > kMinLights ? static_cast<int>(wanted) : kMinLights;
-  uint32_t seed = static_cast<uint32_t>(view.height) * 104729u + static_cast<uint32_t>(view.width) * 7919u + 17u;
-  if (seed <= 1) seed = 1;
-  XorShift32 rng(seed);
+  const int candidates = nightLightCandidates(view.width, view.height, density);
+  XorShift32 rng(nightLightSeed(view.width, view.height));
   Path lights;
   for (int i = 0; i < candidates; ++i) {
     const double x = rng.unit24() * w;
     const double y = rng.unit24() * h;
-    if (maskAlpha(landMask, x, y) <= 128) continue;
+    if (mask.alphaAt(x, y) <= 128) continue;
     lights.addCircle(x, y, sizePx * (0.5 + 0.9 * rng.unit24()) * 0.5);
   }
   if (!lights.isEmpty()) ctx.fillPath(lights, toBl(colour));
