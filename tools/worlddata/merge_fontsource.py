@@ -15,7 +15,7 @@ from fontTools.ttLib import TTFont
 
 
 def load(path):
-    font = TTFont(path, lazy=False)
+    font = TTFont(path, lazy=False, recalcTimestamp=False)
     for tag in font.keys():
         font[tag]  # decompile every table before the glyph order changes
     return font

@@ -40,13 +40,13 @@ cmake --build "$build" --target otd-worlddata -j 8 >/dev/null
 fonts="$repo/resources/fonts"
 mkdir -p "$fonts"
 cp "$modules/source-serif/VAR/SourceSerif4Variable-Roman.ttf" "$fonts/SourceSerif4.ttf"
-cp "$modules/source-serif/LICENSE.md" "$fonts/OFL-SourceSerif4.txt"
+cp "$modules/source-serif/LICENSE.md" "$fonts/SourceSerif4-OFL.txt"
 join_subsets() {  # package, output name
   local files="$modules/@fontsource-variable/$1/files" base
   base="$files/$1-latin-wght-normal.woff2"
   mapfile -t more < <(ls "$files"/"$1"-*-wght-normal.woff2 | grep -v -- "-latin-wght-normal" | sort)
   /usr/bin/python3 "$repo/tools/worlddata/merge_fontsource.py" "$fonts/$2.ttf" "$base" "${more[@]}"
-  cp "$modules/@fontsource-variable/$1/LICENSE" "$fonts/OFL-$2.txt"
+  cp "$modules/@fontsource-variable/$1/LICENSE" "$fonts/$2-OFL.txt"
 }
 join_subsets archivo-narrow ArchivoNarrow
 join_subsets space-grotesk SpaceGrotesk
