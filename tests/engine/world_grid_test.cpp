@@ -16,11 +16,8 @@ namespace ot {
 namespace {
 
 View flatView(int width, int height, double scale = 1.0) {
-    View v;
-    v.projection = kProjectionEquirectangular;
+    View v = test::frameView(width, height);
     v.scale = scale;
-    v.width = width;
-    v.height = height;
     return v;
 }
 

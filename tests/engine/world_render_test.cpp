@@ -17,13 +17,7 @@ namespace ot {
 namespace {
 
 // One pixel per degree: pixel (lon + 180, 90 - lat).
-View flatView() {
-    View v;
-    v.projection = kProjectionEquirectangular;
-    v.width = 360;
-    v.height = 180;
-    return v;
-}
+View flatView() { return test::frameView(360, 180); }
 
 struct Probe {
     const char* what;
