@@ -162,6 +162,42 @@ TEST(RenderMap, SeededLooksGiveIdenticalFrames) {
     EXPECT_FALSE(sameBytes(first.image, calm.image));
 }
 
+TEST(RenderMap, StagesThatLeaveAFrameAsItIs) {
+    const Dataset world = test::worldFixture();
+    const Frame base = render(world, flatView(), MapStyle());
+    struct Case {
+        const char* what;
+        void (*set)(MapStyle*);
+    };
+    const Case cases[] = {
+        {"sun on a flat map", [](MapStyle* s) { s->sunShow = true; }},
+        {"depth blur untilted", [](MapStyle* s) { s->depthBlur = true; }},
+        {"opacity 0.9995", [](MapStyle* s) { s->opacity = 0.9995; }},
+        {"anaglyph shift 0.4 px", [](MapStyle* s) { s->anaglyph = 1, s->anaglyphOffset = 0.4 * 1080 / 180; }},
+        {"vignette amount 0", [](MapStyle* s) { s->vignette = true, s->vignetteAmount = 0; }},
+        {"glow without gain", [](MapStyle* s) { s->markGlow = true, s->glowGain = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapStyle style;
+        c.set(&style);
+        EXPECT_TRUE(sameBytes(render(world, flatView(), style).image, base.image));
+    }
+}
+
+TEST(RenderMap, CoastOutlineLiesOutsideTheLand) {
+    const Dataset world = test::worldFixture();
+    MapStyle style;
+    style.landOutline = true;
+    style.landOutlineWidth = 18;  // 3 pixels at a height of 180
+    style.landOutlineColour = Rgba{1, 0, 0, 1};
+    const Frame f = render(world, flatView(), style);
+    EXPECT_EQ(at(f.image, kBrazil), toBl(style.landColour));
+    EXPECT_EQ(f.image.pixelAt(126 + 1, 90 - 2 + 1), toBl(style.landColour));   // just inside the coast at 2 N
+    EXPECT_EQ(f.image.pixelAt(126, 90 - 2 - 2), 0xFFFF0000u);                  // two pixels north of it
+    EXPECT_EQ(at(f.image, kOcean), toBl(style.waterColour));
+}
+
 TEST(RenderMap, FailuresLeaveStatsAlone) {
     const Dataset world = test::worldFixture();
     const Dataset empty;
