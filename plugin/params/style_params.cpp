@@ -4,7 +4,7 @@
 namespace params {
 namespace {
 
-constexpr const char* kPixelBlockSizeHint =
+constexpr const char* kPixelSizeHint =
     "Pixelmaße beziehen sich auf 1080 Pixel der kurzen Bildkante und skalieren mit der Auflösung.";
 
 constexpr Option kGridModeOptions[] = {
@@ -48,12 +48,12 @@ constexpr Option kShadeByOptions[] = {
 
 constexpr Row kRows[] = {
     toggle(pid::pixelEnabled, "Pixel-/Radar-Look", nullptr, false),
-    number(pid::pixelBlockSize, "Pixelgröße", kPixelBlockSizeHint, 2, {1, 12}, {1, 12}),
-    number(pid::pixelDotSpacing, "Raster: Abstand", kPixelBlockSizeHint, 6, {2, 24}, {2, 24}),
-    number(pid::pixelDotRadius, "Raster: Punktgröße", kPixelBlockSizeHint, 0.65, {0, 4}, {0, 4}),
-    number(pid::pixelScanline, "Scanlines", kPixelBlockSizeHint, 0.1, {0, 1}, {0, 1}),
-    number(pid::pixelGlow, "Pixel: Leuchten", kPixelBlockSizeHint, 0.6, {0, 2}, {0, 2}),
-    number(pid::pixelGlowRadius, "Pixel: Leuchtradius", kPixelBlockSizeHint, 6, {0, 24}, {0, 24}),
+    number(pid::pixelBlockSize, "Pixelgröße", kPixelSizeHint, 2, {1, 12}, {1, 12}),
+    number(pid::pixelDotSpacing, "Raster: Abstand", kPixelSizeHint, 6, {2, 24}, {2, 24}),
+    number(pid::pixelDotRadius, "Raster: Punktgröße", kPixelSizeHint, 0.65, {0, 4}, {0, 4}),
+    number(pid::pixelScanline, "Scanlines", kPixelSizeHint, 0.1, {0, 1}, {0, 1}),
+    number(pid::pixelGlow, "Pixel: Leuchten", kPixelSizeHint, 0.6, {0, 2}, {0, 2}),
+    number(pid::pixelGlowRadius, "Pixel: Leuchtradius", kPixelSizeHint, 6, {0, 24}, {0, 24}),
     colour(pid::pixelRasterColour, "Rasterfarbe", nullptr, 0.15, 0.65, 0.9, 0.24),
     colour(pid::landColour, "Landfarbe", nullptr, 0.753, 0.224, 0.169, 1),
     toggle(pid::fillWater, "Wasser füllen", "Aus: Hintergrund bleibt durchsichtig.", true),
