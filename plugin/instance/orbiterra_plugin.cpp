@@ -1,0 +1,10 @@
+#include "instance/orbiterra_plugin.hpp"
+
+OrbiterraPlugin::OrbiterraPlugin(OfxImageEffectHandle handle) : OFX::ImageEffect(handle) {
+    // A host that lacks the output clip gets no instance: the fetch raises.
+    outputClip = fetchClip("Output");
+}
+
+void OrbiterraPlugin::render(const OFX::RenderArguments& /*args*/) {
+    // Drawing frames is not part of this instance yet; the output stays as the host made it.
+}
