@@ -1,0 +1,22 @@
+// Private to the support layer: keeps the host's suites and the host description.
+#pragma once
+
+#include "ofxsImageEffect.h"
+
+namespace OFX::Private {
+
+Suites& mutableSuites();
+// Fetches the suites; false when a suite the layer cannot work without is missing.
+bool fetchSuites(OfxHost* host);
+// Reads the host description from the host's property set; false when the host gives none.
+bool readHostDescription();
+void clearHostDescription();
+
+// Fetches a mandatory suite pointer or raises HostInadequate.
+template <class T>
+const T& required(const T* suite, const char* name) {
+  if (!suite) throw Exception::HostInadequate(name);
+  return *suite;
+}
+
+}  // namespace OFX::Private
