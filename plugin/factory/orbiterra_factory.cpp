@@ -7,7 +7,7 @@
 #include "resources/ui_text.hpp"
 
 #include "ot/log.hpp"
-#include "otui/language.hpp"
+#include "otui/preference.hpp"
 
 #include <ofxsImageEffect.h>
 
@@ -26,6 +26,8 @@ const char* originName(OFX::NativeOriginEnum origin) {
         return "oben-links";
     case OFX::eNativeOriginCenter:
         return "mitte";
+    case OFX::eNativeOriginUnknown:
+        break;
     }
     return "?";
 }

@@ -4,7 +4,3 @@ OrbiterraPlugin::OrbiterraPlugin(OfxImageEffectHandle handle) : OFX::ImageEffect
     // A host that lacks the output clip gets no instance: the fetch raises.
     outputClip = fetchClip("Output");
 }
-
-void OrbiterraPlugin::render(const OFX::RenderArguments& /*args*/) {
-    // Drawing frames is not part of this instance yet; the output stays as the host made it.
-}

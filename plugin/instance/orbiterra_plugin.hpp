@@ -1,14 +1,12 @@
 #pragma once
-// The effect instance, one per node. This is the instance's construction only:
-// it takes the output clip, as every frame will.
+// The effect instance, one per node. So far only its construction: it takes
+// the output clip, which every frame is drawn into.
 
 #include <ofxsImageEffect.h>
 
 class OrbiterraPlugin : public OFX::ImageEffect {
 public:
     explicit OrbiterraPlugin(OfxImageEffectHandle handle);
-
-    void render(const OFX::RenderArguments& args) override;
 
 private:
     OFX::Clip* outputClip = nullptr;

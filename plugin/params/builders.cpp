@@ -7,12 +7,11 @@
 
 #include <ofxsImageEffect.h>
 
-#include <climits>
 #include <string>
 
 void appendEasings(OFX::ChoiceParamDescriptor* choice) {
     for (int i = 0; i < ot::easingCount; ++i) {
-        choice->appendOption(uiText(ot::easingName(static_cast<ot::Easing>(i))), uiText(""), INT_MIN);
+        choice->appendOption(uiText(ot::easingName(static_cast<ot::Easing>(i))), uiText(""), OFX::kNoOptionOrder);
     }
 }
 

@@ -3,11 +3,10 @@
 #include "param_ids.hpp"
 #include "params/builders.hpp"
 #include "resources/ui_text.hpp"
-#include "language_control.hpp"
+#include "language/language_control.hpp"
 
 #include <ofxsImageEffect.h>
 
-#include <climits>
 
 namespace params {
 namespace {
@@ -71,7 +70,7 @@ void appendOptions(OFX::ChoiceParamDescriptor& choice, const Row& row) {
     }
     for (const Option& option : row.options) {
         // An option hint extends the parameter's hint, so the hint must be set first.
-        choice.appendOption(uiText(option.text), uiText(option.hint), INT_MIN);
+        choice.appendOption(uiText(option.text), uiText(option.hint), OFX::kNoOptionOrder);
     }
 }
 
@@ -173,7 +172,7 @@ void defineControl(OFX::ImageEffectDescriptor& desc, OFX::PageParamDescriptor& p
         break;
     }
     case Kind::LanguageControl:
-        defineLanguageControl(desc, &page, &group);
+        otui::defineLanguageControl(desc, &page, &group, otui::Product::Edition2D);
         break;
     case Kind::CurveControls:
         customCurveControls(desc, &page, &group, row.id, row.label);
