@@ -173,6 +173,19 @@ class ColourFillFactory : public OFX::PluginFactoryHelper<ColourFillFactory> {
     mode->setAnimates(false);
     page->addChild(*mode);
 
+    OFX::ChoiceParamDescriptor* edge = desc.defineChoiceParam("edge");
+    edge->setLabel("Edge");
+    edge->setHint("Edge");
+    edge->appendOption("Sharp", "no blur");
+    edge->appendOption("Soft", "some blur");
+    page->addChild(*edge);
+
+    OFX::ChoiceParamDescriptor* shape = desc.defineChoiceParam("shape");
+    shape->setLabel("Shape");
+    shape->appendOption("Circle");
+    shape->appendOption("Square", "four corners");
+    page->addChild(*shape);
+
     OFX::StringParamDescriptor* note = desc.defineStringParam("note");
     note->setLabel("Note");
     note->setStringType(OFX::eStringTypeMultiLine);
