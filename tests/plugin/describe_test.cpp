@@ -7,6 +7,8 @@
 #include <ofxParam.h>
 #include <ofxhost/Host.h>
 
+#include "otui/catalog.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -141,9 +143,10 @@ TEST(Describe, EffectIsAGeneratorInThreeDepthsRenderedWhole) {
                    " optional=" + std::to_string(clip.props.getInt(kOfxImageClipPropOptional)) + "\n";
         }
     });
+    // The product word has no catalog row and stays as it is in every language.
     EXPECT_EQ(out,
               "com.zeltrano.orbiterra OfxImageEffectPluginAPI 1 0.5\n"
-              "Orbiterra|Orbiterra|Orbiterra|Orbiterra|Animated vector world maps.\n"
+              "Orbiterra|Orbiterra|Orbiterra|Orbiterra|" + otui::translate("Animierte Vektor-Weltkarten.", "en") + "\n"
               "OfxImageEffectContextGenerator \n"
               "OfxBitDepthByte OfxBitDepthShort OfxBitDepthFloat \n"
               "0010000 OfxImageEffectRenderFullySafe\n"
