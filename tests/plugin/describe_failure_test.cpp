@@ -28,9 +28,7 @@ Outcome describeFailingAt(const char* failingText, const char* kind = "std") {
     const std::string out = runInChild(home.path(), [&](std::string& out) {
         setenv("ORBITERRA_TEST_FAILING_TEXT", failingText, 1);
         setenv("ORBITERRA_TEST_FAILING_KIND", kind, 1);
-        std::string error;
-        auto bundle = ofxhost::Bundle::open(ORBITERRA_TEST_FAULT_BUNDLE, &error);
-        if (!bundle) throw std::runtime_error(error);
+        auto bundle = openBundle(ORBITERRA_TEST_FAULT_BUNDLE);
         auto plugin = bundle->plugin(0);
         if (plugin.load() != kOfxStatOK) throw std::runtime_error("load");
         const OfxStatus status = plugin.describe();

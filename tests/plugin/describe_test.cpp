@@ -88,11 +88,8 @@ TEST(Describe, PageHoldsEveryGroupAndControlInDefinitionOrder) {
     TempHome home;
     home.setLanguage("de");
     const std::string out = runInChild(home.path(), [](std::string& out) {
-        std::string error;
-        auto bundle = ofxhost::Bundle::open(bundlePath(), &error);
-        if (!bundle) throw std::runtime_error(error);
-        auto plugin = bundle->plugin(0);
-        if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK) throw std::runtime_error("describe");
+        auto bundle = openBundle(bundlePath());
+        auto plugin = describedPlugin(*bundle);
         const auto params = plugin.params();
         const auto page = plugin.param("Orbiterra");
         if (!page) throw std::runtime_error("no page");
@@ -111,9 +108,7 @@ TEST(Describe, EffectIsAGeneratorInThreeDepthsRenderedWhole) {
     TempHome home;
     home.setLanguage("en");
     const std::string out = runInChild(home.path(), [](std::string& out) {
-        std::string error;
-        auto bundle = ofxhost::Bundle::open(bundlePath(), &error);
-        if (!bundle) throw std::runtime_error(error);
+        auto bundle = openBundle(bundlePath());
         if (bundle->pluginCount() != 1) throw std::runtime_error("plug-in count");
         auto plugin = bundle->plugin(0);
         out += plugin.identifier() + " " + plugin.api() + " " + std::to_string(plugin.apiVersion()) + " " +

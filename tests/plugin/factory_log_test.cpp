@@ -38,9 +38,7 @@ std::vector<std::string> logOf(const ofxhost::HostOptions& options,
     TempHome home;
     home.setLanguage("de");
     runInChild(home.path(), [&](std::string&) {
-        std::string error;
-        auto bundle = ofxhost::Bundle::open(bundlePath(), &error, options);
-        if (!bundle) throw std::runtime_error(error);
+        auto bundle = openBundle(bundlePath(), options);
         auto plugin = bundle->plugin(0);
         if (plugin.load() != kOfxStatOK) throw std::runtime_error("load");
         if (then) then(plugin);
@@ -104,75 +102,54 @@ TEST(FactoryLog, HostDescriptionNamesHostLimitsAndOrigin) {
     }
 }
 
-TEST(FactoryLog, InstanceCreationNamesTheContext) {
+TEST(FactoryLog, InstanceCreationNamesTheContextAndLogsAFailedBuild) {
     struct Case {
         const char* context;
-        const char* logged;
+        bool noOutputClip;
+        const char* outcome;
+        const char* level;
+        const char* line;
     };
     const Case cases[] = {
-        {"OfxImageEffectContextGenerator", "Generator"},
-        {"OfxImageEffectContextFilter", "Filter"},
-        {"OfxImageEffectContextRetimer", "Retimer"},
+        {"OfxImageEffectContextGenerator", false, "created", "INFO ", "Instanz angelegt, Kontext = Generator"},
+        {"OfxImageEffectContextFilter", false, "created", "INFO ", "Instanz angelegt, Kontext = Filter"},
+        {"OfxImageEffectContextRetimer", false, "created", "INFO ", "Instanz angelegt, Kontext = Retimer"},
+        {"no such context", false, "created", "INFO ", "Instanz angelegt, Kontext = unbekannt"},
+        // Without the output clip the instance cannot be built: one ERROR line, no instance.
+        {"OfxImageEffectContextGenerator", true, "none", "ERROR", "createInstance: Ausnahme gefangen: "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.context);
-        bool created = false;
+        SCOPED_TRACE(std::string(c.context) + (c.noOutputClip ? " without output clip" : ""));
         TempHome home;
         home.setLanguage("de");
         const std::string out = runInChild(home.path(), [&](std::string& out) {
-            std::string error;
-            auto bundle = ofxhost::Bundle::open(bundlePath(), &error);
-            if (!bundle) throw std::runtime_error(error);
-            auto plugin = bundle->plugin(0);
-            if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK) throw std::runtime_error("describe");
+            auto bundle = openBundle(bundlePath());
+            auto plugin = describedPlugin(*bundle);
             ofxhost::InstanceOptions options;
             options.context = c.context;
-            auto instance = plugin.createInstance(options);
-            out = instance ? "created" : "none";
+            options.faults.noOutputClip = c.noOutputClip;
+            OfxStatus status = kOfxStatOK;
+            auto instance = plugin.createInstance(options, &status);
+            out = instance ? "created" : status == kOfxStatOK ? "none, but OK" : "none";
         });
-        created = out == "created";
-        EXPECT_TRUE(created);
-        bool logged = false;
+        EXPECT_EQ(out, c.outcome);
+        int matching = 0;
+        int errors = 0;
         for (const auto& line : entries(readLines(home.logFile()))) {
-            logged = logged || (line.level == "INFO " && line.message == std::string("Instanz angelegt, Kontext = ") + c.logged);
+            matching += line.level == c.level && line.message.rfind(c.line, 0) == 0;
+            errors += line.level == "ERROR";
         }
-        EXPECT_TRUE(logged);
+        EXPECT_EQ(matching, 1);
+        EXPECT_EQ(errors, c.noOutputClip ? 1 : 0);
     }
-}
-
-TEST(FactoryLog, InstanceWithoutOutputClipIsRefusedAndLogged) {
-    TempHome home;
-    home.setLanguage("de");
-    const std::string out = runInChild(home.path(), [](std::string& out) {
-        std::string error;
-        auto bundle = ofxhost::Bundle::open(bundlePath(), &error);
-        if (!bundle) throw std::runtime_error(error);
-        auto plugin = bundle->plugin(0);
-        if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK) throw std::runtime_error("describe");
-        ofxhost::InstanceOptions options;
-        options.faults.noOutputClip = true;
-        OfxStatus status = kOfxStatOK;
-        auto instance = plugin.createInstance(options, &status);
-        out = instance ? "created" : (status == kOfxStatOK ? "none, OK" : "none");
-    });
-    EXPECT_EQ(out, "none");
-    std::vector<LogLine> errors;
-    for (const auto& line : entries(readLines(home.logFile()))) {
-        if (line.level == "ERROR") errors.push_back(line);
-    }
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].message.rfind("createInstance: Ausnahme gefangen: ", 0), 0u) << errors[0].message;
 }
 
 TEST(FactoryLog, FirstInstanceStoresTheLanguageInEffect) {
     TempHome home;
     runInChild(home.path(), [](std::string&) {
         setenv("LANGUAGE", "it", 1);
-        std::string error;
-        auto bundle = ofxhost::Bundle::open(bundlePath(), &error);
-        if (!bundle) throw std::runtime_error(error);
-        auto plugin = bundle->plugin(0);
-        if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK) throw std::runtime_error("describe");
+        auto bundle = openBundle(bundlePath());
+        auto plugin = describedPlugin(*bundle);
         if (!plugin.createInstance(ofxhost::InstanceOptions())) throw std::runtime_error("no instance");
     });
     EXPECT_EQ(readLines(home.path() + "/Library/Application Support/Orbiterra/Preferences/2d-language.txt"),

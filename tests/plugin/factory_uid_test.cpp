@@ -24,3 +24,15 @@ TEST(FactoryRegistration, OneFactoryWithIdentifierVersionAndUid) {
 }
 
 } // namespace
+
+#include "resources/ui_text.hpp"
+
+namespace {
+
+TEST(UiText, EmptyAndUncataloguedTextsComeBackUnchanged) {
+    EXPECT_EQ(uiText(""), "");
+    EXPECT_EQ(uiText("Orbiterra"), "Orbiterra");
+    EXPECT_EQ(uiText("Ease In Out Cubic"), "Ease In Out Cubic");
+}
+
+} // namespace

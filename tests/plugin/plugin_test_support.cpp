@@ -95,6 +95,23 @@ std::vector<std::string> splitTabs(const std::string& line) {
 
 std::string bundlePath() { return ORBITERRA_TEST_BUNDLE; }
 
+std::unique_ptr<ofxhost::Bundle> openBundle(const std::string& path, const ofxhost::HostOptions& options) {
+    std::string error;
+    auto bundle = ofxhost::Bundle::open(path, &error, options);
+    if (!bundle) {
+        throw std::runtime_error("bundle did not open: " + error);
+    }
+    return bundle;
+}
+
+ofxhost::Plugin describedPlugin(ofxhost::Bundle& bundle) {
+    ofxhost::Plugin plugin = bundle.plugin(0);
+    if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK) {
+        throw std::runtime_error("load or describe failed");
+    }
+    return plugin;
+}
+
 int Table::column(const std::string& name) const {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] == name) {
@@ -276,11 +293,7 @@ Table loadExpectedParams() {
 }
 
 Table describeParams(const std::string& context) {
-    std::string error;
-    auto bundle = ofxhost::Bundle::open(bundlePath(), &error);
-    if (!bundle) {
-        throw std::runtime_error("bundle did not open: " + error);
-    }
+    auto bundle = openBundle(bundlePath());
     ofxhost::Plugin plugin = bundle->plugin(0);
     if (plugin.load() != kOfxStatOK || plugin.describe(context) != kOfxStatOK) {
         throw std::runtime_error("load or describe failed");

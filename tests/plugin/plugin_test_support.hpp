@@ -3,7 +3,10 @@
 // (the interface language and the log path are settled once per process), the
 // log file's lines and the expectation table of the parameters.
 
+#include <ofxhost/Host.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,12 @@ std::vector<std::string> splitTabs(const std::string& line);
 
 // The staged bundle of the build tree.
 std::string bundlePath();
+
+// Opens a bundle; throws when it does not open.
+std::unique_ptr<ofxhost::Bundle> openBundle(const std::string& path,
+                                            const ofxhost::HostOptions& options = ofxhost::HostOptions());
+// The bundle's one plug-in after the load and describe actions; throws when one fails.
+ofxhost::Plugin describedPlugin(ofxhost::Bundle& bundle);
 
 // One parameter as the host sees it, in the columns of expected_params.tsv.
 using Row = std::vector<std::string>;
