@@ -3,11 +3,7 @@
 
 #include "otui/preference.hpp"
 
-namespace OFX {
-class ImageEffectDescriptor;
-class PageParamDescriptor;
-class GroupParamDescriptor;
-} // namespace OFX
+#include "ofx_fwd.hpp"
 
 namespace otui {
 

@@ -2,12 +2,7 @@
 // Builders for the parameter patterns that repeat: the easing options, the
 // custom Bézier curve controls and the read-only help texts.
 
-namespace OFX {
-class ImageEffectDescriptor;
-class PageParamDescriptor;
-class GroupParamDescriptor;
-class ChoiceParamDescriptor;
-} // namespace OFX
+#include "ofx_fwd.hpp"
 
 // Appends the 32 easing curves as options; an option's index is the curve's value.
 void appendEasings(OFX::ChoiceParamDescriptor* choice);

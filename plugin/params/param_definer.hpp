@@ -4,12 +4,7 @@
 
 #include "params/param_table.hpp"
 
-namespace OFX {
-class ImageEffectDescriptor;
-class PageParamDescriptor;
-class GroupParamDescriptor;
-class ChoiceParamDescriptor;
-} // namespace OFX
+#include "ofx_fwd.hpp"
 
 namespace params {
 
