@@ -3,7 +3,7 @@
 #include "param_ids.hpp"
 #include "params/builders.hpp"
 #include "resources/ui_text.hpp"
-#include "language/language_control.hpp"
+#include "otui/language_control.hpp"
 
 #include <ofxsImageEffect.h>
 
