@@ -22,9 +22,7 @@ ClipDescriptor::ClipDescriptor(const std::string& name, OfxPropertySetHandle pro
 
 void ClipDescriptor::setLabels(const std::string& label, const std::string& shortLabel,
                                const std::string& longLabel) {
-  props_.propSetString(kOfxPropLabel, label);
-  props_.propSetString(kOfxPropShortLabel, shortLabel);
-  props_.propSetString(kOfxPropLongLabel, longLabel);
+  Private::setLabelProperties(props_, label, shortLabel, longLabel);
 }
 
 void ClipDescriptor::addSupportedComponent(PixelComponentEnum components) {
@@ -54,9 +52,7 @@ void ImageEffectDescriptor::setLabel(const std::string& label) { setLabels(label
 
 void ImageEffectDescriptor::setLabels(const std::string& label, const std::string& shortLabel,
                                       const std::string& longLabel) {
-  props_.propSetString(kOfxPropLabel, label);
-  props_.propSetString(kOfxPropShortLabel, shortLabel);
-  props_.propSetString(kOfxPropLongLabel, longLabel);
+  Private::setLabelProperties(props_, label, shortLabel, longLabel);
 }
 
 void ImageEffectDescriptor::setPluginGrouping(const std::string& grouping) {

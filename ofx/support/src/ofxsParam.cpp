@@ -51,9 +51,7 @@ void ParamDescriptor::setLabel(const std::string& label) { setLabels(label, labe
 
 void ParamDescriptor::setLabels(const std::string& label, const std::string& shortLabel,
                                 const std::string& longLabel) {
-  props_.propSetString(kOfxPropLabel, label);
-  props_.propSetString(kOfxPropShortLabel, shortLabel);
-  props_.propSetString(kOfxPropLongLabel, longLabel);
+  Private::setLabelProperties(props_, label, shortLabel, longLabel);
 }
 
 void ParamDescriptor::setHint(const std::string& hint) { props_.propSetString(kOfxParamPropHint, hint); }
@@ -229,11 +227,7 @@ Param::Param(const ParamSet* owner, const std::string& name, ParamTypeEnum type,
 }
 
 std::string Param::getLabel() const { return props_.propGetString(kOfxPropLabel); }
-void Param::setLabel(const std::string& label) {
-  props_.propSetString(kOfxPropLabel, label);
-  props_.propSetString(kOfxPropShortLabel, label);
-  props_.propSetString(kOfxPropLongLabel, label);
-}
+void Param::setLabel(const std::string& label) { Private::setLabelProperties(props_, label, label, label); }
 std::string Param::getHint() const { return props_.propGetString(kOfxParamPropHint); }
 void Param::setHint(const std::string& hint) { props_.propSetString(kOfxParamPropHint, hint); }
 bool Param::getIsSecret() const { return props_.propGetInt(kOfxParamPropSecret) != 0; }
