@@ -26,8 +26,7 @@ void ClipDescriptor::setLabels(const std::string& label, const std::string& shor
 }
 
 void ClipDescriptor::addSupportedComponent(PixelComponentEnum components) {
-  const int n = props_.propGetDimension(kOfxImageEffectPropSupportedComponents);
-  props_.propSetString(kOfxImageEffectPropSupportedComponents, mapPixelComponentEnumToString(components), n);
+  Private::appendString(props_, kOfxImageEffectPropSupportedComponents, mapPixelComponentEnumToString(components));
 }
 
 void ClipDescriptor::setSupportsTiles(bool tiles) { props_.propSetInt(kOfxImageEffectPropSupportsTiles, tiles); }
@@ -64,13 +63,11 @@ void ImageEffectDescriptor::setPluginDescription(const std::string& description)
 }
 
 void ImageEffectDescriptor::addSupportedContext(ContextEnum context) {
-  const int n = props_.propGetDimension(kOfxImageEffectPropSupportedContexts);
-  props_.propSetString(kOfxImageEffectPropSupportedContexts, mapContextEnumToString(context), n);
+  Private::appendString(props_, kOfxImageEffectPropSupportedContexts, mapContextEnumToString(context));
 }
 
 void ImageEffectDescriptor::addSupportedBitDepth(BitDepthEnum depth) {
-  const int n = props_.propGetDimension(kOfxImageEffectPropSupportedPixelDepths);
-  props_.propSetString(kOfxImageEffectPropSupportedPixelDepths, mapBitDepthEnumToString(depth), n);
+  Private::appendString(props_, kOfxImageEffectPropSupportedPixelDepths, mapBitDepthEnumToString(depth));
 }
 
 void ImageEffectDescriptor::setSingleInstance(bool single) {

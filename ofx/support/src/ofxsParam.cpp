@@ -162,7 +162,7 @@ void GroupParamDescriptor::setOpen(bool open) { props_.propSetInt(kOfxParamPropG
 PageParamDescriptor::PageParamDescriptor(const std::string& name, OfxPropertySetHandle props)
     : ParamDescriptor(name, ePageParam, props) {}
 void PageParamDescriptor::addChild(const ParamDescriptor& param) {
-  props_.propSetString(kOfxParamPropPageChild, param.getName(), props_.propGetDimension(kOfxParamPropPageChild));
+  Private::appendString(props_, kOfxParamPropPageChild, param.getName());
 }
 
 ParamSetDescriptor::~ParamSetDescriptor() = default;

@@ -20,6 +20,11 @@ inline void setLabelProperties(const PropertySet& props, const std::string& labe
   props.propSetString(kOfxPropLongLabel, longLabel);
 }
 
+// Adds `value` after the last value of a property of any dimension.
+inline void appendString(const PropertySet& props, const char* name, const std::string& value) {
+  props.propSetString(name, value, props.propGetDimension(name));
+}
+
 // Fetches a mandatory suite pointer or raises HostInadequate.
 template <class T>
 const T& required(const T* suite, const char* name) {
