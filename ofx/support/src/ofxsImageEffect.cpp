@@ -40,9 +40,9 @@ ImageEffectDescriptor::ImageEffectDescriptor(OfxImageEffectHandle handle) : hand
   OfxPropertySetHandle props = nullptr;
   checkEffect(effectSuite().getPropertySet(handle, &props), "getPropertySet");
   props_.propSetHandle(props);
+  // The describe action needs no parameter set; a host that has none there fails only a later define call.
   OfxParamSetHandle paramSet = nullptr;
-  checkEffect(effectSuite().getParamSet(handle, &paramSet), "getParamSet");
-  setParamSetHandle(paramSet);
+  if (effectSuite().getParamSet(handle, &paramSet) == kOfxStatOK) setParamSetHandle(paramSet);
 }
 
 ImageEffectDescriptor::~ImageEffectDescriptor() = default;
