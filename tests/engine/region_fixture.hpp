@@ -3,11 +3,16 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "ot/otd_writer.hpp"
 #include "ot/regional_map.hpp"
+#include "ot/rgba.hpp"
 #include "temp_folder.hpp"
 
 namespace ot::test {
@@ -99,6 +104,23 @@ inline PackageFiles soundPackage() {
   place.minLat = place.maxLat = 53.515f;
   p["places.otd"] = bytesOf({place});
   return p;
+}
+
+// A colour as an opaque pixel.
+inline uint32_t opaquePixel(const Rgba& c) { return 0xFF000000u | (toBl(c) & 0xFFFFFFu); }
+
+// Every channel of `actual` within `tolerance` of `expected`.
+inline ::testing::AssertionResult pixelNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
+  for (int shift : {24, 16, 8, 0}) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF);
+    const int e = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - e) > tolerance) {
+      char text[64];
+      std::snprintf(text, sizeof text, "pixel %08X, expected %08X", actual, expected);
+      return ::testing::AssertionFailure() << text;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace ot::test
