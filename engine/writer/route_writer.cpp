@@ -61,8 +61,8 @@ std::vector<uint8_t> stationFileBytes(const std::vector<RouteStation>& stations)
 }
 
 bool writeRoutePackage(const std::string& folder, const std::vector<Point>& line,
-                       const std::vector<RouteStation>& stations, std::string* err) {
-    if (!writeBytes(folder + "/route.otd", routeFileBytes(line), err)) return false;
+                       const std::vector<RouteStation>& stations, std::string* err, const std::string& routeName) {
+    if (!writeBytes(folder + "/route.otd", routeFileBytes(line, routeName), err)) return false;
     if (!writeBytes(folder + "/stations.otd", stationFileBytes(stations), err)) return false;
     if (err) err->clear();
     return true;

@@ -22,8 +22,10 @@ std::vector<uint8_t> routeFileBytes(const std::vector<Point>& line, const std::s
 std::vector<uint8_t> stationFileBytes(const std::vector<RouteStation>& stations);
 
 // Writes both files into `folder` (which must exist); false with a German message on failure.
+// `routeName` names the route record.
 bool writeRoutePackage(const std::string& folder, const std::vector<Point>& line,
-                       const std::vector<RouteStation>& stations, std::string* err = nullptr);
+                       const std::vector<RouteStation>& stations, std::string* err = nullptr,
+                       const std::string& routeName = "Route");
 
 struct RouteSample {
     std::string name;
