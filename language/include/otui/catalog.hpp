@@ -1,0 +1,31 @@
+#pragma once
+// The translation catalog: every user-visible text is written in German, and that text
+// is the key under which its 13 translations are found.
+
+#include <cstddef>
+#include <string>
+
+namespace otui {
+
+// The 14 language codes in column order; "de" is the source language.
+inline constexpr std::size_t languageCount = 14;
+extern const char* const languageCodes[languageCount];
+// Each language's name in that language, in the order of languageCodes; never translated.
+extern const char* const languageNames[languageCount];
+
+// One catalog row: the German key and its translations in the column order
+// en, ru, es, fr, pt, it, pl, tr, zh-Hans, ja, ko, ar, hi.
+struct CatalogEntry {
+    const char* key;
+    const char* texts[languageCount - 1];
+};
+
+inline constexpr std::size_t catalogRowCount = 879;
+// Sorted by the bytes of the key (strcmp order), keys unique.
+extern const CatalogEntry catalog[catalogRowCount];
+
+// The text of key in language lang. The key itself when it is empty, when lang is "de"
+// or when the catalog has no row for it; English for an unknown or empty language code.
+std::string translate(const std::string& key, const std::string& lang);
+
+} // namespace otui
