@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ot/geometry2d.hpp"
+
+namespace ot {
+
+class Font;
+class Gradient;
+class Image;
+class Path;
+struct GlyphRun;
+struct Rgba;
+
+enum class CompOp : uint8_t {
+  SrcOver,  // the default
+  SrcCopy,  // replaces what lies under the shape
+  Plus,     // additive, saturating
+  DstIn,    // keeps the destination where the source is opaque; only inside the shape
+};
+
+enum class FillRule : uint8_t { NonZero, EvenOdd };
+enum class StrokeCap : uint8_t { Butt, Round, Square };
+enum class StrokeJoin : uint8_t { Miter, Round, Bevel };
+
+// A drawing context on one image, open from construction until end() or destruction. It draws
+// synchronously on the calling thread. While it is open, the image's pixels must not be read or
+// written directly.
+//
+// Defaults: source-over, non-zero, global alpha 1, identity transform, no clip, black fill and
+// stroke, stroke width 1, butt caps, miter joins with miter limit 4, no dashes.
+//
+// Non-finite arguments are ignored (a transform, width, alpha or position that is not finite
+// leaves the state as it was, or draws nothing), and coordinates far outside the image are
+// pulled in before they reach the rasteriser, so no input can break the context.
+class Context {
+ public:
+  explicit Context(Image& target);
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  // Ends drawing; later calls do nothing. Needed before the image's pixels are touched while the
+  // context object still lives.
+  void end();
+  bool isActive() const;
+  int targetWidth() const;
+  int targetHeight() const;
+
+  // State: save() stores everything below and the clip; restore() without a save does nothing.
+  void save();
+  void restore();
+
+  void setTransform(const Matrix2D& m);
+  const Matrix2D& transform() const;
+  void resetTransform();
+  void translate(double dx, double dy);
+  void rotate(double radians);
+  void scale(double sx, double sy);
+
+  void setGlobalAlpha(double alpha);  // clamped to 0..1
+  double globalAlpha() const;
+  void setCompOp(CompOp op);
+  CompOp compOp() const;
+  void setFillRule(FillRule rule);
+  FillRule fillRule() const;
+
+  // Narrows the clip to the rectangle (in user space) until the matching restore().
+  void clipToRect(double x, double y, double w, double h);
+
+  void setStrokeWidth(double width);
+  double strokeWidth() const;
+  void setStrokeCaps(StrokeCap cap);
+  void setStrokeJoin(StrokeJoin join);
+  void setStrokeMiterLimit(double limit);
+  // Dash lengths in user units; an empty list draws solid lines.
+  void setStrokeDashes(const std::vector<double>& dashes, double offset);
+
+  // Styles: a 32-bit non-premultiplied colour (0xAARRGGBB), an ot::Rgba, or a gradient.
+  void setFillStyle(uint32_t argb);
+  void setFillStyle(const Rgba& colour);
+  void setFillStyle(const Gradient& gradient);
+  void setStrokeStyle(uint32_t argb);
+  void setStrokeStyle(const Rgba& colour);
+  void setStrokeStyle(const Gradient& gradient);
+
+  // Fills every pixel of the clip with the fill style; clearAll makes them transparent whatever
+  // the operator.
+  void fillAll();
+  void clearAll();
+  void fillPath(const Path& path);
+  void fillPath(const Path& path, uint32_t argb);
+  void strokePath(const Path& path);
+  void strokePath(const Path& path, uint32_t argb);
+  void fillRect(double x, double y, double w, double h);
+  void fillCircle(double cx, double cy, double r);
+
+  // Draws src with its top-left corner at (x, y), with the operator and global alpha.
+  void blitImage(double x, double y, const Image& src);
+
+  // Text at a baseline start point, in the fill or stroke style.
+  void fillText(double x, double y, const Font& font, std::string_view utf8);
+  void strokeText(double x, double y, const Font& font, std::string_view utf8);
+  void fillGlyphRun(double x, double y, const Font& font, const GlyphRun& run);
+  void strokeGlyphRun(double x, double y, const Font& font, const GlyphRun& run);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ot

@@ -1,0 +1,123 @@
+#pragma once
+// One loaded .otd data set: item records, rings, their coordinate deltas and a string table.
+//
+// File layout (little-endian): a 40-byte header, 96-byte item records, 16-byte ring records,
+// the geometry block (zigzag LEB128 coordinate deltas per ring) and the NUL-terminated string table.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ot {
+
+// One decoded coordinate pair, in degrees.
+struct Point {
+    double lon = 0.0;
+    double lat = 0.0;
+};
+
+// One item of a data set (country, lake, border, place, road, building, station...), stored verbatim.
+// The string fields are byte offsets into the data set's string table.
+struct CountryRecord {
+    uint32_t name;
+    uint32_t iso;
+    uint32_t continent;
+    uint32_t region;
+    uint32_t subregion;
+    uint32_t economy;  // in building layers the height tag "ot-height-m:<metres>"
+    uint32_t income;
+    uint32_t kind;
+    uint32_t firstRing;
+    uint32_t ringCount;
+    double population;
+    double gdp;  // millions of US dollars
+    float labelLon;
+    float labelLat;
+    float minLon;
+    float minLat;
+    float maxLon;
+    float maxLat;
+    float rank;     // lower comes first
+    float minZoom;  // not finite: unset
+    float maxZoom;  // not finite: unset
+    uint32_t localName;  // German display name, preferred over `name` when not empty
+};
+
+// Ring flag bits.
+constexpr uint32_t kRingHole = 1u;
+constexpr uint32_t kRingOpen = 2u;
+
+struct RingRecord {
+    uint32_t pointCount;
+    uint32_t geometryOffset;  // byte offset of the first pair in the geometry block
+    uint32_t flags;           // kRingHole, kRingOpen; 0 is an outer closed ring
+    uint32_t part;            // shared by an outer ring and its holes
+};
+
+// The records are copied straight from the file, so their layout is the file's.
+static_assert(sizeof(CountryRecord) == 96);
+static_assert(offsetof(CountryRecord, firstRing) == 32);
+static_assert(offsetof(CountryRecord, population) == 40);
+static_assert(offsetof(CountryRecord, gdp) == 48);
+static_assert(offsetof(CountryRecord, labelLon) == 56);
+static_assert(offsetof(CountryRecord, minLon) == 64);
+static_assert(offsetof(CountryRecord, rank) == 80);
+static_assert(offsetof(CountryRecord, maxZoom) == 88);
+static_assert(offsetof(CountryRecord, localName) == 92);
+static_assert(sizeof(RingRecord) == 16);
+static_assert(offsetof(RingRecord, part) == 12);
+
+// Sizes and header field offsets of the container, shared by the loader, the writer and tools.
+namespace otd {
+constexpr size_t kHeaderSize = 40;
+constexpr size_t kRecordSize = sizeof(CountryRecord);
+constexpr size_t kRingSize = sizeof(RingRecord);
+constexpr uint32_t kVersion = 3;
+constexpr size_t kMagicOffset = 0;
+constexpr size_t kVersionOffset = 4;
+constexpr size_t kLevelOffset = 8;
+constexpr size_t kRecordCountOffset = 12;
+constexpr size_t kRingCountOffset = 16;
+constexpr size_t kPointCountOffset = 20;
+constexpr size_t kGeometryBytesOffset = 24;
+constexpr size_t kStringBytesOffset = 28;
+constexpr size_t kQuantizationOffset = 32;
+}  // namespace otd
+
+struct Dataset {
+    std::vector<uint8_t> geometry;
+    std::vector<char> strings;  // ends with a NUL byte after a successful load
+    std::vector<CountryRecord> records;
+    std::vector<RingRecord> rings;
+    std::string path;
+    int32_t level = 0;
+    int32_t quantization = 1;
+    uint64_t points = 0;
+
+    // Reads and checks one file. On failure the four vectors are emptied, *err (if given) receives
+    // a German message naming the file, and path, level, quantization and points keep their values.
+    bool load(const std::string& path, std::string* err = nullptr);
+
+    // The text at `offset` of the string table; "" when the offset lies outside it.
+    const char* str(uint32_t offset) const;
+
+    // Replaces *out with the ring's points. A damaged ring yields the points that fit in the
+    // geometry block, so callers take out->size() as the truth.
+    void decodeRing(const RingRecord& ring, std::vector<Point>* out) const;
+
+    // Country named `query` (ASCII letters compared without case, the query trimmed): an exact
+    // display or default name, then a 3-letter ISO code, then (unless `exactOnly`) the first name
+    // containing the query. *partial (when given) tells whether the match came from that last pass.
+    // The first record in file order wins each pass; -1 when none matches.
+    int findCountry(const std::string& query, bool* partial, bool exactOnly) const;
+
+    // Place named `query`: an exact pass, then (unless `exactOnly`) a substring pass; within a
+    // pass the most populous match wins, the first one on ties. -1 when none matches.
+    int findPlace(const std::string& query, bool exactOnly) const;
+};
+
+// World detail level in metres (110, 50 or 10) for a view's linear scale.
+int chooseDetailLevel(double scale);
+
+}  // namespace ot

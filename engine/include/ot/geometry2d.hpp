@@ -1,0 +1,47 @@
+#pragma once
+
+// Screen geometry in pixels: x grows to the right, y downwards.
+
+namespace ot {
+
+struct Vec2 {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// Axis-aligned box: (x0, y0) top left, (x1, y1) bottom right.
+struct Box {
+  double x0 = 0.0;
+  double y0 = 0.0;
+  double x1 = 0.0;
+  double y1 = 0.0;
+
+  double width() const { return x1 - x0; }
+  double height() const { return y1 - y0; }
+};
+
+// Affine transform: x' = a·x + c·y + tx, y' = b·x + d·y + ty.
+struct Matrix2D {
+  double a = 1.0, b = 0.0, c = 0.0, d = 1.0, tx = 0.0, ty = 0.0;
+
+  static Matrix2D translation(double dx, double dy) { return {1.0, 0.0, 0.0, 1.0, dx, dy}; }
+  static Matrix2D scaling(double sx, double sy) { return {sx, 0.0, 0.0, sy, 0.0, 0.0}; }
+  static Matrix2D rotation(double radians);
+
+  Vec2 map(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+  double determinant() const { return a * d - b * c; }
+  bool isFinite() const;
+  // False (and *out untouched) when the matrix cannot be inverted.
+  bool inverted(Matrix2D* out) const;
+
+  // The product that applies `first` before this matrix.
+  Matrix2D after(const Matrix2D& first) const;
+
+  // Each applies the new step before the existing transform, as a context does:
+  // later drawing is first translated, rotated or scaled, then mapped as before.
+  void translate(double dx, double dy) { *this = after(translation(dx, dy)); }
+  void rotate(double radians) { *this = after(rotation(radians)); }
+  void scale(double sx, double sy) { *this = after(scaling(sx, sy)); }
+};
+
+}  // namespace ot

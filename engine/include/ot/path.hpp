@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ot/geometry2d.hpp"
+
+namespace ot {
+
+enum class PathCommand : uint8_t { Move, Line, Quad, Cubic, Close };
+
+// A vector path of figures made of lines and Bézier curves. Non-finite coordinates never enter it:
+// a move to such a point is dropped (the next finite point starts the figure), a line or curve
+// with such a point is dropped, except that a curve whose end point is finite becomes a line.
+class Path {
+ public:
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  void quadTo(double cx, double cy, double x, double y);
+  void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+  void close();
+
+  // Closed figures, each clockwise on the screen.
+  void addRect(double x, double y, double w, double h);
+  void addBox(const Box& box) { addRect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0); }
+  void addRoundRect(double x, double y, double w, double h, double radius);
+  void addCircle(double cx, double cy, double r);
+  void addEllipse(double cx, double cy, double rx, double ry);
+
+  void addPath(const Path& other);
+  void addPath(const Path& other, double dx, double dy);
+  void translate(double dx, double dy);
+
+  void clear();
+  // True when the path holds no command at all.
+  bool isEmpty() const { return commands_.empty(); }
+  std::size_t commandCount() const { return commands_.size(); }
+  void reserve(std::size_t points);
+
+  // The tight box around every figure, curves included; none for an empty path.
+  std::optional<Box> boundingBox() const;
+
+  // Commands and their points: Move and Line take one point, Quad two, Cubic three, Close none.
+  const std::vector<PathCommand>& commands() const { return commands_; }
+  const std::vector<Vec2>& points() const { return points_; }
+
+ private:
+  // Makes sure a figure is open before a line or curve: after close() the figure restarts at the
+  // closed figure's start; with no figure at all it starts at `start`.
+  void beginSegment(double startX, double startY);
+
+  enum class Figure : uint8_t { None, Open, Closed };
+
+  std::vector<PathCommand> commands_;
+  std::vector<Vec2> points_;
+  Figure figure_ = Figure::None;
+  Vec2 figureStart_;
+};
+
+}  // namespace ot

@@ -1,0 +1,54 @@
+#pragma once
+// Turns geographic positions into pixel positions of one view. Immutable once built, so any
+// number of threads may share one.
+
+#include "ot/view.hpp"
+
+namespace ot {
+
+class Projector {
+public:
+    explicit Projector(const View& view);
+
+    // Pixel position of (lon, lat). Always writes x and y; false only for a point on the far side of the globe.
+    bool project(double lon, double lat, double* x, double* y) const;
+    // Like project, but a far-side point of the globe is moved onto the rim (still returning false).
+    bool projectClamped(double lon, double lat, double* x, double* y) const;
+    // Position of a point `metres` above the ground and its depth (greater is farther); depth may be null.
+    // Points are raised on the flat projections only.
+    bool projectElevated(double lon, double lat, double metres, double* x, double* y, double* depth) const;
+    // Places a pixel offset from the projection centre (dx right, dy down, on the unturned map).
+    void place(double dx, double dy, double* x, double* y) const;
+    // How far screen row y lies from the centre row, 0 .. 1; 0 when the view is not tilted.
+    double depthAt(double y) const;
+    // Longitudes a flat view can show (the globe: a whole turn around its centre).
+    void visibleLonRange(double* minLon, double* maxLon) const;
+    // `lon` moved by whole turns into [ref - 180, ref + 180).
+    static double unwrapLon(double lon, double ref);
+
+    const View view;
+    const double pixelsPerDegree;
+    const double globeRadius;
+    const double centerX;
+    const double centerY;
+    const double cosRotation;
+    const double sinRotation;
+    const bool tilted;
+    // Cosine and sine of the tilt angles (tiltX and tiltY times 65 degrees), both with their true sign.
+    const double cosTiltX;
+    const double sinTiltX;
+    const double cosTiltY;
+    const double sinTiltY;
+    const double focalLength;
+    const double mercatorCenterY;  // Mercator ordinate of the clamped centre latitude, degrees
+    const double sinCenterLat;
+    const double cosCenterLat;
+
+private:
+    // Offset in pixels from the projection centre before rotation and tilt; false on the globe's far side.
+    bool planeOffset(double lon, double lat, double* X, double* Y) const;
+    // Rotation, tilt in perspective and centre.
+    void toScreen(double X, double Y, double* x, double* y) const;
+};
+
+}  // namespace ot

@@ -1,0 +1,176 @@
+#include "ot/dataset.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ot {
+
+static_assert(std::endian::native == std::endian::little, "records are copied from the little-endian file as they are");
+
+namespace {
+
+uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// Reads the whole regular file at `path`. Returns false with `opened` telling whether it opened at all.
+// Anything but a regular file counts as not found: a folder would report a bogus size.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, bool* opened, bool* tooSmall) {
+    *opened = false;
+    *tooSmall = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    *opened = true;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < static_cast<off_t>(otd::kHeaderSize) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        *tooSmall = true;
+        return false;
+    }
+    bytes->assign(static_cast<size_t>(size), 0);
+    size_t got = 0;
+    while (got < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return got == bytes->size();
+}
+
+// One zigzag LEB128 value of at most five bytes. Returns false when the block ends inside it or
+// its fifth byte claims a sixth.
+bool readVarint(const uint8_t* data, size_t size, size_t* pos, int32_t* value) {
+    uint32_t raw = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (*pos >= size) return false;
+        const uint8_t byte = data[(*pos)++];
+        if (i == 4) {
+            if (byte & 0x80u) return false;
+            raw |= static_cast<uint32_t>(byte & 0x0Fu) << 28;
+            break;
+        }
+        raw |= static_cast<uint32_t>(byte & 0x7Fu) << (7 * i);
+        if (!(byte & 0x80u)) break;
+    }
+    *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
+    return true;
+}
+
+}  // namespace
+
+bool Dataset::load(const std::string& filePath, std::string* err) {
+    auto fail = [&](const std::string& message) {
+        geometry.clear();
+        strings.clear();
+        records.clear();
+        rings.clear();
+        if (err) *err = message;
+        return false;
+    };
+
+    std::vector<uint8_t> bytes;
+    bool opened = false;
+    bool tooSmall = false;
+    if (!readWholeFile(filePath, &bytes, &opened, &tooSmall)) {
+        if (!opened) return fail("Datei nicht gefunden: " + filePath);
+        if (tooSmall) return fail("Datei zu klein: " + filePath);
+        return fail("Datei unvollstaendig gelesen: " + filePath);
+    }
+    if (std::memcmp(bytes.data(), "OTD1", 4) != 0) return fail("keine .otd-Datei: " + filePath);
+    if (readU32(bytes, otd::kVersionOffset) != otd::kVersion)
+        return fail("veraltete oder unbekannte Formatversion in " + filePath);
+    const int32_t quant = static_cast<int32_t>(readU32(bytes, otd::kQuantizationOffset));
+    if (quant < 1) return fail("ungueltiger Quantisierungsfaktor in " + filePath);
+
+    const uint64_t recordCount = readU32(bytes, otd::kRecordCountOffset);
+    const uint64_t ringCount = readU32(bytes, otd::kRingCountOffset);
+    const uint64_t geometryBytes = readU32(bytes, otd::kGeometryBytesOffset);
+    const uint64_t stringBytes = readU32(bytes, otd::kStringBytesOffset);
+    const uint64_t expected = otd::kHeaderSize + otd::kRecordSize * recordCount + otd::kRingSize * ringCount +
+                              geometryBytes + stringBytes;
+    if (expected != bytes.size()) {
+        char message[256];
+        std::snprintf(message, sizeof message, "Groesse passt nicht: erwartet %zu, gelesen %zu (%s)",
+                      static_cast<size_t>(expected), bytes.size(), filePath.c_str());
+        return fail(message);
+    }
+
+    const uint8_t* cursor = bytes.data() + otd::kHeaderSize;
+    records.resize(recordCount);
+    std::memcpy(records.data(), cursor, otd::kRecordSize * recordCount);
+    cursor += otd::kRecordSize * recordCount;
+    rings.resize(ringCount);
+    std::memcpy(rings.data(), cursor, otd::kRingSize * ringCount);
+    cursor += otd::kRingSize * ringCount;
+    geometry.assign(cursor, cursor + geometryBytes);
+    cursor += geometryBytes;
+    strings.assign(cursor, cursor + stringBytes);
+    if (strings.empty() || strings.back() != '\0') strings.push_back('\0');
+
+    for (const RingRecord& ring : rings) {
+        if (ring.geometryOffset > geometry.size()) return fail("Ring zeigt ausserhalb der Geometrie: " + filePath);
+    }
+    for (const CountryRecord& record : records) {
+        if (uint64_t{record.firstRing} + record.ringCount > rings.size())
+            return fail("Land verweist auf nicht vorhandene Ringe: " + filePath);
+    }
+
+    path = filePath;
+    level = static_cast<int32_t>(readU32(bytes, otd::kLevelOffset));
+    quantization = quant;
+    points = readU32(bytes, otd::kPointCountOffset);
+    if (err) err->clear();
+    return true;
+}
+
+const char* Dataset::str(uint32_t offset) const {
+    return offset < strings.size() ? strings.data() + offset : "";
+}
+
+void Dataset::decodeRing(const RingRecord& ring, std::vector<Point>* out) const {
+    out->clear();
+    if (ring.pointCount == 0 || ring.geometryOffset >= geometry.size()) return;
+    // Every pair takes at least two bytes, so a damaged count cannot ask for more room than the block holds.
+    const size_t available = geometry.size() - ring.geometryOffset;
+    out->reserve(std::min<size_t>(ring.pointCount, available / 2));
+
+    const uint8_t* data = geometry.data();
+    size_t pos = ring.geometryOffset;
+    // Running sums wrap like the 32-bit writer's deltas; unsigned arithmetic keeps that defined.
+    uint32_t sumLon = 0;
+    uint32_t sumLat = 0;
+    const double factor = 1.0 / quantization;
+    for (uint32_t i = 0; i < ring.pointCount; ++i) {
+        int32_t dLon = 0;
+        int32_t dLat = 0;
+        if (!readVarint(data, geometry.size(), &pos, &dLon) || !readVarint(data, geometry.size(), &pos, &dLat)) break;
+        sumLon += static_cast<uint32_t>(dLon);
+        sumLat += static_cast<uint32_t>(dLat);
+        out->push_back({static_cast<int32_t>(sumLon) * factor, static_cast<int32_t>(sumLat) * factor});
+    }
+}
+
+int chooseDetailLevel(double scale) {
+    if (std::isnan(scale)) return 10;
+    if (scale < 2.0) return 110;
+    if (scale < 6.0) return 50;
+    return 10;
+}
+
+}  // namespace ot

@@ -1,0 +1,189 @@
+#include "ot/projector.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ot {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegToRad = kPi / 180.0;
+constexpr double kMercatorMaxLat = 85.0511287798;
+constexpr double kTiltDegrees = 65.0;
+// A tilted point never comes nearer than this share of the focal length.
+constexpr double kNearestDepth = 0.15;
+constexpr double kMetresPerDegree = 111319.49079327358;
+
+// A non-positive frame size counts as 1 for the geometry.
+double frameSize(int32_t size) { return size > 0 ? static_cast<double>(size) : 1.0; }
+
+double clampMercatorLat(double lat) { return std::clamp(lat, -kMercatorMaxLat, kMercatorMaxLat); }
+
+// Mercator ordinate in degrees of a latitude already clamped.
+double mercatorY(double clampedLat) { return std::log(std::tan(kPi / 4.0 + clampedLat * kDegToRad / 2.0)) / kDegToRad; }
+
+}  // namespace
+
+Projector::Projector(const View& v)
+    : view(v),
+      pixelsPerDegree(v.scale * frameSize(v.width) / 360.0),
+      globeRadius(v.scale * 0.45 * frameSize(v.height)),
+      centerX(frameSize(v.width) / 2.0 + v.offsetX * frameSize(v.width)),
+      centerY(frameSize(v.height) / 2.0 + v.offsetY * frameSize(v.height)),
+      cosRotation(std::cos(v.rotation * kDegToRad)),
+      sinRotation(std::sin(v.rotation * kDegToRad)),
+      tilted(std::max(std::fabs(v.tiltX * kTiltDegrees * kDegToRad), std::fabs(v.tiltY * kTiltDegrees * kDegToRad)) > 1e-6),
+      cosTiltX(std::cos(v.tiltX * kTiltDegrees * kDegToRad)),
+      sinTiltX(std::sin(v.tiltX * kTiltDegrees * kDegToRad)),
+      cosTiltY(std::cos(v.tiltY * kTiltDegrees * kDegToRad)),
+      sinTiltY(std::sin(v.tiltY * kTiltDegrees * kDegToRad)),
+      focalLength(1.6 * frameSize(v.height)),
+      mercatorCenterY(mercatorY(clampMercatorLat(v.lat))),
+      sinCenterLat(std::sin(v.lat * kDegToRad)),
+      cosCenterLat(std::cos(v.lat * kDegToRad)) {}
+
+bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const {
+    if (view.projection == kProjectionGlobe) {
+        const double lambda = (lon - view.lon) * kDegToRad;
+        const double phi = lat * kDegToRad;
+        const double cosPhi = std::cos(phi);
+        const double sinPhi = std::sin(phi);
+        const double cosLambda = std::cos(lambda);
+        *X = globeRadius * cosPhi * std::sin(lambda);
+        *Y = -globeRadius * (cosCenterLat * sinPhi - sinCenterLat * cosPhi * cosLambda);
+        return sinCenterLat * sinPhi + cosCenterLat * cosPhi * cosLambda >= 0.0;
+    }
+    *X = (lon - view.lon) * pixelsPerDegree;
+    if (view.projection == kProjectionMercator)
+        *Y = -(mercatorY(clampMercatorLat(lat)) - mercatorCenterY) * pixelsPerDegree;
+    else
+        *Y = -(lat - view.lat) * pixelsPerDegree;
+    return true;
+}
+
+void Projector::toScreen(double X, double Y, double* x, double* y) const {
+    double px = X * cosRotation - Y * sinRotation;
+    double py = X * sinRotation + Y * cosRotation;
+    if (tilted) {
+        // The map lies in z = 0 (z grows away from the viewer); it turns about the horizontal axis,
+        // then about the vertical axis, and is seen in perspective.
+        const double z1 = -py * sinTiltX;
+        const double y2 = py * cosTiltX;
+        const double x2 = px * cosTiltY - z1 * sinTiltY;
+        const double z2 = px * sinTiltY + z1 * cosTiltY;
+        const double d = std::max(focalLength + z2, kNearestDepth * focalLength);
+        px = x2 * focalLength / d;
+        py = y2 * focalLength / d;
+    }
+    *x = px + centerX;
+    *y = py + centerY;
+}
+
+bool Projector::project(double lon, double lat, double* x, double* y) const {
+    double X = 0.0;
+    double Y = 0.0;
+    const bool visible = planeOffset(lon, lat, &X, &Y);
+    toScreen(X, Y, x, y);
+    return visible;
+}
+
+bool Projector::projectClamped(double lon, double lat, double* x, double* y) const {
+    const bool visible = project(lon, lat, x, y);
+    if (visible || view.projection != kProjectionGlobe) return visible;
+    const double dx = *x - centerX;
+    const double dy = *y - centerY;
+    const double length = std::hypot(dx, dy);
+    if (length < 1e-9) {
+        *x = centerX + globeRadius;
+        *y = centerY;
+    } else {
+        *x = centerX + globeRadius * dx / length;
+        *y = centerY + globeRadius * dy / length;
+    }
+    return false;
+}
+
+bool Projector::projectElevated(double lon, double lat, double metres, double* x, double* y, double* depth) const {
+    if (depth) *depth = 0.0;
+    if (!x || !y) return false;
+    *x = std::isfinite(centerX) ? centerX : 0.0;
+    *y = std::isfinite(centerY) ? centerY : 0.0;
+    if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lat) > 90.0) return false;
+
+    double groundX = 0.0;
+    double groundY = 0.0;
+    const bool visible = project(lon, lat, &groundX, &groundY);
+    if (!std::isfinite(groundX) || !std::isfinite(groundY)) return false;
+    *x = groundX;
+    *y = groundY;
+    if (!std::isfinite(metres) || metres < 0.0) return false;
+
+    if (view.projection == kProjectionGlobe) return visible && metres == 0.0;
+
+    const double X = (lon - view.lon) * pixelsPerDegree;
+    double Y = 0.0;
+    double metresPerDegree = kMetresPerDegree;
+    if (view.projection == kProjectionMercator) {
+        const double clamped = clampMercatorLat(lat);
+        Y = -(mercatorY(clamped) - mercatorCenterY) * pixelsPerDegree;
+        metresPerDegree *= std::cos(clamped * kDegToRad);
+    } else {
+        Y = -(lat - view.lat) * pixelsPerDegree;
+    }
+    // Height towards the viewer, so negative.
+    const double Z = -metres * pixelsPerDegree / metresPerDegree;
+
+    const double x1 = X * cosRotation - Y * sinRotation;
+    const double y1 = X * sinRotation + Y * cosRotation;
+    double x2 = x1;
+    double y2 = y1;
+    double z2 = Z;
+    if (tilted) {
+        const double z1 = Z * cosTiltX - y1 * sinTiltX;
+        y2 = y1 * cosTiltX + Z * sinTiltX;
+        x2 = x1 * cosTiltY - z1 * sinTiltY;
+        z2 = x1 * sinTiltY + z1 * cosTiltY;
+    }
+    if (!std::isfinite(x2) || !std::isfinite(y2) || !std::isfinite(z2)) return false;
+
+    if (metres != 0.0) {
+        // A raised point behind the camera plane is rejected rather than floored like the ground.
+        const double d = focalLength + z2;
+        if (!std::isfinite(d) || d < kNearestDepth * focalLength) return false;
+        *x = x2 * focalLength / d + centerX;
+        *y = y2 * focalLength / d + centerY;
+        if (!std::isfinite(*x) || !std::isfinite(*y)) return false;
+    }
+    if (depth) *depth = z2;
+    return true;
+}
+
+void Projector::place(double dx, double dy, double* x, double* y) const { toScreen(dx, dy, x, y); }
+
+double Projector::depthAt(double y) const {
+    const double halfHeight = view.height / 2.0;
+    if (!tilted || halfHeight < 1.0) return 0.0;
+    const double t = std::max((y - centerY) / halfHeight, -1.0);
+    return std::min(std::fabs(t), 1.0);
+}
+
+void Projector::visibleLonRange(double* minLon, double* maxLon) const {
+    double half = 180.0;
+    if (view.projection != kProjectionGlobe) {
+        half = (view.width / 2.0) / pixelsPerDegree;
+        // A tilted view shows far more longitude towards its horizon.
+        if (tilted) half /= kNearestDepth;
+    }
+    *minLon = view.lon - half;
+    *maxLon = view.lon + half;
+}
+
+double Projector::unwrapLon(double lon, double ref) {
+    double c = std::fmod(lon - ref + 180.0, 360.0);
+    if (c < 0.0) c += 360.0;
+    return ref + c - 180.0;
+}
+
+}  // namespace ot

@@ -1,0 +1,69 @@
+#include "ot/anaglyph.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "ot/image.hpp"
+
+namespace ot {
+
+namespace {
+
+// Where one channel of the output pixel (x, y) is read from: (x + dx, y + dy).
+struct ChannelShift {
+  int dx = 0;
+  int dy = 0;
+};
+
+struct ModeShifts {
+  ChannelShift red, green, blue;
+};
+
+ModeShifts shiftsFor(Anaglyph mode, int s) {
+  const int q = 87 * s / 100;
+  const int e = s / 2;
+  switch (mode) {
+    case Anaglyph::RedCyan:
+      return {{s, 0}, {-s, 0}, {-s, 0}};
+    case Anaglyph::YellowBlue:
+      return {{s, 0}, {s, 0}, {-s, 0}};
+    case Anaglyph::GreenMagenta:
+      return {{-s, 0}, {s, 0}, {-s, 0}};
+    case Anaglyph::AllThree:
+      return {{s, 0}, {-q, e}, {-q, -e}};
+    case Anaglyph::Off:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+void applyAnaglyph(Image& image, Anaglyph mode, double shiftPx) {
+  if (mode == Anaglyph::Off || image.isEmpty()) return;
+  const double whole = std::trunc(shiftPx + 0.5);
+  if (!(whole >= 1.0)) return;
+  // Shifts beyond the image only repeat its edge.
+  const int s = static_cast<int>(std::min(whole, 65536.0));
+  ImagePixels px(image);
+  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
+  const int w = px.width();
+  const int h = px.height();
+  std::vector<uint32_t> copy(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) std::memcpy(&copy[static_cast<std::size_t>(y) * w], px.row(y), sizeof(uint32_t) * w);
+  auto at = [&](int x, int y) {
+    return copy[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+  };
+  const ModeShifts m = shiftsFor(mode, s);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = px.row(y);
+    for (int x = 0; x < w; ++x) {
+      row[x] = (at(x, y) & 0xFF000000u) | (at(x + m.red.dx, y + m.red.dy) & 0x00FF0000u) |
+               (at(x + m.green.dx, y + m.green.dy) & 0x0000FF00u) | (at(x + m.blue.dx, y + m.blue.dy) & 0x000000FFu);
+    }
+  }
+}
+
+}  // namespace ot

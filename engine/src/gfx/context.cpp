@@ -1,0 +1,408 @@
+#include "ot/context.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/image_impl.hpp"
+#include "gfx/tsan_suppressions.hpp"
+#include "ot/font.hpp"
+#include "ot/gradient.hpp"
+#include "ot/path.hpp"
+#include "ot/rgba.hpp"
+
+namespace ot {
+
+namespace {
+
+// Cairo keeps device coordinates as 24.8 fixed point; points beyond this reach would wrap.
+// Anything so far off the image is pulled in to it before Cairo sees it.
+constexpr double kFarPx = 4194304.0;
+constexpr double kMaxStrokeWidth = 1e6;
+
+double clampFar(double v) {
+  if (!(v == v)) return 0.0;
+  return std::clamp(v, -kFarPx, kFarPx);
+}
+
+struct Style {
+  bool isGradient = false;
+  uint32_t argb = 0xFF000000u;
+  Gradient gradient;
+};
+
+struct State {
+  Matrix2D matrix;
+  double alpha = 1.0;
+  CompOp op = CompOp::SrcOver;
+  FillRule rule = FillRule::NonZero;
+  double strokeWidth = 1.0;
+  StrokeCap cap = StrokeCap::Butt;
+  StrokeJoin join = StrokeJoin::Miter;
+  double miterLimit = 4.0;
+  std::vector<double> dashes;
+  double dashOffset = 0.0;
+  Style fill;
+  Style stroke;
+};
+
+cairo_operator_t cairoOperator(CompOp op) {
+  switch (op) {
+    case CompOp::SrcCopy:
+      return CAIRO_OPERATOR_SOURCE;
+    case CompOp::Plus:
+      return CAIRO_OPERATOR_ADD;
+    case CompOp::DstIn:
+      // Cairo's DEST_IN also clears everything outside the shape. DEST_OUT with the source alpha
+      // inverted gives the same inside and leaves the outside alone: d·(1 − c·(1 − a)).
+      return CAIRO_OPERATOR_DEST_OUT;
+    case CompOp::SrcOver:
+      break;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
+double channel(uint32_t argb, int shift) { return static_cast<double>((argb >> shift) & 0xFFu) / 255.0; }
+
+// Applies the global alpha (and the inversion that DstIn needs) to a source alpha.
+double effectiveAlpha(double a, double globalAlpha, bool invert) {
+  const double v = a * globalAlpha;
+  return invert ? 1.0 - v : v;
+}
+
+// A Cairo pattern for the style, or null when it cannot be drawn (the caller then draws nothing).
+cairo_pattern_t* makePattern(const Style& style, double globalAlpha, bool invert) {
+  if (!style.isGradient) {
+    return cairo_pattern_create_rgba(channel(style.argb, 16), channel(style.argb, 8), channel(style.argb, 0),
+                                     effectiveAlpha(channel(style.argb, 24), globalAlpha, invert));
+  }
+  const Gradient& g = style.gradient;
+  const double* v = g.values();
+  const int count = g.kind() == Gradient::Kind::Linear ? 4 : 5;
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(v[i])) return nullptr;
+  }
+  Matrix2D inverse;
+  if (!g.transform().inverted(&inverse)) return nullptr;
+  cairo_pattern_t* p = g.kind() == Gradient::Kind::Linear
+                           ? cairo_pattern_create_linear(v[0], v[1], v[2], v[3])
+                           : cairo_pattern_create_radial(v[2], v[3], 0.0, v[0], v[1], std::max(v[4], 0.0));
+  for (const Gradient::Stop& s : g.stops()) {
+    cairo_pattern_add_color_stop_rgba(p, s.offset, channel(s.argb, 16), channel(s.argb, 8), channel(s.argb, 0),
+                                      effectiveAlpha(channel(s.argb, 24), globalAlpha, invert));
+  }
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  // A Cairo pattern matrix maps user space into pattern space: the inverse of our transform.
+  const cairo_matrix_t m{inverse.a, inverse.b, inverse.c, inverse.d, inverse.tx, inverse.ty};
+  cairo_pattern_set_matrix(p, &m);
+  if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
+    cairo_pattern_destroy(p);
+    return nullptr;
+  }
+  return p;
+}
+
+}  // namespace
+
+struct Context::Impl {
+  Image* target = nullptr;
+  cairo_t* cr = nullptr;
+  int width = 0;
+  int height = 0;
+  State state;
+  std::vector<State> saved;
+
+  // A transform that cannot be inverted draws nothing; Cairo would refuse it for good.
+  bool canDraw() const {
+    if (!cr) return false;
+    const double det = state.matrix.determinant();
+    return state.matrix.isFinite() && std::isfinite(det) && det != 0.0;
+  }
+
+  void setCairoMatrix() {
+    const Matrix2D& m = state.matrix;
+    const cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    cairo_set_matrix(cr, &cm);
+  }
+
+  Vec2 toDevice(Vec2 p) const {
+    const Vec2 d = state.matrix.map(p.x, p.y);
+    return {clampFar(d.x), clampFar(d.y)};
+  }
+
+  // Hands the path to Cairo in device space, so that the pull-in of far points happens where
+  // the limit applies. Quadratic curves become the equal cubic ones.
+  void feedPath(const Path& path) {
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    const std::vector<Vec2>& pts = path.points();
+    std::size_t i = 0;
+    Vec2 current;
+    Vec2 start;
+    for (PathCommand cmd : path.commands()) {
+      switch (cmd) {
+        case PathCommand::Move:
+          current = start = toDevice(pts[i++]);
+          cairo_move_to(cr, current.x, current.y);
+          break;
+        case PathCommand::Line:
+          current = toDevice(pts[i++]);
+          cairo_line_to(cr, current.x, current.y);
+          break;
+        case PathCommand::Quad: {
+          const Vec2 c = toDevice(pts[i]);
+          const Vec2 e = toDevice(pts[i + 1]);
+          i += 2;
+          cairo_curve_to(cr, current.x + 2.0 / 3.0 * (c.x - current.x), current.y + 2.0 / 3.0 * (c.y - current.y),
+                         e.x + 2.0 / 3.0 * (c.x - e.x), e.y + 2.0 / 3.0 * (c.y - e.y), e.x, e.y);
+          current = e;
+          break;
+        }
+        case PathCommand::Cubic: {
+          const Vec2 c1 = toDevice(pts[i]);
+          const Vec2 c2 = toDevice(pts[i + 1]);
+          const Vec2 e = toDevice(pts[i + 2]);
+          i += 3;
+          cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, e.x, e.y);
+          current = e;
+          break;
+        }
+        case PathCommand::Close:
+          cairo_close_path(cr);
+          current = start;
+          break;
+      }
+    }
+  }
+
+  // Sets operator and source for the given style; false when nothing can be drawn with it.
+  bool setSource(const Style& style) {
+    const bool invert = state.op == CompOp::DstIn;
+    cairo_pattern_t* p = makePattern(style, state.alpha, invert);
+    if (!p) return false;
+    // The pattern is tied to the user space in effect now.
+    setCairoMatrix();
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+    cairo_set_operator(cr, cairoOperator(state.op));
+    return true;
+  }
+
+  void fill(const Path& path, const Style& style, FillRule rule) {
+    if (!canDraw() || path.isEmpty()) return;
+    feedPath(path);
+    if (!setSource(style)) {
+      cairo_new_path(cr);
+      return;
+    }
+    cairo_set_fill_rule(cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+  }
+
+  void stroke(const Path& path, const Style& style) {
+    if (!canDraw() || path.isEmpty() || state.strokeWidth <= 0.0) return;
+    feedPath(path);
+    if (!setSource(style)) {
+      cairo_new_path(cr);
+      return;
+    }
+    // Width, caps, joins and dashes are taken in the user space now in effect.
+    cairo_set_line_width(cr, state.strokeWidth);
+    cairo_set_line_cap(cr, state.cap == StrokeCap::Round    ? CAIRO_LINE_CAP_ROUND
+                           : state.cap == StrokeCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                            : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, state.join == StrokeJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                            : state.join == StrokeJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                              : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, state.miterLimit);
+    cairo_set_dash(cr, state.dashes.empty() ? nullptr : state.dashes.data(), static_cast<int>(state.dashes.size()),
+                   state.dashOffset);
+    cairo_stroke(cr);
+  }
+
+  void paintAll(const Style& style) {
+    if (!canDraw()) return;
+    if (!setSource(style)) return;
+    cairo_paint(cr);
+  }
+};
+
+Context::Context(Image& target) : impl_(std::make_unique<Impl>()) {
+  impl_->target = &target;
+  cairo_surface_t* surface = surfaceOf(target);
+  if (!surface) return;
+  cairo_t* cr = cairo_create(surface);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return;
+  }
+  impl_->cr = cr;
+  impl_->width = target.width();
+  impl_->height = target.height();
+}
+
+Context::~Context() { end(); }
+
+void Context::end() {
+  if (!impl_->cr) return;
+  cairo_destroy(impl_->cr);
+  impl_->cr = nullptr;
+  impl_->saved.clear();
+  if (cairo_surface_t* surface = surfaceOf(*impl_->target)) cairo_surface_flush(surface);
+}
+
+bool Context::isActive() const { return impl_->cr != nullptr; }
+int Context::targetWidth() const { return impl_->width; }
+int Context::targetHeight() const { return impl_->height; }
+
+void Context::save() {
+  if (!impl_->cr) return;
+  impl_->saved.push_back(impl_->state);
+  cairo_save(impl_->cr);
+}
+
+void Context::restore() {
+  // Cairo enters a lasting error state on a restore without a save.
+  if (!impl_->cr || impl_->saved.empty()) return;
+  impl_->state = std::move(impl_->saved.back());
+  impl_->saved.pop_back();
+  cairo_restore(impl_->cr);
+}
+
+void Context::setTransform(const Matrix2D& m) {
+  if (m.isFinite()) impl_->state.matrix = m;
+}
+const Matrix2D& Context::transform() const { return impl_->state.matrix; }
+void Context::resetTransform() { impl_->state.matrix = Matrix2D{}; }
+
+void Context::translate(double dx, double dy) {
+  if (std::isfinite(dx) && std::isfinite(dy)) impl_->state.matrix.translate(dx, dy);
+}
+
+void Context::rotate(double radians) {
+  if (std::isfinite(radians)) impl_->state.matrix.rotate(radians);
+}
+
+void Context::scale(double sx, double sy) {
+  if (std::isfinite(sx) && std::isfinite(sy)) impl_->state.matrix.scale(sx, sy);
+}
+
+void Context::setGlobalAlpha(double alpha) {
+  if (!std::isnan(alpha)) impl_->state.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+double Context::globalAlpha() const { return impl_->state.alpha; }
+void Context::setCompOp(CompOp op) { impl_->state.op = op; }
+CompOp Context::compOp() const { return impl_->state.op; }
+void Context::setFillRule(FillRule rule) { impl_->state.rule = rule; }
+FillRule Context::fillRule() const { return impl_->state.rule; }
+
+void Context::clipToRect(double x, double y, double w, double h) {
+  if (!impl_->canDraw() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return;
+  Path rect;
+  rect.addRect(x, y, std::max(w, 0.0), std::max(h, 0.0));
+  impl_->feedPath(rect);
+  cairo_clip(impl_->cr);
+}
+
+void Context::setStrokeWidth(double width) {
+  if (std::isfinite(width)) impl_->state.strokeWidth = std::clamp(width, 0.0, kMaxStrokeWidth);
+}
+double Context::strokeWidth() const { return impl_->state.strokeWidth; }
+void Context::setStrokeCaps(StrokeCap cap) { impl_->state.cap = cap; }
+void Context::setStrokeJoin(StrokeJoin join) { impl_->state.join = join; }
+
+void Context::setStrokeMiterLimit(double limit) {
+  if (std::isfinite(limit)) impl_->state.miterLimit = std::max(limit, 1.0);
+}
+
+void Context::setStrokeDashes(const std::vector<double>& dashes, double offset) {
+  // Cairo refuses negative dashes and an all-zero pattern for good; such a pattern means solid.
+  double sum = 0.0;
+  for (double d : dashes) {
+    if (!std::isfinite(d) || d < 0.0) return;
+    sum += d;
+  }
+  if (!std::isfinite(offset)) return;
+  if (sum <= 0.0 || !std::isfinite(sum)) {
+    impl_->state.dashes.clear();
+    impl_->state.dashOffset = 0.0;
+    return;
+  }
+  impl_->state.dashes = dashes;
+  impl_->state.dashOffset = offset;
+}
+
+void Context::setFillStyle(uint32_t argb) { impl_->state.fill = Style{false, argb, {}}; }
+void Context::setFillStyle(const Rgba& colour) { setFillStyle(toBl(colour)); }
+void Context::setFillStyle(const Gradient& gradient) { impl_->state.fill = Style{true, 0, gradient}; }
+void Context::setStrokeStyle(uint32_t argb) { impl_->state.stroke = Style{false, argb, {}}; }
+void Context::setStrokeStyle(const Rgba& colour) { setStrokeStyle(toBl(colour)); }
+void Context::setStrokeStyle(const Gradient& gradient) { impl_->state.stroke = Style{true, 0, gradient}; }
+
+void Context::fillAll() { impl_->paintAll(impl_->state.fill); }
+
+void Context::clearAll() {
+  if (!impl_->cr) return;
+  cairo_save(impl_->cr);
+  cairo_set_operator(impl_->cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(impl_->cr);
+  cairo_restore(impl_->cr);
+}
+
+void Context::fillPath(const Path& path) { impl_->fill(path, impl_->state.fill, impl_->state.rule); }
+void Context::fillPath(const Path& path, uint32_t argb) { impl_->fill(path, Style{false, argb, {}}, impl_->state.rule); }
+void Context::strokePath(const Path& path) { impl_->stroke(path, impl_->state.stroke); }
+void Context::strokePath(const Path& path, uint32_t argb) { impl_->stroke(path, Style{false, argb, {}}); }
+
+void Context::fillRect(double x, double y, double w, double h) {
+  Path p;
+  p.addRect(x, y, w, h);
+  fillPath(p);
+}
+
+void Context::fillCircle(double cx, double cy, double r) {
+  Path p;
+  p.addCircle(cx, cy, r);
+  fillPath(p);
+}
+
+void Context::blitImage(double x, double y, const Image& src) {
+  cairo_surface_t* surface = surfaceOf(src);
+  if (!impl_->canDraw() || !surface || &src == impl_->target || !std::isfinite(x) || !std::isfinite(y)) return;
+  cairo_t* cr = impl_->cr;
+  Path rect;
+  rect.addRect(x, y, src.width(), src.height());
+  cairo_save(cr);
+  // Clipping to the image's own rectangle keeps every operator to the blitted area.
+  impl_->feedPath(rect);
+  cairo_clip(cr);
+  impl_->setCairoMatrix();
+  cairo_set_source_surface(cr, surface, x, y);
+  cairo_set_operator(cr, impl_->state.op == CompOp::DstIn ? CAIRO_OPERATOR_DEST_IN : cairoOperator(impl_->state.op));
+  cairo_paint_with_alpha(cr, impl_->state.alpha);
+  cairo_restore(cr);
+}
+
+void Context::fillText(double x, double y, const Font& font, std::string_view utf8) {
+  GlyphRun run;
+  if (font.shape(utf8, &run)) fillGlyphRun(x, y, font, run);
+}
+
+void Context::strokeText(double x, double y, const Font& font, std::string_view utf8) {
+  GlyphRun run;
+  if (font.shape(utf8, &run)) strokeGlyphRun(x, y, font, run);
+}
+
+void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
+  Path outlines;
+  font.appendOutlines(run, x, y, &outlines);
+  // Glyph outlines are made for the non-zero rule, whatever the context's rule.
+  impl_->fill(outlines, impl_->state.fill, FillRule::NonZero);
+}
+
+void Context::strokeGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
+  Path outlines;
+  font.appendOutlines(run, x, y, &outlines);
+  impl_->stroke(outlines, impl_->state.stroke);
+}
+
+}  // namespace ot

@@ -1,0 +1,228 @@
+#include "ot/font.hpp"
+
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ot/path.hpp"
+
+namespace ot {
+
+// The shared, immutable HarfBuzz face of one font file.
+struct FontFace::Impl {
+  hb_face_t* face = nullptr;
+  int glyphCount = 0;
+  int unitsPerEm = 0;
+
+  ~Impl() {
+    if (face) hb_face_destroy(face);
+  }
+};
+
+FontFace::FontFace() = default;
+FontFace::~FontFace() = default;
+FontFace::FontFace(const FontFace&) = default;
+FontFace& FontFace::operator=(const FontFace&) = default;
+
+bool FontFace::createFromFile(const std::string& path) {
+  reset();
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+  if (!blob) return false;
+  // HarfBuzz makes a face with no glyphs out of any bytes; a file without a font table
+  // directory counts zero faces and is refused here.
+  if (hb_face_count(blob) == 0) {
+    hb_blob_destroy(blob);
+    return false;
+  }
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  const unsigned glyphs = hb_face_get_glyph_count(face);
+  const unsigned upem = hb_face_get_upem(face);
+  if (glyphs == 0 || upem == 0) {
+    hb_face_destroy(face);
+    return false;
+  }
+  hb_face_make_immutable(face);
+  auto impl = std::make_shared<Impl>();
+  impl->face = face;
+  impl->glyphCount = static_cast<int>(glyphs);
+  impl->unitsPerEm = static_cast<int>(upem);
+  impl_ = std::move(impl);
+  return true;
+}
+
+void FontFace::reset() { impl_.reset(); }
+bool FontFace::isEmpty() const { return !impl_; }
+int FontFace::glyphCount() const { return impl_ ? impl_->glyphCount : 0; }
+int FontFace::unitsPerEm() const { return impl_ ? impl_->unitsPerEm : 0; }
+
+namespace {
+
+// HarfBuzz works in integer units; a scale of 16 per font unit keeps advances of variable
+// instances from being rounded to whole font units.
+constexpr int kUnitsScale = 16;
+
+struct OutlineSink {
+  Path* path;
+  double x;
+  double y;
+  double k;
+};
+
+void onMove(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
+  auto* s = static_cast<OutlineSink*>(data);
+  s->path->moveTo(s->x + x * s->k, s->y - y * s->k);
+}
+
+void onLine(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
+  auto* s = static_cast<OutlineSink*>(data);
+  s->path->lineTo(s->x + x * s->k, s->y - y * s->k);
+}
+
+void onQuad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
+  auto* s = static_cast<OutlineSink*>(data);
+  s->path->quadTo(s->x + cx * s->k, s->y - cy * s->k, s->x + x * s->k, s->y - y * s->k);
+}
+
+void onCubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x,
+             float y, void*) {
+  auto* s = static_cast<OutlineSink*>(data);
+  s->path->cubicTo(s->x + c1x * s->k, s->y - c1y * s->k, s->x + c2x * s->k, s->y - c2y * s->k, s->x + x * s->k,
+                   s->y - y * s->k);
+}
+
+void onClose(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) { static_cast<OutlineSink*>(data)->path->close(); }
+
+// Made once, immutable afterwards, and shared by all threads.
+hb_draw_funcs_t* outlineFuncs() {
+  static hb_draw_funcs_t* funcs = [] {
+    hb_draw_funcs_t* f = hb_draw_funcs_create();
+    hb_draw_funcs_set_move_to_func(f, onMove, nullptr, nullptr);
+    hb_draw_funcs_set_line_to_func(f, onLine, nullptr, nullptr);
+    hb_draw_funcs_set_quadratic_to_func(f, onQuad, nullptr, nullptr);
+    hb_draw_funcs_set_cubic_to_func(f, onCubic, nullptr, nullptr);
+    hb_draw_funcs_set_close_path_func(f, onClose, nullptr, nullptr);
+    hb_draw_funcs_make_immutable(f);
+    return f;
+  }();
+  return funcs;
+}
+
+}  // namespace
+
+// One HarfBuzz font of the shared face, private to its owner.
+struct Font::Impl {
+  FontFace face;  // keeps the shared face alive
+  hb_font_t* font = nullptr;
+  double size = 0.0;
+  // Pixels per HarfBuzz unit.
+  double k = 0.0;
+
+  ~Impl() {
+    if (font) hb_font_destroy(font);
+  }
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+Font::Font(Font&&) noexcept = default;
+Font& Font::operator=(Font&&) noexcept = default;
+
+bool Font::create(const FontFace& face, double sizePx) {
+  return create(face, sizePx, std::numeric_limits<double>::quiet_NaN());
+}
+
+bool Font::create(const FontFace& face, double sizePx, double weight) {
+  reset();
+  if (face.isEmpty() || !std::isfinite(sizePx) || sizePx <= 0.0) return false;
+  auto impl = std::make_unique<Impl>();
+  impl->face = face;
+  impl->font = hb_font_create(face.impl()->face);
+  const int scale = face.unitsPerEm() * kUnitsScale;
+  hb_font_set_scale(impl->font, scale, scale);
+  if (std::isfinite(weight)) {
+    const hb_variation_t wght{HB_TAG('w', 'g', 'h', 't'), static_cast<float>(weight)};
+    hb_font_set_variations(impl->font, &wght, 1);
+  }
+  hb_font_make_immutable(impl->font);
+  impl->size = sizePx;
+  impl->k = sizePx / scale;
+  impl_ = std::move(impl);
+  return true;
+}
+
+void Font::reset() { impl_.reset(); }
+bool Font::isEmpty() const { return !impl_; }
+double Font::size() const { return impl_ ? impl_->size : 0.0; }
+
+bool Font::shape(std::string_view utf8, GlyphRun* run) const {
+  if (!run) return false;
+  run->glyphs.clear();
+  run->advance = 0.0;
+  if (!impl_ || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  hb_buffer_t* buf = hb_buffer_create();
+  hb_buffer_add_utf8(buf, utf8.data(), static_cast<int>(utf8.size()), 0, static_cast<int>(utf8.size()));
+  hb_buffer_guess_segment_properties(buf);
+  hb_shape(impl_->font, buf, nullptr, 0);
+  if (!hb_buffer_allocation_successful(buf)) {
+    hb_buffer_destroy(buf);
+    return false;
+  }
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+  run->glyphs.reserve(count);
+  // Pen positions are summed in integer units, so long texts do not gather rounding error.
+  long long penX = 0;
+  long long penY = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    run->glyphs.push_back({info[i].codepoint, (penX + pos[i].x_offset) * impl_->k, -(penY + pos[i].y_offset) * impl_->k});
+    penX += pos[i].x_advance;
+    penY += pos[i].y_advance;
+  }
+  run->advance = penX * impl_->k;
+  hb_buffer_destroy(buf);
+  return true;
+}
+
+TextMetrics Font::metrics(const GlyphRun& run) const {
+  TextMetrics m;
+  m.advance = run.advance;
+  if (!impl_) return m;
+  bool any = false;
+  for (const GlyphPlacement& g : run.glyphs) {
+    hb_glyph_extents_t e;
+    if (!hb_font_get_glyph_extents(impl_->font, g.glyph, &e) || e.width == 0 || e.height == 0) continue;
+    // Extents are y-up from the glyph origin: the top is y_bearing, the height is negative.
+    const Box b{g.x + e.x_bearing * impl_->k, g.y - e.y_bearing * impl_->k, g.x + (e.x_bearing + e.width) * impl_->k,
+                g.y - (e.y_bearing + e.height) * impl_->k};
+    if (!any) {
+      m.boundingBox = b;
+      any = true;
+    } else {
+      m.boundingBox.x0 = std::min(m.boundingBox.x0, b.x0);
+      m.boundingBox.y0 = std::min(m.boundingBox.y0, b.y0);
+      m.boundingBox.x1 = std::max(m.boundingBox.x1, b.x1);
+      m.boundingBox.y1 = std::max(m.boundingBox.y1, b.y1);
+    }
+  }
+  return m;
+}
+
+double Font::advance(std::string_view utf8) const {
+  GlyphRun run;
+  return shape(utf8, &run) ? run.advance : 0.0;
+}
+
+void Font::appendOutlines(const GlyphRun& run, double x, double y, Path* path) const {
+  if (!impl_ || !path) return;
+  for (const GlyphPlacement& g : run.glyphs) {
+    OutlineSink sink{path, x + g.x, y + g.y, impl_->k};
+    hb_font_get_glyph_shape(impl_->font, g.glyph, outlineFuncs(), &sink);
+  }
+}
+
+}  // namespace ot

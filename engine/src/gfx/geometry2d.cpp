@@ -1,0 +1,45 @@
+#include "ot/geometry2d.hpp"
+
+#include <cmath>
+
+namespace ot {
+
+Matrix2D Matrix2D::rotation(double radians) {
+  const double c = std::cos(radians);
+  const double s = std::sin(radians);
+  return {c, s, -s, c, 0.0, 0.0};
+}
+
+bool Matrix2D::isFinite() const {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(tx) &&
+         std::isfinite(ty);
+}
+
+bool Matrix2D::inverted(Matrix2D* out) const {
+  const double det = determinant();
+  if (!isFinite() || !std::isfinite(det) || det == 0.0) return false;
+  const double inv = 1.0 / det;
+  Matrix2D r;
+  r.a = d * inv;
+  r.b = -b * inv;
+  r.c = -c * inv;
+  r.d = a * inv;
+  r.tx = -(r.a * tx + r.c * ty);
+  r.ty = -(r.b * tx + r.d * ty);
+  if (!r.isFinite()) return false;
+  *out = r;
+  return true;
+}
+
+Matrix2D Matrix2D::after(const Matrix2D& first) const {
+  Matrix2D r;
+  r.a = a * first.a + c * first.b;
+  r.b = b * first.a + d * first.b;
+  r.c = a * first.c + c * first.d;
+  r.d = b * first.c + d * first.d;
+  r.tx = a * first.tx + c * first.ty + tx;
+  r.ty = b * first.tx + d * first.ty + ty;
+  return r;
+}
+
+}  // namespace ot

@@ -1,0 +1,57 @@
+#pragma once
+// Every file operation of the installer goes through one FileOps object, so that tests can
+// replace it (for example with one that fails its Nth call).
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace installer {
+
+namespace fs = std::filesystem;
+
+class FileOps {
+public:
+  virtual ~FileOps() = default;
+
+  // Attributes of the item itself (a final symbolic link is not followed); none when they cannot
+  // be read. A query that never fails, so it is not an operation a test makes fail.
+  virtual std::optional<struct stat> attributes(const fs::path& path) const noexcept = 0;
+
+  // Every operation below throws std::filesystem::filesystem_error with the system's description.
+  virtual void createDirectories(const fs::path& path) = 0;           // missing parents too; existing ok
+  virtual void createDirectory(const fs::path& path, mode_t mode) = 0; // exactly one, fails when present
+  virtual void setPermissions(const fs::path& path, mode_t mode) = 0;  // the item itself only
+  virtual void copyItem(const fs::path& from, const fs::path& to) = 0; // recursive, links as links; `to` must not exist
+  virtual void removeItem(const fs::path& path) = 0;                   // recursive, never follows links
+  virtual void moveItem(const fs::path& from, const fs::path& to) = 0; // `to` must not exist
+  virtual std::string readFile(const fs::path& path) = 0;
+  // Writes into a new file beside `path` and renames it into place; the file gets `mode`.
+  virtual void writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) = 0;
+};
+
+// The real file system.
+class PosixFileOps : public FileOps {
+public:
+  std::optional<struct stat> attributes(const fs::path& path) const noexcept override;
+  void createDirectories(const fs::path& path) override;
+  void createDirectory(const fs::path& path, mode_t mode) override;
+  void setPermissions(const fs::path& path, mode_t mode) override;
+  void copyItem(const fs::path& from, const fs::path& to) override;
+  void removeItem(const fs::path& path) override;
+  void moveItem(const fs::path& from, const fs::path& to) override;
+  std::string readFile(const fs::path& path) override;
+  void writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) override;
+};
+
+// The process-wide file manager `fm`; the real file system unless a test set another.
+FileOps& fm();
+// Replaces `fm` (nullptr restores the real one); returns the one that was set before.
+FileOps* setFileOps(FileOps* ops);
+
+// Mode of a new file under the process's umask (what a plain new file would get).
+mode_t defaultFileMode();
+
+} // namespace installer

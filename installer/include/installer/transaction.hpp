@@ -1,0 +1,37 @@
+#pragma once
+// Replaces installed items so that every replacement can be undone: the new item is staged
+// beside its destination, a former item is copied into the backup folder, then swapped.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace installer {
+
+namespace fs = std::filesystem;
+
+class Transaction {
+public:
+  struct Change {
+    fs::path destination;
+    std::optional<fs::path> backup;
+  };
+
+  // Creates the backup folder (mode 0700); its error is thrown.
+  explicit Transaction(fs::path backupRoot);
+
+  // Throws the file system's error of the step that failed.
+  void replace(const fs::path& source, const fs::path& destination, const std::string& label,
+               std::optional<mode_t> mode = std::nullopt);
+  // Restores in reverse order; returns the destinations that could not be restored. Never throws.
+  std::vector<std::string> rollback() noexcept;
+
+  const std::vector<Change>& changes() const { return changes_; }
+  const fs::path& backupRoot() const { return backupRoot_; }
+
+private:
+  std::vector<Change> changes_;
+  fs::path backupRoot_;
+};
+
+} // namespace installer

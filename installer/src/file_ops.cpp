@@ -1,0 +1,175 @@
+#include "installer/file_ops.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "unique_fd.hpp"
+
+namespace installer {
+namespace {
+
+[[noreturn]] void throwErrno(const char* what, const fs::path& path, int error = errno) {
+  throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+[[noreturn]] void throwErrno(const char* what, const fs::path& a, const fs::path& b, int error = errno) {
+  throw fs::filesystem_error(what, a, b, std::error_code(error, std::generic_category()));
+}
+
+using Fd = UniqueFd;
+
+void writeAll(int fd, const char* data, size_t size, const fs::path& path) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno("cannot write file", path);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
+  Fd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (in.fd < 0) throwErrno("cannot copy", from, to);
+  Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.fd < 0) throwErrno("cannot copy", from, to);
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno("cannot copy", from, to);
+    }
+    if (n == 0) break;
+    writeAll(out.fd, buffer.data(), static_cast<size_t>(n), to);
+  }
+  if (::fchmod(out.fd, mode) != 0) throwErrno("cannot copy", from, to);
+}
+
+std::string readLinkText(const fs::path& path) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) throwErrno("cannot read symlink", path);
+    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+void copyTree(const fs::path& from, const fs::path& to) {
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) throwErrno("cannot copy", from, to);
+  const mode_t mode = st.st_mode & 07777;
+  if (S_ISLNK(st.st_mode)) {
+    const std::string target = readLinkText(from);
+    if (::symlink(target.c_str(), to.c_str()) != 0) throwErrno("cannot copy", from, to);
+  } else if (S_ISREG(st.st_mode)) {
+    copyFile(from, to, mode);
+  } else if (S_ISDIR(st.st_mode)) {
+    // Owner access while filling it; the folder's own mode is set once it is complete.
+    if (::mkdir(to.c_str(), 0700) != 0) throwErrno("cannot copy", from, to);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(from.c_str()), ::closedir);
+    if (!dir) throwErrno("cannot copy", from, to);
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir.get())) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (errno != 0) throwErrno("cannot copy", from, to);
+    for (const auto& name : names) copyTree(from / name, to / name);
+    if (::chmod(to.c_str(), mode) != 0) throwErrno("cannot copy", from, to);
+  } else {
+    throwErrno("cannot copy", from, to, ENOTSUP);
+  }
+}
+
+} // namespace
+
+std::optional<struct stat> PosixFileOps::attributes(const fs::path& path) const noexcept {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+void PosixFileOps::createDirectories(const fs::path& path) { fs::create_directories(path); }
+
+void PosixFileOps::createDirectory(const fs::path& path, mode_t mode) {
+  if (::mkdir(path.c_str(), mode) != 0) throwErrno("cannot create directory", path);
+  if (::chmod(path.c_str(), mode) != 0) throwErrno("cannot set permissions", path);
+}
+
+void PosixFileOps::setPermissions(const fs::path& path, mode_t mode) {
+  if (::chmod(path.c_str(), mode) != 0) throwErrno("cannot set permissions", path);
+}
+
+void PosixFileOps::copyItem(const fs::path& from, const fs::path& to) { copyTree(from, to); }
+
+void PosixFileOps::removeItem(const fs::path& path) { fs::remove_all(path); }
+
+void PosixFileOps::moveItem(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+    throwErrno("cannot move", from, to);
+}
+
+std::string PosixFileOps::readFile(const fs::path& path) {
+  Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) throwErrno("cannot read file", path);
+  std::string data;
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno("cannot read file", path);
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+void PosixFileOps::writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) {
+  std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) throwErrno("cannot write file", path);
+  Fd file(fd);
+  try {
+    writeAll(file.fd, data.data(), data.size(), path);
+    if (::fchmod(file.fd, mode) != 0) throwErrno("cannot write file", path);
+    if (::fsync(file.fd) != 0) throwErrno("cannot write file", path);
+    if (::rename(pattern.c_str(), path.c_str()) != 0) throwErrno("cannot write file", path);
+  } catch (...) {
+    ::unlink(pattern.c_str());
+    throw;
+  }
+}
+
+namespace {
+PosixFileOps realFileOps;
+FileOps* currentFileOps = &realFileOps;
+} // namespace
+
+FileOps& fm() { return *currentFileOps; }
+
+FileOps* setFileOps(FileOps* ops) {
+  FileOps* before = currentFileOps;
+  currentFileOps = ops ? ops : &realFileOps;
+  return before;
+}
+
+mode_t defaultFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+} // namespace installer

@@ -1,0 +1,178 @@
+#include "installer/install.hpp"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+
+#include "installer/error.hpp"
+#include "installer/file_ops.hpp"
+#include "installer/helpers.hpp"
+#include "installer/session.hpp"
+#include "installer/transaction.hpp"
+
+namespace installer {
+namespace {
+
+const std::string kBundleName = "Orbiterra.ofx.bundle";
+
+std::string joined(const std::vector<std::string>& list) {
+  std::string text;
+  for (const auto& entry : list) text += (text.empty() ? "" : ":") + entry;
+  return text;
+}
+
+// The plug-in branch. `sessionChanged` turns true just before the running session is changed,
+// from then on a failure sets the session back.
+struct PluginInstall {
+  const InstallSettings& settings;
+  const fs::path& payload;
+  const fs::path& temp;
+  const fs::path& home;
+  bool testing;
+  std::optional<SessionEnvironment> session;
+  bool sessionAvailable = false;
+  bool sessionChanged = false;
+  std::string previous;
+
+  void run(Transaction& transaction, nlohmann::json& summary) {
+    std::vector<std::string> list;
+    const fs::path pluginFolder = home / "OFX";
+    const fs::path destination = pluginFolder / kBundleName;
+    const fs::path agentFile = agentFilePath(home);
+
+    if (!testing) {
+      session.emplace(*settings.runner);
+      sessionAvailable = session->read(&previous);
+      addEntries(list, previous);
+      addEntries(list, settings.environmentSearchPath);
+      if (installer::exists(settings.systemPluginFolder / kBundleName))
+        throw fail("Es gibt bereits eine Orbiterra-Kopie unter " + settings.systemPluginFolder.string() +
+                   ". Dieser Benutzer-Installer legt keine zweite aktive Kopie daneben an. Bitte die bestehende "
+                   "Installation zuerst sichern und ihre Verwendung klären.");
+    }
+    try {
+      if (auto value = agentFileValue(fm().readFile(agentFile))) addEntries(list, *value);
+    } catch (...) {
+      // No former agent, or one that cannot be read: nothing to carry over.
+    }
+    if (!testing) {
+      const std::string ours = canonicalPath(destination);
+      for (const auto& entry : list) {
+        const fs::path candidate = fs::path(expand(entry, home)) / kBundleName;
+        if (fm().attributes(candidate) && canonicalPath(candidate) != ours)
+          throw fail("Ein anderer OFX-Suchordner enthält bereits Orbiterra. Bitte nur eine aktive Orbiterra-Kopie "
+                     "behalten und die bisherige Installation sichern.");
+      }
+    }
+    addEntries(list, pluginFolder.string());
+    const std::string searchPath = joined(list);
+
+    const fs::path staged = writeTemp(agentFileText(searchPath), temp / "new-agent.conf", 0644);
+    transaction.replace(payload / kBundleName, destination, kBundleName);
+    transaction.replace(staged, agentFile, agentFile.filename().string(), 0644);
+
+    if (!testing) {
+      if (sessionAvailable) {
+        sessionChanged = true;
+        session->set(searchPath, true);
+      } else if (settings.notes) {
+        settings.notes->push_back("Hinweis: Kein systemd-Benutzerdienst erreichbar. Die Sitzung wurde nicht geändert; "
+                                  "OFX_PLUGIN_PATH gilt nach der nächsten Anmeldung.");
+      }
+    }
+    summary["plugin"] = destination.string();
+    summary["launchAgent"] = agentFile.string();
+    summary["existingSearchPathsPreserved"] = true;
+  }
+
+  // Sets the session back to what it held; every failure here is ignored.
+  void restoreSession() noexcept {
+    if (!sessionChanged) return;
+    try {
+      if (!previous.empty()) session->set(previous, false);
+      else session->unset(false);
+    } catch (...) {
+    }
+  }
+};
+
+} // namespace
+
+fs::path applicationSupport(const fs::path& home) { return home / "Library" / "Application Support"; }
+
+fs::path agentFilePath(const fs::path& home) {
+  return home / ".config" / "environment.d" / (std::string(kAgentLabel) + ".conf");
+}
+
+nlohmann::json install(const Product& product, const fs::path& payload, const fs::path& temp, const fs::path& home,
+                       bool testing, const InstallSettings& settings) {
+  const fs::path backupFolder = applicationSupport(home) / product.name / "Installer-Backups" / timestamp();
+  Transaction transaction(backupFolder);
+
+  nlohmann::json summary = {{"product", product.name},
+                            {"version", product.version},
+                            {"testHome", testing},
+                            {"backupDirectory", backupFolder.string()}};
+  PluginInstall plugin{settings, payload, temp, home, testing, std::nullopt};
+  try {
+    if (product.id == "orbiterra") plugin.run(transaction, summary);
+    else if (product.id == "huevane") installHuevane(transaction, summary, payload, temp, home);
+    else throw fail("Unbekanntes Produkt.");
+    fm().writeFileAtomically(backupFolder / "INSTALLATION.json", jsonData(summary), defaultFileMode());
+    return summary;
+  } catch (...) {
+    const std::vector<std::string> unrestored = transaction.rollback();
+    plugin.restoreSession();
+    if (!unrestored.empty())
+      throw fail("Installation abgebrochen. Einige Dateien konnten nicht automatisch wiederhergestellt werden. "
+                 "Die Sicherung liegt hier: " + backupFolder.string());
+    throw;
+  }
+}
+
+void addEntries(std::vector<std::string>& list, std::string_view text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(':', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string piece(text.substr(start, end - start));
+    if (!piece.empty() && std::find(list.begin(), list.end(), piece) == list.end()) list.push_back(piece);
+    start = end + 1;
+  }
+}
+
+fs::path writeTemp(std::string_view data, const fs::path& url, mode_t mode) {
+  fm().writeFileAtomically(url, data, mode);
+  fm().setPermissions(url, mode);
+  return url;
+}
+
+std::string expand(const std::string& text, const fs::path& home) {
+  if (text == "~") return home.string();
+  if (text.rfind("~/", 0) == 0) return (home / text.substr(2)).string();
+  return text;
+}
+
+bool writableAncestor(const fs::path& url) {
+  fs::path current = url;
+  while (!fm().attributes(current) && current != current.root_path() && current.has_parent_path())
+    current = current.parent_path();
+  return ::access(current.c_str(), W_OK) == 0;
+}
+
+std::string timestamp() {
+  timeval now {};
+  ::gettimeofday(&now, nullptr);
+  std::tm local {};
+  ::localtime_r(&now.tv_sec, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%03d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_usec / 1000));
+  return std::string(text) + "-" + newUuid().substr(0, 6);
+}
+
+} // namespace installer

@@ -1,0 +1,201 @@
+#include "installer/road.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+
+#include "installer/error.hpp"
+#include "installer/file_ops.hpp"
+#include "installer/helpers.hpp"
+#include "installer/verify.hpp"
+
+namespace installer {
+namespace {
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// Removes the run's temporary folder on every way out; a failure of the removal is ignored.
+struct TempFolder {
+  fs::path path;
+  ~TempFolder() {
+    try {
+      if (installer::exists(path)) fm().removeItem(path);
+    } catch (...) {
+    }
+  }
+};
+
+enum class Mode { interactive, verify, testing };
+
+int runRoad(const std::vector<std::string>& args, RunContext& context) {
+  const Product product = decodeProduct(fm().readFile(context.resource / "product.json"));
+
+  Mode mode;
+  if (args.empty()) mode = Mode::interactive;
+  else if (args.size() == 1 && args[0] == "--verify-payload") mode = Mode::verify;
+  else if (args.size() == 2 && args[0] == "--test-home") mode = Mode::testing;
+  else throw fail("Unterstützt: --verify-payload oder --test-home <markierter Testordner>.");
+
+  fs::path home = context.realHome;
+  if (mode == Mode::testing) {
+    const std::string folder = standardisedPath(args[1]);
+    home = folder;
+    const char* refused = "Der Test benötigt einen getrennten, ausdrücklich markierten Testordner.";
+    if (folder.empty() || folder.front() != '/') throw fail(refused);
+    if (canonicalPath(folder) == canonicalPath(context.realHome)) throw fail(refused);
+    if (!installer::exists(home / ".ZELTRANO-INSTALLER-TEST-HOME")) throw fail(refused);
+  }
+
+  if (mode == Mode::interactive) {
+    if (context.hostRunning && context.hostRunning()) {
+      context.prompter->alert("Resolve bitte beenden",
+                              "Beende DaVinci Resolve regulär und öffne den Installer danach erneut. Es wurden keine "
+                              "Dateien installiert.",
+                              false);
+      return 0;
+    }
+    const std::string title = product.name + " " + product.version + " installieren";
+    const std::string body = product.message +
+                             "\n\nVorhandene Dateien werden gesichert. Deine Einstellungen und eigenen Daten bleiben "
+                             "erhalten. Der Installer benötigt keine Administratorrechte.";
+    if (!context.prompter->alert(title, body, true)) return 0;
+  }
+
+  TempFolder temp{context.tempFolder / ("zeltrano-installer-" + newUuid())};
+  const fs::path payload = verifyPayload(product, context.resource, temp.path);
+
+  if (mode == Mode::verify) {
+    const nlohmann::json report = {{"verified", true},
+                                   {"product", product.name},
+                                   {"version", product.version},
+                                   {"payloadSHA256", product.payloadSHA256}};
+    *context.out << jsonData(report) << "\n" << std::flush;
+    return 0;
+  }
+
+  std::vector<std::string> notes;
+  InstallSettings settings = context.install;
+  settings.notes = &notes;
+  const nlohmann::json summary = install(product, payload, temp.path, home, mode == Mode::testing, settings);
+  for (const auto& note : notes) *context.err << note << "\n";
+
+  if (mode == Mode::testing) {
+    *context.out << jsonData(summary) << "\n" << std::flush;
+    return 0;
+  }
+
+  std::string text;
+  if (product.id == "huevane") {
+    text = "Resolve neu starten, dann Arbeitsbereich → Skripte → Color → Huevane_DeepSeek.\n\nPrüfe in Resolve unter "
+           "Einstellungen → Farbmanagement → Lookup Tables, ob dieser LUT-Ordner registriert ist:\n" +
+           summary.value("lutDirectory", std::string()) +
+           "\n\nFalls nötig hinzufügen und die Listen aktualisieren. KI-Verbindungen richtest du im Huevane-Dialog mit "
+           "deinem eigenen Konto ein. Für Video-Quelldateien werden zusätzlich ffmpeg und ffprobe benötigt; Bilder und "
+           "Resolve-Standbildexport funktionieren mit der mitgelieferten Laufzeit.";
+  } else {
+    text = "Resolve neu starten. In Fusion Orbiterra hinzufügen und mit MediaOut verbinden.\n\nPlugin, Karten, Schriften "
+           "und Importlaufzeit sind vollständig enthalten. Neue Online-Suchen und Kartenabrufe benötigen Internet. "
+           "Eigene Routen- und Kartenordner wurden nicht verändert.";
+  }
+  const std::string body = text + "\n\nSicherung: " + summary.value("backupDirectory", std::string());
+  context.prompter->alert(product.name + " ist installiert", body, false);
+  return 0;
+}
+
+} // namespace
+
+int runInstaller(const std::vector<std::string>& args, RunContext& context) {
+  try {
+    return runRoad(args, context);
+  } catch (const std::exception& error) {
+    if (args.empty()) context.prompter->alert("Installation abgebrochen", error.what(), false);
+    else *context.err << "Installation abgebrochen: " << error.what() << "\n" << std::flush;
+    return 1;
+  }
+}
+
+bool TerminalPrompter::alert(const std::string& title, const std::string& body, bool installButton) {
+  const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text = "\n" + title + "\n\n" + body + "\n\n";
+  text += installButton ? "Installieren (i) oder Abbrechen (a)? " : "OK (Eingabetaste) ";
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  std::string line;
+  bool answered = false;
+  for (;;) {
+    char c = 0;
+    ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (c == '\n') {
+      answered = true;
+      break;
+    }
+    line += c;
+  }
+  ::close(fd);
+  if (!answered) return false;
+  if (!installButton) return true;
+  const std::string answer = lowered(line);
+  const size_t first = answer.find_first_not_of(" \t\r");
+  const size_t last = answer.find_last_not_of(" \t\r");
+  const std::string word = first == std::string::npos ? "" : answer.substr(first, last - first + 1);
+  return word == "i" || word == "installieren";
+}
+
+bool hostIsRunning(const fs::path& procRoot) {
+  std::error_code ec;
+  for (fs::directory_iterator it(procRoot, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+    try {
+      std::string comm = PosixFileOps().readFile(it->path() / "comm");
+      while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\r')) comm.pop_back();
+      if (lowered(comm) == "resolve") return true;
+    } catch (...) {
+    }
+    std::error_code linkError;
+    const fs::path exe = fs::read_symlink(it->path() / "exe", linkError);
+    if (!linkError && lowered(exe.filename().string()) == "resolve") return true;
+  }
+  return false;
+}
+
+fs::path resourceFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path() / "Resources";
+}
+
+fs::path userHomeFolder() {
+  std::vector<char> buffer(16384);
+  passwd entry {};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return {};
+}
+
+fs::path temporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? fs::path(tmp) : fs::path("/tmp");
+}
+
+} // namespace installer

@@ -1,0 +1,64 @@
+#include "installer/transaction.hpp"
+
+#include "installer/file_ops.hpp"
+#include "installer/helpers.hpp"
+
+namespace installer {
+
+Transaction::Transaction(fs::path backupRoot) : backupRoot_(std::move(backupRoot)) { makeDir(backupRoot_, true); }
+
+void Transaction::replace(const fs::path& source, const fs::path& destination, const std::string& label,
+                          std::optional<mode_t> mode) {
+  fm().createDirectories(destination.parent_path());
+  const fs::path staging = destination.parent_path() / (".zeltrano-install-" + newUuid());
+  try {
+    fm().copyItem(source, staging);
+    if (mode) fm().setPermissions(staging, *mode);
+    std::optional<fs::path> backup;
+    if (installer::exists(destination)) {
+      backup = backupRoot_ / label;
+      fm().copyItem(destination, *backup);
+      // A private file (settings) keeps its backup private too.
+      if (mode && *mode == 0600) fm().setPermissions(*backup, 0600);
+    }
+    changes_.push_back(Change{destination, backup});
+    if (installer::exists(destination)) fm().removeItem(destination);
+    fm().moveItem(staging, destination);
+  } catch (...) {
+    if (installer::exists(staging)) {
+      try {
+        fm().removeItem(staging);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+std::vector<std::string> Transaction::rollback() noexcept {
+  std::vector<std::string> unrestored;
+  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
+    try {
+      if (installer::exists(it->destination)) {
+        try {
+          fm().removeItem(it->destination);
+        } catch (...) {
+          unrestored.push_back(it->destination.string());
+          continue;
+        }
+      }
+      if (it->backup) {
+        try {
+          fm().copyItem(*it->backup, it->destination);
+        } catch (...) {
+          unrestored.push_back(it->destination.string());
+        }
+      }
+    } catch (...) {
+      unrestored.push_back(it->destination.string());
+    }
+  }
+  return unrestored;
+}
+
+} // namespace installer

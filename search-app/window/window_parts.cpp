@@ -1,0 +1,126 @@
+#include "window_parts.hpp"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPointer>
+#include <QStyleFactory>
+
+#include <mutex>
+
+OTPostMain OTQtPoster(QObject* context) {
+  struct Bridge {
+    std::mutex mutex;
+    QPointer<QObject> target;
+  };
+  auto bridge = std::make_shared<Bridge>();
+  bridge->target = context;
+  // Destroying the context clears the bridge under its lock, so no thread posts to a dead object.
+  QObject::connect(context, &QObject::destroyed, [bridge] {
+    std::lock_guard lock(bridge->mutex);
+    bridge->target = nullptr;
+  });
+  return [bridge](std::function<void()> work) {
+    std::lock_guard lock(bridge->mutex);
+    if (!bridge->target) return;
+    QMetaObject::invokeMethod(bridge->target.data(), std::move(work), Qt::QueuedConnection);
+  };
+}
+
+void OTApplyDarkLook() {
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QPalette p;
+  QColor window("#1e1e1e");
+  QColor base("#2a2a2c");
+  QColor text(otcolour::label);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, QColor("#323234"));
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, QColor("#3a3a3c"));
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::Highlight, QColor(otcolour::blue));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::ToolTipBase, base);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::PlaceholderText, QColor(otcolour::tertiary));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(otcolour::tertiary));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(otcolour::tertiary));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(otcolour::tertiary));
+  QApplication::setPalette(p);
+}
+
+QLabel* OTLabel(const QString& text, double pointSize, const char* colour) {
+  auto* label = new QLabel(text);
+  // Place names and runtime messages are outside input: never interpreted as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPointSizeF(pointSize);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(colour));
+  label->setPalette(palette);
+  return label;
+}
+
+OTSpinner::OTSpinner(QWidget* parent) : QWidget(parent) {
+  setFixedSize(16, 16);
+  timer_.setInterval(80);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+    angle_ = (angle_ + 30) % 360;
+    update();
+  });
+}
+
+void OTSpinner::setRunning(bool running) {
+  if (running == timer_.isActive()) return;
+  if (running) timer_.start();
+  else timer_.stop();
+  update();
+}
+
+void OTSpinner::paintEvent(QPaintEvent*) {
+  if (!timer_.isActive()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(otcolour::secondary), 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawArc(QRectF(2, 2, 12, 12), -angle_ * 16, 270 * 16);
+}
+
+QPixmap OTMapSymbol(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(otcolour::blue));
+  double s = size / 34.0;
+  // Three folded panels of a map.
+  for (int i = 0; i < 3; ++i) {
+    QPainterPath panel;
+    double x = (3 + i * 9.5) * s;
+    double down = i % 2 == 0 ? 0 : 3 * s;
+    panel.moveTo(x, 7 * s + down);
+    panel.lineTo(x + 9 * s, 7 * s + 3 * s - down);
+    panel.lineTo(x + 9 * s, 27 * s + 3 * s - down);
+    panel.lineTo(x, 27 * s + down);
+    panel.closeSubpath();
+    p.drawPath(panel);
+  }
+  return pixmap;
+}
+
+QIcon OTSearchSymbol() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(otcolour::label), 1.8, Qt::SolidLine, Qt::RoundCap));
+  p.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+  p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+  return QIcon(pixmap);
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <cctype>
+#include <functional>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/log_internal.hpp"
+#include "ot/log.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+// The log keeps its path and stream for the whole process, so every case runs in a child of its own.
+// Returns the child's process id; the child's exit status must be 0.
+pid_t runInChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::umask(022);
+        ::_exit(body());
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return pid;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::string kRule(80, '=');
+
+// A line after its time stamp ("2025-03-07 14:05:09.042"); false when it does not start with one.
+bool afterStamp(const std::string& line, std::string* rest) {
+    static constexpr char kPattern[] = "dddd-dd-dd dd:dd:dd.ddd";
+    constexpr size_t kLength = sizeof kPattern - 1;
+    if (line.size() < kLength) return false;
+    for (size_t i = 0; i < kLength; ++i) {
+        const bool ok = kPattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 : line[i] == kPattern[i];
+        if (!ok) return false;
+    }
+    *rest = line.substr(kLength);
+    return true;
+}
+
+struct Entry {
+    std::string level;
+    unsigned long thread = 0;
+    std::string message;
+};
+
+// Splits "<stamp> [<level>] [t<id>] <message>".
+bool parseEntry(const std::string& line, Entry* entry) {
+    std::string rest;
+    if (!afterStamp(line, &rest) || rest.size() < 9 || rest.compare(0, 2, " [") != 0 || rest.compare(7, 4, "] [t") != 0)
+        return false;
+    entry->level = rest.substr(2, 5);
+    const size_t close = rest.find("] ", 11);
+    if (close == std::string::npos || close == 11) return false;
+    const std::string digits = rest.substr(11, close - 11);
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    entry->thread = std::stoul(digits);
+    entry->message = rest.substr(close + 2);
+    return true;
+}
+
+TEST(Log, HeaderBlockAndLineFormat) {
+    ot::test::TempFolder tmp;
+    const std::string home = tmp.file("home/user");  // neither folder exists yet
+    const pid_t pid = runInChild([&] {
+        ::setenv("HOME", home.c_str(), 1);
+        ot::logOpen("0.5.3 (Probe)");
+        ot::logWrite(ot::kLogInfo, "Wert %d und %s", 42, "Text");
+        ot::logOpen("zweimal");  // already open: no second header
+        ot::logWrite(ot::kLogError, "zwei\nZeilen");
+        ot::logClose();
+        ot::logClose();
+        ot::logOpen("0.5.3 (wieder)");
+        ot::logClose();
+        return ot::logPath() == home + "/Library/Logs/orbiterra.log" ? 0 : 1;
+    });
+
+    const std::string folder = home + "/Library/Logs";
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+    const std::vector<std::string> lines = readLines(folder + "/orbiterra.log");
+    const std::string id = std::to_string(pid);  // the main thread's id is the process id
+    // Each row: whether the line starts with a time stamp, and the text after it.
+    const std::vector<std::pair<bool, std::string>> want{
+        {false, ""},
+        {false, kRule},
+        {true, "  Orbiterra 0.5.3 (Probe) geladen  (pid " + id + ")"},
+        {true, " [INFO ] [t" + id + "] Wert 42 und Text"},
+        {true, " [ERROR] [t" + id + "] zwei"},
+        {false, "Zeilen"},
+        {false, ""},
+        {false, kRule},
+        {true, "  Orbiterra 0.5.3 (wieder) geladen  (pid " + id + ")"},
+    };
+    ASSERT_EQ(lines.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string rest;
+        if (want[i].first) {
+            ASSERT_TRUE(afterStamp(lines[i], &rest)) << lines[i];
+        } else {
+            rest = lines[i];
+        }
+        EXPECT_EQ(rest, want[i].second);
+    }
+}
+
+TEST(Log, WriteBeforeOpenHasNoHeaderAndThePathOutlivesHome) {
+    ot::test::TempFolder tmp;
+    const std::string first = tmp.file("first");
+    const std::string second = tmp.file("second");
+    runInChild([&] {
+        ::setenv("HOME", first.c_str(), 1);
+        ot::logWrite(ot::kLogWarn, "ohne Kopf");
+        ot::logOpen("0.5.3");
+        ot::logClose();
+        ::setenv("HOME", second.c_str(), 1);
+        ot::logWrite(ot::kLogInfo, "noch hier");
+        return 0;
+    });
+    const std::vector<std::string> lines = readLines(first + "/Library/Logs/orbiterra.log");
+    ASSERT_EQ(lines.size(), 2u);
+    Entry entry;
+    ASSERT_TRUE(parseEntry(lines[0], &entry)) << lines[0];
+    EXPECT_EQ(entry.level, "WARN ");
+    EXPECT_EQ(entry.message, "ohne Kopf");
+    ASSERT_TRUE(parseEntry(lines[1], &entry)) << lines[1];
+    EXPECT_EQ(entry.level, "INFO ");
+    EXPECT_EQ(entry.message, "noch hier");
+    EXPECT_FALSE(std::filesystem::exists(second));
+}
+
+TEST(Log, WithoutHomeTheSharedFileIsUsed) {
+    for (const bool unset : {false, true}) {
+        SCOPED_TRACE(unset);
+        runInChild([&] {
+            if (unset)
+                ::unsetenv("HOME");
+            else
+                ::setenv("HOME", "", 1);
+            return ot::logPath() == "/tmp/orbiterra.log" ? 0 : 1;
+        });
+    }
+}
+
+TEST(Log, StaysSilentWhileTheFileCannotOpenThenTriesAgain) {
+    ot::test::TempFolder tmp;
+    const std::string home = tmp.file("home");
+    const std::string file = home + "/Library/Logs/orbiterra.log";
+    std::filesystem::create_directories(file);  // a folder where the file should be
+    runInChild([&] {
+        ::setenv("HOME", home.c_str(), 1);
+        ot::logOpen("0.5.3");
+        ot::logWrite(ot::kLogInfo, "verloren");
+        if (::rmdir(file.c_str()) != 0) return 2;
+        ot::logWrite(ot::kLogInfo, "angekommen");
+        ot::logOpen("0.5.3");  // already open now: no header
+        return 0;
+    });
+    const std::vector<std::string> lines = readLines(file);
+    ASSERT_EQ(lines.size(), 1u);
+    Entry entry;
+    ASSERT_TRUE(parseEntry(lines[0], &entry)) << lines[0];
+    EXPECT_EQ(entry.message, "angekommen");
+}
+
+TEST(Log, ThreadsWriteWholeLines) {
+    ot::test::TempFolder tmp;
+    const std::string home = tmp.file("home");
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    runInChild([&] {
+        ::setenv("HOME", home.c_str(), 1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < kLines; ++i) ot::logWrite(ot::kLogInfo, "Faden %d Zeile %d ende", t, i);
+            });
+        }
+        for (std::thread& th : threads) th.join();
+        return 0;
+    });
+    const std::vector<std::string> lines = readLines(home + "/Library/Logs/orbiterra.log");
+    ASSERT_EQ(lines.size(), size_t{kThreads * kLines});
+    std::set<unsigned long> ids;
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& text : lines) {
+        Entry entry;
+        ASSERT_TRUE(parseEntry(text, &entry)) << text;
+        ids.insert(entry.thread);
+        int t = -1, i = -1, end = 0;
+        ASSERT_EQ(std::sscanf(entry.message.c_str(), "Faden %d Zeile %d ende%n", &t, &i, &end), 2) << text;
+        ASSERT_EQ(static_cast<size_t>(end), entry.message.size()) << text;
+        ASSERT_TRUE(t >= 0 && t < kThreads);
+        EXPECT_EQ(i, next[t]++);  // each thread's lines in its own order
+    }
+    EXPECT_EQ(ids.size(), size_t{kThreads});
+}
+
+TEST(Log, StampTruncatesMilliseconds) {
+    struct tm local {};
+    local.tm_year = 2025 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 7;
+    local.tm_hour = 14;
+    local.tm_min = 5;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    const timeval time{std::mktime(&local), 42999};
+    EXPECT_EQ(ot::logdetail::formatStamp(time), "2025-03-07 14:05:09.042");
+}
+
+TEST(Log, SharedFolderFileIsNotOpenedThroughALink) {
+    ot::test::TempFolder tmp;
+    const std::string target = tmp.file("victim");
+    const std::string link = tmp.file("orbiterra.log");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_EQ(ot::logdetail::openLogFile(link, true), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    const std::string plain = tmp.file("plain.log");
+    for (const char* text : {"eins\n", "zwei\n"}) {
+        std::FILE* file = ot::logdetail::openLogFile(plain, true);
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+    EXPECT_EQ(readLines(plain), (std::vector<std::string>{"eins", "zwei"}));
+    struct stat st {};
+    ASSERT_EQ(::stat(plain.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u & ~static_cast<unsigned>(::umask(::umask(0))));
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include "installer/error.hpp"
+#include "installer/helpers.hpp"
+#include "installer/install.hpp"
+#include "installer/session.hpp"
+#include "installer/verify.hpp"
+#include "support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+using nlohmann::json;
+
+// A verified payload of a small bundle, a home folder and a fake user manager.
+class PluginInstall : public ::testing::Test {
+protected:
+  void SetUp() override {
+    product = makeResources(dir / "Resources", "orbiterra", {makeBundle(dir / "src")});
+    payload = installer::verifyPayload(product, dir / "Resources", dir / "temp");
+    home = dir / "home";
+    fs::create_directories(home);
+    fs::create_directories(dir / "system");
+    settings.systemPluginFolder = dir / "system";
+    settings.runner = &manager.runner;
+    settings.notes = &notes;
+  }
+
+  json run(bool testing) { return installer::install(product, payload, dir / "temp", home, testing, settings); }
+
+  std::string failureOf(bool testing) {
+    try {
+      run(testing);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(no failure)";
+  }
+
+  std::string agentValue() { return installer::agentFileValue(readFile(installer::agentFilePath(home))).value_or("-"); }
+  std::string ofx() const { return (home / "OFX").string(); }
+
+  // The home tree without the backups, which stay by design.
+  std::map<std::string, std::string> homeState() {
+    auto items = snapshot(home);
+    const std::string backups = "Library/Application Support/Orbiterra/Installer-Backups/";
+    for (auto it = items.begin(); it != items.end();) it = it->first.rfind(backups, 0) == 0 ? items.erase(it) : ++it;
+    return items;
+  }
+
+  TempDir dir;
+  installer::Product product;
+  fs::path payload, home;
+  FakeUserManager manager;
+  std::vector<std::string> notes;
+  installer::InstallSettings settings;
+};
+
+TEST_F(PluginInstall, TestModeInstallsBundleAgentAndSummary) {
+  const json summary = run(true);
+  const fs::path bundle = home / "OFX/Orbiterra.ofx.bundle";
+  EXPECT_EQ(modeOf(bundle / "Contents/Linux-x86-64/Orbiterra.ofx"), 0755u);
+  EXPECT_EQ(readFile(bundle / "Contents/Resources/fonts/Inter.ttf"), "font data");
+  EXPECT_EQ(fs::read_symlink(bundle / "Contents/Resources/module-link"), "../Linux-x86-64/Orbiterra.ofx");
+  EXPECT_EQ(readFile(home / ".config/environment.d/com.zeltrano.ofxpath.conf"), "OFX_PLUGIN_PATH=\"" + ofx() + "\"\n");
+  EXPECT_EQ(modeOf(installer::agentFilePath(home)), 0644u);
+  EXPECT_TRUE(manager.runner.calls.empty());
+
+  const std::string backup = summary.at("backupDirectory");
+  EXPECT_EQ(summary, (json{{"product", "Orbiterra"},
+                           {"version", "0.5.3"},
+                           {"testHome", true},
+                           {"backupDirectory", backup},
+                           {"plugin", bundle.string()},
+                           {"launchAgent", installer::agentFilePath(home).string()},
+                           {"existingSearchPathsPreserved", true}}));
+  EXPECT_EQ(fs::path(backup).parent_path(), home / "Library/Application Support/Orbiterra/Installer-Backups");
+  EXPECT_EQ(readFile(fs::path(backup) / "INSTALLATION.json"), installer::jsonData(summary));
+  EXPECT_EQ(modeOf(backup), 0700u);
+}
+
+TEST_F(PluginInstall, SecondRunBacksUpTheFirstAndKeepsOnePathEntry) {
+  run(true);
+  writeFile(home / "OFX/Orbiterra.ofx.bundle/marker", "first");
+  const json second = run(true);
+  const fs::path backup = second.at("backupDirectory").get<std::string>();
+  EXPECT_EQ(readFile(backup / "Orbiterra.ofx.bundle/marker"), "first");
+  EXPECT_EQ(readFile(backup / "com.zeltrano.ofxpath.conf"), "OFX_PLUGIN_PATH=\"" + ofx() + "\"\n");
+  EXPECT_FALSE(installer::exists(home / "OFX/Orbiterra.ofx.bundle/marker"));
+  EXPECT_EQ(agentValue(), ofx());
+}
+
+TEST_F(PluginInstall, SessionGetsTheJoinedPath) {
+  manager.environment["OFX_PLUGIN_PATH"] = "  /A:/B";
+  settings.environmentSearchPath = "/B:/C";
+  writeFile(installer::agentFilePath(home), "# former\nOFX_PLUGIN_PATH=\"/C:/D\"\n");
+  run(false);
+  const std::string joined = "/A:/B:/C:/D:" + ofx();
+  EXPECT_EQ(manager.environment["OFX_PLUGIN_PATH"], joined);
+  EXPECT_EQ(agentValue(), joined);
+  EXPECT_EQ(manager.runner.calls.back(),
+            (std::vector<std::string>{"/usr/bin/systemctl", "--user", "set-environment", "OFX_PLUGIN_PATH=" + joined}));
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(PluginInstall, FormerPathComesFromStandardOutputOfASuccessfulCommandOnly) {
+  struct Case {
+    const char* name;
+    installer::CommandResult answer;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"error text on standard error", {0, "OFX_PLUGIN_PATH=/A\n", "Warnung: /x:/y\n"}, "/A:"},
+      {"failed command", {1, "OFX_PLUGIN_PATH=/Z\n", "Failed to connect to bus\n"}, ""},
+      {"quoted value", {0, "HOME=/root\n$'OFX_PLUGIN_PATH=/mit Leer/x'\n", ""}, "/mit Leer/x:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRunner runner;
+    runner.answer = [&](const std::vector<std::string>& args) {
+      return args[1] == "show-environment" ? c.answer : installer::CommandResult{};
+    };
+    settings.runner = &runner;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    run(false);
+    EXPECT_EQ(agentValue(), c.expected + ofx());
+  }
+}
+
+TEST_F(PluginInstall, WithoutAUserManagerTheSessionIsLeftAloneWithANote) {
+  manager.running = false;
+  const json summary = run(false);
+  EXPECT_EQ(agentValue(), ofx());
+  ASSERT_EQ(manager.runner.calls.size(), 1u);
+  EXPECT_EQ(manager.runner.calls[0][2], "show-environment");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("Kein systemd-Benutzerdienst"), std::string::npos);
+  EXPECT_EQ(summary.at("plugin"), (home / "OFX/Orbiterra.ofx.bundle").string());
+}
+
+TEST_F(PluginInstall, FailureAfterSetEnvironmentRestoresTheFormerValue) {
+  for (const std::string former : {"/A:/B", ""}) {
+    SCOPED_TRACE(former);
+    manager.environment.clear();
+    if (!former.empty()) manager.environment["OFX_PLUGIN_PATH"] = former;
+    manager.runner.calls.clear();
+    FaultyFileOps ops;
+    {
+      UseFileOps use(&ops);
+      run(false); // counts the calls of a whole run
+    }
+    fs::remove_all(home);
+    fs::create_directories(home);
+    // The summary is the last thing written: its failure comes after set-environment.
+    FaultyFileOps failing;
+    failing.failAt = {ops.calls};
+    UseFileOps use(&failing);
+    manager.environment.clear();
+    if (!former.empty()) manager.environment["OFX_PLUGIN_PATH"] = former;
+    EXPECT_NE(failureOf(false).find("injected fault in writeFileAtomically"), std::string::npos);
+    // Parent folders made on the way stay; nothing else does.
+    for (const auto& [path, item] : homeState()) EXPECT_NE(item.find(" folder"), std::string::npos) << path;
+    EXPECT_FALSE(installer::exists(installer::agentFilePath(home)));
+    EXPECT_EQ(manager.environment.count("OFX_PLUGIN_PATH") ? manager.environment["OFX_PLUGIN_PATH"] : "", former);
+    EXPECT_EQ(manager.runner.calls.back()[2], former.empty() ? "unset-environment" : "set-environment");
+  }
+}
+
+TEST_F(PluginInstall, FailingSetEnvironmentRollsBackAndRestores) {
+  manager.environment["OFX_PLUGIN_PATH"] = "/A";
+  manager.failSetWith = 1;
+  manager.failValue = "/A:" + ofx();
+  run(true); // a former installation to restore
+  const auto before = homeState();
+  EXPECT_EQ(failureOf(false),
+            "Ein Systemschritt ist fehlgeschlagen (systemctl, Code 1). Die Installation wird zurückgesetzt.");
+  EXPECT_EQ(homeState(), before);
+  EXPECT_EQ(manager.environment["OFX_PLUGIN_PATH"], "/A");
+}
+
+TEST_F(PluginInstall, OtherCopiesBlockTheInstallation) {
+  writeFile(dir / "system/Orbiterra.ofx.bundle/x", "");
+  EXPECT_EQ(failureOf(false), "Es gibt bereits eine Orbiterra-Kopie unter " + (dir / "system").string() +
+                                  ". Dieser Benutzer-Installer legt keine zweite aktive Kopie daneben an. Bitte die "
+                                  "bestehende Installation zuerst sichern und ihre Verwendung klären.");
+  EXPECT_TRUE(run(true).at("testHome")); // test mode looks at no other copy
+  fs::remove_all(dir / "system/Orbiterra.ofx.bundle");
+
+  writeFile(dir / "elsewhere/Orbiterra.ofx.bundle/x", "");
+  settings.environmentSearchPath = (dir / "elsewhere").string();
+  EXPECT_EQ(failureOf(false), "Ein anderer OFX-Suchordner enthält bereits Orbiterra. Bitte nur eine aktive "
+                              "Orbiterra-Kopie behalten und die bisherige Installation sichern.");
+
+  fs::remove_all(dir / "elsewhere");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_symlink(home / "OFX/Orbiterra.ofx.bundle", dir / "elsewhere/Orbiterra.ofx.bundle");
+  EXPECT_NO_THROW(run(false));
+}
+
+TEST_F(PluginInstall, ValuesTheUserEnvironmentCannotHoldAreRefused) {
+  settings.environmentSearchPath = "$HOME/OFX";
+  EXPECT_NE(failureOf(false).find("Der OFX-Suchpfad enthält Zeichen"), std::string::npos);
+  EXPECT_FALSE(installer::exists(home / "OFX"));
+}
+
+TEST(AgentFile, TextAndReadingBack) {
+  EXPECT_EQ(installer::agentFileText("/a b/\"q\":/c#d"), "OFX_PLUGIN_PATH=\"/a b/\\\"q\\\":/c#d\"\n");
+  EXPECT_EQ(installer::agentFileValue(installer::agentFileText("/a b/\"q\"`x`")), "/a b/\"q\"`x`");
+  for (const char* bad : {"/a$b", "/a\\b", "/a\nb", "/a\tb"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(installer::agentFileText(bad), installer::InstallError);
+  }
+  const std::pair<const char*, std::optional<std::string>> reads[] = {
+      {"OFX_PLUGIN_PATH=/x:/y\n", "/x:/y"},
+      {"# c\n\nOTHER=1\nOFX_PLUGIN_PATH=\"/x\"\n", "/x"},
+      {"OFX_PLUGIN_PATH=${HOME}/x\n", std::nullopt},
+      {"OFX_PLUGIN_PATH=\"/x\n", std::nullopt},
+      {"not an assignment\n", std::nullopt},
+      {"OTHER=1\n", std::nullopt},
+  };
+  for (const auto& [text, expected] : reads) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(installer::agentFileValue(text), expected);
+  }
+}
+
+TEST_F(PluginInstall, FormerAgentOfAnotherShapeIsIgnored) {
+  writeFile(installer::agentFilePath(home), "OFX_PLUGIN_PATH=$OLD:/x\n");
+  run(true);
+  EXPECT_EQ(agentValue(), ofx());
+}
+
+TEST_F(PluginInstall, UnknownProductLeavesAnEmptyBackupFolder) {
+  product.id = "other";
+  EXPECT_EQ(failureOf(true), "Unbekanntes Produkt.");
+  const fs::path backups = home / "Library/Application Support/Orbiterra/Installer-Backups";
+  ASSERT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_empty(fs::directory_iterator(backups)->path()));
+}
+
+// Every single file operation of a normal run is made to fail in turn: each failing run leaves
+// the home folder as it was (backups aside), leaves no staging item, reports the injected error
+// and sets the session back.
+TEST_F(PluginInstall, SingleFaultSweepRestoresEverything) {
+  manager.environment["OFX_PLUGIN_PATH"] = "/A";
+  run(false); // a former installation, so every replacement has a backup to restore
+  writeFile(home / "OFX/Orbiterra.ofx.bundle/marker", "former", 0600);
+  const fs::path pristine = dir / "pristine";
+  fs::copy(home, pristine, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+
+  int failures = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    fs::remove_all(home);
+    fs::copy(pristine, home, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    manager.environment["OFX_PLUGIN_PATH"] = "/A";
+    const auto before = homeState();
+    FaultyFileOps ops;
+    ops.failAt = {n};
+    std::string error;
+    {
+      UseFileOps use(&ops);
+      error = failureOf(false);
+    }
+    if (ops.faulted.empty()) break; // the run had fewer calls than n
+    if (error == "(no failure)") {
+      // Only reading the former agent may fail without ending the run.
+      EXPECT_EQ(ops.faulted[0], "readFile");
+      continue;
+    }
+    ++failures;
+    EXPECT_NE(error.find("injected fault in " + ops.faulted[0]), std::string::npos) << error;
+    EXPECT_EQ(homeState(), before);
+    EXPECT_TRUE(itemsNamed(home, ".zeltrano-install-").empty());
+    EXPECT_EQ(manager.environment["OFX_PLUGIN_PATH"], "/A");
+  }
+  EXPECT_GT(failures, 8);
+}
+
+TEST_F(PluginInstall, DoubleFaultNamesTheBackupFolder) {
+  run(true);
+  FaultyFileOps probe;
+  {
+    UseFileOps use(&probe);
+    run(true);
+  }
+  // The move of the agent, the second "moveItem" of a run, fails; so does copying its backup back.
+  int move = 0, seen = 0;
+  for (size_t i = 0; i < probe.log.size(); ++i)
+    if (probe.log[i] == "moveItem" && ++seen == 2) move = static_cast<int>(i) + 1;
+  ASSERT_GT(move, 0);
+  FaultyFileOps single;
+  single.failAt = {move};
+  {
+    UseFileOps use(&single);
+    failureOf(true);
+  }
+  int copyBack = 0;
+  for (size_t i = static_cast<size_t>(move); i < single.log.size() && !copyBack; ++i)
+    if (single.log[i] == "copyItem") copyBack = static_cast<int>(i) + 1;
+  ASSERT_GT(copyBack, 0);
+
+  FaultyFileOps twice;
+  twice.failAt = {move, copyBack};
+  UseFileOps use(&twice);
+  const std::string error = failureOf(true);
+  const std::string prefix = "Installation abgebrochen. Einige Dateien konnten nicht automatisch wiederhergestellt "
+                             "werden. Die Sicherung liegt hier: " +
+                             (home / "Library/Application Support/Orbiterra/Installer-Backups/").string();
+  EXPECT_EQ(error.substr(0, prefix.size()), prefix);
+  EXPECT_FALSE(installer::exists(installer::agentFilePath(home)));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#pragma once
+// Fixtures for the installer tests: temporary folders, tree snapshots, fakes for the file
+// operations, child processes and prompts, and small payloads made with the packaging tool.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "installer/command.hpp"
+#include "installer/file_ops.hpp"
+#include "installer/product.hpp"
+#include "installer/road.hpp"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+// A fresh folder below /tmp, removed with everything in it at the end.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+  fs::path path_;
+};
+
+void writeFile(const fs::path& path, const std::string& content, mode_t mode = 0644);
+std::string readFile(const fs::path& path);
+mode_t modeOf(const fs::path& path);
+
+// Every item below root (relative path -> kind, mode, content or link target), links not followed.
+std::map<std::string, std::string> snapshot(const fs::path& root);
+// Relative paths below root whose names start with the prefix, at any depth.
+std::vector<std::string> itemsNamed(const fs::path& root, const std::string& prefix);
+
+// File operations that fail at chosen call numbers (1-based), counting every call but the
+// attribute query that never fails.
+class FaultyFileOps : public installer::FileOps {
+public:
+  std::set<int> failAt;
+  int calls = 0;
+  std::vector<std::string> faulted; // names of the operations made to fail
+  std::vector<std::string> log;     // names of every counted call, in order
+
+  std::optional<struct stat> attributes(const fs::path& path) const noexcept override;
+  void createDirectories(const fs::path& path) override;
+  void createDirectory(const fs::path& path, mode_t mode) override;
+  void setPermissions(const fs::path& path, mode_t mode) override;
+  void copyItem(const fs::path& from, const fs::path& to) override;
+  void removeItem(const fs::path& path) override;
+  void moveItem(const fs::path& from, const fs::path& to) override;
+  std::string readFile(const fs::path& path) override;
+  void writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) override;
+
+private:
+  void step(const char* name, const fs::path& path);
+  installer::PosixFileOps real_;
+};
+
+// Installs a FileOps as `fm` for one scope.
+class UseFileOps {
+public:
+  explicit UseFileOps(installer::FileOps* ops) : before_(installer::setFileOps(ops)) {}
+  ~UseFileOps() { installer::setFileOps(before_); }
+
+private:
+  installer::FileOps* before_;
+};
+
+// A systemctl stand-in: records every call and answers through `answer`.
+class FakeRunner : public installer::CommandRunner {
+public:
+  std::vector<std::vector<std::string>> calls; // tool first, then the arguments
+  bool present = true;
+  std::function<installer::CommandResult(const std::vector<std::string>& args)> answer;
+
+  bool has(const std::string&) const override { return present; }
+  installer::CommandResult run(const std::string& tool, const std::vector<std::string>& args) override;
+};
+
+// A fake user manager: keeps its environment and fails set-environment on request.
+struct FakeUserManager {
+  std::map<std::string, std::string> environment;
+  bool running = true;
+  int failSetWith = 0; // exit status for set-environment of a new value; 0 succeeds
+  std::string failValue; // only this value fails (empty: every value)
+  FakeRunner runner;
+  FakeUserManager();
+};
+
+class FakePrompter : public installer::Prompter {
+public:
+  struct Shown {
+    std::string title, body;
+    bool installButton;
+  };
+  std::vector<Shown> shown;
+  bool confirm = true;
+  bool alert(const std::string& title, const std::string& body, bool installButton) override;
+};
+
+// A small plug-in bundle: an executable module, a resource file and a link inside.
+fs::path makeBundle(const fs::path& folder);
+// A small runtime of the other product with its script.
+fs::path makeRuntime(const fs::path& folder);
+
+installer::Product baseProduct(const std::string& id);
+// Lays out Resources (payload.zip, manifest, product.json) for the items; returns the product.
+installer::Product makeResources(const fs::path& resources, const std::string& id, const std::vector<fs::path>& items);
+// Unpacks and verifies like the installer; the payload root lies in temp.
+fs::path verifiedPayload(const fs::path& resources, const installer::Product& product, const fs::path& temp);
+
+// A marked test home.
+fs::path makeTestHome(const fs::path& folder);
+
+} // namespace testing_support

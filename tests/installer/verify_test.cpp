@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "installer/error.hpp"
+#include "installer/helpers.hpp"
+#include "installer/verify.hpp"
+#include "support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+using nlohmann::json;
+
+struct ZipEntry {
+  std::string name;
+  std::string content; // link target for links
+  mode_t mode;         // with S_IFREG, S_IFDIR or S_IFLNK
+};
+
+void buildZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const auto& entry : entries) {
+    zip_int64_t index;
+    if (S_ISDIR(entry.mode)) {
+      index = zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_RAW);
+    } else {
+      zip_source_t* data = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
+      index = zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_RAW);
+    }
+    ASSERT_GE(index, 0) << entry.name << ": " << zip_strerror(archive);
+    zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     static_cast<zip_uint32_t>(entry.mode) << 16);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Writes payload.zip as given, a manifest and a product whose digest matches the archive.
+installer::Product writeResources(const fs::path& resources, const std::function<void(const fs::path&)>& makeZip,
+                                  const json& manifest) {
+  fs::create_directories(resources);
+  makeZip(resources / "payload.zip");
+  installer::Product product = baseProduct("orbiterra");
+  product.payloadSHA256 = installer::sha256(resources / "payload.zip");
+  writeFile(resources / "product.json", installer::encodeProduct(product));
+  writeFile(resources / "payload-manifest.json", manifest.dump());
+  return product;
+}
+
+std::string failureOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
+
+void editManifest(const fs::path& resources, const std::function<void(json&)>& edit) {
+  json manifest = json::parse(readFile(resources / "payload-manifest.json"));
+  edit(manifest);
+  writeFile(resources / "payload-manifest.json", manifest.dump());
+}
+
+const std::string kFont = "Orbiterra.ofx.bundle/Contents/Resources/fonts/Inter.ttf";
+const std::string kLink = "Orbiterra.ofx.bundle/Contents/Resources/module-link";
+
+TEST(PayloadVerification, GoodPayloadGivesItsRoot) {
+  TempDir dir;
+  const auto product = makeResources(dir / "Resources", "orbiterra", {makeBundle(dir / "src")});
+  const fs::path root = installer::verifyPayload(product, dir / "Resources", dir / "t");
+  EXPECT_EQ(root, dir / "t/Payload");
+  EXPECT_EQ(modeOf(dir / "t"), 0700u);
+  EXPECT_EQ(modeOf(root / "Orbiterra.ofx.bundle/Contents/Linux-x86-64/Orbiterra.ofx"), 0755u);
+  EXPECT_EQ(fs::read_symlink(root / kLink), "../Linux-x86-64/Orbiterra.ofx");
+}
+
+TEST(PayloadVerification, BrokenPayloadsGiveTheirMessages) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& source)> prepare; // changes the bundle before packaging
+    std::function<void(const fs::path& resources)> damage; // changes the packaged files
+    std::string message;
+  };
+  const std::string checkFailed = "Die Paketprüfung ist fehlgeschlagen: ";
+  const std::vector<Case> cases = {
+      {"wrong digest", nullptr,
+       [](const fs::path& r) {
+         auto p = installer::decodeProduct(readFile(r / "product.json"));
+         p.payloadSHA256[0] = p.payloadSHA256[0] == '0' ? '1' : '0';
+         writeFile(r / "product.json", installer::encodeProduct(p));
+       },
+       "Das Installationspaket ist beschädigt. Bitte erneut vollständig entpacken."},
+      {"upper-case digest", nullptr,
+       [](const fs::path& r) {
+         auto p = installer::decodeProduct(readFile(r / "product.json"));
+         for (auto& c : p.payloadSHA256) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         writeFile(r / "product.json", installer::encodeProduct(p));
+       },
+       "Das Installationspaket ist beschädigt. Bitte erneut vollständig entpacken."},
+      {"missing file", nullptr,
+       [](const fs::path& r) {
+         editManifest(r, [](json& m) { m["files"]["Orbiterra.ofx.bundle/gone"] = {{"sha256", "00"}, {"size", 0}}; });
+       },
+       "Das Paket ist unvollständig."},
+      {"missing link", nullptr,
+       [](const fs::path& r) { editManifest(r, [](json& m) { m["symlinks"]["Orbiterra.ofx.bundle/l"] = "x"; }); },
+       "Das Paket ist unvollständig."},
+      {"listed folder", nullptr,
+       [](const fs::path& r) {
+         editManifest(r, [](json& m) { m["files"]["Orbiterra.ofx.bundle/Contents"] = {{"sha256", "00"}, {"size", 0}}; });
+       },
+       "Das Paket ist unvollständig."},
+      {"listed .DS_Store", [](const fs::path& s) { writeFile(s / "Orbiterra.ofx.bundle/.DS_Store", "x"); },
+       [](const fs::path& r) {
+         editManifest(r, [](json& m) { m["files"]["Orbiterra.ofx.bundle/.DS_Store"] = {{"sha256", "00"}, {"size", 1}}; });
+       },
+       "Das Paket ist unvollständig."},
+      {"extra file", nullptr, [](const fs::path& r) { editManifest(r, [](json& m) { m["files"].erase(kFont); }); },
+       checkFailed + kFont},
+      {"wrong size", nullptr,
+       [](const fs::path& r) { editManifest(r, [](json& m) { m["files"][kFont]["size"] = 3; }); }, checkFailed + kFont},
+      {"changed content", nullptr,
+       [](const fs::path& r) {
+         editManifest(r, [](json& m) {
+           std::string digest = m["files"][kFont]["sha256"];
+           digest[5] = digest[5] == 'a' ? 'b' : 'a';
+           m["files"][kFont]["sha256"] = digest;
+         });
+       },
+       checkFailed + kFont},
+      {"unlisted link", nullptr, [](const fs::path& r) { editManifest(r, [](json& m) { m["symlinks"].erase(kLink); }); },
+       "Ungültige Dateiverknüpfung im Paket."},
+      {"other link target", nullptr,
+       [](const fs::path& r) { editManifest(r, [](json& m) { m["symlinks"][kLink] = "../Linux-x86-64"; }); },
+       "Ungültige Dateiverknüpfung im Paket."},
+      {"link escaping to an existing folder",
+       [](const fs::path& s) { fs::create_symlink("../../../../../../../../../../tmp", s / "Orbiterra.ofx.bundle/esc"); },
+       nullptr, "Ungültige Dateiverknüpfung im Paket."},
+      {"dangling absolute link",
+       [](const fs::path& s) { fs::create_symlink("/nonexistent-orbiterra/x", s / "Orbiterra.ofx.bundle/abs"); },
+       nullptr, "Ungültige Dateiverknüpfung im Paket."},
+      {"dangling relative link leaving the root",
+       [](const fs::path& s) { fs::create_symlink("../../nowhere/x", s / "Orbiterra.ofx.bundle/rel"); }, nullptr,
+       "Ungültige Dateiverknüpfung im Paket."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path bundle = makeBundle(dir / "src");
+    if (c.prepare) c.prepare(dir / "src");
+    makeResources(dir / "Resources", "orbiterra", {bundle});
+    if (c.damage) c.damage(dir / "Resources");
+    const auto product = installer::decodeProduct(readFile(dir / "Resources/product.json"));
+    EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }), c.message);
+    if (c.message.rfind("Das Installationspaket ist beschädigt", 0) == 0) {
+      EXPECT_FALSE(fs::exists(dir / "t"));
+    }
+  }
+}
+
+TEST(PayloadVerification, DanglingLinkInsideTheRootPasses) {
+  TempDir dir;
+  const fs::path bundle = makeBundle(dir / "src");
+  fs::create_symlink("not-yet-there", bundle / "Contents/later");
+  const auto product = makeResources(dir / "Resources", "orbiterra", {bundle});
+  EXPECT_NO_THROW(installer::verifyPayload(product, dir / "Resources", dir / "t"));
+}
+
+TEST(PayloadVerification, LinkToTheRootItselfFails) {
+  TempDir dir;
+  const fs::path bundle = makeBundle(dir / "src");
+  fs::create_symlink(".", dir / "src/self");
+  const auto product = makeResources(dir / "Resources", "orbiterra", {bundle, dir / "src/self"});
+  EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }),
+            "Ungültige Dateiverknüpfung im Paket.");
+}
+
+TEST(PayloadVerification, SkippedNamesAreNotInstalled) {
+  TempDir dir;
+  const json manifest = {{"files", {{"B/f", {{"sha256", installer::sha256(fs::path("/dev/null"))}, {"size", 0}}}}},
+                         {"symlinks", json::object()}};
+  const auto product = writeResources(
+      dir / "Resources",
+      [](const fs::path& zip) {
+        buildZip(zip, {{"Payload/", "", S_IFDIR | 0755},
+                       {"Payload/B/f", "", S_IFREG | 0644},
+                       {"Payload/B/.DS_Store", "junk", S_IFREG | 0644},
+                       {"Payload/B/._f", "fork", S_IFREG | 0644},
+                       {"Payload/._dir/", "", S_IFDIR | 0755}});
+      },
+      manifest);
+  const fs::path root = installer::verifyPayload(product, dir / "Resources", dir / "t");
+  EXPECT_TRUE(fs::exists(root / "B/f"));
+  EXPECT_FALSE(installer::exists(root / "B/.DS_Store"));
+  EXPECT_FALSE(installer::exists(root / "B/._f"));
+}
+
+TEST(PayloadVerification, UnpackingDropsSetuidAndSetgid) {
+  TempDir dir;
+  const json manifest = {{"files", {{"tool", {{"sha256", installer::sha256(fs::path("/dev/null"))}, {"size", 0}}}}},
+                         {"symlinks", json::object()}};
+  const auto product = writeResources(
+      dir / "Resources",
+      [](const fs::path& zip) { buildZip(zip, {{"Payload/tool", "", S_IFREG | 06755}}); }, manifest);
+  const fs::path root = installer::verifyPayload(product, dir / "Resources", dir / "t");
+  EXPECT_EQ(modeOf(root / "tool"), 0755u);
+}
+
+// Replaces every occurrence of a marker byte sequence in a file, so a name can carry a NUL.
+void patchBytes(const fs::path& path, const std::string& from, const std::string& to) {
+  std::string data = readFile(path);
+  for (size_t at = data.find(from); at != std::string::npos; at = data.find(from, at + to.size()))
+    data.replace(at, from.size(), to);
+  writeFile(path, data);
+}
+
+TEST(PayloadVerification, ZipSlipEntriesAreRefusedAndTheSentinelStaysUntouched) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<ZipEntry>(const fs::path& sentinel)> entries;
+    std::function<void(const fs::path& zip)> patch;
+  };
+  const std::vector<Case> cases = {
+      {"parent folder", [](const fs::path&) { return std::vector<ZipEntry>{{"../sentinel/evil", "x", S_IFREG | 0644}}; }},
+      {"parent inside the root",
+       [](const fs::path&) { return std::vector<ZipEntry>{{"Payload/../../sentinel/evil", "x", S_IFREG | 0644}}; }},
+      {"absolute name",
+       [](const fs::path& s) { return std::vector<ZipEntry>{{(s / "evil").string(), "x", S_IFREG | 0644}}; }},
+      {"write through an absolute link",
+       [](const fs::path& s) {
+         return std::vector<ZipEntry>{{"Payload/l", s.string(), S_IFLNK | 0777}, {"Payload/l/evil", "x", S_IFREG | 0644}};
+       }},
+      {"write through a relative link",
+       [](const fs::path&) {
+         return std::vector<ZipEntry>{{"Payload/l", "../../sentinel", S_IFLNK | 0777},
+                                      {"Payload/l/evil", "x", S_IFREG | 0644}};
+       }},
+      {"replace a link by a file",
+       [](const fs::path& s) {
+         return std::vector<ZipEntry>{{"Payload/l", (s / "keep").string(), S_IFLNK | 0777},
+                                      {"Payload/./l", "x", S_IFREG | 0644}};
+       }},
+      {"duplicate name",
+       [](const fs::path&) {
+         return std::vector<ZipEntry>{{"Payload/f", "a", S_IFREG | 0644}, {"Payload/g", "b", S_IFREG | 0644}};
+       },
+       // libzip refuses to write two equal names, so the second one is renamed in the bytes.
+       [](const fs::path& zip) { patchBytes(zip, "Payload/g", "Payload/f"); }},
+      {"NUL in a name", [](const fs::path&) { return std::vector<ZipEntry>{{"Payload/okQevil", "x", S_IFREG | 0644}}; },
+       [](const fs::path& zip) { patchBytes(zip, "Payload/okQevil", std::string("Payload/ok\0evil", 15)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path sentinel = dir / "sentinel";
+    writeFile(sentinel / "keep", "precious");
+    const auto before = snapshot(sentinel);
+    std::vector<ZipEntry> entries{{"Payload/", "", S_IFDIR | 0755}};
+    for (auto& e : c.entries(sentinel)) entries.push_back(e);
+    const auto product = writeResources(
+        dir / "Resources",
+        [&](const fs::path& zip) {
+          buildZip(zip, entries);
+          if (c.patch) c.patch(zip);
+        },
+        json{{"files", json::object()}, {"symlinks", json::object()}});
+    EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }),
+              "Ungültiger Paketpfad.");
+    EXPECT_EQ(snapshot(sentinel), before);
+    EXPECT_FALSE(fs::exists(dir / "evil"));
+  }
+}
+
+TEST(PayloadVerification, MissingPayloadRootOrWrongTopFolder) {
+  TempDir dir;
+  const auto product = writeResources(
+      dir / "Resources", [](const fs::path& zip) { buildZip(zip, {{"Other/f", "x", S_IFREG | 0644}}); },
+      json{{"files", json::object()}, {"symlinks", json::object()}});
+  EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }), "Paketinhalt fehlt.");
+}
+
+} // namespace

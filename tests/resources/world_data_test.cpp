@@ -1,0 +1,252 @@
+// Checks the committed world data sets: every file loads, and the rings, lines, label points
+// and attribute texts follow the rules the map drawing relies on.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ot/dataset.hpp"
+
+namespace {
+
+constexpr int kLevels[] = {110, 50, 10};
+const char* const kSuffixes[] = {"", "_lakes", "_borders", "_places", "_states"};
+const char* const kPolygonSuffixes[] = {"", "_lakes", "_states"};
+
+const std::set<std::string> kEconomies = {
+    "1. Developed region: G7",  "2. Developed region: nonG7", "3. Emerging region: BRIC",
+    "4. Emerging region: MIKT", "5. Emerging region: G20",    "6. Developing region",
+    "7. Least developed region"};
+const std::set<std::string> kIncomes = {"1. High income: OECD", "2. High income: nonOECD", "3. Upper middle income",
+                                        "4. Lower middle income", "5. Low income"};
+
+std::string resourcesDir() {
+    if (const char* source = std::getenv("ORBITERRA_SOURCE_DIR")) return std::string(source) + "/resources";
+    return ORBITERRA_RESOURCES_DIR;
+}
+
+std::string fileName(int level, const char* suffix) {
+    return "ne_" + std::to_string(level) + "m" + suffix + ".otd";
+}
+
+double signedArea(std::vector<ot::Point> ring) {
+    for (size_t i = 1; i < ring.size(); ++i) {
+        ring[i].lon -= 360.0 * std::round((ring[i].lon - ring[i - 1].lon) / 360.0);
+    }
+    double twice = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const auto& a = ring[i];
+        const auto& b = ring[(i + 1) % ring.size()];
+        twice += a.lon * b.lat - b.lon * a.lat;
+    }
+    return twice / 2;
+}
+
+class WorldData : public ::testing::Test {
+protected:
+    // Loads one committed set; skips the test when the files are not there.
+    const ot::Dataset& set(int level, const char* suffix) {
+        const std::string path = resourcesDir() + "/" + fileName(level, suffix);
+        if (!std::filesystem::exists(path)) {
+            skipped_ = true;
+            return empty_;
+        }
+        auto& slot = loaded_[path];
+        if (slot.records.empty()) {
+            std::string err;
+            EXPECT_TRUE(slot.load(path, &err)) << err;
+        }
+        return slot;
+    }
+    bool skipped() const { return skipped_; }
+
+    static int find(const ot::Dataset& d, const std::string& name) {
+        for (size_t i = 0; i < d.records.size(); ++i) {
+            if (name == d.str(d.records[i].name)) return int(i);
+        }
+        return -1;
+    }
+
+private:
+    std::map<std::string, ot::Dataset> loaded_;
+    ot::Dataset empty_;
+    bool skipped_ = false;
+};
+
+#define SKIP_WITHOUT_FILES() \
+    if (skipped()) GTEST_SKIP() << "world data sets not found under " << resourcesDir()
+
+TEST_F(WorldData, EveryFileLoadsWithItsLevelAndQuantisation) {
+    for (int level : kLevels) {
+        for (const char* suffix : kSuffixes) {
+            SCOPED_TRACE(fileName(level, suffix));
+            const ot::Dataset& d = set(level, suffix);
+            SKIP_WITHOUT_FILES();
+            EXPECT_EQ(d.level, level);
+            EXPECT_EQ(d.quantization, 1000000);
+            EXPECT_FALSE(d.records.empty());
+        }
+    }
+}
+
+TEST_F(WorldData, PolygonRingsHaveThreePointsAndHolesWindOppositeToTheirOuterRing) {
+    std::vector<ot::Point> pts;
+    for (int level : kLevels) {
+        for (const char* suffix : kPolygonSuffixes) {
+            SCOPED_TRACE(fileName(level, suffix));
+            const ot::Dataset& d = set(level, suffix);
+            SKIP_WITHOUT_FILES();
+            int holes = 0;
+            for (const auto& r : d.records) {
+                std::map<uint32_t, double> outerArea;
+                for (uint32_t k = r.firstRing; k < r.firstRing + r.ringCount; ++k) {
+                    const auto& ring = d.rings[k];
+                    d.decodeRing(ring, &pts);
+                    ASSERT_GE(pts.size(), 3u) << d.str(r.name);
+                    ASSERT_EQ(pts.size(), ring.pointCount) << d.str(r.name);
+                    ASSERT_LE(ring.flags, 1u) << d.str(r.name);
+                    if (ring.flags == 0) outerArea[ring.part] = signedArea(pts);
+                }
+                for (uint32_t k = r.firstRing; k < r.firstRing + r.ringCount; ++k) {
+                    const auto& ring = d.rings[k];
+                    if (ring.flags != ot::kRingHole) continue;
+                    ++holes;
+                    ASSERT_TRUE(outerArea.count(ring.part)) << "hole without outer ring in " << d.str(r.name);
+                    d.decodeRing(ring, &pts);
+                    EXPECT_LT(signedArea(pts) * outerArea[ring.part], 0) << d.str(r.name);
+                }
+            }
+            if (level == 10 && std::string(suffix).empty()) {
+                EXPECT_GT(holes, 0);  // South Africa around Lesotho
+            }
+        }
+    }
+}
+
+TEST_F(WorldData, BorderLinesAreOpenAndHaveAtLeastThreePoints) {
+    std::vector<ot::Point> pts;
+    for (int level : kLevels) {
+        SCOPED_TRACE(level);
+        const ot::Dataset& d = set(level, "_borders");
+        SKIP_WITHOUT_FILES();
+        for (const auto& r : d.records) {
+            ASSERT_GT(r.ringCount, 0u) << d.str(r.name);
+            for (uint32_t k = r.firstRing; k < r.firstRing + r.ringCount; ++k) {
+                EXPECT_EQ(d.rings[k].flags, ot::kRingOpen) << d.str(r.name);
+                d.decodeRing(d.rings[k], &pts);
+                EXPECT_GE(pts.size(), 3u) << d.str(r.name);
+            }
+        }
+    }
+}
+
+TEST_F(WorldData, EveryLabelPointLiesInsideItsBoundingBox) {
+    for (int level : kLevels) {
+        for (const char* suffix : kSuffixes) {
+            SCOPED_TRACE(fileName(level, suffix));
+            const ot::Dataset& d = set(level, suffix);
+            SKIP_WITHOUT_FILES();
+            for (const auto& r : d.records) {
+                EXPECT_TRUE(r.labelLon >= r.minLon && r.labelLon <= r.maxLon && r.labelLat >= r.minLat &&
+                            r.labelLat <= r.maxLat)
+                    << d.str(r.name);
+            }
+        }
+    }
+}
+
+TEST_F(WorldData, EconomyAndIncomeAreNaturalEarthsOwnTexts) {
+    for (int level : kLevels) {
+        SCOPED_TRACE(level);
+        const ot::Dataset& d = set(level, "");
+        SKIP_WITHOUT_FILES();
+        for (const auto& r : d.records) {
+            const std::string economy = d.str(r.economy), income = d.str(r.income);
+            // Only units that no attribute table knows (a few at 10 m) go without.
+            if (level == 10 && economy.empty() && income.empty()) continue;
+            EXPECT_TRUE(kEconomies.count(economy)) << d.str(r.name) << ": " << economy;
+            EXPECT_TRUE(kIncomes.count(income)) << d.str(r.name) << ": " << income;
+        }
+    }
+}
+
+TEST_F(WorldData, CountriesCarryGermanNamesRegionsAndFigures) {
+    struct Case {
+        const char* name;
+        const char* localName;
+        const char* subregion;
+    };
+    const Case cases[] = {{"France", "Frankreich", "Western Europe"}, {"Germany", "Deutschland", "Western Europe"}};
+    for (int level : kLevels) {
+        const ot::Dataset& d = set(level, "");
+        SKIP_WITHOUT_FILES();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(level) + " " + c.name);
+            const int i = find(d, c.name);
+            ASSERT_GE(i, 0);
+            const auto& r = d.records[size_t(i)];
+            EXPECT_STREQ(d.str(r.localName), c.localName);
+            EXPECT_STREQ(d.str(r.continent), "Europe");
+            EXPECT_STREQ(d.str(r.region), "Europe");
+            EXPECT_STREQ(d.str(r.subregion), c.subregion);
+            EXPECT_GT(r.population, 1e7);
+            EXPECT_GT(r.gdp, 1e5);
+            EXPECT_TRUE(std::isnan(r.minZoom) && std::isnan(r.maxZoom));
+        }
+    }
+}
+
+TEST_F(WorldData, AntarcticaIsClosedAlongTheSouthPole) {
+    std::vector<ot::Point> pts;
+    for (int level : kLevels) {
+        SCOPED_TRACE(level);
+        const ot::Dataset& d = set(level, "");
+        SKIP_WITHOUT_FILES();
+        const int i = find(d, "Antarctica");
+        ASSERT_GE(i, 0);
+        const auto& r = d.records[size_t(i)];
+        bool closed = false;
+        for (uint32_t k = r.firstRing; k < r.firstRing + r.ringCount; ++k) {
+            d.decodeRing(d.rings[k], &pts);
+            int atPole = 0;
+            for (const auto& p : pts) atPole += p.lat == -90.0;
+            // The pole edge runs all the way round: its points step by at most 90 degrees.
+            if (atPole >= 5 && d.rings[k].flags == 0) closed = std::fabs(signedArea(pts)) > 3000;
+        }
+        EXPECT_TRUE(closed);
+    }
+}
+
+TEST_F(WorldData, SmallScaleStatesAreTheUnitedStatesOnly) {
+    const ot::Dataset& d = set(110, "_states");
+    SKIP_WITHOUT_FILES();
+    EXPECT_EQ(d.records.size(), 51u);
+    for (const auto& r : d.records) EXPECT_STREQ(d.str(r.iso), "USA") << d.str(r.name);
+}
+
+TEST_F(WorldData, PlacesArePointsWithPopulationAndGermanNames) {
+    for (int level : kLevels) {
+        SCOPED_TRACE(level);
+        const ot::Dataset& d = set(level, "_places");
+        SKIP_WITHOUT_FILES();
+        EXPECT_TRUE(d.rings.empty());
+        const int moscow = find(d, "Moscow");
+        ASSERT_GE(moscow, 0);
+        EXPECT_STREQ(d.str(d.records[size_t(moscow)].localName), "Moskau");
+        EXPECT_GT(d.records[size_t(moscow)].population, 1e7);
+    }
+    const ot::Dataset& all = set(10, "_places");
+    const int munich = find(all, "Munich");
+    ASSERT_GE(munich, 0);
+    EXPECT_STREQ(all.str(all.records[size_t(munich)].localName), "München");
+    EXPECT_GT(all.records.size(), set(50, "_places").records.size());
+    EXPECT_GT(set(50, "_places").records.size(), set(110, "_places").records.size());
+}
+
+}  // namespace

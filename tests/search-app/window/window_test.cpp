@@ -1,0 +1,339 @@
+// The window over fakes, on Qt's offscreen platform, with a private home folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <thread>
+
+#include "otui/catalog.hpp"
+#include "support.hpp"
+#include "window.hpp"
+#include "window_parts.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TempDir* home = nullptr;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    home = new TempDir();
+    setenv("HOME", home->path().c_str(), 1);
+    setenv("LANGUAGE", "de", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "search_app_window_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = new QApplication(argc, argv);
+    OTApplyDarkLook();
+  }
+  void TearDown() override {
+    delete application_;
+    delete home;
+  }
+
+ private:
+  QApplication* application_ = nullptr;
+};
+
+const auto* registered = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+  for (int waited = 0; waited < timeoutMs; waited += 5) {
+    QApplication::processEvents();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  QApplication::processEvents();
+  return done();
+}
+
+// Runs `act` on the next modal widget named `name` once it shows.
+void whenModalShows(const char* name, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->objectName() == name) {
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    }
+  });
+  timer->start(10);
+}
+
+struct WindowFixture : ::testing::Test {
+  TempDir dir;
+  std::unique_ptr<OTWindow> window;
+  std::vector<QString> revealed;
+
+  OTEnvironment fakeEnvironment() {
+    fs::create_directories(dir / "tmp");
+    OTEnvironment env;
+    env.scheduler = std::make_shared<OTTimerThread>();
+    env.curlPath = FAKE_CURL_PATH;
+    env.geocoderBase = "https://photon.test/api/";
+    env.runtimePath = FAKE_RUNTIME_PATH;
+    env.applicationSupport = dir / "home/Library/Application Support";
+    env.tempFolder = dir / "tmp";
+    return env;
+  }
+  void open(bool routeMode) {
+    useGermanTexts();
+    window = std::make_unique<OTWindow>(fakeEnvironment(), routeMode);
+    window->setRevealHandler([this](const QString& path) { revealed.push_back(path); });
+    window->show();
+    QApplication::processEvents();
+  }
+  template <class T>
+  T* find(const char* name) {
+    T* widget = window->findChild<T*>(name);
+    EXPECT_TRUE(widget) << name;
+    return widget;
+  }
+  QString statusColour() { return find<QLabel>("status")->palette().color(QPalette::WindowText).name(); }
+  // Types the query and presses the search button; the fake curl answers.
+  void searchFor(const QString& query, const std::string& answer) {
+    writeText(dir / "curl-output", answer + "\n200");
+    ScopedEnv output("FAKE_CURL_OUTPUT", dir / "curl-output");
+    QLineEdit* field = find<QLineEdit>("query");
+    field->clear();
+    QTest::keyClicks(field, query);
+    QTest::mouseClick(find<QPushButton>("searchButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !window->app()->searching(); }));
+  }
+  std::string twoPlaces() {
+    return answerOf({pointFeature(9.99, 53.55, {{"name", "Hamburg"}, {"country", "Deutschland"}}),
+                     pointFeature(13.405, 52.52, {{"name", "Berlin"}, {"country", "Deutschland"}})});
+  }
+};
+
+}  // namespace
+
+TEST(WindowCommandLine, OnlyAnExactRouteArgumentSelectsRouteMode) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool route;
+  } cases[] = {{{"app"}, false},
+               {{"app", "--route"}, true},
+               {{"app", "-psn_0", "--route"}, true},
+               {{"app", "--Route"}, false},
+               {{"app", "route"}, false},
+               {{"app", "--route=1"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.size());
+    EXPECT_EQ(OTWantsRouteMode(static_cast<int>(c.argv.size()), c.argv.data()), c.route);
+  }
+}
+
+TEST_F(WindowFixture, StartsInEachMode) {
+  for (bool route : {false, true}) {
+    SCOPED_TRACE(route);
+    open(route);
+    EXPECT_EQ(find<QWidget>("routePane")->isVisible(), route);
+    EXPECT_EQ(find<QWidget>("routeOptions")->isVisible(), route);
+    EXPECT_EQ(find<QWidget>("mapOptions")->isVisible(), !route);
+    EXPECT_EQ(find<QWidget>("endpointField")->isVisible(), !route);
+    EXPECT_EQ(find<QPushButton>("downloadButton")->text(), route ? "Route berechnen" : "Ortsdaten laden");
+    EXPECT_FALSE(find<QPushButton>("downloadButton")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("cancelButton")->isVisible());
+    EXPECT_FALSE(find<QPushButton>("finderButton")->isVisible());
+    EXPECT_EQ(find<QLabel>("placeholder")->text(), "Ergebnisse erscheinen nach der Suche");
+    EXPECT_EQ(find<QComboBox>("radius")->currentText(), "800 m");
+    EXPECT_EQ(find<QLineEdit>("endpointField")->text(), "https://api.openstreetmap.org/api/0.6/map");
+    EXPECT_TRUE(find<QLineEdit>("endpointField")->isReadOnly());
+    EXPECT_GE(window->centralWidget()->minimumWidth(), 780);
+    window.reset();
+  }
+}
+
+TEST_F(WindowFixture, PlaceJobRunsToSuccessAndHandsOver) {
+  open(false);
+  searchFor("Hamburg", twoPlaces());
+  QListWidget* table = find<QListWidget>("table");
+  ASSERT_EQ(table->count(), 2);
+  EXPECT_FALSE(find<QLabel>("placeholder")->isVisible());
+  table->setCurrentRow(0);
+  EXPECT_EQ(find<QLabel>("status")->text(), "Ort ausgewählt. Umkreis festlegen und Ortsdaten laden.");
+  find<QComboBox>("radius")->setCurrentIndex(3);
+  QTest::mouseClick(find<QPushButton>("downloadButton"), Qt::LeftButton);
+  EXPECT_EQ(find<QPushButton>("downloadButton")->text(), "Lädt …");
+  ASSERT_TRUE(waitFor([&] { return !window->app()->importing(); }));
+  EXPECT_EQ(find<QLabel>("status")->text(), "Fertig – im Plugin »Letzten Import laden« wählen.");
+  EXPECT_NE(statusColour(), QColor(otcolour::red).name());
+  EXPECT_TRUE(find<QPushButton>("finderButton")->isVisible());
+  std::string handOver = readText(dir / "home/Library/Application Support/Orbiterra/last-import.txt");
+  EXPECT_NE(handOver.find("/Ortsdaten/hamburg-"), std::string::npos);
+  EXPECT_EQ(OTJson::parse(readText(window->app()->completedDirectory() + "/import-choice.json"))["radius_km"], "2.0");
+  QTest::mouseClick(find<QPushButton>("finderButton"), Qt::LeftButton);
+  ASSERT_EQ(revealed.size(), 1u);
+  EXPECT_TRUE(revealed[0].endsWith("/origin.otd"));
+}
+
+TEST_F(WindowFixture, FailedPlaceJobShowsASheetAndARedStatus) {
+  open(false);
+  searchFor("Hamburg", twoPlaces());
+  find<QListWidget>("table")->setCurrentRow(1);
+  writeText(dir / "log", "FEHLER: <b>Zeitüberschreitung</b>\n");
+  ScopedEnv mode("FAKE_RUNTIME_MODE", "log");
+  ScopedEnv log("FAKE_RUNTIME_LOG", dir / "log");
+  QTest::mouseClick(find<QPushButton>("downloadButton"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !window->app()->importing(); }));
+  EXPECT_EQ(statusColour(), QColor(otcolour::red).name());
+  EXPECT_EQ(find<QLabel>("status")->textFormat(), Qt::PlainText);
+  auto* sheet = window->findChild<QMessageBox*>("failureSheet");
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(sheet->text(), "Ortsdaten konnten nicht geladen werden");
+  EXPECT_TRUE(sheet->informativeText().contains("<b>Zeitüberschreitung</b>"));
+  sheet->close();
+}
+
+TEST_F(WindowFixture, CancelStopsAJobWithoutASheet) {
+  open(false);
+  searchFor("Hamburg", twoPlaces());
+  find<QListWidget>("table")->setCurrentRow(0);
+  ScopedEnv mode("FAKE_RUNTIME_MODE", "hang");
+  QTest::mouseClick(find<QPushButton>("downloadButton"), Qt::LeftButton);
+  ASSERT_TRUE(find<QPushButton>("cancelButton")->isVisible());
+  EXPECT_FALSE(find<QPushButton>("searchButton")->isEnabled());
+  EXPECT_FALSE(find<QLineEdit>("query")->isEnabled());
+  QTest::mouseClick(find<QPushButton>("cancelButton"), Qt::LeftButton);
+  EXPECT_EQ(find<QLabel>("status")->text(), "Import wird beendet …");
+  ASSERT_TRUE(waitFor([&] { return !window->app()->importing(); }));
+  EXPECT_EQ(find<QLabel>("status")->text(), "Import abgebrochen. Du kannst einen anderen Ort oder Umkreis wählen.");
+  EXPECT_NE(statusColour(), QColor(otcolour::red).name());
+  EXPECT_FALSE(window->findChild<QMessageBox*>("failureSheet"));
+  EXPECT_FALSE(find<QPushButton>("cancelButton")->isVisible());
+}
+
+TEST_F(WindowFixture, ClosingDuringAJobWaitsForIt) {
+  open(false);
+  searchFor("Hamburg", twoPlaces());
+  find<QListWidget>("table")->setCurrentRow(0);
+  ScopedEnv mode("FAKE_RUNTIME_MODE", "hang");
+  QTest::mouseClick(find<QPushButton>("downloadButton"), Qt::LeftButton);
+  window->close();
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+  EXPECT_FALSE(window->app()->importing());
+  EXPECT_FALSE(window->findChild<QMessageBox*>("failureSheet"));
+}
+
+TEST_F(WindowFixture, StationsAreAddedAndRemovedInRouteMode) {
+  open(true);
+  searchFor("Ort", twoPlaces());
+  QListWidget* table = find<QListWidget>("table");
+  QListWidget* stations = find<QListWidget>("stationTable");
+  for (int row = 0; row < 2; ++row) {
+    table->setCurrentRow(row);
+    QTest::mouseClick(find<QPushButton>("addStationButton"), Qt::LeftButton);
+  }
+  ASSERT_EQ(stations->count(), 2);
+  EXPECT_EQ(stations->currentRow(), 1);
+  EXPECT_EQ(stations->itemWidget(stations->item(1))->findChild<QLabel*>("title")->text(), "2 · Berlin");
+  EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
+  stations->setCurrentRow(0);
+  QTest::mouseClick(find<QPushButton>("removeStationButton"), Qt::LeftButton);
+  ASSERT_EQ(stations->count(), 1);
+  EXPECT_EQ(stations->itemWidget(stations->item(0))->findChild<QLabel*>("title")->text(), "1 · Berlin");
+  EXPECT_EQ(find<QLabel>("status")->text(), "Station entfernt. Mindestens zwei Stationen bilden eine Route.");
+  EXPECT_FALSE(find<QPushButton>("downloadButton")->isEnabled());
+}
+
+TEST_F(WindowFixture, LanguageChoiceIsStoredAndConfirmedInTheNewLanguage) {
+  open(false);
+  std::string prefs = home->path() + "/Library/Application Support/Orbiterra/Preferences/2d-language.txt";
+  fs::remove(prefs);
+  QString title;
+  QString info;
+  int preselected = -1;
+  whenModalShows("languageChooser", [&](QWidget* dialog) {
+    auto* popup = dialog->findChild<QComboBox*>("languagePopup");
+    preselected = popup->currentIndex();
+    EXPECT_EQ(popup->count(), 15);
+    EXPECT_EQ(popup->itemText(13), "العربية");
+    popup->setCurrentIndex(2);  // English
+    whenModalShows("languageSaved", [&](QWidget* box) {
+      title = static_cast<QMessageBox*>(box)->text();
+      info = static_cast<QMessageBox*>(box)->informativeText();
+      static_cast<QMessageBox*>(box)->accept();
+    });
+    dialog->findChild<QPushButton*>("applyLanguage")->click();
+  });
+  QTest::mouseClick(find<QPushButton>("languageButton"), Qt::LeftButton);
+  EXPECT_EQ(preselected, 1);  // nothing stored: the language in effect, German
+  EXPECT_EQ(readText(prefs), "en\n");
+  EXPECT_EQ(title.toStdString(), otui::translate("Sprache gespeichert", "en"));
+  EXPECT_EQ(info.toStdString(),
+            otui::translate("Die neue Sprache ist gespeichert. Dieses Suchfenster wird beim nächsten Öffnen aktualisiert. Bitte DaVinci Resolve neu starten.", "en"));
+  // The window keeps its German texts until the next start.
+  EXPECT_EQ(find<QPushButton>("languageButton")->text(), "Sprache");
+
+  // "Abbrechen" stores nothing; the stored language is preselected.
+  whenModalShows("languageChooser", [&](QWidget* dialog) {
+    preselected = dialog->findChild<QComboBox*>("languagePopup")->currentIndex();
+    dialog->findChild<QComboBox*>("languagePopup")->setCurrentIndex(11);
+    dialog->findChild<QPushButton*>("cancelLanguage")->click();
+  });
+  QTest::mouseClick(find<QPushButton>("languageButton"), Qt::LeftButton);
+  EXPECT_EQ(preselected, 2);
+  EXPECT_EQ(readText(prefs), "en\n");
+}
+
+TEST_F(WindowFixture, LanguageStoreFailureIsReportedInRed) {
+  open(false);
+  ScopedEnv noHome("HOME", "");
+  whenModalShows("languageChooser", [&](QWidget* dialog) { dialog->findChild<QPushButton*>("applyLanguage")->click(); });
+  QTest::mouseClick(find<QPushButton>("languageButton"), Qt::LeftButton);
+  EXPECT_EQ(find<QLabel>("status")->text(), "Die Sprache konnte nicht lokal gespeichert werden.");
+  EXPECT_EQ(statusColour(), QColor(otcolour::red).name());
+}
+
+// Screenshots of both modes in German and Arabic, when ORBITERRA_SCREENSHOT_DIR names a folder.
+TEST_F(WindowFixture, Screenshots) {
+  const char* folder = std::getenv("ORBITERRA_SCREENSHOT_DIR");
+  if (!folder) GTEST_SKIP() << "ORBITERRA_SCREENSHOT_DIR not set";
+  for (const char* lang : {"de", "ar"}) {
+    for (bool route : {false, true}) {
+      std::string code = lang;
+      OTSetTranslator([code](std::string_view key) { return otui::translate(std::string(key), code); });
+      QApplication::setLayoutDirection(code == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+      window = std::make_unique<OTWindow>(fakeEnvironment(), route);
+      window->show();
+      searchFor("Hamburg", twoPlaces());
+      find<QListWidget>("table")->setCurrentRow(1);
+      if (route) {
+        for (int row = 0; row < 2; ++row) {
+          find<QListWidget>("table")->setCurrentRow(row);
+          QTest::mouseClick(find<QPushButton>("addStationButton"), Qt::LeftButton);
+        }
+      }
+      QApplication::processEvents();
+      QImage image = window->grab().toImage();
+      std::string path = std::string(folder) + "/orte-" + code + (route ? "-route" : "-place") + ".png";
+      ASSERT_TRUE(image.save(QString::fromStdString(path)));
+      // The main button is drawn in the accent blue.
+      QPushButton* download = find<QPushButton>("downloadButton");
+      QPoint centre = download->mapTo(window.get(), QPoint(6, download->height() / 2));
+      QColor pixel = image.pixelColor(centre);
+      EXPECT_GT(pixel.blue(), pixel.red() + 60) << path;
+      window.reset();
+    }
+  }
+  useGermanTexts();
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+}

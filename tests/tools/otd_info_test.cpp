@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "ot/otd_samples.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string output;  // stdout and stderr
+};
+
+ToolRun otdInfo(const std::string& args) {
+    const std::string command = std::string("'") + OTD_INFO_PATH + "' " + args + " 2>&1";
+    ToolRun run{-1, {}};
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.output.append(buf, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class OtdInfo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const ot::OtdSample& sample : ot::otdSamples()) tmp.write(sample.name, sample.bytes);
+    }
+    ot::test::TempFolder tmp;
+};
+
+TEST_F(OtdInfo, PrintsHeaderAndRecords) {
+    const ToolRun run = otdInfo("'" + tmp.file("world.otd") + "' --records 3");
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* expected : {"level        110\n", "quantization 1000000\n", "records      4\n", "rings        6\n",
+                                 "record 0: Iceland\n", "  local      Island\n", "  iso        FJI\n",
+                                 "rings      2 from 1 (outer 2, holes 0, open 0), 11 points\n",
+                                 "record 2: South Africa\n", "(outer 1, holes 1, open 0)", "(1 more records)\n"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(run.output.find("record 3:"), std::string::npos);
+}
+
+TEST_F(OtdInfo, FailsWithTheLoadersMessage) {
+    const std::string file = tmp.file("truncated.otd");
+    const ToolRun run = otdInfo("'" + file + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "otd-info: Groesse passt nicht: erwartet 860, gelesen 853 (" + file + ")\n");
+
+    const ToolRun missing = otdInfo("'" + tmp.file("none.otd") + "'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, "otd-info: Datei nicht gefunden: " + tmp.file("none.otd") + "\n");
+}
+
+TEST_F(OtdInfo, RejectsBadArguments) {
+    for (const char* args : {"", "--records 2", "a.otd --records", "a.otd --records x", "a.otd b.otd", "a.otd --all"}) {
+        SCOPED_TRACE(args);
+        const ToolRun run = otdInfo(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.output, "usage: otd-info FILE [--records N]\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "cldr.hpp"
+
+#include <cstring>
+#include <regex>
+#include <sstream>
+
+#include "text.hpp"
+
+namespace worlddata {
+
+namespace {
+
+std::string unescapeXml(std::string text) {
+    static const std::pair<const char*, const char*> kEntities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, plain] : kEntities) {
+        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+            text.replace(at, std::strlen(entity), plain);
+        }
+    }
+    return text;
+}
+
+bool isAbbreviation(const std::string& name) {
+    for (char c : name) {
+        if (c >= 'a' && c <= 'z') return false;
+    }
+    return true;
+}
+
+// English exemplar city of a zone id: its last segment with blanks for underscores.
+std::string cityOfZone(const std::string& zone) {
+    std::string city = zone.substr(zone.rfind('/') + 1);
+    for (char& c : city) {
+        if (c == '_') c = ' ';
+    }
+    return city;
+}
+
+std::map<std::string, std::string> exemplarCities(const std::string& xml) {
+    static const std::regex zone(R"re(<zone type="([^"]+)">\s*<exemplarCity>([^<]+)</exemplarCity>)re");
+    std::map<std::string, std::string> cities;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), zone); it != std::sregex_iterator(); ++it) {
+        cities[(*it)[1]] = unescapeXml((*it)[2]);
+    }
+    return cities;
+}
+
+}  // namespace
+
+std::string Cldr::germanName(const std::string& code) const {
+    std::string a2 = code;
+    if (code.size() == 3) {
+        const auto it = alpha3To2.find(code);
+        if (it == alpha3To2.end()) return {};
+        a2 = it->second;
+    }
+    const auto it = germanTerritory.find(a2);
+    return it == germanTerritory.end() ? std::string() : it->second;
+}
+
+bool readCldr(const std::string& root, Cldr* cldr, std::string* err) {
+    std::string de, en, supplemental;
+    if (!readFile(root + "/common/main/de.xml", &de, err) || !readFile(root + "/common/main/en.xml", &en, err) ||
+        !readFile(root + "/common/supplemental/supplementalData.xml", &supplemental, err)) {
+        return false;
+    }
+    // Territory names: the plain form, or the short form where that is a word rather than an
+    // abbreviation ("Hongkong" for the long administrative name, but not "UK").
+    static const std::regex territory(R"re(<territory type="([A-Z]{2})"( alt="([a-z]+)")?>([^<]+)</territory>)re");
+    std::map<std::string, std::string> shortNames;
+    for (auto it = std::sregex_iterator(de.begin(), de.end(), territory); it != std::sregex_iterator(); ++it) {
+        const std::string code = (*it)[1];
+        const std::string alt = (*it)[3];
+        const std::string name = unescapeXml((*it)[4]);
+        if (alt.empty()) cldr->germanTerritory[code] = name;
+        else if (alt == "short" && !isAbbreviation(name)) shortNames[code] = name;
+    }
+    for (const auto& [code, name] : shortNames) cldr->germanTerritory[code] = name;
+    for (auto it = std::sregex_iterator(en.begin(), en.end(), territory); it != std::sregex_iterator(); ++it) {
+        cldr->englishTo2[unescapeXml((*it)[4])] = (*it)[1];
+    }
+
+    static const std::regex codes(R"re(<territoryCodes type="([A-Z]{2})"([^/]*)/>)re");
+    static const std::regex numeric(R"re(numeric="([0-9]{3})")re");
+    static const std::regex alpha3(R"re(alpha3="([A-Z]{3})")re");
+    for (auto it = std::sregex_iterator(supplemental.begin(), supplemental.end(), codes); it != std::sregex_iterator(); ++it) {
+        const std::string a2 = (*it)[1];
+        const std::string rest = (*it)[2];
+        std::smatch m;
+        if (std::regex_search(rest, m, alpha3)) {
+            cldr->alpha3To2[m[1]] = a2;
+            cldr->alpha2To3[a2] = m[1];
+        }
+        if (std::regex_search(rest, m, numeric)) cldr->numericTo2[m[1]] = a2;
+    }
+
+    const auto english = exemplarCities(en);
+    // A city is matched by its English exemplar name and by the name its zone id carries
+    // ("Kyiv" and "Kiev").
+    for (const auto& [zone, german] : exemplarCities(de)) {
+        const auto it = english.find(zone);
+        if (it != english.end() && it->second != cityOfZone(zone)) cldr->germanCities.emplace_back(it->second, german);
+        cldr->germanCities.emplace_back(cityOfZone(zone), german);
+    }
+    if (cldr->germanTerritory.empty() || cldr->alpha3To2.empty()) {
+        if (err) *err = root + ": no territory names or codes found";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace worlddata

@@ -1,0 +1,28 @@
+#pragma once
+// German names from the Unicode CLDR: territory names and the exemplar cities of time zones,
+// and the ISO 3166 code mappings (alpha-2, alpha-3, numeric).
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace worlddata {
+
+struct Cldr {
+    std::map<std::string, std::string> germanTerritory;  // alpha-2 -> German name
+    std::map<std::string, std::string> englishTo2;       // English territory name -> alpha-2
+    std::map<std::string, std::string> alpha3To2;
+    std::map<std::string, std::string> numericTo2;  // "276" -> "DE"
+    std::map<std::string, std::string> alpha2To3;
+    // (English city name, German city name) of every time-zone exemplar city, under each
+    // English name it goes by.
+    std::vector<std::pair<std::string, std::string>> germanCities;
+
+    // German territory name for an alpha-3 (or alpha-2) code; empty when unknown.
+    std::string germanName(const std::string& code) const;
+};
+
+// `root` is the CLDR folder that holds common/.
+bool readCldr(const std::string& root, Cldr* cldr, std::string* err);
+
+}  // namespace worlddata
