@@ -196,9 +196,19 @@ public:
     }
 
     void endRun() {
-        if (run_.size() >= 2)
-            emitPattern(&path_, run_, static_cast<RouteLine>(style_.routeLineStyle), lineWidth_,
-                        style_.routeDashLength, style_.routeDashGap, style_.routeDotGap, visible_);
+        if (run_.size() >= 2) {
+            const RouteLine line = static_cast<RouteLine>(style_.routeLineStyle);
+            if (line == RouteLine::Solid && continuesSolid()) {
+                // A solid run that starts where the last one ended goes on in the same figure: one
+                // stroke covers the same pixels, and a road of many legs is not many thousand figures.
+                for (size_t i = 1; i < run_.size(); ++i) path_.lineTo(run_[i].x, run_[i].y);
+            } else {
+                emitPattern(&path_, run_, line, lineWidth_, style_.routeDashLength, style_.routeDashGap,
+                            style_.routeDotGap, visible_);
+            }
+            lastEnd_ = run_.back();
+            hasLastEnd_ = line == RouteLine::Solid;
+        }
         run_.clear();
     }
 
@@ -214,6 +224,11 @@ public:
     Vec2 direction() const { return direction_; }
 
 private:
+    bool continuesSolid() const {
+        return hasLastEnd_ && !path_.isEmpty() && path_.commands().back() != PathCommand::Close &&
+               run_.front().x == lastEnd_.x && run_.front().y == lastEnd_.y;
+    }
+
     const Projector& projector_;
     const View& view_;
     const RouteStyle& style_;
@@ -225,6 +240,8 @@ private:
     bool hasMarker_ = false;
     Vec2 marker_;
     Vec2 direction_{1.0, 0.0};
+    Vec2 lastEnd_;
+    bool hasLastEnd_ = false;
 };
 
 void paintStops(Context& ctx, const Projector& projector, const View& view, const RouteStyle& style,
