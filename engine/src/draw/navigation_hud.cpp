@@ -43,9 +43,7 @@ constexpr double kCompassCardHeight = 201;
 constexpr double kCardTopMargin = 26;
 constexpr double kCompassFromRight = 226;
 
-double clampHud(double v) { return std::isfinite(v) && v > 0.0 ? std::min(v, 1.0) : 0.0; }
-
-uint32_t colourByte(double v) { return static_cast<uint32_t>(std::round(clampHud(v) * 255.0)); }
+uint32_t colourByte(double v) { return static_cast<uint32_t>(std::round(clampHudUnit(v) * 255.0)); }
 
 uint32_t accentArgb(const Rgba& accent, uint32_t alpha) {
     return (alpha << 24) | (colourByte(accent.r) << 16) | (colourByte(accent.g) << 8) | colourByte(accent.b);
@@ -131,7 +129,7 @@ void drawRouteCard(Context& ctx, const FontFace& face, const NavigationHud& hud)
     const Font d = makeFont(face, {38, 650});
     const Font e = makeFont(face, {14, 600});
     const uint32_t accent = accentArgb(hud.accent, 0xFF);
-    const double p = clampHud(hud.progress);
+    const double p = clampHudUnit(hud.progress);
 
     drawCard(ctx, 6, 6, 330, 354, 25);
     fillDisc(ctx, 42, 40, 15, kIconDisc);
@@ -245,7 +243,7 @@ void compositeCard(Context& ctx, double layoutWidth, double layoutHeight, double
 }  // namespace
 
 void drawNavigationHud(Context& ctx, const View& view, const FontFace& face, const NavigationHud& hud) {
-    const double o = clampHud(hud.opacity);
+    const double o = clampHudUnit(hud.opacity);
     if (!hud.show || !(o > 0.0) || face.isEmpty() || view.width < 1 || view.height < 1) return;
     const double s = std::min(view.width, view.height) / 1080.0;
     if (hud.panel)

@@ -1,5 +1,6 @@
 #include "draw/navigation_text.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "draw/number_text.hpp"
@@ -11,8 +12,6 @@ namespace {
 constexpr size_t kMaxHudTextBytes = 512;
 constexpr const char* kDash = "\u2014";
 
-double clampHud(double v) { return std::isfinite(v) && v > 0.0 ? std::min(v, 1.0) : 0.0; }
-
 // Length of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
 size_t sequenceLength(unsigned char c) {
     if (c >= 0xC2 && c <= 0xDF) return 2;
@@ -22,6 +21,8 @@ size_t sequenceLength(unsigned char c) {
 }
 
 }  // namespace
+
+double clampHudUnit(double v) { return std::isfinite(v) && v > 0.0 ? std::min(v, 1.0) : 0.0; }
 
 std::string sanitiseHudText(const std::string& text) {
     std::string clean;
@@ -62,7 +63,7 @@ std::string hudDistanceText(double metres) {
 }
 
 std::string hudPercentText(double progress) {
-    return decimalCommaNumber(std::round(clampHud(progress) * 100.0), 0) + " %";
+    return decimalCommaNumber(std::round(clampHudUnit(progress) * 100.0), 0) + " %";
 }
 
 double hudAngle(double rotationDegrees) {

@@ -4,7 +4,10 @@
 
 namespace ot {
 
-// Texts of the navigation display.
+// Texts and values of the navigation display.
+
+// Opacity, progress and colour channels: not a number, infinite or negative counts as 0, above 1 as 1.
+double clampHudUnit(double v);
 
 // At most 512 bytes of `text`: control bytes become spaces, broken or stray UTF-8 bytes are
 // dropped, and a character that would cross the limit ends the text.

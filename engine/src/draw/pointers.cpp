@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/byte_colour.hpp"
 #include "draw/glow.hpp"
 #include "draw/pointer_shapes.hpp"
 #include "draw/split_list.hpp"
@@ -25,10 +26,6 @@ constexpr int kMaxPinGlowRadius = 256;
 constexpr double kMaxShapeGlowRadius = 32767.0;
 constexpr double kMaxGlowGain = 4.0;
 
-uint32_t argb(uint32_t r, uint32_t g, uint32_t b, double alpha) {
-    return (channelToByte(alpha) << 24) | (r << 16) | (g << 8) | b;
-}
-
 // The glow radius size·s rounded, clamped while still a double so that no size overflows the int.
 int glowRadius(double sizeTimesS, double maxRadius) {
     const double r = std::trunc(sizeTimesS + 0.5);
@@ -45,7 +42,7 @@ void drawPin(Context& ctx, const PointerStyleSet& style, const Image& target, do
     ctx.setCompOp(CompOp::SrcOver);
     Path shadow;
     shadow.addEllipse(x, y + 1.5 * k, 8.0 * k, 2.4 * k);
-    ctx.fillPath(shadow, argb(0, 0, 0, 0.3 * a));
+    ctx.fillPath(shadow, byteColour(0, 0, 0, 0.3 * a));
     if (style.pointerGlow && style.pointerGlowSize > 0.0 && style.pointerGlowGain > 0.0) {
         const int r = std::max(glowRadius(style.pointerGlowSize * s, kMaxPinGlowRadius), 1);
         drawGlowAround(ctx, pin, style.pointerColour, r, std::min(style.pointerGlowGain, kMaxGlowGain), 0.0,
@@ -53,11 +50,11 @@ void drawPin(Context& ctx, const PointerStyleSet& style, const Image& target, do
     }
     ctx.setStrokeJoin(StrokeJoin::Round);
     ctx.setStrokeWidth(3.8 * k);
-    ctx.strokePath(pin, argb(3, 6, 11, 0.9 * a));
+    ctx.strokePath(pin, byteColour(3, 6, 11, 0.9 * a));
     ctx.setStrokeWidth(1.5 * k);
-    ctx.strokePath(pin, argb(240, 247, 255, a));
+    ctx.strokePath(pin, byteColour(240, 247, 255, a));
     ctx.fillPath(pin, toBl(style.pointerColour));
-    ctx.setFillStyle(argb(245, 251, 255, a));
+    ctx.setFillStyle(byteColour(245, 251, 255, a));
     ctx.fillCircle(x, y - 25.0 * k, 3.7 * k);
     ctx.restore();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/byte_colour.hpp"
 #include "draw/route_pattern.hpp"
 #include "draw/split_list.hpp"
 #include "ot/context.hpp"
@@ -34,10 +35,6 @@ double clampUnit(double v) { return v > 0.0 ? std::min(v, 1.0) : 0.0; }
 bool allFinite(const std::vector<Point>& points) {
     return std::all_of(points.begin(), points.end(),
                        [](const Point& p) { return std::isfinite(p.lon) && std::isfinite(p.lat); });
-}
-
-uint32_t argb(uint32_t r, uint32_t g, uint32_t b, double alpha) {
-    return (channelToByte(alpha) << 24) | (r << 16) | (g << 8) | b;
 }
 
 Rgba withAlpha(Rgba c, double alpha) {
@@ -252,13 +249,13 @@ void paintStops(Context& ctx, const Projector& projector, const View& view, cons
         double x = 0.0, y = 0.0;
         if (!projector.project(Projector::unwrapLon(station.lon, view.lon), station.lat, &x, &y)) continue;
         if (style.roadMode) {
-            ctx.setFillStyle(argb(3, 6, 11, a * 0.9));
+            ctx.setFillStyle(byteColour(3, 6, 11, a * 0.9));
             ctx.fillCircle(x, y, r + 3.0 * s);
-            ctx.setFillStyle(argb(242, 250, 255, a));
+            ctx.setFillStyle(byteColour(242, 250, 255, a));
             ctx.fillCircle(x, y, r + 1.5 * s);
             ctx.setFillStyle(toBl(style.routeStopColour));
             ctx.fillCircle(x, y, r);
-            ctx.setFillStyle(argb(242, 250, 255, a));
+            ctx.setFillStyle(byteColour(242, 250, 255, a));
             ctx.fillCircle(x, y, 0.42 * r);
         } else {
             ctx.setFillStyle(toBl(style.routeStopColour));
