@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,18 @@ TEST(InfoBoxNumbers, NumbersOfAnyLengthAreWrittenWhole) {
     const std::string compact = infoNumber(-1e300, true);
     EXPECT_EQ(compact.size(), 1u + 289u + 2u + 4u);
     EXPECT_EQ(compact.substr(compact.size() - 6), ",0 Bio");
+}
+
+TEST(InfoBoxNumbers, SameUnderAGermanLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const std::string compact = infoNumber(8600000, true);
+    const std::string full = infoNumber(1234567.4, false);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!german) GTEST_SKIP() << "no German locale on this machine";
+    EXPECT_EQ(compact, "8,6 Mio");
+    EXPECT_EQ(full, "1.234.567");
 }
 
 TEST(InfoBoxTerms, GermanTermsForCategories) {
