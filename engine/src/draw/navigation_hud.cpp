@@ -54,9 +54,9 @@ struct HudFont {
     double weight;
 };
 
-Font makeFont(const FontFace& face, const HudFont& spec) {
+Font makeFont(const FontFace& face, const HudFont& wanted) {
     Font font;
-    font.create(face, spec.size, spec.weight);
+    font.create(face, wanted.size, wanted.weight);
     return font;
 }
 
