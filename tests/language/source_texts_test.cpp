@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,19 +69,30 @@ bool readLiteral(const std::string& source, std::size_t pos, std::string& out)
     }
 }
 
+bool isIdentifierChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
 // The literal first arguments of translation calls in one source text.
 std::vector<FoundText> translatedLiterals(const std::string& source)
 {
-    static const std::regex call(R"(\b(translate|uiText|OTLocal)\s*\()");
     std::vector<FoundText> found;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator(); ++it) {
-        const auto start = static_cast<std::size_t>(it->position(0) + it->length(0));
-        std::string text;
-        if (readLiteral(source, start, text)) {
-            const auto line = 1 + static_cast<std::size_t>(std::count(source.begin(), source.begin() + it->position(0), '\n'));
-            found.push_back({text, line});
+    for (const std::string name : {"translate", "uiText", "OTLocal"}) {
+        for (auto at = source.find(name); at != std::string::npos; at = source.find(name, at + 1)) {
+            if (at > 0 && isIdentifierChar(source[at - 1]))
+                continue;
+            auto pos = at + name.size();
+            while (pos < source.size() && std::isspace(static_cast<unsigned char>(source[pos])))
+                ++pos;
+            if (pos >= source.size() || source[pos] != '(')
+                continue;
+            std::string text;
+            if (readLiteral(source, pos + 1, text))
+                found.push_back({text, 1 + static_cast<std::size_t>(std::count(source.begin(), source.begin() + at, '\n'))});
         }
     }
+    std::sort(found.begin(), found.end(), [](const FoundText& a, const FoundText& b) { return a.line < b.line; });
     return found;
 }
 
@@ -99,8 +110,11 @@ bool hasNoRowByDesign(const std::string& text)
     static const std::set<std::string> fixed = {"", "Orbiterra", "neutral", "waermer", "Linear", "Ease"};
     if (fixed.count(text))
         return true;
-    static const std::regex easing(R"(Ease (In|Out|In Out) (Sine|Quad|Cubic|Quart|Quint|Expo|Circ|Back|Bounce|Elastic))");
-    return std::regex_match(text, easing);
+    for (const char* direction : {"Ease In ", "Ease Out ", "Ease In Out "})
+        for (const char* curve : {"Sine", "Quad", "Cubic", "Quart", "Quint", "Expo", "Circ", "Back", "Bounce", "Elastic"})
+            if (text == std::string(direction) + curve)
+                return true;
+    return false;
 }
 
 std::vector<std::string> unknownTexts(const std::string& source, const std::string& where)

@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <set>
 
@@ -82,4 +84,22 @@ TEST(OfxBundle, OnlyTheGeneratorContextIsDescribed) {
   ofxhost::Plugin plugin = bundle->plugin(0);
   ASSERT_EQ(plugin.load(), kOfxStatOK);
   EXPECT_EQ(plugin.describe(kOfxImageEffectContextFilter), kOfxStatErrUnsupported);
+}
+
+// Closing the bundle really unloads the module: nothing in it pins it in memory.
+TEST(OfxBundle, ClosingTheBundleUnloadsTheModule) {
+  std::string binary;
+  {
+    std::string error;
+    auto bundle = ofxhost::Bundle::open(COLOURFILL_BUNDLE, &error);
+    ASSERT_TRUE(bundle) << error;
+    ofxhost::Plugin plugin = bundle->plugin(0);
+    ASSERT_EQ(plugin.load(), kOfxStatOK);
+    ASSERT_EQ(plugin.describe(), kOfxStatOK);
+    binary = bundle->binaryPath();
+    void* loaded = dlopen(binary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    dlclose(loaded);
+  }
+  EXPECT_EQ(dlopen(binary.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }

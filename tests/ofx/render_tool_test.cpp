@@ -1,0 +1,166 @@
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "Arguments.h"
+#include "Fixture.h"
+#include "ParamText.h"
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+// Runs orbiterra-render with `args` (already quoted), collecting stdout; stderr is discarded.
+ToolRun runTool(const std::string& args) {
+  ToolRun run;
+  FILE* pipe = popen((std::string("'") + ORBITERRA_RENDER + "' " + args + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+TEST(OrbiterraRender, ListsThePlugin) {
+  const ToolRun run = runTool(quoted(COLOURFILL_BUNDLE) + " --list");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "org.orbiterra.test.colourfill\t1.2\tColour Fill\n");
+}
+
+TEST(OrbiterraRender, DescribesEveryDescriptorAsJson) {
+  const ToolRun run = runTool(quoted(COLOURFILL_BUNDLE) + " --describe");
+  ASSERT_EQ(run.status, 0);
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  const nlohmann::json& plugin = doc.at("plugin");
+  EXPECT_EQ(plugin.at("identifier"), "org.orbiterra.test.colourfill");
+  EXPECT_EQ(plugin.at("clips").size(), 2u);
+  const nlohmann::json& params = plugin.at("params");
+  ASSERT_EQ(params.size(), 11u);
+  std::map<std::string, nlohmann::json> byName;
+  for (const auto& p : params) byName[p.at("name")] = p;
+  EXPECT_EQ(byName["colour"].at("kind"), "OfxParamTypeRGBA");
+  EXPECT_EQ(byName["colour"].at("default"), nlohmann::json({1.0, 0.5, 0.25, 1.0}));
+  EXPECT_EQ(byName["colour"].at("parent"), "look");
+  EXPECT_EQ(byName["opacity"].at("max"), 1.0);
+  EXPECT_EQ(byName["opacity"].at("increment"), 0.01);
+  EXPECT_EQ(byName["mode"].at("options"), nlohmann::json({"Flat", "Soft", "Hard"}));
+  EXPECT_EQ(byName["mode"].at("hint"), "How to fill\nSoft: blurred edges\nHard: crisp edges");
+  EXPECT_EQ(byName["Main"].at("children").size(), 10u);
+  EXPECT_EQ(byName["note"].at("persistent"), 0);
+  EXPECT_TRUE(byName["hidden"].at("setByPlugin").size() >= 2u);
+}
+
+TEST(OrbiterraRender, BadInputExitsWithStatusTwo) {
+  const std::string bundle = quoted(COLOURFILL_BUNDLE);
+  const char* out = " --out /tmp/orbiterra-render-never/x-%04d.png";
+  for (const std::string& args :
+       {std::string("'/nonexistent/Missing.ofx.bundle' --list"), bundle + " --set nothing=1" + out,
+        bundle + " --set opacity=abc" + out, bundle + " --set colour=1,2" + out, bundle + " --set mode=Round" + out,
+        bundle + " --depth 12" + out, bundle + " --size 0x10" + out, bundle + " --frames 5-1" + out,
+        bundle + " --out '/tmp/x-%s.png'", bundle + " --frames 0-3 --out /tmp/orbiterra-render-never/one.png",
+        bundle + " --plugin org.other --describe", bundle + " --bogus"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(runTool(args).status, 2);
+  }
+  EXPECT_FALSE(std::filesystem::exists("/tmp/orbiterra-render-never"));
+}
+
+TEST(OrbiterraRender, RendersFramesToPng) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orbiterra-render-test";
+  std::filesystem::remove_all(dir);
+  const ToolRun run = runTool(quoted(COLOURFILL_BUNDLE) +
+                          " --size 8x6 --frames 0-2 --fps 25 --depth 16 --set topRows=2 --set colour=0,0,1"
+                          " --key opacity@0=0 --key opacity@2=1 --out " +
+                          quoted((dir / "f-%04d.png").string()));
+  ASSERT_EQ(run.status, 0);
+  for (int frame = 0; frame <= 2; ++frame)
+    EXPECT_TRUE(std::filesystem::exists(dir / ("f-000" + std::to_string(frame) + ".png")));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "f-0001.png").c_str()));
+  EXPECT_EQ(image.width, 8u);
+  EXPECT_EQ(image.height, 6u);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  auto at = [&](int x, int y, int c) { return pixels[static_cast<std::size_t>((y * 8 + x) * 4 + c)]; };
+  // Top rows white; below, blue at half opacity written with straight alpha.
+  EXPECT_EQ(at(3, 0, 0), 255);
+  EXPECT_EQ(at(3, 1, 3), 255);
+  EXPECT_EQ(at(3, 4, 0), 0);
+  EXPECT_EQ(at(3, 4, 2), 255);
+  EXPECT_EQ(at(3, 4, 3), 128);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OrbiterraRender, FramePatternsExpandOneIntegerOnly) {
+  struct Case {
+    const char* pattern;
+    int frame;
+    const char* expected;  // null: rejected
+  };
+  const Case cases[] = {
+      {"out/frame-%04d.png", 7, "out/frame-0007.png"}, {"f%d.png", 123, "f123.png"},
+      {"f%3d.png", 5, "f  5.png"},                     {"100%%-%02d.png", 3, "100%-03.png"},
+      {"single.png", 1, "single.png"},                 {"f-%04d.png", -2, "f--002.png"},
+      {"f-%s.png", 1, nullptr},                        {"f-%d-%d.png", 1, nullptr},
+      {"f-%n.png", 1, nullptr},                        {"f-%", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string path;
+    std::string error;
+    const bool ok = render::formatFramePath(c.pattern, c.frame, &path, &error);
+    EXPECT_EQ(ok, c.expected != nullptr);
+    if (c.expected) {
+      EXPECT_EQ(path, c.expected);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+TEST_F(ColourFillTest, ParameterTextFollowsTheKind) {
+  struct Case {
+    const char* param;
+    const char* text;
+    bool ok;
+    std::vector<double> numbers;
+  };
+  const Case cases[] = {
+      {"opacity", "0.5", true, {0.5}},           {"opacity", "", false, {}},
+      {"topRows", "3", true, {3}},               {"topRows", "2.5", false, {}},
+      {"colour", "1,0,0", true, {1, 0, 0, 1}},   {"colour", "0.1, 0.2, 0.3, 0.4", true, {0.1, 0.2, 0.3, 0.4}},
+      {"colour", "1,0", false, {}},              {"mode", "Hard", true, {2}},
+      {"mode", "1", true, {1}},                  {"mode", "3", false, {}},
+      {"hidden", "off", true, {0}},              {"hidden", "maybe", false, {}},
+      {"reset", "1", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.param) + "=" + c.text);
+    render::ParsedValue value;
+    std::string error;
+    EXPECT_EQ(render::parseParamValue(*plugin_->param(c.param), c.text, &value, &error), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(value.numbers, c.numbers);
+    }
+  }
+  render::ParsedValue text;
+  std::string error;
+  ASSERT_TRUE(render::parseParamValue(*plugin_->param("note"), "a=b", &text, &error));
+  EXPECT_TRUE(text.isString);
+  EXPECT_EQ(text.text, "a=b");
+}

@@ -1,0 +1,76 @@
+// Every text of the description passes through the interface language settled for the process.
+
+#include "plugin_test_support.hpp"
+
+#include "otui/catalog.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace plugintest;
+
+namespace {
+
+Table describeIn(const std::string& code) {
+    TempHome home;
+    home.setLanguage(code);
+    return fromTsv(runInChild(home.path(), [](std::string& out) { out = toTsv(describeParams()); }));
+}
+
+TEST(DescriptionLanguage, FrenchPreferenceGivesFrenchTexts) {
+    const Table expected = loadExpectedParams();
+    const Table french = describeIn("fr");
+    ASSERT_EQ(french.rows.size(), expected.rows.size());
+    const int id = expected.column("id");
+    const int label = expected.column("label");
+    const int options = expected.column("options");
+    const int def = expected.column("default");
+    for (std::size_t i = 0; i < expected.rows.size(); ++i) {
+        const Row& want = expected.rows[i];
+        const Row& got = french.rows[i];
+        SCOPED_TRACE(want[id]);
+        EXPECT_EQ(got[label], want[label].empty() ? "" : otui::translate(want[label], "fr"));
+        if (!want[options].empty() && want[id] != "uiLanguage") {
+            std::string translated;
+            std::size_t start = 0;
+            while (true) {
+                const auto bar = want[options].find('|', start);
+                translated += (start ? "|" : "") + otui::translate(want[options].substr(start, bar - start), "fr");
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+            EXPECT_EQ(got[options], translated);
+        }
+        if (want[id] == "regionInfo" || want[id] == "infoFields" || want[id] == "dnDate") {
+            EXPECT_EQ(got[def], want[def]); // string defaults stay as written
+        }
+        if (want[id] == "routeInfo" || want[id].rfind("help", 0) == 0) {
+            EXPECT_EQ(got[def], otui::translate(want[def], "fr"));
+        }
+    }
+}
+
+TEST(DescriptionLanguage, LanguageControlFollowsTheProcessLanguage) {
+    struct Case {
+        const char* code;
+        const char* label;
+        const char* automatic;
+        const char* def;
+    };
+    const Case cases[] = {
+        {"fr", "Langue", "Automatique (langue du système)", "5"},
+        {"de", "Sprache", "Automatisch (Systemsprache)", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const Table table = describeIn(c.code);
+        const Row& control = table.rows[2];
+        ASSERT_EQ(control[table.column("id")], "uiLanguage");
+        EXPECT_EQ(control[table.column("label")], c.label);
+        EXPECT_EQ(control[table.column("default")], c.def);
+        const std::string& opts = control[table.column("options")];
+        EXPECT_EQ(opts.substr(0, opts.find('|')), c.automatic);
+        EXPECT_NE(opts.find("|Deutsch|English|Русский|Español|Français|"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// orbiterra-render: lists, describes or renders an OFX plug-in bundle through the in-process host.
+// Exit status: 0 success, 1 a render or write that failed, 2 a bad command line or a bundle that does not load.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "Arguments.h"
+#include "Describe.h"
+#include "ParamText.h"
+#include "PngWriter.h"
+#include "ofxImageEffect.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kRenderError = 1;
+
+int fail(int status, const std::string& message) {
+  std::cerr << "orbiterra-render: " << message << "\n";
+  return status;
+}
+
+std::string statusText(OfxStatus status) { return "Status " + std::to_string(status); }
+
+void printMessages(const std::vector<ofxhost::MessageRecord>& messages) {
+  for (const auto& m : messages) std::cerr << "orbiterra-render: [" << m.type << "] " << m.text << "\n";
+}
+
+// Loads and describes one plug-in, reporting why it cannot be used.
+bool prepare(ofxhost::Plugin& plugin, std::string* error) {
+  if (OfxStatus s = plugin.load(); s != kOfxStatOK && s != kOfxStatReplyDefault) {
+    *error = "Plug-in " + plugin.identifier() + " laesst sich nicht laden (" + statusText(s) + ")";
+    return false;
+  }
+  if (OfxStatus s = plugin.describe(); s != kOfxStatOK && s != kOfxStatReplyDefault) {
+    *error = "Plug-in " + plugin.identifier() + " laesst sich nicht im Generator-Kontext beschreiben (" +
+             statusText(s) + ")";
+    return false;
+  }
+  return true;
+}
+
+int list(ofxhost::Bundle& bundle) {
+  for (std::size_t i = 0; i < bundle.pluginCount(); ++i) {
+    ofxhost::Plugin plugin = bundle.plugin(i);
+    std::string error;
+    const std::string label = prepare(plugin, &error) ? plugin.effectDescriptor().getString(kOfxPropLabel) : "";
+    std::cout << plugin.identifier() << "\t" << plugin.versionMajor() << "." << plugin.versionMinor() << "\t"
+              << label << "\n";
+  }
+  return 0;
+}
+
+int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
+  ofxhost::InstanceOptions options;
+  options.projectWidth = args.width;
+  options.projectHeight = args.height;
+  options.frameRate = args.fps;
+  options.duration = args.lastFrame - args.firstFrame + 1;
+  options.depth = args.depth;
+  OfxStatus status = kOfxStatFailed;
+  auto instance = plugin.createInstance(options, &status);
+  if (!instance) return fail(kUsageError, "Instanz konnte nicht angelegt werden (" + statusText(status) + ")");
+
+  for (const render::Assignment& a : args.assignments) {
+    const std::optional<ofxhost::PropertyView> param = plugin.param(a.param);
+    if (!param) return fail(kUsageError, "Unbekannter Parameter: " + a.param);
+    render::ParsedValue value;
+    std::string error;
+    if (!render::parseParamValue(*param, a.value, &value, &error)) return fail(kUsageError, error);
+    OfxStatus s = kOfxStatOK;
+    if (a.keyed) {
+      s = value.isString ? instance->setStringKey(a.param, a.frame, value.text)
+                         : instance->setKey(a.param, a.frame, value.numbers);
+    } else {
+      s = value.isString ? instance->setString(a.param, value.text) : instance->setValue(a.param, value.numbers);
+    }
+    if (s != kOfxStatOK && s != kOfxStatReplyDefault)
+      return fail(kUsageError, "Parameter " + a.param + " laesst sich nicht setzen (" + statusText(s) + ")");
+  }
+  std::string firstPath;
+  std::string lastPath;
+  std::string error;
+  render::formatFramePath(args.outPattern, args.firstFrame, &firstPath, &error);
+  render::formatFramePath(args.outPattern, args.lastFrame, &lastPath, &error);
+  if (args.lastFrame > args.firstFrame && firstPath == lastPath)
+    return fail(kUsageError, "Das Dateimuster braucht ein %d fuer mehrere Bilder: " + args.outPattern);
+  const std::filesystem::path folder = std::filesystem::path(firstPath).parent_path();
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+
+  instance->clipPreferences(nullptr);
+  instance->beginSequence(args.firstFrame, args.lastFrame);
+  int result = 0;
+  for (int frame = args.firstFrame; frame <= args.lastFrame && result == 0; ++frame) {
+    ofxhost::Image image(args.width, args.height, args.depth);
+    if (OfxStatus s = instance->render(frame, image); s != kOfxStatOK) {
+      result = fail(kRenderError, "Bild " + std::to_string(frame) + " liess sich nicht rendern (" + statusText(s) + ")");
+      break;
+    }
+    std::string path;
+    render::formatFramePath(args.outPattern, frame, &path, &error);
+    if (!render::writePng(path, image, &error)) result = fail(kRenderError, error);
+  }
+  instance->endSequence();
+  printMessages(instance->messages());
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> rawArgs(argv + 1, argv + argc);
+  if (rawArgs.empty() || rawArgs[0] == "--help" || rawArgs[0] == "-h") {
+    std::cout << render::usage();
+    return rawArgs.empty() ? kUsageError : 0;
+  }
+  render::Arguments args;
+  std::string error;
+  if (!render::parseArguments(rawArgs, &args, &error)) {
+    std::cerr << render::usage();
+    return fail(kUsageError, error);
+  }
+  std::unique_ptr<ofxhost::Bundle> bundle = ofxhost::Bundle::open(args.bundle, &error);
+  if (!bundle) return fail(kUsageError, error);
+  if (bundle->pluginCount() == 0) return fail(kUsageError, "Das Bundle enthaelt kein Plug-in: " + args.bundle);
+  if (args.mode == render::Mode::List) return list(*bundle);
+
+  std::optional<ofxhost::Plugin> plugin = args.plugin.empty() ? bundle->plugin(0) : bundle->find(args.plugin);
+  if (!plugin) return fail(kUsageError, "Plug-in nicht im Bundle: " + args.plugin);
+  if (!prepare(*plugin, &error)) return fail(kUsageError, error);
+  if (args.mode == render::Mode::Describe) {
+    nlohmann::json out;
+    out["bundle"] = bundle->binaryPath();
+    out["plugin"] = render::describeJson(*plugin);
+    std::cout << out.dump(2) << "\n";
+    return 0;
+  }
+  const int result = renderFrames(*plugin, args);
+  return result;
+}
