@@ -105,6 +105,16 @@ struct Dataset {
     // Replaces *out with the ring's points. A damaged ring yields the points that fit in the
     // geometry block, so callers take out->size() as the truth.
     void decodeRing(const RingRecord& ring, std::vector<Point>* out) const;
+
+    // Country named `query` (ASCII letters compared without case, the query trimmed): an exact
+    // display or default name, then a 3-letter ISO code, then (unless `exactOnly`) the first name
+    // containing the query. *partial (when given) tells whether the match came from that last pass.
+    // The first record in file order wins each pass; -1 when none matches.
+    int findCountry(const std::string& query, bool* partial, bool exactOnly) const;
+
+    // Place named `query`: an exact pass, then (unless `exactOnly`) a substring pass; within a
+    // pass the most populous match wins, the first one on ties. -1 when none matches.
+    int findPlace(const std::string& query, bool exactOnly) const;
 };
 
 // World detail level in metres (110, 50 or 10) for a view's linear scale.

@@ -1,0 +1,23 @@
+#pragma once
+// Free-text names of countries and places resolved against the loaded data sets.
+
+#include <cstdint>
+#include <string>
+
+#include "ot/dataset.hpp"
+
+namespace ot {
+
+struct ResolvedName {
+    int32_t index = -1;              // record index in `dataset`; -1 when nothing matched
+    bool isPlace = false;            // a place of a places set, not a country
+    const Dataset* dataset = nullptr;  // the set holding the record; null when nothing matched
+};
+
+// Resolves `query` in this order, the first match winning: exact country (ISO codes included);
+// exact regional place when `preferRegional`; exact world place; exact regional place otherwise;
+// partial country; partial world place; partial regional place. Null or empty sets are skipped.
+ResolvedName resolveName(const Dataset& world, const Dataset* worldPlaces, const std::string& query,
+                         const Dataset* regionalPlaces, bool preferRegional);
+
+}  // namespace ot

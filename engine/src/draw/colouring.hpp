@@ -1,0 +1,39 @@
+#pragma once
+// Which countries of the world map stand out and how they are coloured, from the three texts of
+// the map style: the highlight list, the colour pairs and the value pairs.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ot/dataset.hpp"
+#include "ot/rgba.hpp"
+
+namespace ot {
+
+struct MapStyle;
+
+// Whether the record's continent, region or subregion equals the group name (ASCII letters
+// compared without case); German group names such as "suedamerika" stand for their English group.
+bool matchesGroup(const Dataset& set, const CountryRecord& record, const std::string& group);
+
+// "name: value" items separated by ';' or ','; each item is split at its last colon and trimmed.
+// Items without a colon or with an empty side are dropped.
+std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& text);
+
+// "#rrggbb", "#rrggbbaa" or a German colour name (opaque). False, *out untouched, for anything else.
+bool parseColour(const std::string& text, Rgba* out);
+
+struct CountrySelection {
+    std::vector<int> highlights;  // record indices in the order found; duplicates allowed
+    int firstHighlight = -1;
+    bool partialMatch = false;
+    bool unresolved = false;      // the highlight text was not empty but highlighted nothing
+    std::map<int, Rgba> colours;  // record index -> own colour; value colours replace pair colours
+};
+
+// Parses markCountry, countryColours and countryValues of the style, in that order, against the land set.
+CountrySelection selectCountries(const Dataset& land, const MapStyle& style);
+
+}  // namespace ot

@@ -1,0 +1,210 @@
+#include "ot/render.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "draw/colouring.hpp"
+#include "draw/frame_steps.hpp"
+#include "draw/glow.hpp"
+#include "draw/graticule.hpp"
+#include "draw/ring_path.hpp"
+#include "ot/anaglyph.hpp"
+#include "ot/context.hpp"
+#include "ot/day_night.hpp"
+#include "ot/image.hpp"
+#include "ot/path.hpp"
+#include "ot/projector.hpp"
+#include "ot/ring_path.hpp"
+#include "ot/stars.hpp"
+#include "ot/style.hpp"
+
+namespace ot {
+
+namespace {
+
+constexpr size_t kScratchPoints = 4096;
+
+struct ColouredCountry {
+    int index;
+    Path path;
+    Rgba colour;
+};
+
+bool hasRecords(const Dataset* set) { return set != nullptr && !set->records.empty(); }
+
+// Appends every record of a layer into one path; returns the rings drawn.
+int32_t appendLayer(Path* path, const Dataset& layer, const Projector& projector, std::vector<Point>* scratch) {
+    int32_t rings = 0;
+    for (const CountryRecord& record : layer.records) appendCountry(path, layer, record, projector, scratch, &rings);
+    return rings;
+}
+
+void drawBackground(Context& ctx, const Projector& projector, const MapStyle& style) {
+    const bool globe = projector.view.projection == kProjectionGlobe;
+    if (globe) drawStars(ctx, projector, style);
+    if (!style.fillWater) return;
+    ctx.setFillStyle(style.waterColour);
+    if (globe) {
+        ctx.fillCircle(projector.centerX, projector.centerY, projector.globeRadius);
+    } else {
+        ctx.fillAll();
+    }
+}
+
+double pulsedGain(const MapStyle& style) {
+    double g = style.glowGain;
+    if (style.glowPulse > 0.0)
+        g *= 1.0 - std::min(style.glowPulse, 1.0) *
+                       (1.0 - std::cos(2.0 * std::numbers::pi * style.glowPulseSpeed * style.time)) / 2.0;
+    return g;
+}
+
+void drawHighlightGlow(Context& ctx, const Path& highlight, const MapStyle& style, double s, int width,
+                       int height) {
+    const double g = pulsedGain(style);
+    const double r = std::trunc(s * style.glowSize + 0.5);
+    if (!style.markGlow || highlight.isEmpty() || !(g > 0.0) || !(r >= 1.0)) return;
+    const int radius = static_cast<int>(std::min(r, 32767.0));
+    drawGlowAround(ctx, highlight, style.markColour, radius, g, 0.0, 3 * radius, width, height);
+}
+
+void drawLakes(Context& ctx, const MapLayers& layers, const Projector& projector, const MapStyle& style,
+               std::vector<Point>* scratch, RenderStats* counts) {
+    if (!style.drawLakes || !hasRecords(layers.lakes)) return;
+    Path lakes;
+    counts->rings += appendLayer(&lakes, *layers.lakes, projector, scratch);
+    if (lakes.isEmpty()) return;
+    ctx.setFillStyle(style.lakesUseWaterColour ? style.waterColour : style.lakeColour);
+    ctx.fillPath(lakes);
+}
+
+void drawBorders(Context& ctx, const Image& target, const MapLayers& layers, const Projector& projector,
+                 const MapStyle& style, double s, std::vector<Point>* scratch, RenderStats* counts) {
+    if (!style.drawBorders || !hasRecords(layers.borders)) return;
+    Path borders;
+    counts->rings += appendLayer(&borders, *layers.borders, projector, scratch);
+    if (borders.isEmpty()) return;
+    const double w = s * style.borderWidth;
+    if (style.borderGlow)
+        addGlow(ctx, borders, target, style.borderColour, s * style.borderGlowSize, style.borderGlowGain, w);
+    ctx.setStrokeWidth(w);
+    ctx.setStrokeStyle(style.borderColour);
+    ctx.strokePath(borders);
+}
+
+}  // namespace
+
+bool renderMap(Image& target, const Dataset& land, const View& view, const MapStyle& style, RenderStats* stats,
+               std::string* err, const MapLayers& layers) {
+    const auto started = std::chrono::steady_clock::now();
+    if (err) err->clear();
+    if (target.isEmpty()) {
+        if (err) *err = "Zielbild ist leer";
+        return false;
+    }
+    if (land.records.empty()) {
+        if (err) *err = "kein Datensatz geladen";
+        return false;
+    }
+
+    const Projector projector(view);
+    const double s = view.height / 1080.0;
+    const int width = target.width();
+    const int height = target.height();
+    RenderStats counts;
+
+    std::optional<Context> ctx(std::in_place, target);
+    ctx->setCompOp(CompOp::SrcCopy);
+    ctx->clearAll();
+    ctx->setCompOp(CompOp::SrcOver);
+    ctx->setFillRule(FillRule::NonZero);
+
+    drawBackground(*ctx, projector, style);
+
+    const CountrySelection selection = selectCountries(land, style);
+    counts.firstHighlight = selection.firstHighlight;
+    counts.partialMatch = selection.partialMatch;
+    counts.unresolved = selection.unresolved;
+
+    // Sort every record into the path it is drawn with: all plain countries share one path.
+    std::vector<Point> scratch;
+    scratch.reserve(kScratchPoints);
+    std::vector<char> highlighted(land.records.size(), 0);
+    for (int i : selection.highlights) highlighted[static_cast<size_t>(i)] = 1;
+    Path plain;
+    Path highlight;
+    std::vector<ColouredCountry> coloured;
+    for (size_t i = 0; i < land.records.size(); ++i) {
+        const CountryRecord& record = land.records[i];
+        const auto colour = selection.colours.find(static_cast<int>(i));
+        Path* into = &plain;
+        if (highlighted[i]) {
+            into = &highlight;
+        } else if (style.onlyHighlighted) {
+            continue;
+        } else if (colour != selection.colours.end()) {
+            coloured.push_back(ColouredCountry{static_cast<int>(i), Path(), colour->second});
+            into = &coloured.back().path;
+        }
+        const int32_t ringsBefore = counts.rings;
+        counts.points += appendCountry(into, land, record, projector, &scratch, &counts.rings);
+        const bool drawn = counts.rings > ringsBefore;
+        if (drawn) ++counts.countries;
+        if (!drawn && into != &plain && into != &highlight) coloured.pop_back();
+    }
+    Path whole;
+    whole.addPath(plain);
+    whole.addPath(highlight);
+    for (const ColouredCountry& c : coloured) whole.addPath(c.path);
+
+    const bool gridAbove = style.gridAboveLand || style.gridMode == 2;
+    if (!gridAbove) drawGrid(*ctx, projector, view, style);
+
+    drawLandShadow(*ctx, whole, style, s, width, height);
+    drawLand(*ctx, LandPaths{&plain, &highlight, &whole}, land, projector, style, selection, &scratch);
+
+    if (style.dimOthers > 0.0 && !plain.isEmpty()) {
+        Rgba veil = style.waterColour;
+        veil.a = std::min(style.dimOthers, 1.0);
+        ctx->setFillStyle(veil);
+        ctx->fillPath(plain);
+    }
+    for (const ColouredCountry& c : coloured) {
+        ctx->setFillStyle(c.colour);
+        ctx->fillPath(c.path);
+    }
+    drawHighlightGlow(*ctx, highlight, style, s, width, height);
+    if (!highlight.isEmpty()) {
+        ctx->setFillStyle(style.markColour);
+        ctx->fillPath(highlight);
+    }
+    drawCoastOutline(*ctx, whole, style, s, width, height);
+    drawLakes(*ctx, layers, projector, style, &scratch, &counts);
+    drawBorders(*ctx, target, layers, projector, style, s, &scratch, &counts);
+    if (gridAbove) drawGrid(*ctx, projector, view, style);
+
+    if (style.depthBlur && projector.tilted && style.depthBlurAmount > 0.0) {
+        // Everything so far must reach the target before it is copied and blurred.
+        ctx.reset();
+        applyTiltShift(target, projector, style, s);
+        ctx.emplace(target);
+    }
+    if (style.dayNight) drawDayNight(*ctx, projector, view, style);
+    drawSun(*ctx, projector, style, s);
+    drawVignette(*ctx, style, view);
+    ctx.reset();
+
+    applyFilmGrain(target, style, s);
+    applyOpacity(target, style.opacity);
+    if (style.anaglyph != 0) applyAnaglyph(target, static_cast<Anaglyph>(style.anaglyph), s * style.anaglyphOffset);
+
+    counts.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (stats) *stats = counts;
+    return true;
+}
+
+}  // namespace ot

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ot/dataset.hpp"
+
+namespace ot {
+
+class Path;
+class Projector;
+
+// The engine's one way from rings to path geometry; ot::appendLayerPath is its public entry.
+int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
+                      std::vector<Point>* scratch, int32_t* ringCount);
+
+}  // namespace ot

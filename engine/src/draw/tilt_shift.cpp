@@ -1,0 +1,48 @@
+#include <algorithm>
+#include <cmath>
+
+#include "draw/frame_steps.hpp"
+#include "ot/blur.hpp"
+#include "ot/context.hpp"
+#include "ot/gradient.hpp"
+#include "ot/image.hpp"
+#include "ot/projector.hpp"
+#include "ot/style.hpp"
+
+namespace ot {
+
+namespace {
+
+constexpr double kMaxBlurAt1080 = 28.0;
+constexpr double kSharpBand = 0.18;  // half-height of the sharp band, fraction of the frame
+
+}  // namespace
+
+void applyTiltShift(Image& target, const Projector& projector, const MapStyle& style, double s) {
+    if (!style.depthBlur || !projector.tilted || !(style.depthBlurAmount > 0.0)) return;
+    const double r = std::trunc(s * std::min(style.depthBlurAmount, 1.0) * kMaxBlurAt1080 + 0.5);
+    if (!(r >= 1.0)) return;
+    Image blurred = target.deepCopy();
+    if (blurred.isEmpty()) return;
+    blurImage(blurred, static_cast<int32_t>(std::min(r, 32767.0)));
+
+    const double H = projector.view.height;
+    const double c = std::clamp((style.focusPlane + 1.0) / 2.0, 0.0, 1.0);
+    const double t = std::clamp(H > 0 ? (H * c) / H : H * c, 0.0, 1.0);
+    Gradient keep = Gradient::linear(0, 0, 0, H);
+    keep.addStop(0.0, 0xFFFFFFFFu);
+    keep.addStop(std::max(t - kSharpBand, 0.0), 0x00FFFFFFu);
+    keep.addStop(t >= 1.0 - kSharpBand ? 1.0 : t + kSharpBand, 0x00FFFFFFu);
+    keep.addStop(1.0, 0xFFFFFFFFu);
+    {
+        // The copy keeps its blur away from the focus row and turns transparent near it.
+        Context mc(blurred);
+        mc.setCompOp(CompOp::DstIn);
+        mc.setFillStyle(keep);
+        mc.fillAll();
+    }
+    Context over(target);
+    over.blitImage(0, 0, blurred);
+}
+
+}  // namespace ot

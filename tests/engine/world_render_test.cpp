@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gfx_test_support.hpp"
+#include "ot/image.hpp"
+#include "ot/render.hpp"
+#include "ot/rgba.hpp"
+#include "ot/style.hpp"
+#include "ot/view.hpp"
+#include "world_fixture.hpp"
+
+namespace ot {
+namespace {
+
+// One pixel per degree: pixel (lon + 180, 90 - lat).
+View flatView() { return test::frameView(360, 180); }
+
+struct Probe {
+    const char* what;
+    double lon;
+    double lat;
+};
+constexpr Probe kOcean{"ocean", -150, 0};
+constexpr Probe kBrazil{"Brazil", -54, -14};
+constexpr Probe kGermany{"Germany", 10.5, 50.5};
+constexpr Probe kChile{"Chile", -72.5, -35};
+
+uint32_t at(const Image& image, const Probe& p) {
+    return image.pixelAt(static_cast<int>(p.lon + 180), static_cast<int>(90 - p.lat));
+}
+
+struct Frame {
+    Image image;
+    RenderStats stats;
+    bool ok = false;
+};
+
+Frame render(const Dataset& land, const View& view, const MapStyle& style, const MapLayers& layers = {}) {
+    Frame f;
+    f.image.create(view.width, view.height);
+    std::string err;
+    f.ok = renderMap(f.image, land, view, style, &f.stats, &err, layers);
+    EXPECT_TRUE(f.ok) << err;
+    return f;
+}
+
+bool sameBytes(const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.row(y), b.row(y), sizeof(uint32_t) * static_cast<size_t>(a.width())) != 0) return false;
+    return true;
+}
+
+TEST(RenderMap, WaterLandHighlightAndColoursOnTheFlatMap) {
+    const Dataset world = test::worldFixture();
+    MapStyle style;
+    style.markCountry = "Deutschland";
+    style.countryColours = "Chile: #00ff00";
+    const Frame f = render(world, flatView(), style);
+    struct Case {
+        Probe probe;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {kOcean, style.waterColour},
+        {kBrazil, style.landColour},
+        {kGermany, style.markColour},
+        {kChile, Rgba{0, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe.what);
+        EXPECT_EQ(at(f.image, c.probe), toBl(c.colour));
+    }
+    EXPECT_EQ(f.stats.countries, 6);
+    EXPECT_EQ(f.stats.rings, 6);
+    EXPECT_EQ(f.stats.points, 5 * 4 + 2 * 4);  // Fiji crosses 180 degrees: drawn at both edges
+    EXPECT_EQ(f.stats.firstHighlight, 1);
+    EXPECT_FALSE(f.stats.partialMatch);
+    EXPECT_FALSE(f.stats.unresolved);
+    EXPECT_GE(f.stats.milliseconds, 0.0);
+}
+
+TEST(RenderMap, BackgroundHighlightModesLakesAndOpacity) {
+    const Dataset world = test::worldFixture();
+    const Dataset lakes = test::loadItems({test::country("See", "", "", "", "", "", {test::box(-56, -16, -52, -12)})});
+
+    MapStyle style;
+    style.fillWater = false;
+    style.markCountry = "Atlantis";
+    style.onlyHighlighted = true;
+    Frame f = render(world, flatView(), style);
+    EXPECT_EQ(at(f.image, kOcean), 0u);   // the host sees the map over transparency
+    EXPECT_EQ(at(f.image, kBrazil), 0u);  // nothing highlighted, nothing drawn
+    EXPECT_TRUE(f.stats.unresolved);
+    EXPECT_EQ(f.stats.firstHighlight, -1);
+    EXPECT_EQ(f.stats.countries, 0);
+
+    style = MapStyle();
+    style.lakeColour = Rgba{0, 0, 1, 1};
+    style.lakesUseWaterColour = false;
+    style.opacity = 0.5;
+    MapLayers layers;
+    layers.lakes = &lakes;
+    f = render(world, flatView(), style, layers);
+    const uint32_t water = toBl(style.waterColour);
+    uint32_t halved = 0;
+    for (int shift = 0; shift < 32; shift += 8) halved |= ((((water >> shift) & 0xFFu) * 128u) >> 8) << shift;
+    EXPECT_EQ(at(f.image, kOcean), halved);
+    EXPECT_EQ(at(f.image, kBrazil), 0x7F00007Fu);  // the blue lake at half opacity: (255 × 128) >> 8
+    EXPECT_EQ(f.stats.rings, 7);
+    EXPECT_EQ(f.stats.points, 28);  // lakes do not count
+}
+
+TEST(RenderMap, GlowPulsesWithTime) {
+    const Dataset world = test::worldFixture();
+    MapStyle style;
+    style.markCountry = "Deutschland";
+    style.markGlow = true;
+    style.glowSize = 40;
+    style.glowPulse = 1;
+    style.glowPulseSpeed = 0.5;
+    const Probe beside{"beside Germany", 10.5, 56.5};
+    const uint32_t plain = at(render(world, flatView(), MapStyle()).image, beside);
+    for (const auto& [time, glows] : {std::pair{0.0, true}, std::pair{1.0, false}, std::pair{2.0, true}}) {
+        SCOPED_TRACE(time);
+        style.time = time;
+        const uint32_t p = at(render(world, flatView(), style).image, beside);
+        EXPECT_EQ(p != plain, glows);
+    }
+}
+
+TEST(RenderMap, SeededLooksGiveIdenticalFrames) {
+    const Dataset world = test::worldFixture();
+    View globe = flatView();
+    globe.projection = kProjectionGlobe;
+    globe.scale = 0.6;
+    MapStyle style;
+    style.starsShow = true;
+    style.starCount = 500;
+    style.grain = 0.7;
+    style.landStyle = 3;  // night lights
+    style.dayNight = true;
+    style.sunShow = true;
+    style.vignette = true;
+    const Frame first = render(world, globe, style);
+    const Frame second = render(world, globe, style);
+    EXPECT_TRUE(sameBytes(first.image, second.image));
+
+    std::vector<Frame> parallel(2);
+    std::vector<std::thread> threads;
+    for (Frame& f : parallel) threads.emplace_back([&, target = &f] { *target = render(world, globe, style); });
+    for (std::thread& t : threads) t.join();
+    for (const Frame& f : parallel) EXPECT_TRUE(sameBytes(first.image, f.image));
+
+    // Stars lie only outside the globe, grain changed the water.
+    const Frame calm = render(world, globe, MapStyle());
+    EXPECT_EQ(calm.image.pixelAt(5, 5), 0u);
+    EXPECT_FALSE(sameBytes(first.image, calm.image));
+}
+
+TEST(RenderMap, StagesThatLeaveAFrameAsItIs) {
+    const Dataset world = test::worldFixture();
+    const Frame base = render(world, flatView(), MapStyle());
+    struct Case {
+        const char* what;
+        void (*set)(MapStyle*);
+    };
+    const Case cases[] = {
+        {"sun on a flat map", [](MapStyle* s) { s->sunShow = true; }},
+        {"depth blur untilted", [](MapStyle* s) { s->depthBlur = true; }},
+        {"opacity 0.9995", [](MapStyle* s) { s->opacity = 0.9995; }},
+        {"anaglyph shift 0.4 px", [](MapStyle* s) { s->anaglyph = 1, s->anaglyphOffset = 0.4 * 1080 / 180; }},
+        {"vignette amount 0", [](MapStyle* s) { s->vignette = true, s->vignetteAmount = 0; }},
+        {"glow without gain", [](MapStyle* s) { s->markGlow = true, s->glowGain = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapStyle style;
+        c.set(&style);
+        EXPECT_TRUE(sameBytes(render(world, flatView(), style).image, base.image));
+    }
+}
+
+TEST(RenderMap, CoastOutlineLiesOutsideTheLand) {
+    const Dataset world = test::worldFixture();
+    MapStyle style;
+    style.landOutline = true;
+    style.landOutlineWidth = 18;  // 3 pixels at a height of 180
+    style.landOutlineColour = Rgba{1, 0, 0, 1};
+    const Frame f = render(world, flatView(), style);
+    EXPECT_EQ(at(f.image, kBrazil), toBl(style.landColour));
+    EXPECT_EQ(f.image.pixelAt(126 + 1, 90 - 2 + 1), toBl(style.landColour));   // just inside the coast at 2 N
+    EXPECT_EQ(f.image.pixelAt(126, 90 - 2 - 2), 0xFFFF0000u);                  // two pixels north of it
+    EXPECT_EQ(at(f.image, kOcean), toBl(style.waterColour));
+}
+
+TEST(RenderMap, FailuresLeaveStatsAlone) {
+    const Dataset world = test::worldFixture();
+    const Dataset empty;
+    const MapStyle style;
+    RenderStats stats;
+    stats.countries = 77;
+    std::string err = "alt";
+    Image none;
+    EXPECT_FALSE(renderMap(none, world, flatView(), style, &stats, &err, {}));
+    EXPECT_EQ(err, "Zielbild ist leer");
+    Image image(360, 180);
+    EXPECT_FALSE(renderMap(image, empty, flatView(), style, &stats, &err, {}));
+    EXPECT_EQ(err, "kein Datensatz geladen");
+    EXPECT_EQ(stats.countries, 77);
+    EXPECT_EQ(test::coveredPixels(image), 0);
+    EXPECT_TRUE(renderMap(image, world, flatView(), style, nullptr, nullptr, {}));
+}
+
+}  // namespace
+}  // namespace ot
