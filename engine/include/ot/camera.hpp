@@ -1,0 +1,28 @@
+#pragma once
+// Camera moves over the world map: fitting a record of a data set, and flights between two
+// camera positions along the great circle with a log-linear zoom and a mid-flight pull-out.
+// Each writes only the view's lon, lat and scale, and reads its projection, width and height.
+
+#include "ot/dataset.hpp"
+#include "ot/easing.hpp"
+#include "ot/view.hpp"
+
+namespace ot {
+
+// Centres the view on record `index` and zooms so that its box fills (1 - margin) of the frame;
+// the scale stays within 0.4..200. Nothing happens for a null view or an index out of range.
+void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin);
+
+// The camera at `progress` of the flight from (lon1, lat1, scale1) to (lon2, lat2, scale2).
+// pullOut > 0 lets long flights zoom out towards the middle, never below minScale; the result
+// stays within 0.05..maxScale (a maxScale that is not finite or below 0.05 acts as 400).
+void flyBetweenPoints(double lon1, double lat1, double scale1, double lon2, double lat2, double scale2,
+                      double progress, View* view, double pullOut, Easing easing, double minScale,
+                      double maxScale);
+
+// Fits both records with `margin`, multiplies both scales by zoomAdjust (when above 0) and flies
+// between the two fits with a largest scale of 400.
+void flyBetweenCountries(const Dataset& dataset, int from, int to, double progress, View* view, double pullOut,
+                         Easing easing, double margin, double zoomAdjust, double minScale);
+
+}  // namespace ot

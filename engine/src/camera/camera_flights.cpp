@@ -1,0 +1,128 @@
+#include "ot/camera.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "ot/easing_curves.hpp"
+
+namespace ot {
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+constexpr double kRadToDeg = 180.0 / std::numbers::pi;
+constexpr double kMercatorLimit = 85.0511287798;
+
+double mercatorDegrees(double lat) {
+    const double phi = std::clamp(lat, -kMercatorLimit, kMercatorLimit) * kDegToRad;
+    return std::log(std::tan(std::numbers::pi / 4.0 + phi / 2.0)) * kRadToDeg;
+}
+
+double inverseMercatorDegrees(double y) {
+    return (2.0 * std::atan(std::exp(y * kDegToRad)) - std::numbers::pi / 2.0) * kRadToDeg;
+}
+
+struct Unit {
+    double x, y, z;
+};
+
+Unit unitVector(double lon, double lat) {
+    const double phi = lat * kDegToRad;
+    const double lambda = lon * kDegToRad;
+    return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+}
+
+double atLeastOrNaN(double value, double floor) { return value >= floor ? value : floor; }
+
+}  // namespace
+
+void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin) {
+    if (!view || index < 0 || static_cast<size_t>(index) >= dataset.records.size()) return;
+    const CountryRecord& r = dataset.records[static_cast<size_t>(index)];
+    const double minLon = r.minLon, maxLon = r.maxLon, minLat = r.minLat, maxLat = r.maxLat;
+
+    // A record across the antimeridian has a box of nearly the whole world; its label point is
+    // the only centre that lies on it.
+    double w = maxLon - minLon;
+    double lon = (minLon + maxLon) / 2.0;
+    if (w > 180.0 || w <= 0.0) {
+        lon = r.labelLon;
+        w = 180.0;
+    }
+    double h = maxLat - minLat;
+    double lat = (minLat + maxLat) / 2.0;
+    if (h <= 0.0) {
+        lat = r.labelLat;
+        h = 1.0;
+    }
+    const double k = 1.0 - (margin > 0.0 ? std::min(margin, 0.9) : 0.0);  // NaN counts as 0
+
+    if (view->projection == kProjectionMercator) {
+        const double y0 = mercatorDegrees(minLat);
+        const double y1 = mercatorDegrees(maxLat);
+        if (y1 > y0) {
+            lat = inverseMercatorDegrees((y0 + y1) / 2.0);
+            h = y1 - y0;
+        }
+    }
+    const double width = view->width > 0 ? view->width : 1.0;
+    const double height = view->height > 0 ? view->height : 1.0;
+    const double scale = std::min(360.0 * k / w, (360.0 / width) * k * height / h);
+
+    view->lon = lon;
+    view->lat = lat;
+    view->scale = std::clamp(scale, 0.4, 200.0);
+}
+
+void flyBetweenPoints(double lon1, double lat1, double scale1, double lon2, double lat2, double scale2,
+                      double progress, View* view, double pullOut, Easing easing, double minScale,
+                      double maxScale) {
+    if (!view) return;
+    double u = applyEasing(easing, progress);
+    u = std::isnan(u) ? 0.0 : std::clamp(u, 0.0, 1.0);
+
+    const Unit a = unitVector(lon1, lat1);
+    const Unit b = unitVector(lon2, lat2);
+    const double angle = std::acos(std::clamp(a.x * b.x + a.y * b.y + a.z * b.z, -1.0, 1.0));
+    Unit p{};
+    if (angle < 1e-6) {
+        p = {a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, a.z + (b.z - a.z) * u};
+    } else {
+        const double wa = std::sin((1.0 - u) * angle) / std::sin(angle);
+        const double wb = std::sin(u * angle) / std::sin(angle);
+        p = {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb};
+    }
+    const double length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    if (length > 1e-9) {
+        view->lat = std::asin(p.z / length) * kRadToDeg;
+        view->lon = std::atan2(p.y, p.x) * kRadToDeg;
+    }
+
+    const double s1 = atLeastOrNaN(scale1, 0.01);
+    const double s2 = atLeastOrNaN(scale2, 0.01);
+    double logScale = std::log(s1) + (std::log(s2) - std::log(s1)) * u;
+    if (pullOut > 0.0) {
+        // The farther the flight, the farther out the camera may pull: a quarter turn allows 3.
+        const double cap = 270.0 / std::max(angle * kRadToDeg, 1.0);
+        const double target = std::max(std::min({cap, s1, s2}), minScale);
+        const double d = pullOut * (std::log(target) - (std::log(s1) + std::log(s2)) / 2.0);
+        if (d < 0.0) logScale += d * std::sin(std::numbers::pi * u);
+    }
+    const double upper = std::isfinite(maxScale) && maxScale >= 0.05 ? maxScale : 400.0;
+    view->scale = std::min(std::max(std::exp(logScale), 0.05), upper);
+}
+
+void flyBetweenCountries(const Dataset& dataset, int from, int to, double progress, View* view, double pullOut,
+                         Easing easing, double margin, double zoomAdjust, double minScale) {
+    if (!view) return;
+    View start = *view;
+    View end = *view;
+    fitViewToCountry(dataset, from, &start, margin);
+    fitViewToCountry(dataset, to, &end, margin);
+    const double k = zoomAdjust > 0.0 ? zoomAdjust : 1.0;
+    flyBetweenPoints(start.lon, start.lat, k * start.scale, end.lon, end.lat, k * end.scale, progress, view, pullOut,
+                     easing, minScale, 400.0);
+}
+
+}  // namespace ot

@@ -1,0 +1,187 @@
+// Checks one file image of a route package completely before anything of it is kept.
+
+#include <cmath>
+#include <cstring>
+
+#include "route/imported_route_snapshot.hpp"
+
+namespace ot {
+
+namespace {
+
+constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
+constexpr uint32_t kQuantization = 1000000;
+constexpr uint32_t kMaxRoutePoints = 1000000;
+constexpr int64_t kMaxLonUnits = 180000000;
+constexpr int64_t kMaxLatUnits = 90000000;
+
+uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+bool fail(std::string* err, const char* message) {
+    if (err) *err = message;
+    return false;
+}
+
+bool numbersValid(const CountryRecord& r) {
+    const float values[] = {r.labelLon, r.labelLat, r.minLon, r.minLat, r.maxLon, r.maxLat, r.rank, r.minZoom, r.maxZoom};
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    if (!std::isfinite(r.population) || !std::isfinite(r.gdp)) return false;
+    if (std::fabs(r.labelLon) > 180.0f || std::fabs(r.labelLat) > 90.0f) return false;
+    if (r.minLon < -180.0f || r.maxLon > 180.0f || r.minLat < -90.0f || r.maxLat > 90.0f) return false;
+    return r.minLon <= r.maxLon && r.minLat <= r.maxLat;
+}
+
+bool offsetsValid(const CountryRecord& r, uint32_t stringBytes) {
+    const uint32_t offsets[] = {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName};
+    for (uint32_t offset : offsets)
+        if (offset >= stringBytes) return false;
+    return true;
+}
+
+// One zigzag varint of at most five bytes whose fifth byte is at most 15.
+bool readVarint(const uint8_t* data, size_t end, size_t* pos, int64_t* value) {
+    uint32_t raw = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (*pos >= end) return false;
+        const uint8_t byte = data[(*pos)++];
+        if (i == 4) {
+            if (byte > 15) return false;
+            raw |= static_cast<uint32_t>(byte) << 28;
+            break;
+        }
+        raw |= static_cast<uint32_t>(byte & 0x7Fu) << (7 * i);
+        if (!(byte & 0x80u)) break;
+    }
+    *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
+    return true;
+}
+
+}  // namespace
+
+bool ImportedRoute::utf8Label(const char* text, size_t length) {
+    if (length < 1 || length > 2048) return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    bool blank = true;
+    size_t i = 0;
+    while (i < length) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) return false;
+            if (c != ' ') blank = false;
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        uint32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            code = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            code = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            code = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + extra >= length) return false;  // the sequence is cut off
+        for (size_t k = 1; k <= extra; ++k) {
+            const unsigned char cc = s[i + k];
+            if (cc < 0x80 || cc > 0xBF) return false;
+            code = (code << 6) | (cc & 0x3Fu);
+        }
+        if (extra == 2 && code < 0x800) return false;    // overlong
+        if (extra == 3 && code < 0x10000) return false;  // overlong
+        if (code >= 0xD800 && code <= 0xDFFF) return false;
+        if (code > 0x10FFFF) return false;
+        blank = false;
+        i += extra + 1;
+    }
+    return !blank;
+}
+
+bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Snapshot* out, std::string* err) {
+    if (bytes.size() < otd::kHeaderSize || bytes.size() > kMaxFileBytes)
+        return fail(err, "Routendatei ist unvollstaendig oder groesser als 64 MiB.");
+
+    const uint64_t recordCount = readU32(bytes, otd::kRecordCountOffset);
+    const uint64_t ringCount = readU32(bytes, otd::kRingCountOffset);
+    const uint64_t pointCount = readU32(bytes, otd::kPointCountOffset);
+    const uint64_t geometryBytes = readU32(bytes, otd::kGeometryBytesOffset);
+    const uint64_t stringBytes = readU32(bytes, otd::kStringBytesOffset);
+    const uint64_t expected = otd::kHeaderSize + otd::kRecordSize * recordCount + otd::kRingSize * ringCount +
+                              geometryBytes + stringBytes;
+    if (std::memcmp(bytes.data(), "OTD1", 4) != 0 || readU32(bytes, otd::kVersionOffset) != otd::kVersion ||
+        readU32(bytes, otd::kQuantizationOffset) != kQuantization || stringBytes == 0 || expected != bytes.size())
+        return fail(err, "Ungueltiges OTD-Routenformat.");
+
+    if (stations) {
+        if (recordCount < 2 || recordCount > 32 || ringCount != 0 || pointCount != 0 || geometryBytes != 0)
+            return fail(err, "stations.otd muss 2 bis 32 reine Punkt-Stationen enthalten.");
+    } else if (recordCount != 1 || ringCount != 1 || pointCount < 2 || pointCount > kMaxRoutePoints) {
+        return fail(err, "route.otd muss genau einen Linienzug mit 2 bis 1000000 Punkten enthalten.");
+    }
+
+    const size_t recordsAt = otd::kHeaderSize;
+    const size_t ringsAt = recordsAt + otd::kRecordSize * recordCount;
+    const size_t geometryAt = ringsAt + otd::kRingSize * ringCount;
+    const size_t stringsAt = geometryAt + geometryBytes;
+    if (bytes[stringsAt] != 0 || bytes.back() != 0) return fail(err, "Ungueltiger Stringbereich im Routenpaket.");
+
+    Snapshot decoded;
+    std::memcpy(decoded.header.data(), bytes.data(), decoded.header.size());
+    const char* strings = reinterpret_cast<const char*>(bytes.data() + stringsAt);
+    for (uint64_t i = 0; i < recordCount; ++i) {
+        CountryRecord r;
+        std::memcpy(&r, bytes.data() + recordsAt + i * otd::kRecordSize, sizeof r);
+        if (!numbersValid(r) || r.firstRing != 0 || r.ringCount != (stations ? 0u : 1u))
+            return fail(err, "Ungueltige Koordinaten oder Ringverweise im Routenpaket.");
+        if (!offsetsValid(r, static_cast<uint32_t>(stringBytes)))
+            return fail(err, "Ungueltiger Textverweis im Routenpaket.");
+        // The table ends in NUL, so every text ends inside it.
+        const char* name = strings + r.name;
+        const size_t nameLength = std::strlen(name);
+        if (stations) {
+            if (!utf8Label(name, nameLength))
+                return fail(err, "Stationsnamen muessen gueltiges UTF-8 mit 1 bis 2048 Bytes sein.");
+            if (r.minLon != r.labelLon || r.maxLon != r.labelLon || r.minLat != r.labelLat || r.maxLat != r.labelLat)
+                return fail(err, "Stationsgeometrie muss den tatsaechlichen eingerasteten Punkt beschreiben.");
+        }
+        decoded.records.push_back(r);
+        decoded.names.emplace_back(name, nameLength);
+    }
+
+    if (!stations) {
+        RingRecord ring;
+        std::memcpy(&ring, bytes.data() + ringsAt, sizeof ring);
+        if (ring.pointCount != pointCount || ring.geometryOffset != 0 || ring.flags != kRingOpen || ring.part != 0)
+            return fail(err, "Routengeometrie muss ein einzelner offener Linienzug sein.");
+        const uint8_t* geometry = bytes.data() + geometryAt;
+        size_t pos = 0;
+        int64_t sumLon = 0;
+        int64_t sumLat = 0;
+        decoded.points.reserve(pointCount);
+        for (uint64_t i = 0; i < pointCount; ++i) {
+            int64_t dLon = 0;
+            int64_t dLat = 0;
+            if (!readVarint(geometry, geometryBytes, &pos, &dLon) || !readVarint(geometry, geometryBytes, &pos, &dLat))
+                return fail(err, "Beschaedigte oder unvollstaendige Routengeometrie.");
+            sumLon += dLon;
+            sumLat += dLat;
+            if (sumLon < -kMaxLonUnits || sumLon > kMaxLonUnits || sumLat < -kMaxLatUnits || sumLat > kMaxLatUnits)
+                return fail(err, "Routengeometrie liegt ausserhalb gueltiger Erdkoordinaten.");
+            decoded.points.push_back({static_cast<double>(sumLon) / 1000000.0, static_cast<double>(sumLat) / 1000000.0});
+        }
+        if (pos != geometryBytes) return fail(err, "Unerwartete Restdaten in der Routengeometrie.");
+    }
+    *out = std::move(decoded);
+    return true;
+}
+
+}  // namespace ot

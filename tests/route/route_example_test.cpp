@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "ot/imported_route.hpp"
+#include "ot/regional_map.hpp"
+#include "ot/road_router.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+std::string exampleFolder() {
+    const char* source = std::getenv("ORBITERRA_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/resources/maps/world-route";
+}
+
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+ToolRun routeInfo(const std::string& args) {
+    const std::string command = std::string("'") + ROUTE_INFO_PATH + "' " + args + " 2>&1";
+    ToolRun run{-1, {}};
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.output.append(buf, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(ExampleRoute, LoadsWithItsStationsOnTheRoute) {
+    ot::ImportedRoute route;
+    std::string err;
+    ASSERT_TRUE(route.load(exampleFolder() + "/route.otd", &err)) << err;
+    EXPECT_EQ(route.names, (std::vector<std::string>{"HafenCity (Beispiel)", "Altona (Beispiel)",
+                                                      "Pinneberg (Beispiel)", "Uetersen (Beispiel)"}));
+    EXPECT_GT(route.lengthMetres, 20000.0);
+    EXPECT_LT(route.lengthMetres, 45000.0);
+
+    ot::ImportedRoute packed;
+    ASSERT_TRUE(packed.loadPacked(route.snapshot, &err)) << err;
+    EXPECT_EQ(packed.points.size(), route.points.size());
+}
+
+TEST(ExampleRoute, BasemapIsATileMapAndTheRouteIsItsRoadRoute) {
+    ot::RegionalMap map;
+    std::string err;
+    ASSERT_TRUE(map.load(exampleFolder() + "/basemap", &err, true)) << err;
+    ot::RegionalMap district;
+    EXPECT_FALSE(district.load(exampleFolder() + "/basemap", &err, false));  // far wider than a district
+
+    ot::ImportedRoute route;
+    ASSERT_TRUE(route.load(exampleFolder() + "/route.otd", &err)) << err;
+    // Routing the basemap's roads through the snapped stations gives the stored line again.
+    const ot::RoadRouter router(map.roads());
+    const ot::RoadRouteResult again = router.route(route.stations, 150.0);
+    ASSERT_TRUE(again.ok) << again.error;
+    ASSERT_EQ(again.points.size(), route.points.size());
+    for (size_t i = 0; i < again.points.size(); ++i) {
+        EXPECT_NEAR(again.points[i].lon, route.points[i].lon, 1e-6) << i;
+        EXPECT_NEAR(again.points[i].lat, route.points[i].lat, 1e-6) << i;
+    }
+}
+
+TEST(RouteInfo, PrintsStationsLengthAndASnapshotThatLoadsBack) {
+    const ToolRun run = routeInfo("'" + exampleFolder() + "/route.otd'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* expected : {"stations: 4\n", "  1. HafenCity (Beispiel) (", "  4. Uetersen (Beispiel) (", " km\n"})
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+
+    ot::ImportedRoute route;
+    ASSERT_TRUE(route.load(exampleFolder() + "/route.otd"));
+    char length[64];
+    std::snprintf(length, sizeof length, "length: %.1f km\n", route.lengthMetres / 1000.0);
+    EXPECT_NE(run.output.find(length), std::string::npos) << run.output;
+
+    const size_t at = run.output.find("snapshot: ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string text = run.output.substr(at + 10, run.output.find('\n', at) - at - 10);
+    EXPECT_EQ(text, route.snapshot);
+    ot::ImportedRoute fromText;
+    std::string err;
+    EXPECT_TRUE(fromText.loadPacked(text, &err)) << err;
+
+    ot::test::TempFolder folder;
+    const std::string file = folder.write("snapshot.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    const ToolRun again = routeInfo("--snapshot '" + file + "'");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output, run.output);
+}
+
+TEST(RouteInfo, ReportsTheLoaderMessage) {
+    const ToolRun run = routeInfo("'" + exampleFolder() + "/stations.otd'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "route-info: Bitte route.otd als Routenpaket auswaehlen.\n");
+    EXPECT_EQ(routeInfo("").status, 2);
+}
+
+}  // namespace
