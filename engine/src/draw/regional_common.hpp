@@ -1,0 +1,66 @@
+#pragma once
+// Shared steps of the regional drawing (map, buildings, labels): which copies of a record are
+// tried, whether a record is on screen, how large it is there, how its rings become a path, and
+// how a road class is painted at the current zoom.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ot/dataset.hpp"
+
+namespace ot {
+
+class Path;
+class Projector;
+struct Rgba;
+struct View;
+
+// Size factor: pixels at 1080 lines to pixels of this frame; a height below 2 counts as 1.
+double regionalSizeFactor(const View& view);
+
+// t held to 0..1, then t^2 (3 - 2t).
+double smoothstep(double t);
+
+// Ground resolution in pixels per metre at 1080 lines, at the view's centre latitude.
+double groundScale(const Projector& projector, const View& view, double sizeFactor);
+
+// A colour's red, green and blue with an alpha computed by the caller, packed as 0xAARRGGBB.
+uint32_t colourWithAlpha(const Rgba& colour, double alpha);
+
+// Shift that brings a record's box centre within half a turn of the view's centre (0 on the globe).
+double baseShift(const CountryRecord& record, const View& view);
+
+// The longitude shifts under which a record may be seen: d - 360, d, d + 360 on the flat
+// projections (only d when `limitWrap` and the view is zoomed in beyond 256), 0 on the globe.
+struct WorldCopies {
+  double shifts[3];
+  int count;
+};
+WorldCopies worldCopies(const CountryRecord& record, const View& view, bool limitWrap);
+
+// Whether the record's box, moved east by `shift` degrees, reaches the frame grown by `margin` pixels.
+bool visibleShift(const CountryRecord& record, const Projector& projector, const View& view, double margin,
+                  double shift);
+// Whether one of the record's copies passes visibleShift.
+bool isVisible(const CountryRecord& record, const Projector& projector, const View& view, double margin,
+               bool limitWrap);
+
+// Screen area in square pixels of the record's box on its base copy.
+double projectedArea(const CountryRecord& record, const Projector& projector, const View& view);
+
+// Appends the record's open lines (`lines`) or closed rings of every visible copy to `path`;
+// true when a vertex was appended. `scratch` is reused for decoding.
+bool append(Path& path, const Dataset& data, const CountryRecord& record, const Projector& projector,
+            const View& view, std::vector<Point>& scratch, bool lines, bool limitWrap);
+
+struct RoadPaint {
+  int32_t bucket = -1;  // 0 .. 6, -1 for a class that is not painted
+  double width = 0.0;   // core width in pixels
+  double alpha = 0.0;   // zoom fade
+};
+
+// How a road class is painted at ground resolution `groundScale`; a trailing "_link" is ignored.
+RoadPaint roadPaint(std::string kind, bool named, double groundScale, double sizeFactor, double widthFactor);
+
+}  // namespace ot
