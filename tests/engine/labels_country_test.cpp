@@ -158,13 +158,23 @@ TEST(CountryLabels, BoxedLabelNearTheEdgeIsDroppedPlainOneIsDrawn) {
   EXPECT_EQ(drawCountries(data, style).count, 0);
 }
 
-TEST(CountryLabels, CapitalsChangeOnlyAsciiLetters) {
+TEST(CountryLabels, CapitalsOfAsciiAndLatinOneLetters) {
   struct Case {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"abc xyz", "ABC XYZ"}, Case{"Österreich", "ÖSTERREICH"}, Case{"grün", "GRüN"},
-                        Case{"straße", "STRAßE"}, Case{"", ""}}) {
+  const Case cases[] = {
+      {"abc xyz", "ABC XYZ"},
+      {"Rumänien", "RUMÄNIEN"},
+      {"Österreich", "ÖSTERREICH"},
+      {"São Tomé und Príncipe", "SÃO TOMÉ UND PRÍNCIPE"},
+      {"straße", "STRAßE"},        // ß has no capital in use here
+      {"1÷2 ÿ", "1÷2 ÿ"},          // the division sign is no letter; ÿ's capital lies elsewhere
+      {"Łódź Кипр", "ŁÓDź Кипр"},  // beyond Latin-1 only ASCII letters change
+      {"ab\xC3", "AB\xC3"},        // a cut-off sequence at the end stays as it is
+      {"", ""},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(upperUtf8(c.in), c.out);
   }

@@ -4,6 +4,7 @@
 //   ot-render-labels --data resources --level 50 --out world.png
 //   ot-render-labels --region resources/maps/hamburg --font resources/fonts/Inter.ttf --out hamburg.png
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +37,20 @@ constexpr const char* kUsage =
     "  --width N --height N  frame size (default 1920 x 1080)\n"
     "  --growing             world labels grow with the zoom instead of keeping their size\n"
     "  --upper --boxes       world labels in capitals, or inside framed boxes\n"
+    "  --label-rank R        label countries up to this rank (default 10)\n"
     "  --outline W           outline width of world labels and place names\n"
     "  --min-pop N           least population of a world place (default 1000000)\n"
-    "  --only LIST           comma list of the world places to draw\n";
+    "  --only LIST           comma list of the world places to draw\n"
+    "  --crop X,Y,W,H        write only this part of the frame\n";
+
+// Part of the frame to write; the whole frame when w is 0.
+struct Crop {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+Crop gCrop;
 
 bool parseNumber(std::string_view text, double* out) {
     const std::string copy(text);
@@ -56,9 +68,29 @@ bool parseInt(std::string_view text, int* out) {
     return true;
 }
 
+bool parseCrop(std::string_view text, Crop* crop) {
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos || !parseInt(text.substr(0, comma), &values[i])) return false;
+        text.remove_prefix(std::min(text.size(), comma + 1));
+    }
+    *crop = {values[0], values[1], values[2], values[3]};
+    return crop->w > 0 && crop->h > 0;
+}
+
 bool writeImage(const ot::Image& image, const std::string& out) {
     std::string err;
-    if (image.writePng(out, &err)) return true;
+    if (gCrop.w > 0) {
+        ot::Image part(gCrop.w, gCrop.h);
+        {
+            ot::Context ctx(part);
+            ctx.blitImage(-gCrop.x, -gCrop.y, image);
+        }
+        if (part.writePng(out, &err)) return true;
+    } else if (image.writePng(out, &err)) {
+        return true;
+    }
     std::fprintf(stderr, "%s\n", err.c_str());
     return false;
 }
@@ -197,6 +229,10 @@ int main(int argc, char** argv) {
             places.placesOutline = labels.labelOutline;
         } else if (arg == "--min-pop") {
             ok = parseNumber(value, &places.placesMinPop);
+        } else if (arg == "--label-rank") {
+            ok = parseNumber(value, &labels.labelRank);
+        } else if (arg == "--crop") {
+            ok = parseCrop(value, &gCrop);
         } else if (arg == "--only") {
             places.placesOnly = value;
         } else {

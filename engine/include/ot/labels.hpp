@@ -35,8 +35,8 @@ void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector,
 void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& projector, const View& view,
                         const RegionalLabelStyle& style, const FontFace& face, int* drawn);
 
-// Copy of `text` with the ASCII letters a to z in capitals; every other byte, and so every
-// multi-byte UTF-8 sequence, unchanged.
+// Copy of `text` with the letters a to z and the small Latin-1 letters (ä, ö, ü, é, ...) in
+// capitals; ß and every other character unchanged. The byte length stays the same.
 std::string upperUtf8(const std::string& text);
 
 }  // namespace ot
