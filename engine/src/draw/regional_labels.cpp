@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/label_common.hpp"
@@ -27,17 +28,28 @@ constexpr double kHiddenFade = 0.002;
 constexpr double kHiddenRoadFade = 0.05;
 constexpr double kUnrankedPlace = 100.0;
 
-// A text shaped once per call, however often it is tried.
 struct ShapedText {
   GlyphRun run;
   double width = 0.0;  // advance in pixels; 0 when it could not be shaped
 };
 
-ShapedText shapeLabel(const Font& font, const std::string& text) {
-  ShapedText shaped;
-  if (font.shape(text, &shaped.run)) shaped.width = shaped.run.advance;
-  return shaped;
-}
+// Shapes each text once per call, however often it is tried.
+class ShapeCache {
+ public:
+  explicit ShapeCache(const Font& font) : font_(font) {}
+
+  const ShapedText& get(const std::string& text) {
+    auto found = texts_.find(text);
+    if (found != texts_.end()) return found->second;
+    ShapedText shaped;
+    if (font_.shape(text, &shaped.run)) shaped.width = shaped.run.advance;
+    return texts_.emplace(text, std::move(shaped)).first->second;
+  }
+
+ private:
+  const Font& font_;
+  std::map<std::string, ShapedText> texts_;
+};
 
 // The best placement found so far for one road name.
 struct Candidate {
@@ -137,6 +149,7 @@ void drawPlaceLabels(LabelPass& pass, const RegionalMap& map, const Projector& p
   const double sharedFade = smoothstep((frame.groundScale - 0.06) / 0.12);
   if (!map.tileMap && !(sharedFade > kHiddenFade)) return;
 
+  ShapeCache shaped(font);
   for (uint32_t index : order) {
     const CountryRecord& record = places.records[index];
     const double fade =
@@ -147,7 +160,7 @@ void drawPlaceLabels(LabelPass& pass, const RegionalMap& map, const Projector& p
     double x = 0.0;
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
-    pass.place(font, text, shapeLabel(font, text), x, y, 0.0, size, style.placeTextColour, fade);
+    pass.place(font, text, shaped.get(text), x, y, 0.0, size, style.placeTextColour, fade);
   }
 }
 
@@ -162,7 +175,7 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
   const double baseFade = smoothstep((frame.groundScale - 0.28) / 0.32);
   const double margin = 30 * frame.s;
 
-  std::map<std::string, ShapedText> shaped;
+  ShapeCache shaped(font);
   std::map<std::string, Candidate> candidates;
   std::vector<Point> scratch;
   for (const CountryRecord& record : roads.records) {
@@ -175,10 +188,8 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
         map.tileMap ? tileLabelFade(record, frame.zoom, roadMinZoom(paint.bucket)) : baseFade * paint.alpha;
     if (!(fade >= kHiddenRoadFade)) continue;
 
-    auto found = shaped.find(text);
-    if (found == shaped.end()) found = shaped.emplace(text, shapeLabel(font, text)).first;
     const Stretch stretch =
-        bestStretch(roads, record, projector, view, frame.s, found->second.width + 20 * frame.s, &scratch);
+        bestStretch(roads, record, projector, view, frame.s, shaped.get(text).width + 20 * frame.s, &scratch);
     Candidate& candidate = candidates[text];
     if (stretch.length > candidate.length)
       candidate = {stretch.x, stretch.y, stretch.angle, stretch.length, fade, paint.bucket};
@@ -194,7 +205,7 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
   });
   for (const auto& [text, candidate] : listed) {
     if (!(candidate->length > 0) || pass.wasDrawn(*text)) continue;
-    pass.place(font, *text, shaped.at(*text), candidate->x, candidate->y, candidate->angle, size,
+    pass.place(font, *text, shaped.get(*text), candidate->x, candidate->y, candidate->angle, size,
                style.roadTextColour, candidate->alpha);
   }
 }
