@@ -183,6 +183,18 @@ TEST(RegionalLabels, RoadDrawnEitherWayReadsTheSame) {
   EXPECT_TRUE(sameBytes(a.image, b.image));
 }
 
+TEST(RegionalLabels, RoadNameLinesTakeThePlaceOfTheRoads) {
+  PackageFiles files = package({}, {road("Strassenlinie", "primary", {{10.0, 53.512}, {10.05, 53.512}})});
+  const View view = viewAtGroundScale(0.6);
+  const Drawn plain = drawRegion(loadPackage(files), view, colouredStyle());
+  EXPECT_EQ(plain.count, 1);
+  files["roadnames.otd"] = bytesOf({road("Namenslinie", "primary", {{10.0, 53.518}, {10.05, 53.518}})});
+  const Drawn named = drawRegion(loadPackage(files), view, colouredStyle());
+  EXPECT_EQ(named.count, 1);
+  // The label now lies on the name line, 0.006 degrees (about 238 px) north of the road.
+  EXPECT_LT(inkWhere(named.image, isRoadInk).centreY(), inkWhere(plain.image, isRoadInk).centreY() - 200);
+}
+
 TEST(RegionalLabels, RoadClassesThatCarryNoName) {
   struct Case {
     const char* kind;
