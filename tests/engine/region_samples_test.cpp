@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "draw/regional_common.hpp"
 #include "draw/studio_buildings.hpp"
 #include "gfx_test_support.hpp"
+#include "ot/context.hpp"
+#include "ot/image.hpp"
+#include "ot/projector.hpp"
 #include "ot/regional_map.hpp"
 
 namespace {
@@ -53,6 +58,42 @@ TEST(RegionSamples, HamburgHasEveryPaintedRoadClassAndVitteItsVillage) {
   // The village lies at its real place on the island.
   EXPECT_NEAR(vitte.centerLon(), 13.115, 0.01);
   EXPECT_NEAR(vitte.centerLat(), 54.557, 0.01);
+}
+
+// A tilted studio frame of the sample, fitted as the plug-in fits it.
+ot::Image renderStudio(const ot::RegionalMap& map, int* drawn) {
+  ot::View view = ot::test::frameView(320, 180);
+  view.projection = ot::kProjectionMercator;
+  map.fitView(&view, 0.08, true);
+  view.scale *= 4.0;
+  view.tiltX = 0.6;
+  ot::RegionalStyle style;
+  style.studio = true;
+  ot::Image image(view.width, view.height);
+  ot::Context ctx(image);
+  ot::drawRegionalMap(ctx, map, ot::Projector(view), view, style, drawn);
+  ctx.end();
+  return image;
+}
+
+TEST(RegionSamples, TiltedStudioFramesAreTheSameOnEveryThread) {
+  for (const char* name : {"hamburg", "vitte"}) {
+    SCOPED_TRACE(name);
+    const ot::RegionalMap map = loadSample(name);
+    int drawnHere = 0;
+    int drawnThere = 0;
+    ot::Image there;
+    std::thread worker([&] { there = renderStudio(map, &drawnThere); });
+    const ot::Image here = renderStudio(map, &drawnHere);
+    worker.join();
+    EXPECT_GT(drawnHere, 10);
+    EXPECT_EQ(drawnHere, drawnThere);
+    ASSERT_EQ(here.height(), there.height());
+    bool same = true;
+    for (int y = 0; y < here.height(); ++y)
+      same &= std::memcmp(here.row(y), there.row(y), sizeof(uint32_t) * here.width()) == 0;
+    EXPECT_TRUE(same);
+  }
 }
 
 }  // namespace
