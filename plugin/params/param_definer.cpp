@@ -87,83 +87,65 @@ OFX::StringTypeEnum stringTypeOf(StringType type) {
     return OFX::eStringTypeSingleLine;
 }
 
+// Labels and hint, then what `setValue` gives the kind (default, range, options),
+// then animation and flags; last the parent and the place on the page.
+template <class Descriptor, class SetValue>
+void defineValue(Descriptor* param, OFX::PageParamDescriptor& page, OFX::GroupParamDescriptor& group, const Row& row,
+                 bool animatesByKind, SetValue setValue) {
+    setLabels(*param, row.label);
+    setHint(*param, row);
+    setValue(*param);
+    setAnimation(*param, row, animatesByKind);
+    setFlags(*param, row);
+    finish(*param, page, group);
+}
+
 } // namespace
 
 void defineControl(OFX::ImageEffectDescriptor& desc, OFX::PageParamDescriptor& page,
                    OFX::GroupParamDescriptor& group, const Row& row) {
     switch (row.kind) {
-    case Kind::Double: {
-        auto* param = desc.defineDoubleParam(row.id);
-        setLabels(*param, row.label);
-        setHint(*param, row);
-        param->setDefault(row.value[0]);
-        param->setRange(row.range.min, row.range.max);
-        param->setDisplayRange(row.display.min, row.display.max);
-        if (row.increment != 0) {
-            param->setIncrement(row.increment);
-        }
-        setAnimation(*param, row, true);
-        setFlags(*param, row);
-        finish(*param, page, group);
+    case Kind::Double:
+        defineValue(desc.defineDoubleParam(row.id), page, group, row, true, [&](OFX::DoubleParamDescriptor& p) {
+            p.setDefault(row.value[0]);
+            p.setRange(row.range.min, row.range.max);
+            p.setDisplayRange(row.display.min, row.display.max);
+            if (row.increment != 0) {
+                p.setIncrement(row.increment);
+            }
+        });
         break;
-    }
-    case Kind::Integer: {
-        auto* param = desc.defineIntParam(row.id);
-        setLabels(*param, row.label);
-        setHint(*param, row);
-        param->setDefault(static_cast<int>(row.value[0]));
-        param->setRange(static_cast<int>(row.range.min), static_cast<int>(row.range.max));
-        param->setDisplayRange(static_cast<int>(row.display.min), static_cast<int>(row.display.max));
-        setAnimation(*param, row, false);
-        setFlags(*param, row);
-        finish(*param, page, group);
+    case Kind::Integer:
+        defineValue(desc.defineIntParam(row.id), page, group, row, false, [&](OFX::IntParamDescriptor& p) {
+            p.setDefault(static_cast<int>(row.value[0]));
+            p.setRange(static_cast<int>(row.range.min), static_cast<int>(row.range.max));
+            p.setDisplayRange(static_cast<int>(row.display.min), static_cast<int>(row.display.max));
+        });
         break;
-    }
-    case Kind::Boolean: {
-        auto* param = desc.defineBooleanParam(row.id);
-        setLabels(*param, row.label);
-        setHint(*param, row);
-        param->setDefault(row.value[0] != 0);
-        setAnimation(*param, row, false);
-        setFlags(*param, row);
-        finish(*param, page, group);
+    case Kind::Boolean:
+        defineValue(desc.defineBooleanParam(row.id), page, group, row, false,
+                    [&](OFX::BooleanParamDescriptor& p) { p.setDefault(row.value[0] != 0); });
         break;
-    }
-    case Kind::Rgba: {
-        auto* param = desc.defineRGBAParam(row.id);
-        setLabels(*param, row.label);
-        setHint(*param, row);
-        param->setDefault(row.value[0], row.value[1], row.value[2], row.value[3]);
-        setAnimation(*param, row, true);
-        setFlags(*param, row);
-        finish(*param, page, group);
+    case Kind::Rgba:
+        defineValue(desc.defineRGBAParam(row.id), page, group, row, true, [&](OFX::RGBAParamDescriptor& p) {
+            p.setDefault(row.value[0], row.value[1], row.value[2], row.value[3]);
+        });
         break;
-    }
-    case Kind::String: {
-        auto* param = desc.defineStringParam(row.id);
-        setLabels(*param, row.label);
-        setHint(*param, row);
-        param->setStringType(stringTypeOf(row.stringType));
-        if (row.filePathExists) {
-            param->setFilePathExists(true);
-        }
-        param->setDefault(row.translatedDefault ? uiText(row.text) : std::string(row.text));
-        setAnimation(*param, row, false);
-        setFlags(*param, row);
-        finish(*param, page, group);
+    case Kind::String:
+        defineValue(desc.defineStringParam(row.id), page, group, row, false, [&](OFX::StringParamDescriptor& p) {
+            p.setStringType(stringTypeOf(row.stringType));
+            if (row.filePathExists) {
+                p.setFilePathExists(true);
+            }
+            p.setDefault(row.translatedDefault ? uiText(row.text) : std::string(row.text));
+        });
         break;
-    }
-    case Kind::Choice: {
-        auto* param = desc.defineChoiceParam(row.id);
-        setLabels(*param, row.label);
-        setHint(*param, row);
-        appendOptions(*param, row);
-        param->setDefault(static_cast<int>(row.value[0]));
-        setAnimation(*param, row, false);
-        setFlags(*param, row);
-        finish(*param, page, group);
+    case Kind::Choice:
+        defineValue(desc.defineChoiceParam(row.id), page, group, row, false, [&](OFX::ChoiceParamDescriptor& p) {
+            appendOptions(p, row);
+            p.setDefault(static_cast<int>(row.value[0]));
+        });
         break;
-    }
     case Kind::PushButton: {
         auto* param = desc.definePushButtonParam(row.id);
         setLabels(*param, row.label);

@@ -6,19 +6,14 @@
 #include <vector>
 
 #include "ot/road_route_camera.hpp"
+#include "route_test_support.hpp"
 
 namespace {
 
 using ot::Point;
+using ot::test::haversine;
+using ot::test::kMetresPerDegree;
 
-double haversine(Point a, Point b) {
-    const double rad = M_PI / 180.0;
-    const double dLat = (b.lat - a.lat) * rad;
-    const double dLon = std::remainder(b.lon - a.lon, 360.0) * rad;
-    double h = std::pow(std::sin(dLat / 2), 2) + std::cos(a.lat * rad) * std::cos(b.lat * rad) * std::pow(std::sin(dLon / 2), 2);
-    h = std::min(std::max(h, 0.0), 1.0);
-    return std::atan2(std::sqrt(h), std::sqrt(1 - h)) * 12742017.6;
-}
 
 ot::RoadRouteResult routeOf(std::vector<Point> points) {
     ot::RoadRouteResult result;

@@ -10,13 +10,14 @@
 #include "ot/imported_route.hpp"
 #include "ot/otd_writer.hpp"
 #include "ot/route_writer.hpp"
+#include "route_test_support.hpp"
 #include "temp_folder.hpp"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr double kMetresPerDegree = 12742017.6 * M_PI / 360.0;  // along a great circle
+using ot::test::kMetresPerDegree;
 
 // Field offsets inside the file images the writer makes.
 constexpr size_t kRecord = 40;

@@ -9,23 +9,17 @@
 
 #include "ot/otd_writer.hpp"
 #include "ot/road_router.hpp"
+#include "route_test_support.hpp"
 #include "temp_folder.hpp"
 
 namespace {
 
 using ot::Point;
+using ot::test::haversine;
+using ot::test::kMetresPerDegree;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kMetresPerDegree = 12742017.6 * M_PI / 360.0;
 
-double haversine(Point a, Point b) {
-    const double rad = M_PI / 180.0;
-    const double dLat = (b.lat - a.lat) * rad;
-    const double dLon = std::remainder(b.lon - a.lon, 360.0) * rad;
-    double h = std::pow(std::sin(dLat / 2), 2) + std::cos(a.lat * rad) * std::cos(b.lat * rad) * std::pow(std::sin(dLon / 2), 2);
-    h = std::min(std::max(h, 0.0), 1.0);
-    return std::atan2(std::sqrt(h), std::sqrt(1 - h)) * 12742017.6;
-}
 
 struct Road {
     std::vector<Point> points;
@@ -42,7 +36,7 @@ ot::Dataset loadRoads(const ot::OtdWriter& writer) {
     return set;
 }
 
-ot::Dataset roadsOf(const std::vector<Road>& roads) {
+ot::OtdWriter writerOf(const std::vector<Road>& roads) {
     ot::OtdWriter writer;
     for (const Road& road : roads) {
         ot::OtdItem item;
@@ -50,8 +44,10 @@ ot::Dataset roadsOf(const std::vector<Road>& roads) {
         item.rings.push_back({road.points, road.flags, 0});
         writer.add(item);
     }
-    return loadRoads(writer);
+    return writer;
 }
+
+ot::Dataset roadsOf(const std::vector<Road>& roads) { return loadRoads(writerOf(roads)); }
 
 // A small random road net on the micro-degree grid: nodes jittered around a grid near Hamburg,
 // some edges between grid neighbours, each road a line through one to three edges.
@@ -351,14 +347,7 @@ TEST(RoadRouter, TwoUnconnectedParts) {
 
 TEST(RoadRouter, ConstructionFailuresAreReportedByEveryRoute) {
     auto patched = [](const std::vector<Road>& roads, size_t offset, uint32_t value) {
-        ot::OtdWriter writer;
-        for (const Road& road : roads) {
-            ot::OtdItem item;
-            item.kind = road.kind;
-            item.rings.push_back({road.points, road.flags, 0});
-            writer.add(item);
-        }
-        std::vector<uint8_t> bytes = writer.bytes();
+        std::vector<uint8_t> bytes = writerOf(roads).bytes();
         ot::otd::putU32(&bytes, offset, value);
         ot::test::TempFolder folder;
         ot::Dataset set;

@@ -57,24 +57,34 @@ TEST(OfxBundle, MissingOrForeignPathsGiveAMessage) {
   }
 }
 
+// Each round loads, uses and unloads the plug-in; closing the bundle really unloads the module, since
+// nothing in it pins it in memory.
 TEST(OfxBundle, LoadUnloadAndLoadAgain) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    std::string error;
-    auto bundle = ofxhost::Bundle::open(COLOURFILL_BUNDLE, &error);
-    ASSERT_TRUE(bundle) << error;
-    ofxhost::Plugin plugin = bundle->plugin(0);
-    ASSERT_EQ(plugin.load(), kOfxStatOK);
-    ASSERT_EQ(plugin.describe(), kOfxStatOK);
+    std::string binary;
     {
-      OfxStatus status = kOfxStatFailed;
-      auto instance = plugin.createInstance({}, &status);
-      ASSERT_EQ(status, kOfxStatOK);
-      ofxhost::Image image(1, 1, ofxhost::Depth::Byte);
-      EXPECT_EQ(instance->render(0, image), kOfxStatOK);
+      std::string error;
+      auto bundle = ofxhost::Bundle::open(COLOURFILL_BUNDLE, &error);
+      ASSERT_TRUE(bundle) << error;
+      binary = bundle->binaryPath();
+      ofxhost::Plugin plugin = bundle->plugin(0);
+      ASSERT_EQ(plugin.load(), kOfxStatOK);
+      ASSERT_EQ(plugin.describe(), kOfxStatOK);
+      {
+        OfxStatus status = kOfxStatFailed;
+        auto instance = plugin.createInstance({}, &status);
+        ASSERT_EQ(status, kOfxStatOK);
+        ofxhost::Image image(1, 1, ofxhost::Depth::Byte);
+        EXPECT_EQ(instance->render(0, image), kOfxStatOK);
+      }
+      EXPECT_EQ(plugin.unload(), kOfxStatOK);
+      EXPECT_FALSE(plugin.isLoaded());
+      void* loaded = dlopen(binary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+      ASSERT_NE(loaded, nullptr);
+      dlclose(loaded);
     }
-    EXPECT_EQ(plugin.unload(), kOfxStatOK);
-    EXPECT_FALSE(plugin.isLoaded());
+    EXPECT_EQ(dlopen(binary.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
   }
 }
 
@@ -86,20 +96,3 @@ TEST(OfxBundle, OnlyTheGeneratorContextIsDescribed) {
   EXPECT_EQ(plugin.describe(kOfxImageEffectContextFilter), kOfxStatErrUnsupported);
 }
 
-// Closing the bundle really unloads the module: nothing in it pins it in memory.
-TEST(OfxBundle, ClosingTheBundleUnloadsTheModule) {
-  std::string binary;
-  {
-    std::string error;
-    auto bundle = ofxhost::Bundle::open(COLOURFILL_BUNDLE, &error);
-    ASSERT_TRUE(bundle) << error;
-    ofxhost::Plugin plugin = bundle->plugin(0);
-    ASSERT_EQ(plugin.load(), kOfxStatOK);
-    ASSERT_EQ(plugin.describe(), kOfxStatOK);
-    binary = bundle->binaryPath();
-    void* loaded = dlopen(binary.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(loaded, nullptr);
-    dlclose(loaded);
-  }
-  EXPECT_EQ(dlopen(binary.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-}

@@ -102,3 +102,38 @@ TEST_F(ColourFillTest, InstanceCarriesProjectAndContext) {
   EXPECT_EQ(props.getDouble("OfxImageEffectPropPixelAspectRatio"), 1.5);
   EXPECT_EQ(props.type(kOfxPropInstanceData), "pointer");
 }
+
+// The test plug-in writes what the support layer read of the host description into its own description.
+TEST(HostDescription, SupportLayerReadsTheHostProperties) {
+  struct Case {
+    const char* name;
+    ofxhost::HostOptions options;
+    const char* expected;
+  };
+  ofxhost::HostOptions topLeft;
+  topLeft.nativeOrigin = kOfxHostNativeOriginTopLeft;
+  ofxhost::HostOptions centre;
+  centre.nativeOrigin = "kOfxImageEffectHostPropNativeOriginCenter";
+  ofxhost::HostOptions odd;
+  odd.nativeOrigin = "TopLeft";
+  ofxhost::HostOptions silent;
+  silent.describeHost = false;
+  const Case cases[] = {
+      {"default", {}, "Host: org.orbiterra.host, origin 0, API 1.4, tiles 1, max pages -1"},
+      {"top left", topLeft, "Host: org.orbiterra.host, origin 1, API 1.4, tiles 1, max pages -1"},
+      {"centre", centre, "Host: org.orbiterra.host, origin 2, API 1.4, tiles 1, max pages -1"},
+      {"unknown origin", odd, "Host: org.orbiterra.host, origin 3, API 1.4, tiles 1, max pages -1"},
+      {"no description", silent, "Host: none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    auto bundle = ofxhost::Bundle::open(COLOURFILL_BUNDLE, &error, c.options);
+    ASSERT_TRUE(bundle) << error;
+    ofxhost::Plugin plugin = bundle->plugin(0);
+    ASSERT_EQ(plugin.load(), kOfxStatOK);
+    ASSERT_EQ(plugin.describe(), kOfxStatOK);
+    EXPECT_EQ(plugin.effectDescriptor().getString(kOfxPropPluginDescription),
+              std::string("Fills the frame with one colour. ") + c.expected);
+  }
+}

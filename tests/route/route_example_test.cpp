@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,14 +58,20 @@ TEST(ExampleRoute, BasemapIsATileMapAndTheRouteIsItsRoadRoute) {
 
     ot::ImportedRoute route;
     ASSERT_TRUE(route.load(exampleFolder() + "/route.otd", &err)) << err;
-    // Routing the basemap's roads through the snapped stations gives the stored line again.
+    // Routing the basemap's roads through the stored stations gives the stored line again. The
+    // stations are stored as 32-bit floats, so a station that sat on a node may now lie a hair
+    // beside it and add a split point next to that node.
     const ot::RoadRouter router(map.roads());
     const ot::RoadRouteResult again = router.route(route.stations, 150.0);
     ASSERT_TRUE(again.ok) << again.error;
-    ASSERT_EQ(again.points.size(), route.points.size());
-    for (size_t i = 0; i < again.points.size(); ++i) {
-        EXPECT_NEAR(again.points[i].lon, route.points[i].lon, 1e-6) << i;
-        EXPECT_NEAR(again.points[i].lat, route.points[i].lat, 1e-6) << i;
+    EXPECT_NEAR(again.lengthMetres, route.lengthMetres, 1.0);
+    EXPECT_LE(again.points.size(), route.points.size() + route.stations.size());
+    size_t j = 0;
+    for (const ot::Point& p : route.points) {
+        while (j < again.points.size() &&
+               (std::fabs(again.points[j].lon - p.lon) > 1e-6 || std::fabs(again.points[j].lat - p.lat) > 1e-6))
+            ++j;
+        ASSERT_LT(j, again.points.size()) << "stored point not on the new route: " << p.lon << ", " << p.lat;
     }
 }
 

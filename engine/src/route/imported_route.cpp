@@ -15,17 +15,11 @@ namespace ot {
 
 namespace {
 
-constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 constexpr size_t kSnapshotHeaderChars = 23;
 constexpr size_t kMaxSnapshotChars = 4194304;
 constexpr double kStationToleranceMetres = 5.0;
 constexpr double kMercatorLimit = 85.0511287798;
 constexpr char kTooLargeForSnapshot[] = "Route ist fuer den portablen Projekt-Snapshot zu gross (maximal 4 MiB kodiert).";
-
-bool fail(std::string* err, const std::string& message) {
-    if (err) *err = message;
-    return false;
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -101,9 +95,9 @@ void ImportedRoute::appendSize(std::string& text, size_t size) {
 bool ImportedRoute::readFile(const std::filesystem::path& path, std::vector<uint8_t>* out, std::string* err) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size < otd::kHeaderSize || size > kMaxFileBytes)
-        return fail(err, "Routendatei fehlt, ist unvollstaendig oder groesser als 64 MiB: " + path.filename().string());
-    if (size > kRouteSnapshotMaxBytes) return fail(err, kTooLargeForSnapshot);
+    if (ec || size < otd::kHeaderSize || size > kRouteFileMaxBytes)
+        return routeFailure(err, "Routendatei fehlt, ist unvollstaendig oder groesser als 64 MiB: " + path.filename().string());
+    if (size > kRouteSnapshotMaxBytes) return routeFailure(err, kTooLargeForSnapshot);
 
     std::ifstream in(path, std::ios::binary);
     out->assign(static_cast<size_t>(size), 0);
@@ -111,7 +105,7 @@ bool ImportedRoute::readFile(const std::filesystem::path& path, std::vector<uint
     // Nothing may follow the bytes the size promised: a file that grew meanwhile is refused.
     const bool complete = in && static_cast<uintmax_t>(in.gcount()) == size &&
                           in.peek() == std::ifstream::traits_type::eof();
-    if (!complete) return fail(err, "Routendatei wurde unvollstaendig gelesen oder waehrend des Imports veraendert.");
+    if (!complete) return routeFailure(err, "Routendatei wurde unvollstaendig gelesen oder waehrend des Imports veraendert.");
     return true;
 }
 
@@ -134,9 +128,9 @@ bool ImportedRoute::loadSnapshot(const std::vector<uint8_t>& routeBytes, const s
         geo::haversineMetres(stationPoints.back().lon, stationPoints.back().lat, last.lon, last.lat) <=
             kStationToleranceMetres;
     if (!endsMatch || !innerStationsInOrder(route.points, stationPoints))
-        return fail(err, "Stationen passen nicht in Reihenfolge zu den Endpunkten und dem gelieferten Strassenverlauf.");
+        return routeFailure(err, "Stationen passen nicht in Reihenfolge zu den Endpunkten und dem gelieferten Strassenverlauf.");
 
-    if (routeBytes.size() + stationBytes.size() > kRouteSnapshotMaxBytes) return fail(err, kTooLargeForSnapshot);
+    if (routeBytes.size() + stationBytes.size() > kRouteSnapshotMaxBytes) return routeFailure(err, kTooLargeForSnapshot);
     std::string text;
     text.reserve(kSnapshotHeaderChars + 2 * (routeBytes.size() + stationBytes.size()));
     text += "OTR1:";
@@ -151,7 +145,7 @@ bool ImportedRoute::loadSnapshot(const std::vector<uint8_t>& routeBytes, const s
     for (size_t i = 1; i < route.points.size(); ++i)
         length += geo::haversineMetres(route.points[i - 1].lon, route.points[i - 1].lat, route.points[i].lon,
                                        route.points[i].lat);
-    if (!std::isfinite(length)) return fail(err, "Ungueltige geografische Routenlaenge.");
+    if (!std::isfinite(length)) return routeFailure(err, "Ungueltige geografische Routenlaenge.");
 
     points = std::move(route.points);
     stations = std::move(stationPoints);
@@ -169,7 +163,7 @@ bool ImportedRoute::load(const std::string& routeFile, std::string* err) {
     *this = ImportedRoute();
     try {
         const std::filesystem::path given(routeFile);
-        if (given.filename().string() != "route.otd") return fail(err, "Bitte route.otd als Routenpaket auswaehlen.");
+        if (given.filename().string() != "route.otd") return routeFailure(err, "Bitte route.otd als Routenpaket auswaehlen.");
         const std::filesystem::path canonical = std::filesystem::canonical(given);
         std::vector<uint8_t> routeBytes;
         std::vector<uint8_t> stationBytes;
@@ -183,7 +177,7 @@ bool ImportedRoute::load(const std::string& routeFile, std::string* err) {
         return true;
     } catch (const std::exception&) {
         *this = ImportedRoute();
-        return fail(err, "Routenpaket konnte nicht vollstaendig geladen werden.");
+        return routeFailure(err, "Routenpaket konnte nicht vollstaendig geladen werden.");
     }
 }
 
@@ -192,13 +186,13 @@ bool ImportedRoute::loadPacked(const std::string& text, std::string* err) {
     try {
         if (text.size() < kSnapshotHeaderChars || text.size() > kMaxSnapshotChars || text.compare(0, 5, "OTR1:") != 0 ||
             text[13] != ':' || text[22] != ':')
-            return fail(err, "Ungueltiger oder zu grosser portabler Routen-Snapshot.");
+            return routeFailure(err, "Ungueltiger oder zu grosser portabler Routen-Snapshot.");
         uint64_t routeSize = 0;
         uint64_t stationSize = 0;
-        if (!parseSize(text, 5, &routeSize) || !parseSize(text, 14, &stationSize) || routeSize > kMaxFileBytes ||
-            stationSize > kMaxFileBytes || routeSize + stationSize > kRouteSnapshotMaxBytes ||
+        if (!parseSize(text, 5, &routeSize) || !parseSize(text, 14, &stationSize) || routeSize > kRouteFileMaxBytes ||
+            stationSize > kRouteFileMaxBytes || routeSize + stationSize > kRouteSnapshotMaxBytes ||
             text.size() != kSnapshotHeaderChars + 2 * (routeSize + stationSize))
-            return fail(err, "Widerspruechliche Laengen im portablen Routen-Snapshot.");
+            return routeFailure(err, "Widerspruechliche Laengen im portablen Routen-Snapshot.");
 
         std::vector<uint8_t> routeBytes(routeSize);
         std::vector<uint8_t> stationBytes(stationSize);
@@ -207,7 +201,7 @@ bool ImportedRoute::loadPacked(const std::string& text, std::string* err) {
             for (uint8_t& byte : *target) {
                 const int high = hexValue(text[pos]);
                 const int low = hexValue(text[pos + 1]);
-                if (high < 0 || low < 0) return fail(err, "Ungueltige Hexdaten im portablen Routen-Snapshot.");
+                if (high < 0 || low < 0) return routeFailure(err, "Ungueltige Hexdaten im portablen Routen-Snapshot.");
                 byte = static_cast<uint8_t>(high * 16 + low);
                 pos += 2;
             }
@@ -219,7 +213,7 @@ bool ImportedRoute::loadPacked(const std::string& text, std::string* err) {
         return true;
     } catch (const std::exception&) {
         *this = ImportedRoute();
-        return fail(err, "Portabler Routen-Snapshot konnte nicht geladen werden.");
+        return routeFailure(err, "Portabler Routen-Snapshot konnte nicht geladen werden.");
     }
 }
 

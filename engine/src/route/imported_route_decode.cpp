@@ -9,7 +9,6 @@ namespace ot {
 
 namespace {
 
-constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 constexpr uint32_t kQuantization = 1000000;
 constexpr uint32_t kMaxRoutePoints = 1000000;
 constexpr int64_t kMaxLonUnits = 180000000;
@@ -19,11 +18,6 @@ uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
     uint32_t value = 0;
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
-}
-
-bool fail(std::string* err, const char* message) {
-    if (err) *err = message;
-    return false;
 }
 
 bool numbersValid(const CountryRecord& r) {
@@ -107,8 +101,8 @@ bool ImportedRoute::utf8Label(const char* text, size_t length) {
 }
 
 bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Snapshot* out, std::string* err) {
-    if (bytes.size() < otd::kHeaderSize || bytes.size() > kMaxFileBytes)
-        return fail(err, "Routendatei ist unvollstaendig oder groesser als 64 MiB.");
+    if (bytes.size() < otd::kHeaderSize || bytes.size() > kRouteFileMaxBytes)
+        return routeFailure(err, "Routendatei ist unvollstaendig oder groesser als 64 MiB.");
 
     const uint64_t recordCount = readU32(bytes, otd::kRecordCountOffset);
     const uint64_t ringCount = readU32(bytes, otd::kRingCountOffset);
@@ -119,20 +113,20 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
                               geometryBytes + stringBytes;
     if (std::memcmp(bytes.data(), "OTD1", 4) != 0 || readU32(bytes, otd::kVersionOffset) != otd::kVersion ||
         readU32(bytes, otd::kQuantizationOffset) != kQuantization || stringBytes == 0 || expected != bytes.size())
-        return fail(err, "Ungueltiges OTD-Routenformat.");
+        return routeFailure(err, "Ungueltiges OTD-Routenformat.");
 
     if (stations) {
         if (recordCount < 2 || recordCount > 32 || ringCount != 0 || pointCount != 0 || geometryBytes != 0)
-            return fail(err, "stations.otd muss 2 bis 32 reine Punkt-Stationen enthalten.");
+            return routeFailure(err, "stations.otd muss 2 bis 32 reine Punkt-Stationen enthalten.");
     } else if (recordCount != 1 || ringCount != 1 || pointCount < 2 || pointCount > kMaxRoutePoints) {
-        return fail(err, "route.otd muss genau einen Linienzug mit 2 bis 1000000 Punkten enthalten.");
+        return routeFailure(err, "route.otd muss genau einen Linienzug mit 2 bis 1000000 Punkten enthalten.");
     }
 
     const size_t recordsAt = otd::kHeaderSize;
     const size_t ringsAt = recordsAt + otd::kRecordSize * recordCount;
     const size_t geometryAt = ringsAt + otd::kRingSize * ringCount;
     const size_t stringsAt = geometryAt + geometryBytes;
-    if (bytes[stringsAt] != 0 || bytes.back() != 0) return fail(err, "Ungueltiger Stringbereich im Routenpaket.");
+    if (bytes[stringsAt] != 0 || bytes.back() != 0) return routeFailure(err, "Ungueltiger Stringbereich im Routenpaket.");
 
     Snapshot decoded;
     std::memcpy(decoded.header.data(), bytes.data(), decoded.header.size());
@@ -141,17 +135,17 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
         CountryRecord r;
         std::memcpy(&r, bytes.data() + recordsAt + i * otd::kRecordSize, sizeof r);
         if (!numbersValid(r) || r.firstRing != 0 || r.ringCount != (stations ? 0u : 1u))
-            return fail(err, "Ungueltige Koordinaten oder Ringverweise im Routenpaket.");
+            return routeFailure(err, "Ungueltige Koordinaten oder Ringverweise im Routenpaket.");
         if (!offsetsValid(r, static_cast<uint32_t>(stringBytes)))
-            return fail(err, "Ungueltiger Textverweis im Routenpaket.");
+            return routeFailure(err, "Ungueltiger Textverweis im Routenpaket.");
         // The table ends in NUL, so every text ends inside it.
         const char* name = strings + r.name;
         const size_t nameLength = std::strlen(name);
         if (stations) {
             if (!utf8Label(name, nameLength))
-                return fail(err, "Stationsnamen muessen gueltiges UTF-8 mit 1 bis 2048 Bytes sein.");
+                return routeFailure(err, "Stationsnamen muessen gueltiges UTF-8 mit 1 bis 2048 Bytes sein.");
             if (r.minLon != r.labelLon || r.maxLon != r.labelLon || r.minLat != r.labelLat || r.maxLat != r.labelLat)
-                return fail(err, "Stationsgeometrie muss den tatsaechlichen eingerasteten Punkt beschreiben.");
+                return routeFailure(err, "Stationsgeometrie muss den tatsaechlichen eingerasteten Punkt beschreiben.");
         }
         decoded.records.push_back(r);
         decoded.names.emplace_back(name, nameLength);
@@ -161,7 +155,7 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
         RingRecord ring;
         std::memcpy(&ring, bytes.data() + ringsAt, sizeof ring);
         if (ring.pointCount != pointCount || ring.geometryOffset != 0 || ring.flags != kRingOpen || ring.part != 0)
-            return fail(err, "Routengeometrie muss ein einzelner offener Linienzug sein.");
+            return routeFailure(err, "Routengeometrie muss ein einzelner offener Linienzug sein.");
         const uint8_t* geometry = bytes.data() + geometryAt;
         size_t pos = 0;
         int64_t sumLon = 0;
@@ -171,14 +165,14 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
             int64_t dLon = 0;
             int64_t dLat = 0;
             if (!readVarint(geometry, geometryBytes, &pos, &dLon) || !readVarint(geometry, geometryBytes, &pos, &dLat))
-                return fail(err, "Beschaedigte oder unvollstaendige Routengeometrie.");
+                return routeFailure(err, "Beschaedigte oder unvollstaendige Routengeometrie.");
             sumLon += dLon;
             sumLat += dLat;
             if (sumLon < -kMaxLonUnits || sumLon > kMaxLonUnits || sumLat < -kMaxLatUnits || sumLat > kMaxLatUnits)
-                return fail(err, "Routengeometrie liegt ausserhalb gueltiger Erdkoordinaten.");
+                return routeFailure(err, "Routengeometrie liegt ausserhalb gueltiger Erdkoordinaten.");
             decoded.points.push_back({static_cast<double>(sumLon) / 1000000.0, static_cast<double>(sumLat) / 1000000.0});
         }
-        if (pos != geometryBytes) return fail(err, "Unerwartete Restdaten in der Routengeometrie.");
+        if (pos != geometryBytes) return routeFailure(err, "Unerwartete Restdaten in der Routengeometrie.");
     }
     *out = std::move(decoded);
     return true;

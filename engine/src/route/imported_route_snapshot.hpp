@@ -10,6 +10,15 @@
 
 namespace ot {
 
+// The largest file the route loader looks at; larger ones are refused before they are read.
+constexpr uint64_t kRouteFileMaxBytes = 64ull * 1024 * 1024;
+
+// Sets *err (when given) and reports the failure.
+inline bool routeFailure(std::string* err, const std::string& message) {
+    if (err) *err = message;
+    return false;
+}
+
 struct ImportedRoute::Snapshot {
     std::array<uint8_t, 40> header{};
     std::vector<CountryRecord> records;

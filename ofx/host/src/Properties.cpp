@@ -7,6 +7,97 @@
 
 using Type = OfxPropertySetStruct::Type;
 
+namespace {
+
+template <class T>
+void putAt(std::vector<T>& values, int index, const T& value) {
+  if (index >= static_cast<int>(values.size())) values.resize(static_cast<std::size_t>(index) + 1);
+  values[static_cast<std::size_t>(index)] = value;
+}
+
+
+// Where values of each C++ type live in a property.
+template <class T>
+struct Slot;
+template <>
+struct Slot<int> {
+  static constexpr Type type = Type::Int;
+  static constexpr auto values = &OfxPropertySetStruct::Property::ints;
+  static constexpr auto defaults = &OfxPropertySetStruct::Property::defaultInts;
+};
+template <>
+struct Slot<double> {
+  static constexpr Type type = Type::Double;
+  static constexpr auto values = &OfxPropertySetStruct::Property::doubles;
+  static constexpr auto defaults = &OfxPropertySetStruct::Property::defaultDoubles;
+};
+template <>
+struct Slot<std::string> {
+  static constexpr Type type = Type::String;
+  static constexpr auto values = &OfxPropertySetStruct::Property::strings;
+  static constexpr auto defaults = &OfxPropertySetStruct::Property::defaultStrings;
+};
+template <>
+struct Slot<void*> {
+  static constexpr Type type = Type::Pointer;
+  static constexpr auto values = &OfxPropertySetStruct::Property::pointers;
+  static constexpr auto defaults = &OfxPropertySetStruct::Property::defaultPointers;
+};
+
+template <class T>
+std::vector<T>& valuesOf(OfxPropertySetStruct::Property& p) {
+  return p.*Slot<T>::values;
+}
+
+template <class T>
+constexpr Type typeOf() {
+  return Slot<T>::type;
+}
+
+template <class T>
+std::vector<T>& defaultsOf(OfxPropertySetStruct::Property& p) {
+  return p.*Slot<T>::defaults;
+}
+
+// Defines a property with its default values; a dimension of 0 means any number of values.
+template <class T>
+void hostAdd(OfxPropertySetStruct& set, const std::string& name, int dimension, std::vector<T> values) {
+  OfxPropertySetStruct::Property p;
+  p.type = typeOf<T>();
+  p.fixedDimension = dimension;
+  defaultsOf<T>(p) = std::move(values);
+  p.reset();
+  std::lock_guard<std::mutex> lock(set.mutex);
+  set.props[name] = std::move(p);
+}
+
+// A host-side read: a missing property or index gives the empty value.
+template <class T>
+T hostGet(const OfxPropertySetStruct& set, const std::string& name, int index) {
+  std::lock_guard<std::mutex> lock(set.mutex);
+  auto it = set.props.find(name);
+  if (it == set.props.end()) return T();
+  auto& values = valuesOf<T>(const_cast<OfxPropertySetStruct::Property&>(it->second));
+  if (index < 0 || index >= static_cast<int>(values.size())) return T();
+  return values[static_cast<std::size_t>(index)];
+}
+
+// A host-side write: adds the property with any number of values when it does not exist yet.
+template <class T>
+void hostPut(OfxPropertySetStruct& set, const std::string& name, const T& value, int index) {
+  std::lock_guard<std::mutex> lock(set.mutex);
+  auto it = set.props.find(name);
+  if (it == set.props.end()) {
+    OfxPropertySetStruct::Property p;
+    p.type = typeOf<T>();
+    p.fixedDimension = 0;
+    it = set.props.emplace(name, p).first;
+  }
+  putAt(valuesOf<T>(it->second), index, value);
+}
+
+}  // namespace
+
 int OfxPropertySetStruct::Property::size() const {
   switch (type) {
     case Type::Int:
@@ -46,71 +137,30 @@ OfxPropertySetStruct& OfxPropertySetStruct::operator=(const OfxPropertySetStruct
 }
 
 void OfxPropertySetStruct::addInt(const std::string& name, int dimension, std::vector<int> values) {
-  Property p;
-  p.type = Type::Int;
-  p.fixedDimension = dimension;
-  p.defaultInts = std::move(values);
-  p.reset();
-  std::lock_guard<std::mutex> lock(mutex);
-  props[name] = std::move(p);
+  hostAdd(*this, name, dimension, std::move(values));
 }
 
 void OfxPropertySetStruct::addDouble(const std::string& name, int dimension, std::vector<double> values) {
-  Property p;
-  p.type = Type::Double;
-  p.fixedDimension = dimension;
-  p.defaultDoubles = std::move(values);
-  p.reset();
-  std::lock_guard<std::mutex> lock(mutex);
-  props[name] = std::move(p);
+  hostAdd(*this, name, dimension, std::move(values));
 }
 
 void OfxPropertySetStruct::addString(const std::string& name, int dimension, std::vector<std::string> values) {
-  Property p;
-  p.type = Type::String;
-  p.fixedDimension = dimension;
-  p.defaultStrings = std::move(values);
-  p.reset();
-  std::lock_guard<std::mutex> lock(mutex);
-  props[name] = std::move(p);
+  hostAdd(*this, name, dimension, std::move(values));
 }
 
 void OfxPropertySetStruct::addPointer(const std::string& name, void* value) {
-  Property p;
-  p.type = Type::Pointer;
-  p.fixedDimension = 1;
-  p.defaultPointers = {value};
-  p.reset();
-  std::lock_guard<std::mutex> lock(mutex);
-  props[name] = std::move(p);
+  hostAdd(*this, name, 1, std::vector<void*>{value});
 }
 
 std::string OfxPropertySetStruct::getString(const std::string& name, int index) const {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = props.find(name);
-  if (it == props.end() || index < 0 || index >= static_cast<int>(it->second.strings.size())) return {};
-  return it->second.strings[static_cast<std::size_t>(index)];
+  return hostGet<std::string>(*this, name, index);
 }
-
-int OfxPropertySetStruct::getInt(const std::string& name, int index) const {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = props.find(name);
-  if (it == props.end() || index < 0 || index >= static_cast<int>(it->second.ints.size())) return 0;
-  return it->second.ints[static_cast<std::size_t>(index)];
-}
-
+int OfxPropertySetStruct::getInt(const std::string& name, int index) const { return hostGet<int>(*this, name, index); }
 double OfxPropertySetStruct::getDouble(const std::string& name, int index) const {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = props.find(name);
-  if (it == props.end() || index < 0 || index >= static_cast<int>(it->second.doubles.size())) return 0.0;
-  return it->second.doubles[static_cast<std::size_t>(index)];
+  return hostGet<double>(*this, name, index);
 }
-
 void* OfxPropertySetStruct::getPointer(const std::string& name, int index) const {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = props.find(name);
-  if (it == props.end() || index < 0 || index >= static_cast<int>(it->second.pointers.size())) return nullptr;
-  return it->second.pointers[static_cast<std::size_t>(index)];
+  return hostGet<void*>(*this, name, index);
 }
 
 int OfxPropertySetStruct::dimension(const std::string& name) const {
@@ -119,114 +169,48 @@ int OfxPropertySetStruct::dimension(const std::string& name) const {
   return it == props.end() ? 0 : it->second.size();
 }
 
-namespace {
-
-template <class T>
-void putAt(std::vector<T>& values, int index, const T& value) {
-  if (index >= static_cast<int>(values.size())) values.resize(static_cast<std::size_t>(index) + 1);
-  values[static_cast<std::size_t>(index)] = value;
-}
-
-}  // namespace
 
 void OfxPropertySetStruct::setString(const std::string& name, const std::string& value, int index) {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = props.find(name);
-  if (it == props.end()) {
-    Property p;
-    p.type = Type::String;
-    p.fixedDimension = 0;
-    it = props.emplace(name, p).first;
-  }
-  putAt(it->second.strings, index, value);
+  hostPut(*this, name, value, index);
 }
 
-void OfxPropertySetStruct::setInt(const std::string& name, int value, int index) {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = props.find(name);
-  if (it == props.end()) {
-    Property p;
-    p.type = Type::Int;
-    p.fixedDimension = 0;
-    it = props.emplace(name, p).first;
-  }
-  putAt(it->second.ints, index, value);
-}
+void OfxPropertySetStruct::setInt(const std::string& name, int value, int index) { hostPut(*this, name, value, index); }
 
 void OfxPropertySetStruct::setDouble(const std::string& name, double value, int index) {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = props.find(name);
-  if (it == props.end()) {
-    Property p;
-    p.type = Type::Double;
-    p.fixedDimension = 0;
-    it = props.emplace(name, p).first;
-  }
-  putAt(it->second.doubles, index, value);
+  hostPut(*this, name, value, index);
 }
 
 void OfxPropertySetStruct::setPointer(const std::string& name, void* value, int index) {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = props.find(name);
-  if (it == props.end()) {
-    Property p;
-    p.type = Type::Pointer;
-    p.fixedDimension = 0;
-    it = props.emplace(name, p).first;
-  }
-  putAt(it->second.pointers, index, value);
+  hostPut(*this, name, value, index);
 }
 
 // ---- the suite ----------------------------------------------------------------------------------------
 
 namespace {
 
+// The property `name` holding values of type T, or null with the status that says why not.
 template <class T>
-std::vector<T>& valuesOf(OfxPropertySetStruct::Property& p);
-template <>
-std::vector<int>& valuesOf<int>(OfxPropertySetStruct::Property& p) {
-  return p.ints;
-}
-template <>
-std::vector<double>& valuesOf<double>(OfxPropertySetStruct::Property& p) {
-  return p.doubles;
-}
-template <>
-std::vector<std::string>& valuesOf<std::string>(OfxPropertySetStruct::Property& p) {
-  return p.strings;
-}
-template <>
-std::vector<void*>& valuesOf<void*>(OfxPropertySetStruct::Property& p) {
-  return p.pointers;
-}
-
-template <class T>
-constexpr Type typeOf();
-template <>
-constexpr Type typeOf<int>() {
-  return Type::Int;
-}
-template <>
-constexpr Type typeOf<double>() {
-  return Type::Double;
-}
-template <>
-constexpr Type typeOf<std::string>() {
-  return Type::String;
-}
-template <>
-constexpr Type typeOf<void*>() {
-  return Type::Pointer;
+OfxPropertySetStruct::Property* findTyped(OfxPropertySetStruct& set, const char* name, OfxStatus* status) {
+  auto it = set.props.find(name);
+  if (it == set.props.end()) {
+    *status = kOfxStatErrUnknown;
+    return nullptr;
+  }
+  if (it->second.type != typeOf<T>()) {
+    *status = kOfxStatErrValue;
+    return nullptr;
+  }
+  return &it->second;
 }
 
 template <class T>
 OfxStatus setOne(OfxPropertySetHandle set, const char* name, int index, const T& value) {
   if (!set || !name) return kOfxStatErrBadHandle;
   std::lock_guard<std::mutex> lock(set->mutex);
-  auto it = set->props.find(name);
-  if (it == set->props.end()) return kOfxStatErrUnknown;
-  auto& p = it->second;
-  if (p.type != typeOf<T>()) return kOfxStatErrValue;
+  OfxStatus status = kOfxStatOK;
+  OfxPropertySetStruct::Property* found = findTyped<T>(*set, name, &status);
+  if (!found) return status;
+  auto& p = *found;
   auto& values = valuesOf<T>(p);
   if (index < 0) return kOfxStatErrBadIndex;
   if (p.fixedDimension > 0 && index >= p.fixedDimension) return kOfxStatErrBadIndex;
@@ -240,11 +224,10 @@ template <class T, class Out>
 OfxStatus getOne(OfxPropertySetHandle set, const char* name, int index, Out* value) {
   if (!set || !name || !value) return kOfxStatErrBadHandle;
   std::lock_guard<std::mutex> lock(set->mutex);
-  auto it = set->props.find(name);
-  if (it == set->props.end()) return kOfxStatErrUnknown;
-  auto& p = it->second;
-  if (p.type != typeOf<T>()) return kOfxStatErrValue;
-  auto& values = valuesOf<T>(p);
+  OfxStatus status = kOfxStatOK;
+  OfxPropertySetStruct::Property* found = findTyped<T>(*set, name, &status);
+  if (!found) return status;
+  auto& values = valuesOf<T>(*found);
   if (index < 0 || index >= static_cast<int>(values.size())) return kOfxStatErrBadIndex;
   if constexpr (std::is_same_v<T, std::string>) {
     *value = const_cast<char*>(values[static_cast<std::size_t>(index)].c_str());
@@ -266,25 +249,25 @@ OfxStatus propSetDouble(OfxPropertySetHandle set, const char* name, int index, d
 OfxStatus propSetInt(OfxPropertySetHandle set, const char* name, int index, int value) {
   return setOne<int>(set, name, index, value);
 }
-OfxStatus propSetPointerN(OfxPropertySetHandle set, const char* name, int count, void* const* value) {
+// The N forms are the single forms applied to indices 0 .. count-1.
+template <class In, class Single>
+OfxStatus forEachIndex(Single single, OfxPropertySetHandle set, const char* name, int count, In values) {
   for (int i = 0; i < count; ++i)
-    if (OfxStatus s = propSetPointer(set, name, i, value[i]); s != kOfxStatOK) return s;
+    if (OfxStatus s = single(set, name, i, values[i]); s != kOfxStatOK) return s;
   return kOfxStatOK;
+}
+
+OfxStatus propSetPointerN(OfxPropertySetHandle set, const char* name, int count, void* const* value) {
+  return forEachIndex(propSetPointer, set, name, count, value);
 }
 OfxStatus propSetStringN(OfxPropertySetHandle set, const char* name, int count, const char* const* value) {
-  for (int i = 0; i < count; ++i)
-    if (OfxStatus s = propSetString(set, name, i, value[i]); s != kOfxStatOK) return s;
-  return kOfxStatOK;
+  return forEachIndex(propSetString, set, name, count, value);
 }
 OfxStatus propSetDoubleN(OfxPropertySetHandle set, const char* name, int count, const double* value) {
-  for (int i = 0; i < count; ++i)
-    if (OfxStatus s = propSetDouble(set, name, i, value[i]); s != kOfxStatOK) return s;
-  return kOfxStatOK;
+  return forEachIndex(propSetDouble, set, name, count, value);
 }
 OfxStatus propSetIntN(OfxPropertySetHandle set, const char* name, int count, const int* value) {
-  for (int i = 0; i < count; ++i)
-    if (OfxStatus s = propSetInt(set, name, i, value[i]); s != kOfxStatOK) return s;
-  return kOfxStatOK;
+  return forEachIndex(propSetInt, set, name, count, value);
 }
 OfxStatus propGetPointer(OfxPropertySetHandle set, const char* name, int index, void** value) {
   return getOne<void*>(set, name, index, value);
@@ -298,25 +281,24 @@ OfxStatus propGetDouble(OfxPropertySetHandle set, const char* name, int index, d
 OfxStatus propGetInt(OfxPropertySetHandle set, const char* name, int index, int* value) {
   return getOne<int>(set, name, index, value);
 }
-OfxStatus propGetPointerN(OfxPropertySetHandle set, const char* name, int count, void** value) {
+template <class Out, class Single>
+OfxStatus forEachOutput(Single single, OfxPropertySetHandle set, const char* name, int count, Out* values) {
   for (int i = 0; i < count; ++i)
-    if (OfxStatus s = propGetPointer(set, name, i, &value[i]); s != kOfxStatOK) return s;
+    if (OfxStatus s = single(set, name, i, &values[i]); s != kOfxStatOK) return s;
   return kOfxStatOK;
+}
+
+OfxStatus propGetPointerN(OfxPropertySetHandle set, const char* name, int count, void** value) {
+  return forEachOutput(propGetPointer, set, name, count, value);
 }
 OfxStatus propGetStringN(OfxPropertySetHandle set, const char* name, int count, char** value) {
-  for (int i = 0; i < count; ++i)
-    if (OfxStatus s = propGetString(set, name, i, &value[i]); s != kOfxStatOK) return s;
-  return kOfxStatOK;
+  return forEachOutput(propGetString, set, name, count, value);
 }
 OfxStatus propGetDoubleN(OfxPropertySetHandle set, const char* name, int count, double* value) {
-  for (int i = 0; i < count; ++i)
-    if (OfxStatus s = propGetDouble(set, name, i, &value[i]); s != kOfxStatOK) return s;
-  return kOfxStatOK;
+  return forEachOutput(propGetDouble, set, name, count, value);
 }
 OfxStatus propGetIntN(OfxPropertySetHandle set, const char* name, int count, int* value) {
-  for (int i = 0; i < count; ++i)
-    if (OfxStatus s = propGetInt(set, name, i, &value[i]); s != kOfxStatOK) return s;
-  return kOfxStatOK;
+  return forEachOutput(propGetInt, set, name, count, value);
 }
 OfxStatus propReset(OfxPropertySetHandle set, const char* name) {
   if (!set || !name) return kOfxStatErrBadHandle;

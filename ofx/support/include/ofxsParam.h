@@ -151,7 +151,7 @@ class ParamSetDescriptor {
 
  private:
   template <class T>
-  T* define(const std::string& name, ParamTypeEnum type, const char* ofxType);
+  T* define(const std::string& name, const char* ofxType);
 
   OfxParamSetHandle paramSet_ = nullptr;
   std::map<std::string, std::unique_ptr<ParamDescriptor>> defined_;

@@ -22,14 +22,11 @@ ClipDescriptor::ClipDescriptor(const std::string& name, OfxPropertySetHandle pro
 
 void ClipDescriptor::setLabels(const std::string& label, const std::string& shortLabel,
                                const std::string& longLabel) {
-  props_.propSetString(kOfxPropLabel, label);
-  props_.propSetString(kOfxPropShortLabel, shortLabel);
-  props_.propSetString(kOfxPropLongLabel, longLabel);
+  Private::setLabelProperties(props_, label, shortLabel, longLabel);
 }
 
 void ClipDescriptor::addSupportedComponent(PixelComponentEnum components) {
-  const int n = props_.propGetDimension(kOfxImageEffectPropSupportedComponents);
-  props_.propSetString(kOfxImageEffectPropSupportedComponents, mapPixelComponentEnumToString(components), n);
+  Private::appendString(props_, kOfxImageEffectPropSupportedComponents, mapPixelComponentEnumToString(components));
 }
 
 void ClipDescriptor::setSupportsTiles(bool tiles) { props_.propSetInt(kOfxImageEffectPropSupportsTiles, tiles); }
@@ -43,9 +40,9 @@ ImageEffectDescriptor::ImageEffectDescriptor(OfxImageEffectHandle handle) : hand
   OfxPropertySetHandle props = nullptr;
   checkEffect(effectSuite().getPropertySet(handle, &props), "getPropertySet");
   props_.propSetHandle(props);
+  // The describe action needs no parameter set; a host that has none there fails only a later define call.
   OfxParamSetHandle paramSet = nullptr;
-  checkEffect(effectSuite().getParamSet(handle, &paramSet), "getParamSet");
-  setParamSetHandle(paramSet);
+  if (effectSuite().getParamSet(handle, &paramSet) == kOfxStatOK) setParamSetHandle(paramSet);
 }
 
 ImageEffectDescriptor::~ImageEffectDescriptor() = default;
@@ -54,9 +51,7 @@ void ImageEffectDescriptor::setLabel(const std::string& label) { setLabels(label
 
 void ImageEffectDescriptor::setLabels(const std::string& label, const std::string& shortLabel,
                                       const std::string& longLabel) {
-  props_.propSetString(kOfxPropLabel, label);
-  props_.propSetString(kOfxPropShortLabel, shortLabel);
-  props_.propSetString(kOfxPropLongLabel, longLabel);
+  Private::setLabelProperties(props_, label, shortLabel, longLabel);
 }
 
 void ImageEffectDescriptor::setPluginGrouping(const std::string& grouping) {
@@ -68,13 +63,11 @@ void ImageEffectDescriptor::setPluginDescription(const std::string& description)
 }
 
 void ImageEffectDescriptor::addSupportedContext(ContextEnum context) {
-  const int n = props_.propGetDimension(kOfxImageEffectPropSupportedContexts);
-  props_.propSetString(kOfxImageEffectPropSupportedContexts, mapContextEnumToString(context), n);
+  Private::appendString(props_, kOfxImageEffectPropSupportedContexts, mapContextEnumToString(context));
 }
 
 void ImageEffectDescriptor::addSupportedBitDepth(BitDepthEnum depth) {
-  const int n = props_.propGetDimension(kOfxImageEffectPropSupportedPixelDepths);
-  props_.propSetString(kOfxImageEffectPropSupportedPixelDepths, mapBitDepthEnumToString(depth), n);
+  Private::appendString(props_, kOfxImageEffectPropSupportedPixelDepths, mapBitDepthEnumToString(depth));
 }
 
 void ImageEffectDescriptor::setSingleInstance(bool single) {

@@ -51,9 +51,7 @@ void ParamDescriptor::setLabel(const std::string& label) { setLabels(label, labe
 
 void ParamDescriptor::setLabels(const std::string& label, const std::string& shortLabel,
                                 const std::string& longLabel) {
-  props_.propSetString(kOfxPropLabel, label);
-  props_.propSetString(kOfxPropShortLabel, shortLabel);
-  props_.propSetString(kOfxPropLongLabel, longLabel);
+  Private::setLabelProperties(props_, label, shortLabel, longLabel);
 }
 
 void ParamDescriptor::setHint(const std::string& hint) { props_.propSetString(kOfxParamPropHint, hint); }
@@ -164,13 +162,13 @@ void GroupParamDescriptor::setOpen(bool open) { props_.propSetInt(kOfxParamPropG
 PageParamDescriptor::PageParamDescriptor(const std::string& name, OfxPropertySetHandle props)
     : ParamDescriptor(name, ePageParam, props) {}
 void PageParamDescriptor::addChild(const ParamDescriptor& param) {
-  props_.propSetString(kOfxParamPropPageChild, param.getName(), props_.propGetDimension(kOfxParamPropPageChild));
+  Private::appendString(props_, kOfxParamPropPageChild, param.getName());
 }
 
 ParamSetDescriptor::~ParamSetDescriptor() = default;
 
 template <class T>
-T* ParamSetDescriptor::define(const std::string& name, ParamTypeEnum type, const char* ofxType) {
+T* ParamSetDescriptor::define(const std::string& name, const char* ofxType) {
   auto found = defined_.find(name);
   if (found != defined_.end()) {
     auto* existing = dynamic_cast<T*>(found->second.get());
@@ -179,7 +177,6 @@ T* ParamSetDescriptor::define(const std::string& name, ParamTypeEnum type, const
   }
   OfxPropertySetHandle props = nullptr;
   checkParam(paramSuite().paramDefine(paramSet_, ofxType, name.c_str(), &props), name, "paramDefine");
-  (void)type;
   auto descriptor = std::make_unique<T>(name, props);
   T* raw = descriptor.get();
   defined_.emplace(name, std::move(descriptor));
@@ -187,31 +184,31 @@ T* ParamSetDescriptor::define(const std::string& name, ParamTypeEnum type, const
 }
 
 IntParamDescriptor* ParamSetDescriptor::defineIntParam(const std::string& name) {
-  return define<IntParamDescriptor>(name, eIntParam, kOfxParamTypeInteger);
+  return define<IntParamDescriptor>(name, kOfxParamTypeInteger);
 }
 DoubleParamDescriptor* ParamSetDescriptor::defineDoubleParam(const std::string& name) {
-  return define<DoubleParamDescriptor>(name, eDoubleParam, kOfxParamTypeDouble);
+  return define<DoubleParamDescriptor>(name, kOfxParamTypeDouble);
 }
 BooleanParamDescriptor* ParamSetDescriptor::defineBooleanParam(const std::string& name) {
-  return define<BooleanParamDescriptor>(name, eBooleanParam, kOfxParamTypeBoolean);
+  return define<BooleanParamDescriptor>(name, kOfxParamTypeBoolean);
 }
 ChoiceParamDescriptor* ParamSetDescriptor::defineChoiceParam(const std::string& name) {
-  return define<ChoiceParamDescriptor>(name, eChoiceParam, kOfxParamTypeChoice);
+  return define<ChoiceParamDescriptor>(name, kOfxParamTypeChoice);
 }
 RGBAParamDescriptor* ParamSetDescriptor::defineRGBAParam(const std::string& name) {
-  return define<RGBAParamDescriptor>(name, eRGBAParam, kOfxParamTypeRGBA);
+  return define<RGBAParamDescriptor>(name, kOfxParamTypeRGBA);
 }
 StringParamDescriptor* ParamSetDescriptor::defineStringParam(const std::string& name) {
-  return define<StringParamDescriptor>(name, eStringParam, kOfxParamTypeString);
+  return define<StringParamDescriptor>(name, kOfxParamTypeString);
 }
 PushButtonParamDescriptor* ParamSetDescriptor::definePushButtonParam(const std::string& name) {
-  return define<PushButtonParamDescriptor>(name, ePushButtonParam, kOfxParamTypePushButton);
+  return define<PushButtonParamDescriptor>(name, kOfxParamTypePushButton);
 }
 GroupParamDescriptor* ParamSetDescriptor::defineGroupParam(const std::string& name) {
-  return define<GroupParamDescriptor>(name, eGroupParam, kOfxParamTypeGroup);
+  return define<GroupParamDescriptor>(name, kOfxParamTypeGroup);
 }
 PageParamDescriptor* ParamSetDescriptor::definePageParam(const std::string& name) {
-  return define<PageParamDescriptor>(name, ePageParam, kOfxParamTypePage);
+  return define<PageParamDescriptor>(name, kOfxParamTypePage);
 }
 
 ParamDescriptor* ParamSetDescriptor::getParamDescriptor(const std::string& name) const {
@@ -229,11 +226,7 @@ Param::Param(const ParamSet* owner, const std::string& name, ParamTypeEnum type,
 }
 
 std::string Param::getLabel() const { return props_.propGetString(kOfxPropLabel); }
-void Param::setLabel(const std::string& label) {
-  props_.propSetString(kOfxPropLabel, label);
-  props_.propSetString(kOfxPropShortLabel, label);
-  props_.propSetString(kOfxPropLongLabel, label);
-}
+void Param::setLabel(const std::string& label) { Private::setLabelProperties(props_, label, label, label); }
 std::string Param::getHint() const { return props_.propGetString(kOfxParamPropHint); }
 void Param::setHint(const std::string& hint) { props_.propSetString(kOfxParamPropHint, hint); }
 bool Param::getIsSecret() const { return props_.propGetInt(kOfxParamPropSecret) != 0; }

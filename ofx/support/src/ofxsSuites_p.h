@@ -12,6 +12,19 @@ bool fetchSuites(OfxHost* host);
 bool readHostDescription();
 void clearHostDescription();
 
+// Sets the label, short label and long label of an object.
+inline void setLabelProperties(const PropertySet& props, const std::string& label, const std::string& shortLabel,
+                               const std::string& longLabel) {
+  props.propSetString(kOfxPropLabel, label);
+  props.propSetString(kOfxPropShortLabel, shortLabel);
+  props.propSetString(kOfxPropLongLabel, longLabel);
+}
+
+// Adds `value` after the last value of a property of any dimension.
+inline void appendString(const PropertySet& props, const char* name, const std::string& value) {
+  props.propSetString(name, value, props.propGetDimension(name));
+}
+
 // Fetches a mandatory suite pointer or raises HostInadequate.
 template <class T>
 const T& required(const T* suite, const char* name) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "ofxsImageEffect.h"
 
@@ -109,7 +110,13 @@ class ColourFillFactory : public OFX::PluginFactoryHelper<ColourFillFactory> {
   void describe(OFX::ImageEffectDescriptor& desc) override {
     desc.setLabels("Colour Fill", "Fill", "Colour Fill (test)");
     desc.setPluginGrouping("Orbiterra Tests");
-    desc.setPluginDescription("Fills the frame with one colour.");
+    // The description tells what the support layer read of the host, so tests can check it.
+    std::string host = "none";
+    if (const OFX::ImageEffectHostDescription* d = OFX::getImageEffectHostDescription())
+      host = d->hostName + ", origin " + std::to_string(d->nativeOrigin) + ", API " +
+             std::to_string(d->APIVersionMajor) + "." + std::to_string(d->APIVersionMinor) + ", tiles " +
+             std::to_string(d->supportsTiles) + ", max pages " + std::to_string(d->maxPages);
+    desc.setPluginDescription("Fills the frame with one colour. Host: " + host);
     desc.addSupportedContext(OFX::eContextGenerator);
     desc.addSupportedBitDepth(OFX::eBitDepthUByte);
     desc.addSupportedBitDepth(OFX::eBitDepthUShort);
