@@ -274,6 +274,21 @@ TEST(RegionPackageLoad, PackageRules) {
   }
 }
 
+TEST(RegionPackageLoad, FileShorterThanItsReportedSizeIsIncomplete) {
+  // Kernel attribute files report a size of a page but read back only their short text.
+  const char* attribute = "/sys/devices/system/cpu/online";
+  std::error_code ec;
+  if (std::filesystem::file_size(attribute, ec) < 64 || ec) GTEST_SKIP() << "no kernel attribute file here";
+  TempFolder folder;
+  ot::test::soundPackage().writeTo(folder);
+  std::filesystem::remove(folder.file("roads.otd"));
+  std::filesystem::create_symlink(attribute, folder.file("roads.otd"));
+  RegionalMap map;
+  std::string err;
+  EXPECT_FALSE(map.load(folder.path(), &err));
+  EXPECT_EQ(err, "Regiondatei unvollstaendig: " + folder.file("roads.otd"));
+}
+
 TEST(RegionPackageLoad, MissingRequiredFileReportsTheFileSystem) {
   PackageFiles p = ot::test::soundPackage();
   p.erase("water.otd");

@@ -14,7 +14,6 @@ namespace ot {
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kMetresPerDegreeAtEquator = 111320.0;
 constexpr double kCos85 = 0.08715574274765814;
 // Beyond this zoom a feature across the antimeridian is no longer worth two extra copies.
@@ -68,7 +67,7 @@ double smoothstep(double t) {
 }
 
 double groundScale(const Projector& projector, const View& view, double sizeFactor) {
-  const double c = view.lat < -85.0 ? kCos85 : std::cos(std::min(view.lat, 85.0) * kDegToRad);
+  const double c = view.lat < -85.0 ? kCos85 : std::cos(std::min(view.lat, 85.0) * kRadiansPerDegree);
   return projector.pixelsPerDegree / (std::max(c, 0.087) * kMetresPerDegreeAtEquator) / sizeFactor;
 }
 

@@ -4,12 +4,15 @@
 // how a road class is painted at the current zoom.
 
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "ot/dataset.hpp"
 
 namespace ot {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 class Path;
 class Projector;

@@ -37,6 +37,13 @@ struct Frame {
   std::vector<Point> scratch;
 };
 
+// One layer of a look: whether it is switched on and its colour.
+struct LayerPaint {
+  size_t layer;
+  bool on;
+  const Rgba& colour;
+};
+
 bool isFlat(const View& view) { return view.projection != kProjectionGlobe; }
 
 const CountryRecord& originRecord(const RegionalMap& map) { return map.origin.records.front(); }
@@ -88,15 +95,10 @@ void drawStudioAreas(Frame& f, double g, bool extrude) {
   const RegionalStyle& style = f.style;
   const double s2 = f.s * f.s;
   const double zoomFade = smoothstep((g - 0.14) / 0.2);
-  struct AreaLayer {
-    size_t layer;
-    bool on;
-    const Rgba& colour;
-  };
-  const AreaLayer areas[] = {{kRegionParks, style.drawParks, style.parkColour},
+  const LayerPaint areas[] = {{kRegionParks, style.drawParks, style.parkColour},
                              {kRegionWater, style.drawWater, style.waterColour},
                              {kRegionBuildings, style.drawBuildings && !extrude, style.buildingColour}};
-  for (const AreaLayer& area : areas) {
+  for (const LayerPaint& area : areas) {
     const Dataset& set = f.map.layers[area.layer];
     if (!area.on || !(area.colour.a > 0.0) || set.records.empty()) continue;
     for (const CountryRecord& record : set.records) {
@@ -190,16 +192,11 @@ double classicLineFactor(std::string_view kind, size_t layer) {
 
 void drawClassic(Frame& f, double sw) {
   const RegionalStyle& style = f.style;
-  struct ClassicLayer {
-    size_t layer;
-    bool on;
-    const Rgba& colour;
-  };
-  const ClassicLayer order[] = {{kRegionParks, style.drawParks, style.parkColour},
+  const LayerPaint order[] = {{kRegionParks, style.drawParks, style.parkColour},
                                 {kRegionWater, style.drawWater, style.waterColour},
                                 {kRegionBuildings, style.drawBuildings, style.buildingColour},
                                 {kRegionRoads, style.drawRoads, style.roadColour}};
-  for (const ClassicLayer& layer : order) {
+  for (const LayerPaint& layer : order) {
     const Dataset& set = f.map.layers[layer.layer];
     if (!layer.on || !(layer.colour.a > 0.0) || set.records.empty()) continue;
     const uint32_t argb = toBl(layer.colour);

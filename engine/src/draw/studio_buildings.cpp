@@ -20,7 +20,6 @@ namespace ot {
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr char kHeightPrefix[] = "ot-height-m:";
 constexpr size_t kHeightPrefixLength = sizeof kHeightPrefix - 1;
 constexpr size_t kMaxHeightText = 32;
@@ -63,7 +62,7 @@ double cullingMargin(const CountryRecord& record, const Projector& projector, co
   double metresPerDegree = kMetresPerDegree;
   if (view.projection == kProjectionMercator) {
     const double lat = std::min(std::max(std::fabs(double{record.minLat}), std::fabs(double{record.maxLat})), kMercatorMaxLat);
-    metresPerDegree *= std::cos(lat * kDegToRad);
+    metresPerDegree *= std::cos(lat * kRadiansPerDegree);
   }
   const double heightPx = height * projector.pixelsPerDegree / metresPerDegree;
   const double margin = outside + (heightPx / kNearestDepth) * (reach / (1.6 * std::max(h, 1.0)) + 1.0);
@@ -116,7 +115,7 @@ void drawShadow(Context& ctx, const Dataset& set, const Shape& shape, const Proj
   const CountryRecord& record = set.records[shape.index];
   const double shift = baseShift(record, view);
   const double lonOffset =
-      shape.height * 0.42 / (std::max(std::cos(record.labelLat * kDegToRad), 0.087) * kShadowMetresPerDegree);
+      shape.height * 0.42 / (std::max(std::cos(record.labelLat * kRadiansPerDegree), 0.087) * kShadowMetresPerDegree);
   const double latOffset = shape.height * 0.35 / kShadowMetresPerDegree;
   Path path;
   const uint64_t end = uint64_t{record.firstRing} + record.ringCount;
