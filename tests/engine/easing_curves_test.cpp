@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ot/easing_curves.hpp"
+#include "ot/easing.hpp"
 
 namespace {
 

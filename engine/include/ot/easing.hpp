@@ -49,4 +49,14 @@ extern const char* const easingNames[easingCount];
 // The display name; "Linear" for 0 and for every value outside 1..31. Never null.
 const char* easingName(Easing easing);
 
+// The eased value of progress t under the curve. t is clamped to 0..1 first (NaN counts as 0);
+// the result is not clamped, because the Back and Elastic curves overshoot. Any value outside
+// 0..31 acts as Linear.
+double applyEasing(Easing easing, double t);
+
+// The timing curve through (0, 0), (x1, y1), (x2, y2), (1, 1) at progress t, read like the CSS
+// cubic-bezier(x1, y1, x2, y2); t is clamped like above, y values outside 0..1 overshoot.
+// Non-finite controls or x outside 0..1 give the clamped t.
+double applyCubicBezier(double t, double x1, double y1, double x2, double y2);
+
 } // namespace ot

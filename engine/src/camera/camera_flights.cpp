@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ot/easing_curves.hpp"
+#include "ot/easing.hpp"
 
 namespace ot {
 

@@ -1,4 +1,4 @@
-#include "ot/easing_curves.hpp"
+#include "ot/easing.hpp"
 
 #include <cmath>
 #include <numbers>
