@@ -28,6 +28,7 @@
 #include "ot/road_router.hpp"
 #include "ot/route_style.hpp"
 #include "ot/style.hpp"
+#include "instance/view_fit.hpp"
 #include "param_ids.hpp"
 
 struct Frame;
@@ -97,6 +98,8 @@ public:
 
 private:
     void fetchInto(const std::string& id, const HandleMember& member);
+    // The view handles a fit writes.
+    viewfit::Handles fitHandles() const;
 
     // The pieces of one frame, in the order render runs them.
     bool startFrame(Frame& frame, const OFX::RenderArguments& args) const;

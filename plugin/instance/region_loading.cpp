@@ -2,8 +2,6 @@
 
 #include "instance/region_loading.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "instance/orbiterra_plugin.hpp"
@@ -37,6 +35,9 @@ void OrbiterraPlugin::reloadRegion() {
     } else if (source == 4) {
         anchor = resourcePath("maps/world-route/basemap/origin.otd");
     }
+    // A relative name would be looked up from the host's working folder, which the user never
+    // chose: it counts as no package.
+    if (!anchor.empty() && anchor.front() != '/') anchor.clear();
 
     std::string status = uiText("Ortsdaten auswählen:\norigin.otd aus einem Orbiterra-Paket.");
     std::shared_ptr<const ot::RegionalMap> published;
@@ -77,28 +78,10 @@ void OrbiterraPlugin::reloadRegion() {
 void OrbiterraPlugin::fitRegion() {
     const std::shared_ptr<const ot::RegionalMap> map = region.load();
     if (!map || !map->loaded || !lonParam || !latParam || !zoomParam) return;
-    ot::View view{};
-    view.projection = ot::kProjectionMercator;
-    view.scale = 1.0;
-    view.width = 1920;
-    view.height = 1080;
-    const OfxPointD size = getProjectSize();
-    if (size.x > 0.0 && size.y > 0.0) {
-        double aspect = getProjectPixelAspectRatio();
-        if (!(aspect > 0.0)) aspect = 1.0;
-        view.width = static_cast<int>(size.x / aspect);
-        view.height = static_cast<int>(size.y);
-    }
+    ot::View view = viewfit::projectFrame(*this);
     const bool cover = pchoice(regionSourceParam, 0.0, 0) > 0 || pchoice(regionStyleParam, 0.0, 0) == 1;
     map->fitView(&view, 0.08, cover);
 
-    if (projectionParam) projectionParam->setValue(1);
-    for (OFX::DoubleParam* zeroed : {rotationParam, tiltXParam, tiltYParam, offsetXParam, offsetYParam})
-        if (zeroed) zeroed->setValue(0.0);
-    lonParam->setValue(view.lon);
-    latParam->setValue(view.lat);
-    zoomParam->setValue(std::clamp(std::log2(view.scale), -3.0, 14.0));
-    for (OFX::BooleanParam* off : {frameCountryParam, flyActiveParam, routeFollowParam})
-        if (off) off->setValue(false);
+    viewfit::write(fitHandles(), view, viewfit::Order::ZeroFirst);
     updateVisibility(0.0);
 }

@@ -1,5 +1,7 @@
 #include "instance/view_fit.hpp"
 
+#include "instance/orbiterra_plugin.hpp"
+
 #include <ofxsImageEffect.h>
 
 #include <algorithm>
@@ -49,3 +51,8 @@ void write(const Handles& h, const ot::View& view, Order order) {
 }
 
 }  // namespace viewfit
+
+viewfit::Handles OrbiterraPlugin::fitHandles() const {
+    return {projectionParam, lonParam,     latParam,     zoomParam,       rotationParam,  tiltXParam,
+            tiltYParam,      offsetXParam, offsetYParam, frameCountryParam, flyActiveParam, routeFollowParam};
+}

@@ -8,7 +8,7 @@
 #include "draw/route_pattern.hpp"
 #include "draw/split_list.hpp"
 #include "ot/context.hpp"
-#include "ot/easing_curves.hpp"
+#include "ot/easing.hpp"
 #include "ot/image.hpp"
 #include "ot/lookup.hpp"
 #include "ot/overlays.hpp"
