@@ -112,6 +112,7 @@ private:
     void spinGlobe(Frame& frame) const;
     bool chooseLevel(Frame& frame) const;
     bool drawBaseMap(Frame& frame) const;
+    bool drawOverlays(Frame& frame) const;
     bool applyOpacityAndCopy(Frame& frame) const;
     void logTiming(const Frame& frame) const;
 

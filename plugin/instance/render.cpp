@@ -13,12 +13,16 @@
 
 #include "instance/caches.hpp"
 #include "instance/frame.hpp"
+#include "instance/frame_overlays.hpp"
 #include "instance/frame_probe.hpp"
 #include "instance/output_conversion.hpp"
 #include "instance/param_readers.hpp"
 #include "ot/log.hpp"
 
 void OrbiterraPlugin::render(const OFX::RenderArguments& args) {
+    // A frame that ends without writing the host's output tells the host so, instead of leaving
+    // it with stale pixels.
+    bool failed = true;
     try {
         Frame frame;
         if (!startFrame(frame, args)) return;
@@ -30,15 +34,24 @@ void OrbiterraPlugin::render(const OFX::RenderArguments& args) {
         followRoute(frame);
         spinGlobe(frame);
         probeFrame(*this, frame);
-        if (!chooseLevel(frame)) return;
-        if (!drawBaseMap(frame)) return;
-        if (!applyOpacityAndCopy(frame)) return;
-        logTiming(frame);
+        if (chooseLevel(frame) && drawBaseMap(frame)) {
+            frame::recordStep(frame::Step::BaseMap);
+            if (drawOverlays(frame)) {
+                if (frame.studio) frame::recordStep(frame::Step::SceneOpacity);
+                if (applyOpacityAndCopy(frame)) {
+                    if (frame.copied) frame::recordStep(frame::Step::Copy);
+                    logTiming(frame);
+                    frame::recordStep(frame::Step::TimingLine);
+                    failed = !frame.copied;
+                }
+            }
+        }
     } catch (const std::exception& e) {
         ot::logWrite("ERROR", "render: Ausnahme gefangen: %s", e.what());
     } catch (...) {
         ot::logWrite("ERROR", "render: unbekannte Ausnahme gefangen");
     }
+    if (failed) OFX::throwSuiteStatusException(kOfxStatFailed, "render");
 }
 
 bool OrbiterraPlugin::chooseLevel(Frame& frame) const {
