@@ -9,7 +9,7 @@
 #include "instance/frame.hpp"
 #include "instance/param_readers.hpp"
 #include "ot/camera.hpp"
-#include "ot/easing_curves.hpp"
+#include "ot/easing.hpp"
 #include "ot/log.hpp"
 #include "ot/lookup.hpp"
 

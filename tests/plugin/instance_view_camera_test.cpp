@@ -9,7 +9,7 @@
 #include "instance_test_support.hpp"
 #include "ot/camera.hpp"
 #include "ot/dataset.hpp"
-#include "ot/easing_curves.hpp"
+#include "ot/easing.hpp"
 #include "ot/view.hpp"
 
 using namespace instancetest;
