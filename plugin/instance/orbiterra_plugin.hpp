@@ -5,7 +5,6 @@
 #include <ofxsImageEffect.h>
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "instance/shared_slot.hpp"
 #include "ot/imported_route.hpp"
 #include "ot/info_box_style.hpp"
 #include "ot/label_style.hpp"
@@ -166,7 +166,7 @@ private:
     OFX::PushButtonParam* regionReloadParam = nullptr;
     OFX::StringParam* regionInfoParam = nullptr;
 
-    std::atomic<std::shared_ptr<const ot::RegionalMap>> region;
+    SharedSlot<const ot::RegionalMap> region;
     std::mutex roadMutex;
     std::shared_ptr<const ot::RegionalMap> routerMap;
     std::unique_ptr<ot::RoadRouter> router;
@@ -181,8 +181,8 @@ private:
     OFX::StringParam* routeEmbeddedParam = nullptr;
 
     bool reloadingRoute = false;
-    std::atomic<std::shared_ptr<const ot::ImportedRoute>> worldRoute;
-    std::atomic<std::shared_ptr<const RoadSnapshot>> worldRoad;
+    SharedSlot<const ot::ImportedRoute> worldRoute;
+    SharedSlot<const RoadSnapshot> worldRoad;
     std::string routeStatus;
 
     OFX::BooleanParam* routeHudParam = nullptr;

@@ -51,6 +51,7 @@ TEST(InstanceCaches, DatasetWithoutBundleFailsOncePerCellAndSharesTheFirstSlot) 
     const auto lines = plugintest::readLines(home.logFile());
     int errors110 = 0, errors50 = 0;
     for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("77m"), std::string::npos) << line;
         if (line.find("[ERROR]") == std::string::npos) continue;
         if (line.find("Datensatz 110m") != std::string::npos) ++errors110;
         if (line.find("Datensatz 50m") != std::string::npos) ++errors50;

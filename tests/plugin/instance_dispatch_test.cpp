@@ -53,6 +53,21 @@ TEST(InstanceDispatch, RegionSourceLoadsAndPublishesTheMap) {
     EXPECT_EQ(number(o.frames[1], "region"), 0);
 }
 
+TEST(InstanceDispatch, SuppliedSamplesNameThePlaceInTheStatus) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        instance.setValue("regionSource", {1});
+        out += instance.stringValue("regionInfo", 0) + "|";
+        instance.setValue("regionSource", {2});
+        out += instance.stringValue("regionInfo", 0) + "|";
+        instance.setValue("regionSource", {9});
+        out += instance.stringValue("regionInfo", 0);
+    });
+    const std::string offline = "\nOffline bereit. Begrenzter Detailbereich.";
+    // The German name of the origin record.
+    EXPECT_EQ(o.out, "Mitgeliefert: Hamburg Hafen (generiertes Beispiel)" + offline +
+                         "|Mitgeliefert: Vitte auf Hiddensee (generiertes Beispiel)" + offline + "|" + kPrompt);
+}
+
 TEST(InstanceDispatch, FittingWritesTheViewAndItsWritesComeBackNested) {
     const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
         instance.setValue("regionSource", {4});

@@ -66,6 +66,15 @@ TEST(InstanceOutput, EveryServedDepthAndLayoutWithTheRowFlip) {
     EXPECT_NE(timing[0].find(" ok gesamt="), std::string::npos);
 }
 
+TEST(InstanceOutput, OutputIsDeclaredPremultiplied) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        std::string premultiplication;
+        if (instance.clipPreferences(&premultiplication) != kOfxStatOK) throw 1;
+        out = premultiplication;
+    });
+    EXPECT_EQ(o.out, "OfxImageAlphaPremultiplied");
+}
+
 TEST(InstanceOutput, FloatChannelIsTheByteOver255) {
     const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
         plainColours(instance);
