@@ -6,60 +6,35 @@
 
 #include "instance/orbiterra_plugin.hpp"
 
+namespace {
+
+// The value at `time`, or the fallback for a null handle or a read the host fails.
+template <class Value, class Param>
+Value readAt(Param* param, double time, Value fallback) {
+    if (!param) return fallback;
+    try {
+        Value value = fallback;
+        param->getValueAtTime(time, value);
+        return value;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+}  // namespace
+
 double pget(OFX::DoubleParam* param, double time, double fallback) {
-    if (!param) return fallback;
-    try {
-        double value = fallback;
-        param->getValueAtTime(time, value);
-        return std::isfinite(value) ? value : fallback;
-    } catch (...) {
-        return fallback;
-    }
+    const double value = readAt(param, time, fallback);
+    return std::isfinite(value) ? value : fallback;
 }
 
-bool pget(OFX::BooleanParam* param, double time, bool fallback) {
-    if (!param) return fallback;
-    try {
-        bool value = fallback;
-        param->getValueAtTime(time, value);
-        return value;
-    } catch (...) {
-        return fallback;
-    }
-}
+bool pget(OFX::BooleanParam* param, double time, bool fallback) { return readAt(param, time, fallback); }
 
-int pchoice(OFX::ChoiceParam* param, double time, int fallback) {
-    if (!param) return fallback;
-    try {
-        int value = fallback;
-        param->getValueAtTime(time, value);
-        return value;
-    } catch (...) {
-        return fallback;
-    }
-}
+int pchoice(OFX::ChoiceParam* param, double time, int fallback) { return readAt(param, time, fallback); }
 
-int pint(OFX::IntParam* param, double time, int fallback) {
-    if (!param) return fallback;
-    try {
-        int value = fallback;
-        param->getValueAtTime(time, value);
-        return value;
-    } catch (...) {
-        return fallback;
-    }
-}
+int pint(OFX::IntParam* param, double time, int fallback) { return readAt(param, time, fallback); }
 
-std::string pstr(OFX::StringParam* param, double time) {
-    if (!param) return {};
-    try {
-        std::string value;
-        param->getValueAtTime(time, value);
-        return value;
-    } catch (...) {
-        return {};
-    }
-}
+std::string pstr(OFX::StringParam* param, double time) { return readAt(param, time, std::string()); }
 
 ot::Rgba OrbiterraPlugin::fetchRgba(OFX::RGBAParam* param, double time) const {
     double r = 1.0, g = 1.0, b = 1.0, a = 1.0;

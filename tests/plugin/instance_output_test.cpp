@@ -66,6 +66,26 @@ TEST(InstanceOutput, EveryServedDepthAndLayoutWithTheRowFlip) {
     EXPECT_NE(timing[0].find(" ok gesamt="), std::string::npos);
 }
 
+TEST(InstanceOutput, NoImageOrEmptyBoundsEndTheFrameUnwritten) {
+    ofxhost::InstanceOptions options;
+    options.faults.noOutputImage = true;
+    Outcome o = run(realBundle(), options, [](ofxhost::Instance& instance, std::string&) {
+        ofxhost::Image image(64, 36, ofxhost::Depth::Byte);
+        instance.render(2, image);
+    });
+    EXPECT_EQ(o.logged("[ERROR] ").size(), 1u);
+    EXPECT_EQ(o.logged("render: kein Ausgabebild von fetchImage(t=2.000)").size(), 1u);
+    EXPECT_TRUE(o.logged("render t=").empty());
+    o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        ofxhost::Image image(0, 36, ofxhost::Depth::Byte);
+        instance.render(0, image);
+        out = "rendered";
+    });
+    EXPECT_EQ(o.out, "rendered");
+    EXPECT_EQ(o.logged("render: leeres Bild (0x36)").size(), 1u);
+    EXPECT_TRUE(o.logged("render t=").empty());
+}
+
 TEST(InstanceOutput, OutputIsDeclaredPremultiplied) {
     const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
         std::string premultiplication;

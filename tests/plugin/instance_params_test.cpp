@@ -53,6 +53,20 @@ TEST(InstanceParams, EveryFetchedIdentifierIsDescribedWithItsKind) {
     EXPECT_EQ(fetched()[58].first, "anaglyph");
 }
 
+TEST(InstanceParams, NoOutputClipMeansNoInstanceAndNoFetch) {
+    plugintest::TempHome home;
+    const std::string out = plugintest::runInChild(home.path(), [](std::string& text) {
+        auto bundle = plugintest::openBundle(plugintest::bundlePath());
+        ofxhost::Plugin plugin = plugintest::describedPlugin(*bundle);
+        ofxhost::InstanceOptions options;
+        options.faults.noOutputClip = true;
+        text = plugin.createInstance(options) ? "instance" : "none";
+    });
+    EXPECT_EQ(out, "none");
+    for (const std::string& line : plugintest::readLines(home.logFile()))
+        EXPECT_EQ(line.find("fehlt"), std::string::npos) << line;
+}
+
 TEST(InstanceParams, CompleteHostLogsNoMissingParameter) {
     const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string&) { renderFrame(instance, 0); });
     EXPECT_TRUE(o.logged("fehlt").empty());

@@ -231,3 +231,28 @@ TEST(InstanceCamera, EasedProgressIsCurvedAndClamped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InstanceLevel, DetailLevelByChoiceOrByScale) {
+    struct Case {
+        double option;
+        double zoom;
+        int level;
+    };
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string&) {
+        int t = 0;
+        for (const Case c : {Case{0, 0, 110}, Case{0, 2, 50}, Case{0, 3, 10}, Case{1, 3, 110}, Case{2, 0, 50},
+                             Case{3, 0, 10}, Case{7, 0, 110}}) {
+            instance.setValue("detailLevel", {c.option}, false);
+            instance.setValue("zoom", {c.zoom}, false);
+            renderFrame(instance, t++, 64, 36);
+        }
+    });
+    const auto timing = o.logged("render t=");
+    ASSERT_EQ(timing.size(), 7u);
+    const int want[] = {110, 50, 10, 110, 50, 10, 110};
+    for (size_t i = 0; i < timing.size(); ++i) EXPECT_EQ(field(timing[i], "stufe"), want[i]) << timing[i];
+}
+
+}  // namespace

@@ -334,7 +334,7 @@ TEST_F(RouteJob, RunsTheRuntimeWithItsCommandLineAndHandsTheRouteOver) {
   EXPECT_TRUE(std::regex_match(fs::path(temp).filename().string(), std::regex("Orbiterra-Route-[0-9A-F-]{36}")));
   std::string package = args[4];
   EXPECT_EQ(args, (std::vector<std::string>{"--route", "--stations", temp + "/stations.json", "--output", package,
-                                            "--endpoint", "https://router.project-osrm.org/routed-car/route/v1/driving",
+                                            "--endpoint", "https://routing.openstreetmap.de/routed-car/route/v1/driving",
                                             "--with-map"}));
   EXPECT_TRUE(std::regex_match(fs::path(package).filename().string(), std::regex("hamburg-berlin-20240102-030405-[0-9A-F]{8}")));
   EXPECT_EQ(fs::path(package).parent_path(), h.dataFolder() + "/Routen");
