@@ -64,9 +64,9 @@ TEST(Graticule, MeridiansAndParallelsOfTheNet) {
 }
 
 TEST(Graticule, ParallelsReachBothEdgesOfTheFrame) {
-    // 101 px for 360 degrees: the visible range is not a whole number of 2-degree steps, yet
-    // every parallel must run from the left edge to the right edge.
-    View v = flatView(101, 60, 1.0);
+    // At scale 1.1 a 100 px frame shows 327.3 degrees, not a whole number of 2-degree steps,
+    // yet every parallel must run from the left edge to the right edge.
+    View v = flatView(100, 60, 1.1);
     const Projector projector(v);
     Path special;
     buildGeographicGrid(&special, projector, 30, true, GridStyle::Lines, 1.6);
@@ -76,7 +76,7 @@ TEST(Graticule, ParallelsReachBothEdgesOfTheFrame) {
         maxX = std::max(maxX, p.x);
     }
     EXPECT_NEAR(minX, 0.0, 1e-6);
-    EXPECT_NEAR(maxX, 101.0, 1e-6);
+    EXPECT_NEAR(maxX, 100.0, 1e-6);
 }
 
 TEST(Graticule, GlobeLinesStopAtTheRim) {
