@@ -275,7 +275,8 @@ TEST_F(PlaceJob, CancelWithARuntimeThatIgnoresSigtermKillsItAfterTwoSeconds) {
   auto child = h.app->importTask();
   ASSERT_TRUE(child);
   // Wait until the runtime has installed its SIG_IGN.
-  for (int i = 0; i < 5000 && readText(record / "pid").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 20000 && readText(record / "ignoring").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(readText(record / "ignoring"), "1");
   h.app->cancel();
   EXPECT_EQ(h.app->statusText(), "Import wird beendet …");
   EXPECT_TRUE(h.app->importing());
