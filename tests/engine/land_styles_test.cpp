@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "draw/land_styles_internal.hpp"
 #include "gfx_test_support.hpp"
@@ -199,6 +200,33 @@ TEST(Triangulation, FanAndChainOverEveryKthVertex) {
   projector.project(0, 0, &lx, &ly);
   EXPECT_DOUBLE_EQ(path.points()[0].x, lx);
   EXPECT_DOUBLE_EQ(path.points()[0].y, ly);
+}
+
+TEST(Triangulation, RingAcrossTheAntimeridianStaysTogether) {
+  OtdItem item;
+  item.labelLon = 178;
+  item.labelLat = 0;
+  // Stored longitudes jump from 175 to -175 and back.
+  item.rings.push_back({{{172, -5}, {176, -5}, {-176, -5}, {-172, -5}, {-172, 5}, {-176, 5}, {176, 5}, {172, 5}}});
+  const Dataset data = loadItems({item});
+  struct Case {
+    const char* name;
+    double centreLon;
+  };
+  const Case cases[] = {{"centre east of the seam", 178}, {"centre west of the seam", -178}, {"centre on it", 180}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    View view = test::frameView(360, 180);
+    view.lon = c.centreLon;
+    std::vector<Point> scratch;
+    Path path;
+    appendTriangulation(&path, data, data.records[0], Projector(view), 2, &scratch);
+    ASSERT_FALSE(path.isEmpty());
+    const std::optional<Box> box = path.boundingBox();
+    ASSERT_TRUE(box.has_value());
+    // The ring is 16 degrees wide; one degree is one pixel on this frame.
+    EXPECT_LE(box->width(), 16.0 + 1e-9);
+  }
 }
 
 TEST(Triangulation, HiddenLabelPointAddsNothing) {

@@ -155,9 +155,13 @@ void appendTriangulation(Path* path, const Dataset& data, const CountryRecord& r
     if (scratch->size() < 3) continue;
     bool previousVisible = false;
     double px = 0.0, py = 0.0;
+    // Each vertex is taken within half a turn of the one before (the first of the label point),
+    // so a ring across the antimeridian does not send spokes and links across the whole map.
+    double lon = record.labelLon;
     for (std::size_t i = 0; i < scratch->size(); i += step) {
+      lon = Projector::unwrapLon((*scratch)[i].lon, lon);
       double x = 0.0, y = 0.0;
-      const bool visible = projector.project((*scratch)[i].lon, (*scratch)[i].lat, &x, &y);
+      const bool visible = projector.project(lon, (*scratch)[i].lat, &x, &y);
       if (visible) {
         path->moveTo(lx, ly);
         path->lineTo(x, y);
