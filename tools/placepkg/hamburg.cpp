@@ -32,7 +32,7 @@ std::vector<Xy> bankLine(double (*bank)(double), double offset, double x0, doubl
 const char* const kStreetNames[] = {
     "Deichstraße",   "Steintwiete",     "Großer Burstah", "Kleine Reichenstraße", "Dovenfleet",  "Brandstwiete",
     "Neuer Wall",     "Poolstraße",     "Wexstraße",      "Hohe Bleichen",         "Kajen",       "Bei den Mühren",
-    "Holzbrücke",    "Rodingsmarkt",    "Herrlichkeit",    "Admiralitaetstraße",   "Stadthausbrücke", "Bleichenbrücke",
+    "Holzbrücke",    "Rodingsmarkt",    "Herrlichkeit",    "Admiralitätstraße",    "Stadthausbrücke", "Bleichenbrücke",
     "Große Bleichen", "Alter Wall",     "Schauenburgerstraße", "Pelzerstraße",    "Kattrepel",   "Zippelhaus",
 };
 
@@ -119,7 +119,7 @@ PackageBuilder makeHamburg() {
     const struct {
         const char* name;
         double x;
-    } avenues[] = {{"Helgoländer Allee", -2000}, {"Koenigstraße", -1200}, {"Brandstwiete", 400}, {"Osakaallee", 1000}};
+    } avenues[] = {{"Helgoländer Allee", -2000}, {"Königstraße", -1200}, {"Brandstwiete", 400}, {"Osakaallee", 1000}};
     for (const auto& avenue : avenues) b.addLine(File::Roads, avenue.name, "tertiary", line(avenue.x, northBank(avenue.x) + 70, avenue.x + 20, H));
     b.addLine(File::Roads, "Veddeler Damm", "unclassified", bankLine(southBank, -60.0, -W, W));
     b.addLine(File::Roads, "Reiherdamm", "road", line(-2400, -1000, -2350, southBank(-2350) - 60));
