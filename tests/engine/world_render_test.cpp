@@ -198,6 +198,50 @@ TEST(RenderMap, CoastOutlineLiesOutsideTheLand) {
     EXPECT_EQ(at(f.image, kOcean), toBl(style.waterColour));
 }
 
+TEST(RenderMap, LandStylesVeilAndRaisedWall) {
+    const Dataset world = test::worldFixture();
+    const MapStyle plain;
+    auto scaled = [&](double f) {
+        return toBl(Rgba{plain.landColour.r * f, plain.landColour.g * f, plain.landColour.b * f, plain.landColour.a});
+    };
+    // Brazil spans 70 W .. 38 W and 30 S .. 2 N: a wall 6 pixels deep lies below its south edge.
+    const Probe belowBrazil{"below Brazil", -54, -33};
+    struct Expect {
+        Probe probe;
+        uint32_t argb;
+    };
+    struct Case {
+        const char* what;
+        void (*set)(MapStyle*);
+        std::vector<Expect> expect;
+    };
+    const Case cases[] = {
+        // The veil takes the water's colour at the capped alpha, never the water's own alpha.
+        {"veil capped at 1", [](MapStyle* s) { s->dimOthers = 2, s->waterColour.a = 0.5; },
+         {{kBrazil, toBl(Rgba{plain.waterColour.r, plain.waterColour.g, plain.waterColour.b, 1})},
+          {kGermany, toBl(plain.markColour)}}},
+        // Equal populations: every country sits at the low end, 1 + c (2 * 0 - 1).
+        {"shaded", [](MapStyle* s) { s->landStyle = 1, s->shadeContrast = 0.5; },
+         {{kBrazil, scaled(0.5)}, {kGermany, toBl(plain.markColour)}, {kChile, 0xFF00FF00u}}},
+        {"raised", [](MapStyle* s) { s->landStyle = 5, s->extrudeHeight = 36, s->sidewallBrightness = 0.25; },
+         {{kBrazil, toBl(plain.landColour)}, {belowBrazil, scaled(0.25)}, {kGermany, toBl(plain.markColour)}}},
+        {"raised without a wall", [](MapStyle* s) { s->landStyle = 5, s->extrudeHeight = 0; },
+         {{kBrazil, toBl(plain.landColour)}, {belowBrazil, toBl(plain.waterColour)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapStyle style;
+        style.markCountry = "Deutschland";
+        style.countryColours = "Chile: #00ff00";
+        c.set(&style);
+        const Frame f = render(world, flatView(), style);
+        for (const Expect& e : c.expect) {
+            SCOPED_TRACE(e.probe.what);
+            EXPECT_EQ(at(f.image, e.probe), e.argb);
+        }
+    }
+}
+
 TEST(RenderMap, FailuresLeaveStatsAlone) {
     const Dataset world = test::worldFixture();
     const Dataset empty;
