@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/varint.hpp"
+
 namespace ot {
 
 static_assert(std::endian::native == std::endian::little, "records are copied from the little-endian file as they are");
@@ -51,25 +53,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, bool* o
     }
     ::close(fd);
     return got == bytes->size();
-}
-
-// One zigzag LEB128 value of at most five bytes. Returns false when the block ends inside it or
-// its fifth byte claims a sixth.
-bool readVarint(const uint8_t* data, size_t size, size_t* pos, int32_t* value) {
-    uint32_t raw = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (*pos >= size) return false;
-        const uint8_t byte = data[(*pos)++];
-        if (i == 4) {
-            if (byte & 0x80u) return false;
-            raw |= static_cast<uint32_t>(byte & 0x0Fu) << 28;
-            break;
-        }
-        raw |= static_cast<uint32_t>(byte & 0x7Fu) << (7 * i);
-        if (!(byte & 0x80u)) break;
-    }
-    *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
-    return true;
 }
 
 }  // namespace
@@ -159,7 +142,9 @@ void Dataset::decodeRing(const RingRecord& ring, std::vector<Point>* out) const 
     for (uint32_t i = 0; i < ring.pointCount; ++i) {
         int32_t dLon = 0;
         int32_t dLat = 0;
-        if (!readVarint(data, geometry.size(), &pos, &dLon) || !readVarint(data, geometry.size(), &pos, &dLat)) break;
+        if (!otd::readVarint(data, geometry.size(), &pos, &dLon, otd::FifthByte::lowBitsOnly) ||
+            !otd::readVarint(data, geometry.size(), &pos, &dLat, otd::FifthByte::lowBitsOnly))
+            break;
         sumLon += static_cast<uint32_t>(dLon);
         sumLat += static_cast<uint32_t>(dLat);
         out->push_back({static_cast<int32_t>(sumLon) * factor, static_cast<int32_t>(sumLat) * factor});

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/varint.hpp"
+
 namespace ot::region {
 
 static_assert(std::endian::native == std::endian::little, "records are copied from the little-endian file as they are");
@@ -23,24 +25,6 @@ uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
 bool fail(std::string* err, const char* message, const std::string& path) {
     if (err) *err = std::string(message) + ": " + path;
     return false;
-}
-
-// One zigzag LEB128 value; false when it runs past the block or its fifth byte holds more than 4 bits.
-bool readVarint(const uint8_t* data, size_t end, size_t* pos, int64_t* value) {
-    uint32_t raw = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (*pos >= end) return false;
-        const uint8_t byte = data[(*pos)++];
-        if (i == 4) {
-            if (byte > 15) return false;
-            raw |= static_cast<uint32_t>(byte) << 28;
-            break;
-        }
-        raw |= static_cast<uint32_t>(byte & 0x7Fu) << (7 * i);
-        if (!(byte & 0x80u)) break;
-    }
-    *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
-    return true;
 }
 
 bool coordinatesValid(const CountryRecord& r) {
@@ -98,9 +82,10 @@ bool checkPackageBytes(const std::vector<uint8_t>& bytes, const std::string& pat
         int64_t lon = 0;
         int64_t lat = 0;
         for (uint32_t p = 0; p < ring.pointCount; ++p) {
-            int64_t dLon = 0;
-            int64_t dLat = 0;
-            if (!readVarint(geometry, geometryBytes, &position, &dLon) || !readVarint(geometry, geometryBytes, &position, &dLat))
+            int32_t dLon = 0;
+            int32_t dLat = 0;
+            if (!otd::readVarint(geometry, geometryBytes, &position, &dLon, otd::FifthByte::atMost15) ||
+                !otd::readVarint(geometry, geometryBytes, &position, &dLat, otd::FifthByte::atMost15))
                 return fail(err, "Beschaedigte Regiongeometrie", path);
             lon += dLon;
             lat += dLat;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/varint.hpp"
 #include "route/imported_route_snapshot.hpp"
 
 namespace ot {
@@ -34,24 +35,6 @@ bool offsetsValid(const CountryRecord& r, uint32_t stringBytes) {
     const uint32_t offsets[] = {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName};
     for (uint32_t offset : offsets)
         if (offset >= stringBytes) return false;
-    return true;
-}
-
-// One zigzag varint of at most five bytes whose fifth byte is at most 15.
-bool readVarint(const uint8_t* data, size_t end, size_t* pos, int64_t* value) {
-    uint32_t raw = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (*pos >= end) return false;
-        const uint8_t byte = data[(*pos)++];
-        if (i == 4) {
-            if (byte > 15) return false;
-            raw |= static_cast<uint32_t>(byte) << 28;
-            break;
-        }
-        raw |= static_cast<uint32_t>(byte & 0x7Fu) << (7 * i);
-        if (!(byte & 0x80u)) break;
-    }
-    *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
     return true;
 }
 
@@ -162,9 +145,10 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
         int64_t sumLat = 0;
         decoded.points.reserve(pointCount);
         for (uint64_t i = 0; i < pointCount; ++i) {
-            int64_t dLon = 0;
-            int64_t dLat = 0;
-            if (!readVarint(geometry, geometryBytes, &pos, &dLon) || !readVarint(geometry, geometryBytes, &pos, &dLat))
+            int32_t dLon = 0;
+            int32_t dLat = 0;
+            if (!otd::readVarint(geometry, geometryBytes, &pos, &dLon, otd::FifthByte::atMost15) ||
+                !otd::readVarint(geometry, geometryBytes, &pos, &dLat, otd::FifthByte::atMost15))
                 return routeFailure(err, "Beschaedigte oder unvollstaendige Routengeometrie.");
             sumLon += dLon;
             sumLat += dLat;
