@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/otd_image.hpp"
 #include "core/varint.hpp"
 
 namespace ot {
@@ -18,10 +19,14 @@ static_assert(std::endian::native == std::endian::little, "records are copied fr
 
 namespace {
 
-uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
-    uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
+// Empties the set as every failed load does and reports `message`.
+bool failLoad(Dataset* set, std::string* err, const std::string& message) {
+    set->geometry.clear();
+    set->strings.clear();
+    set->records.clear();
+    set->rings.clear();
+    if (err) *err = message;
+    return false;
 }
 
 // Reads the whole regular file at `path`. Returns false with `opened` telling whether it opened at all.
@@ -57,67 +62,57 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, bool* o
 
 }  // namespace
 
-bool Dataset::load(const std::string& filePath, std::string* err) {
-    auto fail = [&](const std::string& message) {
-        geometry.clear();
-        strings.clear();
-        records.clear();
-        rings.clear();
-        if (err) *err = message;
-        return false;
-    };
+bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& filePath, Dataset* set, std::string* err) {
+    if (image.size() < otd::kHeaderSize) return failLoad(set, err, "Datei zu klein: " + filePath);
+    if (!otd::hasMagic(image)) return failLoad(set, err, "keine .otd-Datei: " + filePath);
+    if (otd::readU32(image, otd::kVersionOffset) != otd::kVersion)
+        return failLoad(set, err, "veraltete oder unbekannte Formatversion in " + filePath);
+    const int32_t quant = static_cast<int32_t>(otd::readU32(image, otd::kQuantizationOffset));
+    if (quant < 1) return failLoad(set, err, "ungueltiger Quantisierungsfaktor in " + filePath);
 
+    const otd::Layout layout = otd::readLayout(image);
+    if (layout.fileSize != image.size()) {
+        char message[256];
+        std::snprintf(message, sizeof message, "Groesse passt nicht: erwartet %zu, gelesen %zu (%s)",
+                      static_cast<size_t>(layout.fileSize), image.size(), filePath.c_str());
+        return failLoad(set, err, message);
+    }
+
+    const uint8_t* bytes = image.data();
+    set->records.resize(layout.recordCount);
+    std::memcpy(set->records.data(), bytes + otd::kHeaderSize, otd::kRecordSize * layout.recordCount);
+    set->rings.resize(layout.ringCount);
+    std::memcpy(set->rings.data(), bytes + layout.ringsAt, otd::kRingSize * layout.ringCount);
+    set->geometry.assign(bytes + layout.geometryAt, bytes + layout.stringsAt);
+    set->strings.assign(bytes + layout.stringsAt, bytes + image.size());
+    if (set->strings.empty() || set->strings.back() != '\0') set->strings.push_back('\0');
+
+    for (const RingRecord& ring : set->rings) {
+        if (ring.geometryOffset > set->geometry.size())
+            return failLoad(set, err, "Ring zeigt ausserhalb der Geometrie: " + filePath);
+    }
+    for (const CountryRecord& record : set->records) {
+        if (uint64_t{record.firstRing} + record.ringCount > set->rings.size())
+            return failLoad(set, err, "Land verweist auf nicht vorhandene Ringe: " + filePath);
+    }
+
+    set->path = filePath;
+    set->level = static_cast<int32_t>(otd::readU32(image, otd::kLevelOffset));
+    set->quantization = quant;
+    set->points = layout.pointCount;
+    return true;
+}
+
+bool Dataset::load(const std::string& filePath, std::string* err) {
     std::vector<uint8_t> bytes;
     bool opened = false;
     bool tooSmall = false;
     if (!readWholeFile(filePath, &bytes, &opened, &tooSmall)) {
-        if (!opened) return fail("Datei nicht gefunden: " + filePath);
-        if (tooSmall) return fail("Datei zu klein: " + filePath);
-        return fail("Datei unvollstaendig gelesen: " + filePath);
+        if (!opened) return failLoad(this, err, "Datei nicht gefunden: " + filePath);
+        if (tooSmall) return failLoad(this, err, "Datei zu klein: " + filePath);
+        return failLoad(this, err, "Datei unvollstaendig gelesen: " + filePath);
     }
-    if (std::memcmp(bytes.data(), "OTD1", 4) != 0) return fail("keine .otd-Datei: " + filePath);
-    if (readU32(bytes, otd::kVersionOffset) != otd::kVersion)
-        return fail("veraltete oder unbekannte Formatversion in " + filePath);
-    const int32_t quant = static_cast<int32_t>(readU32(bytes, otd::kQuantizationOffset));
-    if (quant < 1) return fail("ungueltiger Quantisierungsfaktor in " + filePath);
-
-    const uint64_t recordCount = readU32(bytes, otd::kRecordCountOffset);
-    const uint64_t ringCount = readU32(bytes, otd::kRingCountOffset);
-    const uint64_t geometryBytes = readU32(bytes, otd::kGeometryBytesOffset);
-    const uint64_t stringBytes = readU32(bytes, otd::kStringBytesOffset);
-    const uint64_t expected = otd::kHeaderSize + otd::kRecordSize * recordCount + otd::kRingSize * ringCount +
-                              geometryBytes + stringBytes;
-    if (expected != bytes.size()) {
-        char message[256];
-        std::snprintf(message, sizeof message, "Groesse passt nicht: erwartet %zu, gelesen %zu (%s)",
-                      static_cast<size_t>(expected), bytes.size(), filePath.c_str());
-        return fail(message);
-    }
-
-    const uint8_t* cursor = bytes.data() + otd::kHeaderSize;
-    records.resize(recordCount);
-    std::memcpy(records.data(), cursor, otd::kRecordSize * recordCount);
-    cursor += otd::kRecordSize * recordCount;
-    rings.resize(ringCount);
-    std::memcpy(rings.data(), cursor, otd::kRingSize * ringCount);
-    cursor += otd::kRingSize * ringCount;
-    geometry.assign(cursor, cursor + geometryBytes);
-    cursor += geometryBytes;
-    strings.assign(cursor, cursor + stringBytes);
-    if (strings.empty() || strings.back() != '\0') strings.push_back('\0');
-
-    for (const RingRecord& ring : rings) {
-        if (ring.geometryOffset > geometry.size()) return fail("Ring zeigt ausserhalb der Geometrie: " + filePath);
-    }
-    for (const CountryRecord& record : records) {
-        if (uint64_t{record.firstRing} + record.ringCount > rings.size())
-            return fail("Land verweist auf nicht vorhandene Ringe: " + filePath);
-    }
-
-    path = filePath;
-    level = static_cast<int32_t>(readU32(bytes, otd::kLevelOffset));
-    quantization = quant;
-    points = readU32(bytes, otd::kPointCountOffset);
+    if (!loadDatasetImage(bytes, filePath, this, err)) return false;
     if (err) err->clear();
     return true;
 }
