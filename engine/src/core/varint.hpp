@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "ot/dataset.hpp"
 
 namespace ot::otd {
 
@@ -30,6 +33,39 @@ inline bool readVarint(const uint8_t* data, size_t end, size_t* pos, int32_t* va
     }
     *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
     return true;
+}
+
+// How one ring of an imported package decoded.
+enum class CheckedRing {
+    ok,
+    damaged,       // a value runs past the block or breaks the fifth-byte rule
+    outsideEarth,  // a running sum leaves the earth
+};
+
+// Decodes `pointCount` pairs from data[*pos] on as the imported-package checks demand: every fifth
+// byte at most 15, and 64-bit running sums from 0 that stay within 180 degrees of longitude and 90
+// of latitude (at 1,000,000 units per degree) after every pair. Each point also goes to *points
+// when given.
+inline CheckedRing decodeCheckedRing(const uint8_t* data, size_t end, size_t* pos, uint64_t pointCount,
+                                     std::vector<Point>* points) {
+    constexpr int64_t kMaxLonUnits = 180000000;
+    constexpr int64_t kMaxLatUnits = 90000000;
+    int64_t sumLon = 0;
+    int64_t sumLat = 0;
+    for (uint64_t i = 0; i < pointCount; ++i) {
+        int32_t dLon = 0;
+        int32_t dLat = 0;
+        if (!readVarint(data, end, pos, &dLon, FifthByte::atMost15) ||
+            !readVarint(data, end, pos, &dLat, FifthByte::atMost15))
+            return CheckedRing::damaged;
+        sumLon += dLon;
+        sumLat += dLat;
+        if (sumLon < -kMaxLonUnits || sumLon > kMaxLonUnits || sumLat < -kMaxLatUnits || sumLat > kMaxLatUnits)
+            return CheckedRing::outsideEarth;
+        if (points)
+            points->push_back({static_cast<double>(sumLon) / 1000000.0, static_cast<double>(sumLat) / 1000000.0});
+    }
+    return CheckedRing::ok;
 }
 
 }  // namespace ot::otd

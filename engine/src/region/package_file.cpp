@@ -14,9 +14,6 @@ static_assert(std::endian::native == std::endian::little, "records are copied fr
 
 namespace {
 
-constexpr int64_t kMaxLonUnits = 180000000;
-constexpr int64_t kMaxLatUnits = 90000000;
-
 bool fail(std::string* err, const char* message, const std::string& path) {
     if (err) *err = std::string(message) + ": " + path;
     return false;
@@ -66,19 +63,10 @@ bool checkPackageBytes(const std::vector<uint8_t>& bytes, const std::string& pat
         if (ring.flags > 2 || ring.pointCount < minimum) return fail(err, "Ungueltiger Regionring", path);
         total += ring.pointCount;
         if (total > kMaxPoints) return fail(err, "Region hat zu viele Geometriepunkte", path);
-        int64_t lon = 0;
-        int64_t lat = 0;
-        for (uint32_t p = 0; p < ring.pointCount; ++p) {
-            int32_t dLon = 0;
-            int32_t dLat = 0;
-            if (!otd::readVarint(geometry, geometryBytes, &position, &dLon, otd::FifthByte::atMost15) ||
-                !otd::readVarint(geometry, geometryBytes, &position, &dLat, otd::FifthByte::atMost15))
-                return fail(err, "Beschaedigte Regiongeometrie", path);
-            lon += dLon;
-            lat += dLat;
-            if (lon < -kMaxLonUnits || lon > kMaxLonUnits || lat < -kMaxLatUnits || lat > kMaxLatUnits)
-                return fail(err, "Regiongeometrie ausserhalb der Erde", path);
-        }
+        const otd::CheckedRing decoded =
+            otd::decodeCheckedRing(geometry, geometryBytes, &position, ring.pointCount, nullptr);
+        if (decoded == otd::CheckedRing::damaged) return fail(err, "Beschaedigte Regiongeometrie", path);
+        if (decoded == otd::CheckedRing::outsideEarth) return fail(err, "Regiongeometrie ausserhalb der Erde", path);
     }
     if (total != layout.pointCount || position != geometryBytes)
         return fail(err, "Regiongeometrie ist unvollstaendig", path);

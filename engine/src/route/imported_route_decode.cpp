@@ -13,8 +13,6 @@ namespace {
 
 constexpr uint32_t kQuantization = 1000000;
 constexpr uint32_t kMaxRoutePoints = 1000000;
-constexpr int64_t kMaxLonUnits = 180000000;
-constexpr int64_t kMaxLatUnits = 90000000;
 
 bool numbersValid(const CountryRecord& r) {
     const float values[] = {r.labelLon, r.labelLat, r.minLon, r.minLat, r.maxLon, r.maxLat, r.rank, r.minZoom, r.maxZoom};
@@ -131,21 +129,12 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
         const uint8_t* geometry = bytes.data() + layout.geometryAt;
         const size_t geometryBytes = layout.geometryBytes;
         size_t pos = 0;
-        int64_t sumLon = 0;
-        int64_t sumLat = 0;
         decoded.points.reserve(pointCount);
-        for (uint64_t i = 0; i < pointCount; ++i) {
-            int32_t dLon = 0;
-            int32_t dLat = 0;
-            if (!otd::readVarint(geometry, geometryBytes, &pos, &dLon, otd::FifthByte::atMost15) ||
-                !otd::readVarint(geometry, geometryBytes, &pos, &dLat, otd::FifthByte::atMost15))
-                return routeFailure(err, "Beschaedigte oder unvollstaendige Routengeometrie.");
-            sumLon += dLon;
-            sumLat += dLat;
-            if (sumLon < -kMaxLonUnits || sumLon > kMaxLonUnits || sumLat < -kMaxLatUnits || sumLat > kMaxLatUnits)
-                return routeFailure(err, "Routengeometrie liegt ausserhalb gueltiger Erdkoordinaten.");
-            decoded.points.push_back({static_cast<double>(sumLon) / 1000000.0, static_cast<double>(sumLat) / 1000000.0});
-        }
+        const otd::CheckedRing result = otd::decodeCheckedRing(geometry, geometryBytes, &pos, pointCount, &decoded.points);
+        if (result == otd::CheckedRing::damaged)
+            return routeFailure(err, "Beschaedigte oder unvollstaendige Routengeometrie.");
+        if (result == otd::CheckedRing::outsideEarth)
+            return routeFailure(err, "Routengeometrie liegt ausserhalb gueltiger Erdkoordinaten.");
         if (pos != geometryBytes) return routeFailure(err, "Unerwartete Restdaten in der Routengeometrie.");
     }
     *out = std::move(decoded);
