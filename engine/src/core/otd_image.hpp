@@ -54,6 +54,29 @@ inline Layout readLayout(const std::vector<uint8_t>& image) {
     return l;
 }
 
+// Imported package files (place and route packages) store exactly this many units per degree.
+constexpr uint32_t kPackageQuantization = 1000000;
+
+// The header rules every imported package file shares: magic, version, the package quantisation
+// and the exact size the counts give.
+inline bool packageHeaderValid(const std::vector<uint8_t>& image, const Layout& layout) {
+    return hasMagic(image) && readU32(image, kVersionOffset) == kVersion &&
+           readU32(image, kQuantizationOffset) == kPackageQuantization && layout.fileSize == image.size();
+}
+
+// An imported package file's string table (not empty) begins with NUL and the file ends with one,
+// so offset 0 is the empty text and every text ends inside the table.
+inline bool packageStringsFramed(const std::vector<uint8_t>& image, const Layout& layout) {
+    return image[layout.stringsAt] == 0 && image.back() == 0;
+}
+
+// All nine string offsets of a record lie inside a table of `stringBytes`.
+inline bool stringOffsetsInside(const CountryRecord& r, uint64_t stringBytes) {
+    for (uint32_t offset : {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName})
+        if (offset >= stringBytes) return false;
+    return true;
+}
+
 }  // namespace ot::otd
 
 namespace ot {

@@ -33,21 +33,17 @@ bool checkPackageBytes(const std::vector<uint8_t>& bytes, const std::string& pat
         return fail(err, "Regiondatei zu klein oder groesser als 32 MiB", path);
 
     const otd::Layout layout = otd::readLayout(bytes);
-    if (!otd::hasMagic(bytes) || otd::readU32(bytes, otd::kVersionOffset) != otd::kVersion ||
-        otd::readU32(bytes, otd::kQuantizationOffset) != static_cast<uint32_t>(kQuantization) ||
-        layout.fileSize != bytes.size())
-        return fail(err, "Ungueltiges regionales OTD-Format", path);
+    if (!otd::packageHeaderValid(bytes, layout)) return fail(err, "Ungueltiges regionales OTD-Format", path);
     if (layout.recordCount > kMaxRecords || layout.ringCount > kMaxRings || layout.pointCount > kMaxPoints ||
         layout.stringBytes == 0)
         return fail(err, "Region enthaelt zu viele Eintraege oder Punkte", path);
-    if (bytes[layout.stringsAt] != 0 || bytes.back() != 0) return fail(err, "Ungueltige Region-Strings", path);
+    if (!otd::packageStringsFramed(bytes, layout)) return fail(err, "Ungueltige Region-Strings", path);
 
     for (uint64_t i = 0; i < layout.recordCount; ++i) {
         CountryRecord r;
         std::memcpy(&r, bytes.data() + otd::kHeaderSize + i * otd::kRecordSize, sizeof r);
         if (uint64_t{r.firstRing} + r.ringCount > layout.ringCount) return fail(err, "Nicht vorhandener Regionring", path);
-        for (uint32_t offset : {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName})
-            if (offset >= layout.stringBytes) return fail(err, "Ungueltiger Textverweis", path);
+        if (!otd::stringOffsetsInside(r, layout.stringBytes)) return fail(err, "Ungueltiger Textverweis", path);
         if (!coordinatesValid(r)) return fail(err, "Ungueltige regionale Koordinaten", path);
     }
 

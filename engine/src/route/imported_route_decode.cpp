@@ -11,7 +11,6 @@ namespace ot {
 
 namespace {
 
-constexpr uint32_t kQuantization = 1000000;
 constexpr uint32_t kMaxRoutePoints = 1000000;
 
 bool numbersValid(const CountryRecord& r) {
@@ -22,13 +21,6 @@ bool numbersValid(const CountryRecord& r) {
     if (std::fabs(r.labelLon) > 180.0f || std::fabs(r.labelLat) > 90.0f) return false;
     if (r.minLon < -180.0f || r.maxLon > 180.0f || r.minLat < -90.0f || r.maxLat > 90.0f) return false;
     return r.minLon <= r.maxLon && r.minLat <= r.maxLat;
-}
-
-bool offsetsValid(const CountryRecord& r, uint32_t stringBytes) {
-    const uint32_t offsets[] = {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName};
-    for (uint32_t offset : offsets)
-        if (offset >= stringBytes) return false;
-    return true;
 }
 
 }  // namespace
@@ -81,9 +73,7 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
         return routeFailure(err, "Routendatei ist unvollstaendig oder groesser als 64 MiB.");
 
     const otd::Layout layout = otd::readLayout(bytes);
-    if (!otd::hasMagic(bytes) || otd::readU32(bytes, otd::kVersionOffset) != otd::kVersion ||
-        otd::readU32(bytes, otd::kQuantizationOffset) != kQuantization || layout.stringBytes == 0 ||
-        layout.fileSize != bytes.size())
+    if (!otd::packageHeaderValid(bytes, layout) || layout.stringBytes == 0)
         return routeFailure(err, "Ungueltiges OTD-Routenformat.");
 
     const uint64_t recordCount = layout.recordCount;
@@ -95,8 +85,7 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
         return routeFailure(err, "route.otd muss genau einen Linienzug mit 2 bis 1000000 Punkten enthalten.");
     }
 
-    if (bytes[layout.stringsAt] != 0 || bytes.back() != 0)
-        return routeFailure(err, "Ungueltiger Stringbereich im Routenpaket.");
+    if (!otd::packageStringsFramed(bytes, layout)) return routeFailure(err, "Ungueltiger Stringbereich im Routenpaket.");
 
     Snapshot decoded;
     std::memcpy(decoded.header.data(), bytes.data(), decoded.header.size());
@@ -106,7 +95,7 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
         std::memcpy(&r, bytes.data() + otd::kHeaderSize + i * otd::kRecordSize, sizeof r);
         if (!numbersValid(r) || r.firstRing != 0 || r.ringCount != (stations ? 0u : 1u))
             return routeFailure(err, "Ungueltige Koordinaten oder Ringverweise im Routenpaket.");
-        if (!offsetsValid(r, static_cast<uint32_t>(layout.stringBytes)))
+        if (!otd::stringOffsetsInside(r, layout.stringBytes))
             return routeFailure(err, "Ungueltiger Textverweis im Routenpaket.");
         // The table ends in NUL, so every text ends inside it.
         const char* name = strings + r.name;
