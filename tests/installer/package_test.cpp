@@ -81,4 +81,23 @@ TEST(Packaging, PackageLaysOutTheProgramBesideItsResources) {
   }
 }
 
+// A new package replaces the former one as a whole; a failed one leaves the former one as it was.
+TEST(Packaging, PackageReplacesTheFormerOneWhole) {
+  TempDir dir;
+  const fs::path bundle = makeBundle(dir / "src");
+  orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, INSTALLER_EXECUTABLE, dir / "pkg");
+  writeFile(dir / "pkg/Resources/stale.txt", "from before");
+  const auto former = snapshot(dir / "pkg");
+
+  EXPECT_ANY_THROW(orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, dir / "no-installer",
+                                                   dir / "pkg/"));
+  EXPECT_EQ(snapshot(dir / "pkg"), former);
+  EXPECT_TRUE(itemsNamed(dir.path(), ".pkg").empty());
+
+  orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, INSTALLER_EXECUTABLE, dir / "pkg/");
+  EXPECT_FALSE(fs::exists(dir / "pkg/Resources/stale.txt"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "pkg/Resources/payload.zip"));
+  EXPECT_TRUE(itemsNamed(dir.path(), ".pkg").empty());
+}
+
 } // namespace

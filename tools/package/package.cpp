@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "installer/helpers.hpp"
 #include "installer/verify.hpp"
@@ -118,11 +119,25 @@ installer::Product writePayload(const installer::Product& base, const std::vecto
 
 installer::Product writePackage(const installer::Product& base, const std::vector<fs::path>& items,
                                 const fs::path& installerExecutable, const fs::path& out) {
-  fs::create_directories(out);
-  const installer::Product product = writePayload(base, items, out / "Resources");
-  fs::copy_file(installerExecutable, out / "installer", fs::copy_options::overwrite_existing);
-  fs::permissions(out / "installer", fs::perms(0755));
-  return product;
+  // Laid out beside `out` and moved in at the end: a failed run never leaves half a package, and
+  // nothing of an earlier package lingers in the new one.
+  fs::path target = out.lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  const fs::path staging = target.parent_path() / ("." + target.filename().string() + ".new");
+  fs::remove_all(staging);
+  try {
+    fs::create_directories(staging);
+    const installer::Product product = writePayload(base, items, staging / "Resources");
+    fs::copy_file(installerExecutable, staging / "installer");
+    fs::permissions(staging / "installer", fs::perms(0755));
+    fs::remove_all(target);
+    fs::rename(staging, target);
+    return product;
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    throw;
+  }
 }
 
 } // namespace orbiterra_package
