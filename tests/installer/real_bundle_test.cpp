@@ -40,6 +40,13 @@ std::map<std::string, std::string> treeOf(const fs::path& root) {
   return items;
 }
 
+// The render tool finds the effect in the bundle.
+void expectListed(const fs::path& bundle) {
+  const auto list = installer::PosixCommandRunner().run(ORBITERRA_RENDER, {bundle.string(), "--list"});
+  EXPECT_EQ(list.status, 0) << list.standardError;
+  EXPECT_EQ(list.standardOutput.rfind("com.zeltrano.orbiterra\t", 0), 0u) << list.standardOutput;
+}
+
 class RealPackage : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -123,9 +130,7 @@ TEST_F(RealPackage, InstalledBundleLoads) {
   const fs::path installed = home / "OFX" / kBundleName;
   installer::PosixCommandRunner runner;
 
-  const auto list = runner.run(ORBITERRA_RENDER, {installed.string(), "--list"});
-  EXPECT_EQ(list.status, 0) << list.standardError;
-  EXPECT_EQ(list.standardOutput.rfind("com.zeltrano.orbiterra\t", 0), 0u) << list.standardOutput;
+  expectListed(installed);
 
   const auto describe = runner.run(ORBITERRA_RENDER, {installed.string(), "--describe"});
   ASSERT_EQ(describe.status, 0) << describe.standardError;
@@ -133,6 +138,18 @@ TEST_F(RealPackage, InstalledBundleLoads) {
   EXPECT_EQ(description.value("bundle", ""), (installed / "Contents/Linux-x86-64/Orbiterra.ofx").string());
   EXPECT_EQ(description["plugin"].value("identifier", ""), "com.zeltrano.orbiterra");
   EXPECT_FALSE(description["plugin"]["params"].empty());
+}
+
+// `cmake --install` gives the same bundle as the build stages and the package carries.
+TEST(InstallRules, PrefixReceivesTheBundleAsStaged) {
+  TempDir dir;
+  const auto result = installer::PosixCommandRunner().run(
+      CMAKE_COMMAND, {"--install", ORBITERRA_BINARY_DIR, "--prefix", (dir / "prefix").string()});
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  const fs::path installed = dir / "prefix" / ORBITERRA_OFX_INSTALL_DIR / kBundleName;
+  EXPECT_EQ(treeOf(installed), treeOf(ORBITERRA_BUNDLE_DIR));
+  EXPECT_TRUE(fs::is_regular_file(installed / "Contents/Resources/tools/Orbiterra-Orte"));
+  expectListed(installed);
 }
 
 } // namespace
