@@ -62,12 +62,15 @@ TEST(Packaging, PayloadKeepsLinksAndModesUnderItsRootFolder) {
             "../Linux-x86-64/Orbiterra.ofx");
 }
 
+// Also when the bundle is named with a trailing slash, as shell completion writes it.
 TEST(Packaging, SameBundleGivesTheSameArchive) {
   TempDir dir;
   const fs::path bundle = makeBundle(dir / "src");
   const auto first = orbiterra_package::writePayload(baseProduct("orbiterra"), {bundle}, dir / "one");
   const auto second = orbiterra_package::writePayload(baseProduct("orbiterra"), {bundle}, dir / "two");
+  const auto slashed = orbiterra_package::writePayload(baseProduct("orbiterra"), {bundle.string() + "/"}, dir / "three");
   EXPECT_EQ(first.payloadSHA256, second.payloadSHA256);
+  EXPECT_EQ(slashed.payloadSHA256, first.payloadSHA256);
 }
 
 TEST(Packaging, PackageLaysOutTheProgramBesideItsResources) {

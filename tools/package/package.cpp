@@ -82,6 +82,12 @@ void writeText(const fs::path& path, const std::string& text) {
   if (!out.flush()) throw std::runtime_error("Nicht schreibbar: " + path.string());
 }
 
+// "dir/" names the folder "dir": its name is what the payload and the package are built from.
+fs::path withoutTrailingSlash(const fs::path& path) {
+  const fs::path normal = path.lexically_normal();
+  return normal.has_filename() || !normal.has_relative_path() ? normal : normal.parent_path();
+}
+
 } // namespace
 
 installer::Product writePayload(const installer::Product& base, const std::vector<fs::path>& items,
@@ -96,7 +102,8 @@ installer::Product writePayload(const installer::Product& base, const std::vecto
   try {
     const std::string root = base.payloadRoot;
     writer.attributes(zip_dir_add(writer.archive, root.c_str(), ZIP_FL_ENC_UTF_8), S_IFDIR | 0755, root);
-    for (const auto& item : items) {
+    for (const auto& given : items) {
+      const fs::path item = withoutTrailingSlash(given);
       const std::string name = item.filename().string();
       writer.add(item, root + "/" + name, name);
     }
@@ -121,8 +128,7 @@ installer::Product writePackage(const installer::Product& base, const std::vecto
                                 const fs::path& installerExecutable, const fs::path& out) {
   // Laid out beside `out` and moved in at the end: a failed run never leaves half a package, and
   // nothing of an earlier package lingers in the new one.
-  fs::path target = out.lexically_normal();
-  if (!target.has_filename()) target = target.parent_path();
+  const fs::path target = withoutTrailingSlash(out);
   const fs::path staging = target.parent_path() / ("." + target.filename().string() + ".new");
   fs::remove_all(staging);
   try {
