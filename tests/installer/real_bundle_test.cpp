@@ -3,10 +3,7 @@
 // loaded by the render tool.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -23,22 +20,8 @@ using namespace testing_support;
 const fs::path kPackage = ORBITERRA_PACKAGE_DIR;
 const std::string kBundleName = "Orbiterra.ofx.bundle";
 
-// Every item below root: mode, kind and digest or link target (contents are too large to keep).
-std::map<std::string, std::string> treeOf(const fs::path& root) {
-  std::map<std::string, std::string> items;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    struct stat st {};
-    ::lstat(it->path().c_str(), &st);
-    std::ostringstream entry;
-    entry << std::oct << (st.st_mode & 07777) << " ";
-    if (S_ISLNK(st.st_mode)) entry << "link -> " << fs::read_symlink(it->path()).string();
-    else if (S_ISDIR(st.st_mode)) entry << "folder";
-    else entry << "file " << installer::sha256(it->path());
-    items[fs::relative(it->path(), root).string()] = entry.str();
-  }
-  return items;
-}
+// The whole tree with modes; files by their digests (the bundle holds some 35 MB).
+std::map<std::string, std::string> treeOf(const fs::path& root) { return snapshot(root, true); }
 
 // The render tool finds the effect in the bundle.
 void expectListed(const fs::path& bundle) {
