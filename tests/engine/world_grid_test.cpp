@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -60,6 +61,22 @@ TEST(Graticule, MeridiansAndParallelsOfTheNet) {
     Path fine;  // a spacing of 0.5 acts as 1
     buildGeographicGrid(&fine, projector, 0.5, false, GridStyle::Crosses, 1);
     EXPECT_EQ(countCommands(fine, PathCommand::Move), 2 * 361 * 161);
+}
+
+TEST(Graticule, ParallelsReachBothEdgesOfTheFrame) {
+    // At scale 1.1 a 100 px frame shows 327.3 degrees, not a whole number of 2-degree steps,
+    // yet every parallel must run from the left edge to the right edge.
+    View v = flatView(100, 60, 1.1);
+    const Projector projector(v);
+    Path special;
+    buildGeographicGrid(&special, projector, 30, true, GridStyle::Lines, 1.6);
+    double minX = 1e9, maxX = -1e9;
+    for (const Vec2& p : special.points()) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_NEAR(minX, 0.0, 1e-6);
+    EXPECT_NEAR(maxX, 100.0, 1e-6);
 }
 
 TEST(Graticule, GlobeLinesStopAtTheRim) {

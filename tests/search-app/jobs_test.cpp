@@ -275,7 +275,8 @@ TEST_F(PlaceJob, CancelWithARuntimeThatIgnoresSigtermKillsItAfterTwoSeconds) {
   auto child = h.app->importTask();
   ASSERT_TRUE(child);
   // Wait until the runtime has installed its SIG_IGN.
-  for (int i = 0; i < 5000 && readText(record / "pid").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 20000 && readText(record / "ignoring").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(readText(record / "ignoring"), "1");
   h.app->cancel();
   EXPECT_EQ(h.app->statusText(), "Import wird beendet …");
   EXPECT_TRUE(h.app->importing());
@@ -334,7 +335,7 @@ TEST_F(RouteJob, RunsTheRuntimeWithItsCommandLineAndHandsTheRouteOver) {
   EXPECT_TRUE(std::regex_match(fs::path(temp).filename().string(), std::regex("Orbiterra-Route-[0-9A-F-]{36}")));
   std::string package = args[4];
   EXPECT_EQ(args, (std::vector<std::string>{"--route", "--stations", temp + "/stations.json", "--output", package,
-                                            "--endpoint", "https://router.project-osrm.org/routed-car/route/v1/driving",
+                                            "--endpoint", "https://routing.openstreetmap.de/routed-car/route/v1/driving",
                                             "--with-map"}));
   EXPECT_TRUE(std::regex_match(fs::path(package).filename().string(), std::regex("hamburg-berlin-20240102-030405-[0-9A-F]{8}")));
   EXPECT_EQ(fs::path(package).parent_path(), h.dataFolder() + "/Routen");

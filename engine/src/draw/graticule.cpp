@@ -131,6 +131,10 @@ void addParallel(Path* path, const Projector& projector, double lat, double minL
     sampleRange(minLon, maxLon, step, window, &k0, &k1);
     LineBuilder line(path, projector);
     for (long k = k0; k <= k1; ++k) line.add(minLon + k * step, lat);
+    // The range is rarely a whole number of steps: end the line at maxLon itself, or it stops
+    // up to one step short of the frame's edge.
+    const long total = static_cast<long>(std::floor((maxLon - minLon) / step + kTolerance));
+    if (k1 == total && minLon + total * step < maxLon - kTolerance) line.add(maxLon, lat);
 }
 
 void addMark(Path* path, GridStyle style, double x, double y, double size) {

@@ -53,6 +53,8 @@ struct OfxPropertySetStruct {
 
   mutable std::mutex mutex;
   std::map<std::string, Property> props;
+  // Values the plug-in wrote into this set since it was made (copies start at 0).
+  int pluginWrites = 0;
 };
 
 struct OfxParamSetStruct;

@@ -217,6 +217,7 @@ OfxStatus setOne(OfxPropertySetHandle set, const char* name, int index, const T&
   if (p.fixedDimension == 0 && index > static_cast<int>(values.size())) return kOfxStatErrBadIndex;
   putAt(values, index, value);
   p.setByPlugin = true;
+  ++set->pluginWrites;
   return kOfxStatOK;
 }
 
@@ -390,6 +391,12 @@ bool PropertyView::setByPlugin(const std::string& name) const {
   std::lock_guard<std::mutex> lock(set_->mutex);
   auto it = set_->props.find(name);
   return it != set_->props.end() && it->second.setByPlugin;
+}
+
+int PropertyView::pluginWrites() const {
+  if (!set_) return 0;
+  std::lock_guard<std::mutex> lock(set_->mutex);
+  return set_->pluginWrites;
 }
 
 std::vector<std::string> PropertyView::names() const {

@@ -103,7 +103,11 @@ int main(int argc, char** argv) {
   std::string mode = std::getenv("FAKE_RUNTIME_MODE") ? std::getenv("FAKE_RUNTIME_MODE") : "success";
   std::printf("Import beginnt\n");
   std::fflush(stdout);
-  if (mode == "ignoreterm") signal(SIGTERM, SIG_IGN);
+  if (mode == "ignoreterm") {
+    signal(SIGTERM, SIG_IGN);
+    // Tells the test that SIGTERM can no longer end this process.
+    if (const char* dir = std::getenv("FAKE_RUNTIME_RECORD")) writeAll(fs::path(dir) / "ignoring", "1");
+  }
   if (mode == "hang" || mode == "ignoreterm") {
     for (;;) pause();
   }

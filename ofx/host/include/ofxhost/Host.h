@@ -38,6 +38,8 @@ class PropertyView {
   std::vector<double> doubles(const std::string& name) const;
   // True when the plug-in itself set this property (as opposed to the standard's default).
   bool setByPlugin(const std::string& name) const;
+  // How many values the plug-in has written into this set, whether or not they changed.
+  int pluginWrites() const;
   std::vector<std::string> names() const;
 
  private:

@@ -11,7 +11,7 @@ inline constexpr std::string_view OTGeocoderAddress = "https://photon.komoot.io/
 inline constexpr std::array<std::string_view, 4> OTDataServiceAddresses = {
     "https://api.openstreetmap.org/api/0.6/map",
     "https://overpass-api.de/api/interpreter",
-    "https://overpass.kumi.systems/osm/tools/overpass/api/interpreter",
+    "https://maps.mail.ru/osm/tools/overpass/api/interpreter",
     "",
 };
 
@@ -19,4 +19,4 @@ inline constexpr std::array<std::string_view, 4> OTDataServiceAddresses = {
 inline constexpr std::string_view OTDataServiceExample = "https://overpass.example.com/api/interpreter";
 
 // Default routing service (car profile) of the route job.
-inline constexpr std::string_view OTRoutingAddress = "https://router.project-osrm.org/routed-car/route/v1/driving";
+inline constexpr std::string_view OTRoutingAddress = "https://routing.openstreetmap.de/routed-car/route/v1/driving";

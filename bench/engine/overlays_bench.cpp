@@ -1,0 +1,207 @@
+// Cost of each overlay and of the pixel look on a 1920 x 1080 frame over the committed 50 m world
+// data (Europe, Mercator). Each case draws once first and skips with an error when nothing was
+// drawn. ORBITERRA_RESOURCES in the environment points elsewhere than the source tree's resources.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ot/context.hpp"
+#include "ot/dataset.hpp"
+#include "ot/font.hpp"
+#include "ot/image.hpp"
+#include "ot/overlays.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+struct Data {
+    ot::Dataset land;
+    ot::Dataset places;
+    ot::FontFace face;
+    std::string error;
+    bool ok = false;
+};
+
+const Data& data() {
+    static const Data loaded = [] {
+        Data d;
+        const char* env = std::getenv("ORBITERRA_RESOURCES");
+        const std::string dir = env ? env : ORBITERRA_RESOURCES;
+        d.ok = d.land.load(dir + "/ne_50m.otd", &d.error) && d.places.load(dir + "/ne_50m_places.otd", &d.error) &&
+               ot::loadFontFace(dir + "/fonts/Inter.ttf", &d.face, &d.error);
+        return d;
+    }();
+    return loaded;
+}
+
+ot::View frameView() {
+    ot::View view;
+    view.projection = ot::kProjectionMercator;
+    view.lon = 10;
+    view.lat = 48;
+    view.scale = 4;
+    view.width = kWidth;
+    view.height = kHeight;
+    return view;
+}
+
+// Draws once into a fresh frame and reports the number of pixels drawn.
+template <typename Draw>
+int drawOnce(Draw&& draw) {
+    ot::Image image(kWidth, kHeight);
+    {
+        ot::Context ctx(image);
+        draw(ctx, image);
+    }
+    int covered = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) covered += image.row(y)[x] != 0;
+    return covered;
+}
+
+template <typename Draw>
+void timeOverlay(benchmark::State& state, Draw&& draw) {
+    if (!data().ok) {
+        state.SkipWithError(("world data missing: " + data().error).c_str());
+        return;
+    }
+    if (drawOnce(draw) == 0) {
+        state.SkipWithError("nothing drawn");
+        return;
+    }
+    ot::Image image(kWidth, kHeight);
+    for (auto _ : state) {
+        ot::Context ctx(image);
+        draw(ctx, image);
+        ctx.end();
+        benchmark::DoNotOptimize(image.row(0));
+    }
+}
+
+void routeAirLine(benchmark::State& state) {
+    const ot::View view = frameView();
+    const ot::Projector projector(view);
+    ot::RouteStyle style;
+    style.routeShow = true;
+    style.routeStations = "Paris, Berlin, Athens";
+    style.routeLineStyle = static_cast<int32_t>(state.range(0));
+    style.routeGlow = state.range(1) != 0;
+    style.routeProgress = 0.8;
+    timeOverlay(state, [&](ot::Context& ctx, const ot::Image& image) {
+        ot::drawRoute(ctx, data().land, projector, view, style, image, nullptr, &data().places, nullptr);
+    });
+    state.SetLabel(std::string(state.range(0) == 0 ? "solid" : state.range(0) == 1 ? "dashed" : "dotted") +
+                   (style.routeGlow ? " + glow" : ""));
+}
+BENCHMARK(routeAirLine)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+void routeRoad(benchmark::State& state) {
+    // A winding road of 20,000 points from Hamburg towards Munich.
+    std::vector<ot::Point> road;
+    for (int i = 0; i < 20000; ++i) {
+        const double t = i / 19999.0;
+        road.push_back({10.0 + 1.5 * t + 0.05 * std::sin(i * 0.05), 53.55 - 5.4 * t + 0.03 * std::cos(i * 0.07)});
+    }
+    const std::vector<ot::Point> stations = {road.front(), road[10000], road.back()};
+    const ot::View view = frameView();
+    const ot::Projector projector(view);
+    ot::RouteStyle style;
+    style.routeShow = true;
+    style.roadMode = true;
+    style.geometry = &road;
+    style.stationPoints = &stations;
+    style.routeProgress = 0.7;
+    timeOverlay(state, [&](ot::Context& ctx, const ot::Image& image) {
+        ot::drawRoute(ctx, data().land, projector, view, style, image, nullptr, &data().places, nullptr);
+    });
+    state.SetLabel("road mode, 20000 points");
+}
+BENCHMARK(routeRoad)->Unit(benchmark::kMillisecond);
+
+void pointers(benchmark::State& state) {
+    const ot::View view = frameView();
+    const ot::Projector projector(view);
+    ot::PointerStyleSet style;
+    style.pointerCountries = "Spain, Poland, Italy, Rome, Wien, Stockholm";
+    style.pointerStyle = static_cast<int32_t>(state.range(0));
+    style.pointerGlow = state.range(1) != 0;
+    style.time = 0.4;
+    timeOverlay(state, [&](ot::Context& ctx, const ot::Image& image) {
+        ot::drawPointers(ctx, data().land, projector, view, style, image, nullptr, &data().places, nullptr);
+    });
+    static const char* const kNames[] = {"area", "outline", "pulse rings", "pins"};
+    state.SetLabel(std::string(kNames[state.range(0)]) + (style.pointerGlow ? " + glow" : ""));
+}
+BENCHMARK(pointers)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void infoBox(benchmark::State& state) {
+    const ot::View view = frameView();
+    const ot::Projector projector(view);
+    ot::InfoBoxStyle style;
+    style.infoFields = "pop,gdp,continent,region,subregion,income,economy,iso";
+    timeOverlay(state, [&](ot::Context& ctx, const ot::Image&) {
+        ot::drawInfoBox(ctx, data().land, projector, view, style, data().face, nullptr);
+    });
+    state.SetLabel("country at the centre, 8 rows");
+}
+BENCHMARK(infoBox)->Unit(benchmark::kMillisecond);
+
+void navigationHud(benchmark::State& state) {
+    const ot::View view = frameView();
+    ot::NavigationHud hud;
+    hud.panel = true;
+    hud.from = "Hamburg";
+    hud.to = "München";
+    hud.lengthMetres = 612345;
+    hud.progress = 0.4;
+    timeOverlay(state, [&](ot::Context& ctx, const ot::Image&) { ot::drawNavigationHud(ctx, view, data().face, hud); });
+    state.SetLabel("route and compass cards");
+}
+BENCHMARK(navigationHud)->Unit(benchmark::kMillisecond);
+
+void pixelStyle(benchmark::State& state) {
+    ot::PixelStyle style;
+    style.pixelEnabled = true;
+    if (state.range(0) == 0) style.pixelGlow = 0;
+    ot::Image frame(kWidth, kHeight);
+    {
+        ot::Context ctx(frame);
+        ctx.setFillStyle(0xFF3080C0u);
+        ctx.fillAll();
+        ctx.setFillStyle(0xFFF0F0F0u);
+        ctx.fillRect(400, 300, 800, 400);
+    }
+    ot::Image image = frame.deepCopy();
+    if (!ot::applyPixelStyle(image, style)) {
+        state.SkipWithError("pixel look refused");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        image = frame.deepCopy();
+        state.ResumeTiming();
+        ot::applyPixelStyle(image, style);
+        benchmark::DoNotOptimize(image.row(0));
+    }
+    state.SetLabel(state.range(0) ? "default look" : "default look without glow");
+}
+BENCHMARK(pixelStyle)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#pragma once
+// The overlays drawn over the world map (route, pointers, information box, navigation display)
+// and the pixel look applied to the finished frame. Drawing steps report no errors: what cannot
+// be resolved, projected or shaped is left out.
+
+#include <cstdint>
+
+#include "ot/dataset.hpp"
+#include "ot/info_box_style.hpp"
+#include "ot/navigation_hud.hpp"
+#include "ot/pixel_style.hpp"
+#include "ot/pointer_style.hpp"
+#include "ot/route_style.hpp"
+#include "ot/view.hpp"
+
+namespace ot {
+
+class Context;
+class FontFace;
+class Image;
+class Projector;
+
+// The travel route: great-circle legs between the named stations (or the given polyline), drawn
+// up to the eased progress in the line pattern, with glow, station dots and a marker at its head.
+// `land` is the world countries set; `places` (world places) and `regionalPlaces` (the place
+// package's places) may be null. `target` is the frame, read only for its size. Uses the
+// context's transform and leaves the stroke width, caps and join set.
+void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, const View& view,
+               const RouteStyle& style, const Image& target, RouteStats* stats, const Dataset* places,
+               const Dataset* regionalPlaces);
+
+// Marks the named countries and places: areas, outlines, pulse rings or map pins. *drawn (when
+// given) receives the number of names marked.
+void drawPointers(Context& ctx, const Dataset& land, const Projector& projector, const View& view,
+                  const PointerStyleSet& style, const Image& target, int* drawn, const Dataset* places,
+                  const Dataset* regionalPlaces);
+
+// The record of `countries` whose shape covers the pixel (x, y), holes and enclaves respected;
+// -1 for none (water, or only the far side of the globe).
+int32_t countryAtScreenPoint(const Dataset& countries, const Projector& projector, const View& view, double x,
+                             double y);
+
+// The fact card of the named country, or of the country under the frame's centre. *drawn (when
+// given) tells whether the card was drawn.
+void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
+                 const InfoBoxStyle& style, const FontFace& face, bool* drawn);
+
+// The route card (when `hud.panel`) at the top left and the compass card at the top right.
+// `face` should be the variable font with a "wght" axis.
+void drawNavigationHud(Context& ctx, const View& view, const FontFace& face, const NavigationHud& hud);
+
+// Applies the pixel look in place. True when applied or when there was nothing to do; false,
+// leaving the image unchanged, for a side above 16384 pixels, more than 67,108,864 pixels or
+// working memory that cannot be had.
+bool applyPixelStyle(Image& image, const PixelStyle& style);
+
+}  // namespace ot

@@ -1,0 +1,3 @@
+#pragma once
+// The place record lives with the other label records.
+#include "ot/label_style.hpp"

@@ -1,0 +1,156 @@
+// Country names at their label points, the most important countries first.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "draw/label_common.hpp"
+#include "ot/context.hpp"
+#include "ot/dataset.hpp"
+#include "ot/font.hpp"
+#include "ot/label_style.hpp"
+#include "ot/labels.hpp"
+#include "ot/path.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+
+namespace ot {
+
+namespace {
+
+constexpr double kMinLabelPx = 5.0;
+constexpr double kMaxLabelPx = 400.0;
+
+// Where one label goes: the text's baseline start, its occupied box and, for a boxed label, the
+// rectangle drawn behind it.
+struct LabelLayout {
+  double originX = 0.0;
+  double baseline = 0.0;
+  Box box;
+  Box frame;
+};
+
+// Without a box the text sits centred on the anchor, the baseline a little below it.
+LabelLayout plainLayout(double x, double y, double advance, double size, double o) {
+  LabelLayout l;
+  l.originX = x - advance / 2;
+  l.baseline = y + 0.36 * size;
+  l.box = {l.originX - 2 * o, l.baseline - 0.72 * size - 2 * o, l.originX + advance + 2 * o, l.baseline + 2 * o};
+  return l;
+}
+
+// A boxed label centres its ink on the anchor; false when the outlines give no usable box.
+bool boxedLayout(const Font& font, const GlyphRun& run, double x, double y, double o, LabelLayout* l) {
+  Path outlines;
+  font.appendOutlines(run, 0.0, 0.0, &outlines);
+  const std::optional<Box> ink = outlines.boundingBox();
+  if (!ink || !std::isfinite(ink->x0) || !std::isfinite(ink->y0) || !std::isfinite(ink->x1) ||
+      !std::isfinite(ink->y1))
+    return false;
+  l->originX = x - (ink->x0 + ink->x1) / 2;
+  l->baseline = y - (ink->y0 + ink->y1) / 2;
+  l->frame = {l->originX + ink->x0 - 7 * o, l->baseline + ink->y0 - 5 * o, l->originX + ink->x1 + 7 * o,
+              l->baseline + ink->y1 + 5 * o};
+  l->box = {l->frame.x0 - o / 2, l->frame.y0 - o / 2, l->frame.x1 + o / 2, l->frame.y1 + o / 2};
+  return true;
+}
+
+}  // namespace
+
+std::string upperUtf8(const std::string& text) {
+  // Byte for byte, so the text keeps its length and stays valid UTF-8: a to z, and the Latin-1
+  // letters U+00E0 .. U+00FE (two bytes, C3 A0 .. C3 BE, without the division sign C3 B7), whose
+  // capitals lie 0x20 lower in the same second byte. A German name in capitals must not keep a
+  // small umlaut ("RUMÄNIEN", not "RUMäNIEN"); ß and every other character stay as they are.
+  std::string out = text;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(out[i]);
+    if (byte >= 'a' && byte <= 'z') {
+      out[i] = static_cast<char>(byte - 0x20);
+    } else if (byte == 0xC3 && i + 1 < out.size()) {
+      const auto next = static_cast<unsigned char>(out[i + 1]);
+      if (next >= 0xA0 && next <= 0xBE && next != 0xB7) out[i + 1] = static_cast<char>(next - 0x20);
+      ++i;
+    }
+  }
+  return out;
+}
+
+void drawLabels(Context& ctx, const Dataset& data, const Projector& projector, const View& view,
+                const LabelStyle& style, const FontFace& face, int* drawn) {
+  if (drawn) *drawn = 0;
+  if (!style.showLabels || face.isEmpty()) return;
+
+  const double w = view.width;
+  const double h = view.height;
+  const double o = h / 1080.0;
+  const double frameWidth = view.width > 0 ? w : 1920.0;
+  const double zoom = std::log2(std::max(std::max(view.scale, 1e-6) * frameWidth / 256.0, 1e-9));
+  const double growth = style.constantSize ? 1.0 : std::sqrt(std::max(view.scale, 0.01));
+
+  std::vector<uint32_t> order = allIndices(data.records.size());
+  sortIndices(&order, false, [&](uint32_t i) { return double{data.records[i].rank}; });
+
+  std::vector<Box> placed;
+  Font font;
+  GlyphRun run;
+  int count = 0;
+  for (uint32_t index : order) {
+    const CountryRecord& record = data.records[index];
+    if (record.rank > style.labelRank) continue;
+    if (style.constantSize && (zoom < record.minZoom || zoom > record.maxZoom)) continue;
+
+    // The world map draws copies of every country around the view's centre, so the label point
+    // is taken on the copy nearest to it.
+    double x = 0.0;
+    double y = 0.0;
+    if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
+    if (!(x >= 0 && x <= w && y >= 0 && y <= h)) continue;
+
+    double size = o * style.labelSize * (13.0 + 1.9 * (7.0 - record.rank)) * growth;
+    if (!(size >= kMinLabelPx)) continue;
+    size = std::min(size, kMaxLabelPx);
+    if (!font.create(face, static_cast<float>(size))) continue;
+
+    std::string name = labelText(data, record);
+    if (name.empty()) continue;
+    if (style.labelUpper) name = upperUtf8(name);
+    if (!font.shape(name, &run) || !(run.advance > 0)) continue;
+
+    LabelLayout layout;
+    if (style.labelBoxes) {
+      if (!boxedLayout(font, run, x, y, o, &layout)) continue;
+      // A boxed label near the edge is dropped rather than cut.
+      if (!(layout.box.x0 >= 1 && layout.box.y0 >= 1 && layout.box.x1 <= w - 1 && layout.box.y1 <= h - 1)) continue;
+    } else {
+      layout = plainLayout(x, y, run.advance, size, o);
+    }
+    if (touchesOrOverlapsAny(layout.box, placed)) continue;
+
+    if (style.labelBoxes) {
+      Path frame;
+      frame.addBox(layout.frame);
+      ctx.setFillStyle(style.labelOutlineColour);
+      ctx.fillPath(frame);
+      ctx.save();
+      ctx.setStrokeWidth(o);
+      ctx.setStrokeStyle(style.labelColour);
+      ctx.strokePath(frame);
+      ctx.restore();
+    } else if (style.labelOutline > 0) {
+      ctx.setStrokeWidth(o * style.labelOutline);
+      ctx.setStrokeStyle(style.labelOutlineColour);
+      ctx.strokeGlyphRun(layout.originX, layout.baseline, font, run);
+    }
+    ctx.setFillStyle(style.labelColour);
+    ctx.fillGlyphRun(layout.originX, layout.baseline, font, run);
+    placed.push_back(layout.box);
+    ++count;
+  }
+  if (drawn) *drawn = count;
+}
+
+}  // namespace ot

@@ -1,0 +1,247 @@
+// Place and road names of a regional map, each with a halo, faded by zoom and kept apart.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "draw/label_common.hpp"
+#include "draw/regional_common.hpp"
+#include "draw/regional_label_rules.hpp"
+#include "ot/context.hpp"
+#include "ot/font.hpp"
+#include "ot/label_placement.hpp"
+#include "ot/labels.hpp"
+#include "ot/projector.hpp"
+#include "ot/regional_label_style.hpp"
+#include "ot/regional_map.hpp"
+#include "ot/view.hpp"
+
+namespace ot {
+
+namespace {
+
+constexpr double kHiddenFade = 0.002;
+constexpr double kHiddenRoadFade = 0.05;
+constexpr double kUnrankedPlace = 100.0;
+
+struct ShapedText {
+  GlyphRun run;
+  double width = 0.0;  // advance in pixels; 0 when it could not be shaped
+};
+
+// Shapes each text once per call, however often it is tried.
+class ShapeCache {
+ public:
+  explicit ShapeCache(const Font& font) : font_(font) {}
+
+  const ShapedText& get(const std::string& text) {
+    auto found = texts_.find(text);
+    if (found != texts_.end()) return found->second;
+    ShapedText shaped;
+    if (font_.shape(text, &shaped.run)) shaped.width = shaped.run.advance;
+    return texts_.emplace(text, std::move(shaped)).first->second;
+  }
+
+ private:
+  const Font& font_;
+  std::map<std::string, ShapedText> texts_;
+};
+
+// The best placement found so far for one road name.
+struct Candidate {
+  double x = 0.0;
+  double y = 0.0;
+  double angle = 0.0;
+  double length = 0.0;
+  double alpha = 0.0;
+  int bucket = -1;
+};
+
+// Everything one call shares between the place and the road pass.
+class LabelPass {
+ public:
+  LabelPass(Context& ctx, const View& view, const RegionalLabelStyle& style, double sizeFactor)
+      : ctx_(ctx), view_(view), style_(style), s_(sizeFactor), opacity_(std::min(style.opacity, 1.0)) {
+    for (const Box& b : style.keepOut)
+      if (isUsableBox(b)) occupied_.push_back(b);
+  }
+
+  bool wasDrawn(const std::string& text) const { return drawnTexts_.count(text) != 0; }
+  int count() const { return count_; }
+
+  // Tests and draws one label centred at (x, y), turned by `angle`; true when it was drawn.
+  bool place(const Font& font, const std::string& text, const ShapedText& shaped, double x, double y, double angle,
+             double size, const Rgba& colour, double alpha) {
+    const double width = shaped.width;
+    if (!(width > 0)) return false;
+    const double c = std::fabs(std::cos(angle));
+    const double n = std::fabs(std::sin(angle));
+    const double halfW = 5 * s_ + (size * n + width * c) / 2;
+    const double halfH = 4 * s_ + (size * c + width * n) / 2;
+    Box box{x - halfW, y - halfH, x + halfW, y + halfH};
+    if (!style_.avoid.empty()) {
+      const Vec2 shift = labelOffsetAroundBoxes(box, style_.avoid, view_, 2 * s_, occupied_, 8 * s_);
+      box = {box.x0 + shift.x, box.y0 + shift.y, box.x1 + shift.x, box.y1 + shift.y};
+      x += shift.x;
+      y += shift.y;
+    }
+    const double edge = 8 * s_;
+    if (box.x0 < edge || box.y0 < edge || box.x1 > view_.width - edge || box.y1 > view_.height - edge) return false;
+    if (touchesOrOverlapsAny(box, occupied_)) return false;
+
+    const double fade = alpha * opacity_;
+    ctx_.save();
+    ctx_.translate(x, y);
+    ctx_.rotate(angle);
+    ctx_.setStrokeWidth(3 * s_);
+    ctx_.setStrokeStyle(colourWithAlpha(style_.haloColour, style_.haloColour.a * fade));
+    ctx_.strokeGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
+    ctx_.setFillStyle(colourWithAlpha(colour, colour.a * fade));
+    ctx_.fillGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
+    ctx_.restore();
+
+    occupied_.push_back(box);
+    drawnTexts_.insert(text);
+    ++count_;
+    return true;
+  }
+
+ private:
+  Context& ctx_;
+  const View& view_;
+  const RegionalLabelStyle& style_;
+  double s_;
+  double opacity_;
+  std::vector<Box> occupied_;
+  std::set<std::string> drawnTexts_;
+  int count_ = 0;
+};
+
+struct Frame {
+  double s;            // size factor
+  double textScale;    // clamped
+  double groundScale;  // pixels per metre at 1080 lines
+  double zoom;         // tile-map zoom level, 0 on a region package
+};
+
+void drawPlaceLabels(LabelPass& pass, const RegionalMap& map, const Projector& projector, const View& view,
+                     const RegionalLabelStyle& style, const FontFace& face, const Frame& frame) {
+  const Dataset& places = map.places();
+  Font font;
+  const double size = static_cast<float>(frame.textScale * frame.s * (map.tileMap ? 16.0 : 17.0));
+  if (!font.create(face, size)) return;
+
+  std::vector<uint32_t> order = allIndices(places.records.size());
+  if (map.tileMap) {
+    sortIndices(&order, false, [&](uint32_t i) {
+      const double rank = places.records[i].rank;
+      return std::isfinite(rank) ? rank : kUnrankedPlace;
+    });
+  } else {
+    sortIndices(&order, true, [&](uint32_t i) { return places.records[i].population; });
+  }
+
+  // A region package shows its places together, from about 0.06 pixels per metre on.
+  const double sharedFade = smoothstep((frame.groundScale - 0.06) / 0.12);
+  if (!map.tileMap && !(sharedFade > kHiddenFade)) return;
+
+  ShapeCache shaped(font);
+  for (uint32_t index : order) {
+    const CountryRecord& record = places.records[index];
+    const double fade =
+        map.tileMap ? tileLabelFade(record, frame.zoom, placeMinZoom(places.str(record.kind))) : sharedFade;
+    if (!(fade > kHiddenFade)) continue;
+    const std::string text = labelText(places, record);
+    if (text.empty() || pass.wasDrawn(text)) continue;
+    double x = 0.0;
+    double y = 0.0;
+    if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
+    pass.place(font, text, shaped.get(text), x, y, 0.0, size, style.placeTextColour, fade);
+  }
+}
+
+void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& projector, const View& view,
+                    const RegionalLabelStyle& style, const FontFace& face, const Frame& frame) {
+  Font font;
+  const double size = frame.textScale * frame.s * 12.5;
+  if (!font.create(face, static_cast<float>(size))) return;
+
+  const Dataset& roads = map.roadNames.records.empty() ? map.roads() : map.roadNames;
+  // Road names on a region package appear between 0.28 and 0.6 pixels per metre.
+  const double baseFade = smoothstep((frame.groundScale - 0.28) / 0.32);
+  const double margin = 30 * frame.s;
+
+  ShapeCache shaped(font);
+  std::map<std::string, Candidate> candidates;
+  std::vector<Point> scratch;
+  for (const CountryRecord& record : roads.records) {
+    const std::string text = labelText(roads, record);
+    if (text.empty() || pass.wasDrawn(text)) continue;
+    if (!isVisible(record, projector, view, margin, true)) continue;
+    const RoadPaint paint = roadPaint(roads.str(record.kind), true, frame.groundScale, frame.s, 1.0);
+    if (map.tileMap ? paint.bucket < 0 : (paint.bucket < 1 || paint.alpha < 0.15)) continue;
+    const double fade =
+        map.tileMap ? tileLabelFade(record, frame.zoom, roadMinZoom(paint.bucket)) : baseFade * paint.alpha;
+    if (!(fade >= kHiddenRoadFade)) continue;
+
+    const Stretch stretch =
+        bestStretch(roads, record, projector, view, frame.s, shaped.get(text).width + 20 * frame.s, &scratch);
+    Candidate& candidate = candidates[text];
+    if (stretch.length > candidate.length)
+      candidate = {stretch.x, stretch.y, stretch.angle, stretch.length, fade, paint.bucket};
+  }
+
+  // The map keeps the texts in byte order, so equal candidates always come in the same order.
+  std::vector<std::pair<const std::string*, const Candidate*>> listed;
+  listed.reserve(candidates.size());
+  for (const auto& [text, candidate] : candidates) listed.emplace_back(&text, &candidate);
+  std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+    if (a.second->bucket != b.second->bucket) return a.second->bucket > b.second->bucket;
+    return a.second->length > b.second->length;
+  });
+  for (const auto& [text, candidate] : listed) {
+    if (!(candidate->length > 0) || pass.wasDrawn(*text)) continue;
+    pass.place(font, *text, shaped.get(*text), candidate->x, candidate->y, candidate->angle, size,
+               style.roadTextColour, candidate->alpha);
+  }
+}
+
+}  // namespace
+
+void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& projector, const View& view,
+                        const RegionalLabelStyle& style, const FontFace& face, int* drawn) {
+  if (drawn) *drawn = 0;
+  if (!map.loaded || face.isEmpty() || (!style.placeLabels && !style.roadLabels) || !std::isfinite(style.textScale) ||
+      !(std::isfinite(style.opacity) && style.opacity > 0))
+    return;
+
+  Frame frame;
+  frame.s = regionalSizeFactor(view);
+  frame.textScale = std::clamp(style.textScale, 0.5, 3.0);
+  frame.groundScale = groundScale(projector, view, frame.s);
+  frame.zoom = 0.0;
+  if (map.tileMap) {
+    const double level = projector.pixelsPerDegree * 360.0 / (512.0 * frame.s);
+    if (std::isfinite(level) && level > 0) frame.zoom = std::log2(level);
+  }
+
+  // An off-screen package costs no more than this test.
+  if (map.origin.records.empty() || !isVisible(map.origin.records.front(), projector, view, 30 * frame.s, true))
+    return;
+
+  LabelPass pass(ctx, view, style, frame.s);
+  ctx.save();
+  ctx.setCompOp(CompOp::SrcOver);
+  ctx.setStrokeJoin(StrokeJoin::Round);
+  ctx.clipToRect(0, 0, view.width, view.height);
+  if (style.placeLabels) drawPlaceLabels(pass, map, projector, view, style, face, frame);
+  if (style.roadLabels) drawRoadLabels(pass, map, projector, view, style, face, frame);
+  ctx.restore();
+  if (drawn) *drawn = pass.count();
+}
+
+}  // namespace ot

@@ -1,0 +1,3 @@
+#include "instance/frame_probe.hpp"
+
+void probeFrame(const OrbiterraPlugin&, const Frame&) {}

@@ -1,0 +1,165 @@
+// The layers over the world map, in their fixed order, each under its own condition; then the
+// pixel look. Every step draws through a context of its own.
+
+#include <ot/context.hpp>
+#include <ot/labels.hpp>
+#include <ot/log.hpp>
+#include <ot/overlays.hpp>
+#include <ot/projector.hpp>
+
+#include <algorithm>
+
+#include "instance/caches.hpp"
+#include "instance/frame.hpp"
+#include "instance/frame_overlays.hpp"
+#include "instance/param_readers.hpp"
+#include "resources/resource_path.hpp"
+
+bool OrbiterraPlugin::drawOverlays(Frame& f) const {
+    using frame::recordStep;
+    using frame::Step;
+    const double t = f.t;
+    const double s = f.s;
+    const ot::Projector projector(f.view);
+    const ot::FontFace* inter = fontFace(resourcePath("fonts/Inter.ttf"));
+    const ot::FontFace* labelFace = fontFace(labelFontPath(f));
+    const bool imported = f.importedRoute != nullptr && f.goodSnapshot();
+    const bool regionLoaded = f.region && f.region->loaded;
+    const double mapOpacity = f.mapStyle.opacity;
+
+    if (pget(statesShowParam, t, false)) {
+        const ot::Dataset& states = dataset(f.level, Layer::States);
+        if (!states.records.empty()) {
+            recordStep(Step::StatesOutline);
+            const ot::MapStyle style = makeStatesStyle(f);
+            frame::drawStatesOutline(f.image, states, f.view, style.borderWidth * s, style.borderColour);
+        }
+    }
+
+    if (f.regionShow && regionLoaded) {
+        recordStep(Step::RegionalMap);
+        ot::Context ctx(f.image);
+        ot::drawRegionalMap(ctx, *f.region, projector, f.view, makeRegionalStyle(f), &f.regionalCount);
+    }
+
+    if (pget(pointerShowParam, t, false)) {
+        recordStep(Step::Pointers);
+        const ot::PointerStyleSet style = makePointerStyle(f);
+        // Map pins mark places down to the finest level.
+        const bool pins = std::clamp(style.pointerStyle, 0, 3) == 3;
+        const ot::Dataset& countries = pins ? dataset(10, Layer::Land) : *f.land;
+        const ot::Dataset& places = dataset(pins ? 10 : f.level, Layer::Places);
+        int drawn = 0;
+        ot::Context ctx(f.image);
+        ot::drawPointers(ctx, countries, projector, f.view, style, f.image, &drawn,
+                         places.records.empty() ? nullptr : &places, f.regionPlaces());
+    }
+
+    if (pget(routeShowParam, t, false) && (!f.snapshot || f.goodSnapshot())) {
+        recordStep(Step::RouteLine);
+        const ot::RouteStyle style = makeRouteStyle(f);
+        const ot::Dataset& places = dataset(10, Layer::Places);
+        ot::RouteStats stats;
+        ot::Context ctx(f.image);
+        ot::drawRoute(ctx, style.roadMode ? dataset(10, Layer::Land) : *f.land, projector, f.view, style, f.image,
+                      &stats, places.records.empty() ? nullptr : &places, f.regionPlaces());
+        if (stats.missingStations > 0) {
+            ot::logWrite(ot::kLogWarn, "render: Reiseroute — %d Stationsname(n) nicht gefunden", stats.missingStations);
+        }
+    }
+
+    frame::Marker marker;
+    f.markerBoxes.clear();
+    if (f.goodSnapshot() && pget(routeMarkerParam, t, true)) {
+        recordStep(Step::MarkerPlacement);
+        marker = frame::placeMarker(f.snapshot->result, easedProgress(t, false), f.view, s,
+                                    pget(routeMarkerSizeParam, t, 1.0));
+        f.markerBoxes = frame::markerBoxes(marker, s, mapOpacity * fetchRgba(routeMarkerColourParam, t).a);
+    }
+
+    std::vector<frame::StationLabel> stations;
+    std::vector<ot::Box> stationBoxes;
+    if (imported && inter) {
+        recordStep(Step::StationPlacement);
+        stations = frame::placeStationLabels(*inter, f.snapshot->result, f.importedRoute->names, f.view, s,
+                                             pget(placesOutlineParam, t, 0.0), f.markerBoxes);
+        for (const frame::StationLabel& label : stations) stationBoxes.push_back(label.box);
+    }
+
+    if (pget(showLabelsParam, t, false) && labelFace) {
+        recordStep(Step::CountryLabels);
+        ot::Context ctx(f.image);
+        ot::drawLabels(ctx, *f.land, projector, f.view, makeLabelStyle(f), *labelFace, &f.labelCount);
+    }
+
+    if (pget(placesShowParam, t, false) && labelFace) {
+        const ot::Dataset& places = dataset(pstr(placesOnlyParam, t).empty() ? f.level : 10, Layer::Places);
+        if (!places.records.empty()) {
+            recordStep(Step::WorldPlaces);
+            int drawn = 0;
+            ot::Context ctx(f.image);
+            ot::drawPlaces(ctx, places, projector, f.view, makeWorldPlaceStyle(f), *labelFace, &drawn, nullptr);
+        }
+    }
+
+    const bool credits = pget(showMapCreditsParam, t, false);
+    if (regionLoaded && inter) {
+        ot::Context ctx(f.image);
+        if (f.view.scale >= 256 && f.regionShow && pget(regionLabelsParam, t, true) &&
+            !f.region->places().records.empty()) {
+            int drawn = 0;
+            if (pchoice(regionStyleParam, 0.0, 0) == 1) {
+                recordStep(Step::RegionalLabels);
+                ot::drawRegionalLabels(ctx, *f.region, projector, f.view, makeRegionalLabelStyle(f, stationBoxes),
+                                       *inter, &drawn);
+            } else {
+                recordStep(Step::RegionalPlaces);
+                ot::drawPlaces(ctx, f.region->places(), projector, f.view, makeRegionalPlaceStyle(f), *inter, &drawn,
+                               nullptr);
+            }
+        }
+        if (credits && !imported) {
+            recordStep(Step::CreditsA);
+            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, f.region->tileMap, s, f.H, mapOpacity);
+        }
+    }
+
+    if (imported && inter) {
+        recordStep(Step::StationLabels);
+        ot::Context ctx(f.image);
+        ctx.setStrokeWidth(3.0 * s);
+        frame::drawStationLabels(ctx, *inter, stations, s, fetchRgba(placesTextColourParam, t),
+                                 pget(placesOutlineParam, t, 0.0), fetchRgba(placesOutlineColourParam, t));
+        if (credits) {
+            recordStep(Step::CreditsB);
+            frame::drawCredits(ctx, *inter, frame::Credits::Route, f.region && f.region->tileMap, s, f.H, 1.0);
+        }
+    }
+
+    if (marker.placed) {
+        recordStep(Step::RouteMarker);
+        ot::Context ctx(f.image);
+        frame::drawMarker(ctx, marker, s, fetchRgba(routeColourParam, t),
+                          mapOpacity * fetchRgba(routeMarkerColourParam, t).a);
+    }
+
+    if (f.goodSnapshot() && pget(routeHudParam, t, false) && inter) {
+        recordStep(Step::NavigationDisplay);
+        ot::Context ctx(f.image);
+        ot::drawNavigationHud(ctx, f.view, *inter, makeNavigationHud(f));
+    }
+
+    if (pget(infoShowParam, t, false) && labelFace) {
+        recordStep(Step::InfoBox);
+        bool drew = false;
+        ot::Context ctx(f.image);
+        ot::drawInfoBox(ctx, *f.land, projector, f.view, makeInfoBoxStyle(f), *labelFace, &drew);
+    }
+
+    recordStep(Step::PixelLook);
+    if (!ot::applyPixelStyle(f.image, makePixelStyle(f))) {
+        ot::logWrite(ot::kLogError, "render: Pixel-Raster konnte nicht angewandt werden");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,186 @@
+#include "instance/frame_overlays.hpp"
+
+#include <ot/context.hpp>
+#include <ot/dataset.hpp>
+#include <ot/image.hpp>
+#include <ot/path.hpp>
+#include <ot/projector.hpp>
+#include <ot/ring_path.hpp>
+#include <ot/road_router.hpp>
+#include <ot/road_route_camera.hpp>
+#include <ot/label_placement.hpp>
+#include <ot/view.hpp>
+
+#include <algorithm>
+
+namespace frame {
+
+namespace {
+
+// OpenStreetMap's attribution page and its page for reporting map errors.
+constexpr const char* kCopyrightAddress = "www.openstreetmap.org/copyright";
+constexpr const char* kFixAddress = "www.openstreetmap.org/fixthemap";
+
+constexpr const char* kStepNames[] = {
+    "base map",     "states outline",  "regional map", "pointers",       "route line",  "marker placement",
+    "station placement", "country labels", "world places", "regional labels", "regional places", "credits A",
+    "station labels", "credits B",     "route marker", "navigation display", "information box", "pixel look",
+    "scene opacity", "copy",           "timing line",
+};
+static_assert(std::size(kStepNames) == static_cast<size_t>(Step::TimingLine) + 1);
+
+uint32_t withAlpha(uint32_t rgb, uint32_t alpha) { return (std::min<uint32_t>(alpha, 255) << 24) | (rgb & 0xFFFFFFu); }
+
+// Projects a point with its longitude moved next to the view's centre.
+bool projectNear(const ot::Projector& projector, const ot::View& view, const ot::Point& point, double* x, double* y) {
+    return projector.project(ot::Projector::unwrapLon(point.lon, view.lon), point.lat, x, y);
+}
+
+}  // namespace
+
+const char* stepName(Step step) { return kStepNames[static_cast<size_t>(step)]; }
+
+__attribute__((weak)) void recordStep(Step) {}
+
+uint32_t packTruncated(const ot::Rgba& c) {
+    auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0); };
+    // NaN fails every comparison in clamp and would stay NaN: count it as 0.
+    auto safe = [&](double v) { return v == v ? byte(v) : 0u; };
+    return safe(c.a) << 24 | safe(c.r) << 16 | safe(c.g) << 8 | safe(c.b);
+}
+
+void drawStatesOutline(ot::Image& image, const ot::Dataset& states, const ot::View& view, double widthPx,
+                       const ot::Rgba& colour) {
+    if (states.records.empty()) return;
+    const ot::Projector projector(view);
+    ot::Path path;
+    std::vector<ot::Point> scratch;
+    int32_t rings = 0;
+    for (const ot::CountryRecord& record : states.records) ot::appendLayerPath(&path, states, record, projector, &scratch, &rings);
+    if (path.isEmpty()) return;
+    ot::Context ctx(image);
+    ctx.setStrokeWidth(widthPx);
+    ctx.strokePath(path, packTruncated(colour));
+}
+
+Marker placeMarker(const ot::RoadRouteResult& route, double progress, const ot::View& view, double s,
+                   double markerSize) {
+    Marker marker;
+    ot::Point point;
+    if (!ot::roadRoutePosition(route, progress, &point)) return marker;
+    const ot::Projector projector(view);
+    if (!projectNear(projector, view, point, &marker.x, &marker.y)) return marker;
+    marker.radius = 5.0 * s * markerSize;
+    marker.placed = true;
+    return marker;
+}
+
+std::vector<ot::Box> markerBoxes(const Marker& marker, double s, double alpha) {
+    if (!marker.placed || !(alpha > 0)) return {};
+    const double half = 5.0 * s + marker.radius;
+    return {ot::Box{marker.x - half, marker.y - half, marker.x + half, marker.y + half}};
+}
+
+void drawMarker(ot::Context& ctx, const Marker& marker, double s, const ot::Rgba& routeColour, double alpha) {
+    const double a = std::clamp(alpha == alpha ? alpha : 0.0, 0.0, 1.0);
+    const ot::Rgba halo{routeColour.r, routeColour.g, routeColour.b, 0.2 * a};
+    const ot::Rgba ring{0xF0 / 255.0, 0xF7 / 255.0, 1.0, a};
+    const ot::Rgba core{routeColour.r, routeColour.g, routeColour.b, a};
+    ctx.setFillStyle(ot::toBl(halo));
+    ctx.fillCircle(marker.x, marker.y, 5.0 * s + marker.radius);
+    ctx.setFillStyle(ot::toBl(ring));
+    ctx.fillCircle(marker.x, marker.y, 2.0 * s + marker.radius);
+    ctx.setFillStyle(ot::toBl(core));
+    ctx.fillCircle(marker.x, marker.y, marker.radius);
+}
+
+std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot::RoadRouteResult& route,
+                                             const std::vector<std::string>& names, const ot::View& view, double s,
+                                             double placesOutline, const std::vector<ot::Box>& obstacles) {
+    std::vector<StationLabel> labels;
+    ot::Font font;
+    if (!font.create(face, 18.0 * s)) return labels;
+    const ot::Projector projector(view);
+    const double grow = s * std::max(1.0 + 0.5 * placesOutline, 6.0);
+    const size_t count = std::min(route.stations.size(), names.size());
+    for (size_t i = 0; i < count; ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        if (!projectNear(projector, view, route.stations[i], &x, &y)) continue;
+        ot::GlyphRun run;
+        if (!font.shape(names[i], &run)) continue;
+        ot::Path outline;
+        font.appendOutlines(run, 0.0, 0.0, &outline);
+        const auto bounds = outline.boundingBox();
+        if (!bounds) continue;
+        StationLabel label;
+        label.text = names[i];
+        label.position = {x + 13.0 * s, y - 13.0 * s};
+        label.box = {label.position.x + bounds->x0 - grow, label.position.y + bounds->y0 - grow,
+                     label.position.x + bounds->x1 + grow, label.position.y + bounds->y1 + grow};
+        labels.push_back(std::move(label));
+    }
+    // Each label moves against the others as they stand, earlier ones already moved.
+    for (size_t i = 0; i < labels.size(); ++i) {
+        std::vector<ot::Box> others;
+        for (size_t j = 0; j < labels.size(); ++j) {
+            if (j != i) others.push_back(labels[j].box);
+        }
+        const ot::Vec2 shift = ot::labelOffsetAroundBoxes(labels[i].box, obstacles, view, 2.0 * s, others, 0.0);
+        labels[i].position.x += shift.x;
+        labels[i].position.y += shift.y;
+        labels[i].box = {labels[i].box.x0 + shift.x, labels[i].box.y0 + shift.y, labels[i].box.x1 + shift.x,
+                         labels[i].box.y1 + shift.y};
+    }
+    return labels;
+}
+
+void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::vector<StationLabel>& labels, double s,
+                       const ot::Rgba& textColour, double outline, const ot::Rgba& outlineColour) {
+    ot::Font font;
+    if (!font.create(face, 18.0 * s)) return;
+    for (const StationLabel& label : labels) {
+        if (outline > 0 && textColour.a > 0) {
+            ctx.setStrokeWidth(s * outline);
+            ctx.setStrokeStyle(
+                ot::toBl(ot::Rgba{outlineColour.r, outlineColour.g, outlineColour.b, textColour.a * outlineColour.a}));
+            ctx.strokeText(label.position.x, label.position.y, font, label.text);
+        }
+        ctx.setFillStyle(ot::toBl(textColour));
+        ctx.fillText(label.position.x, label.position.y, font, label.text);
+    }
+}
+
+std::string creditsText(Credits line, bool tileMap) {
+    std::string text = tileMap ? "OpenFreeMap · © OpenMapTiles · © OpenStreetMap · " : "© OpenStreetMap-Mitwirkende · ";
+    if (line == Credits::Route) text += "Route: OSRM · ";
+    text += kCopyrightAddress;
+    if (line == Credits::Route) {
+        text += " · ";
+        text += kFixAddress;
+    }
+    return text;
+}
+
+void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, bool tileMap, double s, int height,
+                 double mapOpacity) {
+    ot::Font font;
+    if (!font.create(face, 13.0 * s)) return;
+    uint32_t haloAlpha = 220;
+    uint32_t fillAlpha = 255;
+    if (line == Credits::RegionalMap) {
+        const double opacity = mapOpacity == mapOpacity ? std::clamp(mapOpacity, 0.0, 1.0) : 0.0;
+        fillAlpha = static_cast<uint32_t>(opacity * 255.0);
+        haloAlpha = fillAlpha * 220 / 255;
+    }
+    const std::string text = creditsText(line, tileMap);
+    const double x = 16.0 * s;
+    const double y = height - 16.0 * s;
+    ctx.setStrokeWidth(3.0 * s);
+    ctx.setStrokeStyle(withAlpha(0x000000u, haloAlpha));
+    ctx.strokeText(x, y, font, text);
+    ctx.setFillStyle(withAlpha(0xEBF0F5u, fillAlpha));
+    ctx.fillText(x, y, font, text);
+}
+
+}  // namespace frame

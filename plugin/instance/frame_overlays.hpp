@@ -1,0 +1,103 @@
+#pragma once
+// The steps of a frame after the camera, and what the instance draws itself: the states outline,
+// the route marker, the station labels of an imported route and the credits line. Sizes given
+// here are pixels at 1080 lines, multiplied by the frame scale s = height / 1080.
+
+#include <ot/font.hpp>
+#include <ot/geometry2d.hpp>
+#include <ot/rgba.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ot {
+class Context;
+class Image;
+struct Dataset;
+struct RoadRouteResult;
+struct View;
+}  // namespace ot
+
+namespace frame {
+
+// The steps of a frame in drawing order, each reported when it runs.
+enum class Step {
+    BaseMap,
+    StatesOutline,
+    RegionalMap,
+    Pointers,
+    RouteLine,
+    MarkerPlacement,
+    StationPlacement,
+    CountryLabels,
+    WorldPlaces,
+    RegionalLabels,
+    RegionalPlaces,
+    CreditsA,
+    StationLabels,
+    CreditsB,
+    RouteMarker,
+    NavigationDisplay,
+    InfoBox,
+    PixelLook,
+    SceneOpacity,
+    Copy,
+    TimingLine,
+};
+
+const char* stepName(Step step);
+
+// Told of every step that runs. The shipped plug-in does nothing here; a test build of the
+// bundle links its own definition to record the order.
+void recordStep(Step step);
+
+// Channels clamped to 0..1, times 255, truncated; packed 0xAARRGGBB.
+uint32_t packTruncated(const ot::Rgba& colour);
+
+// One path of every record of the states set, stroked once. Nothing for a set without records.
+void drawStatesOutline(ot::Image& image, const ot::Dataset& states, const ot::View& view, double widthPx,
+                       const ot::Rgba& colour);
+
+struct Marker {
+    bool placed = false;
+    double x = 0.0;
+    double y = 0.0;
+    double radius = 0.0;  // core radius m
+};
+
+// The marker at the eased progress of the route; unplaced when the route gives no point there or
+// the point lies on the far side of the globe.
+Marker placeMarker(const ot::RoadRouteResult& route, double progress, const ot::View& view, double s,
+                   double markerSize);
+
+// The marker's keep-out box (half side 5 s + m), or nothing when the marker is unplaced or fully
+// transparent.
+std::vector<ot::Box> markerBoxes(const Marker& marker, double s, double alpha);
+
+// Halo, ring and core discs of the marker, in the route colour at `alpha`.
+void drawMarker(ot::Context& ctx, const Marker& marker, double s, const ot::Rgba& routeColour, double alpha);
+
+struct StationLabel {
+    std::string text;
+    ot::Vec2 position;  // baseline start
+    ot::Box box;        // outline box at the position, grown on all sides
+};
+
+// Labels beside each station that projects and shapes, then moved one after the other off the
+// marker boxes and the other labels.
+std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot::RoadRouteResult& route,
+                                             const std::vector<std::string>& names, const ot::View& view, double s,
+                                             double placesOutline, const std::vector<ot::Box>& markerBoxes);
+
+// The labels in the text colour, first outlined when `outline` is above 0 and the text visible.
+void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::vector<StationLabel>& labels, double s,
+                       const ot::Rgba& textColour, double outline, const ot::Rgba& outlineColour);
+
+// The sources line at the bottom left: line A names the regional map, line B also the route.
+enum class Credits { RegionalMap, Route };
+std::string creditsText(Credits line, bool tileMap);
+void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, bool tileMap, double s, int height,
+                 double mapOpacity);
+
+}  // namespace frame

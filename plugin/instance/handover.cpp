@@ -1,0 +1,59 @@
+#include "instance/handover.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace handover {
+
+std::string handOverPath(std::string_view fileName) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return {};
+    std::string path = home;
+    if (path.back() != '/') path += '/';
+    path += "Library/Application Support/Orbiterra/";
+    path += fileName;
+    return path;
+}
+
+std::string_view lastComponent(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
+// The bytes before the first line feed; nothing for an unreadable or empty file or a longer line.
+std::optional<std::string> firstLine(const std::string& file) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in) return std::nullopt;
+    std::string line;
+    char buffer[kMaxLineBytes + 1];
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get());
+    if (got == 0) return std::nullopt;
+    const std::string_view read(buffer, got);
+    const auto feed = read.find('\n');
+    if (feed != std::string_view::npos) return std::string(read.substr(0, feed));
+    // No line feed among kMaxLineBytes + 1 bytes: the line is too long.
+    if (got > kMaxLineBytes) return std::nullopt;
+    return std::string(read);
+}
+
+}  // namespace
+
+std::optional<std::string> readHandOver(const std::string& file, std::string_view wanted) {
+    auto line = firstLine(file);
+    if (!line) return std::nullopt;
+    // A NUL would cut the path short in every system call that receives it.
+    if (line->find('\0') != std::string::npos) return std::nullopt;
+    // Only absolute paths: a relative one would depend on the host's working folder.
+    if (line->empty() || line->front() != '/') return std::nullopt;
+    if (lastComponent(*line) != wanted) return std::nullopt;
+    struct stat info {};
+    if (::stat(line->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return line;
+}
+
+}  // namespace handover

@@ -1,0 +1,105 @@
+// Reading a hand-over file: only an absolute path to an existing regular file with the right
+// last component counts.
+#include "instance/handover.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HandOverReader : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "handover.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "pkg");
+        std::ofstream(dir / "pkg" / "origin.otd") << "x";
+        std::ofstream(dir / "pkg" / "route.otd") << "x";
+        fs::create_directories(dir / "folder" / "origin.otd");
+        fs::create_symlink(dir / "pkg" / "origin.otd", dir / "link-origin.otd");
+        fs::create_directories(dir / "linked");
+        fs::create_symlink(dir / "pkg" / "origin.otd", dir / "linked" / "origin.otd");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& content) const {
+        const std::string file = (dir / "last-import.txt").string();
+        std::ofstream(file, std::ios::binary) << content;
+        return file;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(HandOverReader, AcceptsOnlyUsableFirstLines) {
+    const std::string origin = (dir / "pkg" / "origin.otd").string();
+    const std::string linked = (dir / "linked" / "origin.otd").string();
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* wanted;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"path and line feed", origin + "\n", "origin.otd", origin},
+        {"no final line feed", origin, "origin.otd", origin},
+        {"only the first line", origin + "\nsecond\n", "origin.otd", origin},
+        {"a link is kept, not resolved", linked + "\n", "origin.otd", linked},
+        {"route file", (dir / "pkg" / "route.otd").string() + "\n", "route.otd", (dir / "pkg" / "route.otd").string()},
+        {"empty file", "", "origin.otd", std::nullopt},
+        {"empty line", "\n" + origin + "\n", "origin.otd", std::nullopt},
+        {"carriage return", origin + "\r\n", "origin.otd", std::nullopt},
+        {"trailing space", origin + " \n", "origin.otd", std::nullopt},
+        {"relative path", "pkg/origin.otd\n", "origin.otd", std::nullopt},
+        {"wrong last component", (dir / "pkg" / "route.otd").string() + "\n", "origin.otd", std::nullopt},
+        {"upper case", (dir / "pkg" / "ORIGIN.OTD").string() + "\n", "origin.otd", std::nullopt},
+        {"not a regular file", (dir / "folder" / "origin.otd").string() + "\n", "origin.otd", std::nullopt},
+        {"missing target", (dir / "gone" / "origin.otd").string() + "\n", "origin.otd", std::nullopt},
+        {"NUL byte", (dir / "pkg").string() + std::string("\0/x/", 4) + "origin.otd\n", "origin.otd", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(handover::readHandOver(write(c.content), c.wanted), c.expected);
+    }
+}
+
+TEST_F(HandOverReader, FirstLineOfAtMost4096Bytes) {
+    // Long paths padded with runs of "/", which name the same file. The system takes paths below
+    // 4096 bytes, so the longest usable line has 4095.
+    const std::string origin = (dir / "pkg" / "origin.otd").string();
+    const auto padded = [&](std::size_t length) { return std::string(length - origin.size(), '/') + origin; };
+    EXPECT_EQ(handover::readHandOver(write(padded(4095) + "\n"), "origin.otd"), padded(4095));
+    EXPECT_EQ(handover::readHandOver(write(padded(4095)), "origin.otd"), padded(4095));
+    EXPECT_EQ(handover::readHandOver(write(padded(4097) + "\n"), "origin.otd"), std::nullopt);
+    EXPECT_EQ(handover::readHandOver(write(padded(5000)), "origin.otd"), std::nullopt);
+}
+
+TEST_F(HandOverReader, MissingOrUnreadableFile) {
+    EXPECT_EQ(handover::readHandOver((dir / "absent.txt").string(), "origin.otd"), std::nullopt);
+    EXPECT_EQ(handover::readHandOver((dir / "folder").string(), "origin.otd"), std::nullopt);
+}
+
+TEST(HandOverPath, UnderHomesApplicationSupport) {
+    const char* saved = std::getenv("HOME");
+    const std::string keep = saved ? saved : "";
+    ::setenv("HOME", "/home/someone/", 1);
+    EXPECT_EQ(handover::handOverPath(handover::kRouteFile),
+              "/home/someone/Library/Application Support/Orbiterra/last-route.txt");
+    ::setenv("HOME", "", 1);
+    EXPECT_EQ(handover::handOverPath(handover::kPlaceFile), "");
+    ::unsetenv("HOME");
+    EXPECT_EQ(handover::handOverPath(handover::kPlaceFile), "");
+    if (saved) ::setenv("HOME", keep.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The instance's own edits through the host: presets as ordered write logs, the visibility pass,
+// route status texts and the search-app start from a bundle whose app is a stand-in.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "instance_test_support.hpp"
+
+using namespace instancetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names the plug-in wrote, in order, as the host reported them.
+std::string pluginWrites(const ofxhost::Instance& instance) {
+    std::string names;
+    for (const ofxhost::ChangeRecord& change : instance.changes()) {
+        if (change.reason == "OfxChangePluginEdited") names += change.name + " ";
+    }
+    return names;
+}
+
+const char* const kResetThroughDepthBlur =
+    "pixelEnabled labelBoxes regionCustomColours landStyle regionStyle routeHud markGlow glowPulse vignette "
+    "landShadow depthBlur ";
+const char* const kResetAfterTilt =
+    "gridMode borderGlow landOutline routeGlow drawBorders showLabels anaglyph dayNight starsShow sunShow "
+    "landGradient grain dimOthers vignetteShape ";
+
+TEST(InstanceEdits, PresetsWriteTheirValuesInOrder) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        for (int preset : {7, 11, 8}) {
+            instance.clearRecords();
+            instance.setValue("preset", {double(preset)});
+            out += pluginWrites(instance) + "|";
+        }
+        const auto colour = instance.value("routeColour", 0);
+        out += std::to_string(colour[2]) + "," + std::to_string(instance.value("pointerStyle", 0)[0]);
+    });
+    const std::string comparison = std::string(kResetThroughDepthBlur) + "tiltX " + kResetAfterTilt +
+                                   "waterColour landColour dimOthers drawBorders borderWidth borderColour showLabels "
+                                   "vignette vignetteAmount |";
+    const std::string other = std::string(kResetThroughDepthBlur) + kResetAfterTilt + "waterColour landColour markColour |";
+    const std::string studioMap =
+        std::string(kResetThroughDepthBlur) + kResetAfterTilt +
+        "routeHud fillWater regionStyle waterColour landColour markColour pointerColour pointerStyle drawBorders "
+        "borderWidth borderColour landOutline landOutlineWidth landOutlineColour showLabels labelFont labelMode "
+        "labelUpper labelSize labelColour labelOutline labelOutlineColour placesDotColour placesTextColour "
+        "placesOutline placesOutlineColour routeColour routeMarkerColour routeStopColour pointerGlow routeWidth "
+        "routeArc vignetteAmount vignetteWidth vignetteSoftness vignetteColour |";
+    EXPECT_EQ(o.out, comparison + other + studioMap + "1.000000,3.000000");
+    EXPECT_EQ(o.logged("Preset 11 angewandt").size(), 1u);
+}
+
+// Sum of every property value the plug-in has written into the parameters.
+int propertyWrites(const ofxhost::Instance& instance, const std::vector<std::string>& names) {
+    int writes = 0;
+    for (const std::string& name : names) writes += instance.paramProperties(name).pluginWrites();
+    return writes;
+}
+
+TEST(InstanceEdits, VisibilityPassWritesOnlyChanges) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        const std::vector<std::string> names = {"regionGroup", "regionShow", "placesGroup", "placesShow",
+                                                "labelColour", "routeStations", "tiltX", "routeEmbedded"};
+        auto secret = [&](const std::string& name) {
+            return std::to_string(instance.paramProperties(name).getInt("OfxParamPropSecret"));
+        };
+        instance.setValue("inspectorWorkspace", {3});
+        instance.setValue("inspectorDetail", {1});
+        for (const std::string& name : names) out += secret(name);
+        out += "|";
+        const int before = propertyWrites(instance, names);
+        instance.setValue("drawBorders", instance.value("drawBorders", 0));
+        out += std::to_string(propertyWrites(instance, names) - before) + "|";
+        instance.setValue("routeMode", {2});
+        out += std::to_string(instance.paramProperties("routeStations").getInt("OfxParamPropEnabled"));
+    });
+    // Workspace 3: the places group stays; the region group and its members, the route and view
+    // controls go; routeEmbedded is always hidden.
+    EXPECT_EQ(o.out, "11000111|0|0");
+}
+
+TEST(InstanceEdits, RouteStatusTexts) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        out += instance.stringValue("routeInfo", 0) + "|";
+        instance.setValue("routeMode", {2});
+        out += instance.stringValue("routeInfo", 0) + "|";
+        instance.setValue("routeMode", {1});
+        out += instance.stringValue("routeInfo", 0) + "|";
+        instance.pressButton("routeExample");
+        out += instance.stringValue("routeInfo", 0) + "|";
+        out += std::to_string(instance.value("regionSource", 0)[0]) + std::to_string(instance.value("regionShow", 0)[0]);
+        out += "|" + std::to_string(instance.stringValue("routeEmbedded", 0).rfind("OTR1:", 0) == 0) + "|";
+        instance.setString("routeEmbedded", "OTR1:zz");
+        out += instance.stringValue("routeInfo", 0) + "|" + instance.stringValue("routeEmbedded", 0) + "|";
+        instance.setString("routeFile", "route.otd");
+        out += instance.stringValue("routeEmbedded", 0) + "|" + instance.stringValue("routeInfo", 0);
+    });
+    std::vector<std::string> parts;
+    std::stringstream in(o.out);
+    for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
+    ASSERT_EQ(parts.size(), 10u) << o.out;
+    EXPECT_EQ(parts[0], "Luftlinie: geografischer Bogen zwischen Stationen.");
+    EXPECT_EQ(parts[1], "Route planen öffnen, Stationen auswählen und berechnen. Internet erforderlich. Danach "
+                        "Letzte Route laden.");
+    EXPECT_EQ(parts[2], "Routenstatus\nTechnische Details:\nZuerst eine Ortskarte laden.");
+    const std::string ready = "Online-Route bereit · ";
+    const std::string stored = " km · OSRM / OpenStreetMap. Geometrie im Projekt gespeichert.";
+    EXPECT_EQ(parts[3].rfind(ready, 0), 0u) << parts[3];
+    ASSERT_GT(parts[3].size(), ready.size() + stored.size());
+    EXPECT_EQ(parts[3].substr(parts[3].size() - stored.size()), stored);
+    EXPECT_EQ(parts[4], "4.0000001.000000");
+    EXPECT_EQ(parts[5], "1");
+    EXPECT_EQ(parts[6].rfind("Routenstatus\nTechnische Details:\n", 0), 0u) << parts[6];
+    EXPECT_GT(parts[6].size(), std::string("Routenstatus\nTechnische Details:\n").size());
+    EXPECT_EQ(parts[7], "OTR1:zz");
+    // A route file without a folder is no package: nothing loads and the stored route is dropped.
+    EXPECT_EQ(parts[8], "");
+    EXPECT_EQ(parts[9], "Routenstatus\nTechnische Details:\n");
+}
+
+// A bundle of the real plug-in whose search app is a stand-in recording its arguments.
+class TempBundle {
+public:
+    explicit TempBundle(bool withApp) {
+        std::string pattern = (fs::temp_directory_path() / "bundle.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        root = pattern;
+        const fs::path contents = root / "Orbiterra.ofx.bundle" / "Contents";
+        fs::create_directories(contents / "Linux-x86-64");
+        fs::create_directories(contents / "Resources" / "tools");
+        fs::copy_file(fs::path(realBundle()) / "Contents" / "Linux-x86-64" / "Orbiterra.ofx",
+                      contents / "Linux-x86-64" / "Orbiterra.ofx");
+        record = (root / "arguments.txt").string();
+        if (withApp) {
+            const fs::path app = contents / "Resources" / "tools" / "Orbiterra-Orte";
+            std::ofstream(app) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << record << ".tmp'\nmv '"
+                               << record << ".tmp' '" << record << "'\n";
+            fs::permissions(app, fs::perms::owner_all);
+        }
+    }
+    ~TempBundle() { fs::remove_all(root); }
+    std::string bundle() const { return (root / "Orbiterra.ofx.bundle").string(); }
+    std::string arguments() const {
+        for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record);
+        std::stringstream text;
+        text << in.rdbuf();
+        fs::remove(record);
+        return text.str();
+    }
+    fs::path root;
+    std::string record;
+};
+
+TEST(InstanceEdits, SearchAppStartsWithTheModesArguments) {
+    TempBundle temp(true);
+    const Outcome o = run(temp.bundle(), [&](ofxhost::Instance& instance, std::string& out) {
+        instance.pressButton("regionImport");
+        out += temp.arguments() + "|" + instance.stringValue("regionInfo", 0) + "|";
+        instance.pressButton("routePlan");
+        out += temp.arguments() + "|" + instance.stringValue("routeInfo", 0);
+    });
+    EXPECT_EQ(o.out, "|Ort im Suchfenster auswählen und herunterladen. Danach hier Letzten Import laden wählen.|"
+                     "--route\n|Route planen öffnen, Stationen auswählen und berechnen. Internet erforderlich. "
+                     "Danach Letzte Route laden.");
+}
+
+TEST(InstanceEdits, MissingSearchAppIsReported) {
+    TempBundle temp(false);
+    const Outcome o = run(temp.bundle(), [](ofxhost::Instance& instance, std::string& out) {
+        instance.pressButton("routePlan");
+        out += instance.stringValue("regionInfo", 0);
+    });
+    EXPECT_EQ(o.out, "Der mitgelieferte Ortsimporter fehlt. Bitte das vollständige Pluginpaket installieren.");
+}
+
+TEST(InstanceEdits, LastImportReadsTheHandOverInsideOneEditBlock) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        const std::string folder = std::string(std::getenv("HOME")) + "/Library/Application Support/Orbiterra";
+        fs::create_directories(folder);
+        instance.pressButton("regionUseImport");
+        out += instance.stringValue("regionInfo", 0) + "|";
+        const std::string origin = std::string(ORBITERRA_TEST_RESOURCES_DIR) + "/maps/hamburg/origin.otd";
+        std::ofstream(folder + "/last-import.txt") << origin << "\n";
+        instance.clearRecords();
+        instance.pressButton("regionUseImport");
+        out += instance.stringValue("regionFile", 0) == origin ? "file|" : "nofile|";
+        for (const ofxhost::EditRecord& edit : instance.edits()) out += (edit.begin ? "+" : "-") + edit.name;
+        out += "|" + instance.stringValue("regionInfo", 0).substr(0, 18);
+    });
+    EXPECT_EQ(o.out, "Noch kein gültiger Import vorhanden. Zuerst Ort suchen öffnen und den Download abschließen.|"
+                     "file|+Importierten Ort laden-|Eigene Ortsdaten: ");
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "draw/label_common.hpp"
+#include "labels_fixture.hpp"
+#include "ot/context.hpp"
+#include "ot/label_style.hpp"
+#include "ot/labels.hpp"
+#include "ot/projector.hpp"
+#include "world_fixture.hpp"
+
+namespace ot::test {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// A 1920 x 1080 flat frame shows 360 degrees: 16/3 pixels per degree, the centre at (960, 540).
+constexpr double kPxPerDegree = 1920.0 / 360.0;
+
+struct Drawn {
+  Image image;
+  int count = -1;
+};
+
+Drawn drawCountries(const Dataset& data, const LabelStyle& style, View view = frameView(1920, 1080)) {
+  Drawn out{Image(std::max(view.width, 1), std::max(view.height, 1)), -1};
+  const FontFace face = labelFace();
+  Context ctx(out.image);
+  drawLabels(ctx, data, Projector(view), view, style, face, &out.count);
+  ctx.end();
+  return out;
+}
+
+TEST(CountryLabels, LowestRankWinsTheSharedPlaceAndEqualRanksKeepFileOrder) {
+  struct Case {
+    float wideRank;
+    float narrowRank;
+    bool wideWins;
+  };
+  for (const Case& c : {Case{5, 1, false}, Case{1, 5, true}, Case{3, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << "ranks " << c.wideRank << " / " << c.narrowRank);
+    const Dataset data = loadItems({labelItem("Mmmmmmmmmmmmmmmm", 0, 0, c.wideRank), labelItem("Il", 0, 0, c.narrowRank)});
+    const Drawn d = drawCountries(data, LabelStyle{});
+    EXPECT_EQ(d.count, 1);
+    const InkBox ink = inkOf(d.image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(ink.width() > 100, c.wideWins) << "ink " << ink.width() << " px wide";
+  }
+}
+
+TEST(CountryLabels, RankLimitAndZoomWindow) {
+  // At scale 1 on 1920 pixels the zoom level is log2(7.5), about 2.91.
+  struct Case {
+    const char* what;
+    float rank;
+    double labelRank;
+    float minZoom;
+    float maxZoom;
+    bool constantSize;
+    int expected;
+  };
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"rank equal to the limit", 4, 4, none, none, true, 1},
+      {"rank above the limit", 4.5f, 4, none, none, true, 0},
+      {"inside the zoom window", 2, 10, 2, 4, true, 1},
+      {"below the minimum zoom", 2, 10, 3, none, true, 0},
+      {"above the maximum zoom", 2, 10, none, 2.5f, true, 0},
+      {"growing labels ignore the window", 2, 10, 3, 2.5f, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabelStyle style;
+    style.labelRank = c.labelRank;
+    style.constantSize = c.constantSize;
+    EXPECT_EQ(drawCountries(loadItems({labelItem("Island", 0, 0, c.rank, c.minZoom, c.maxZoom)}), style).count,
+              c.expected);
+  }
+}
+
+TEST(CountryLabels, SizeLimits) {
+  // Rank 7 gives 13 px times the size factor at 1080 lines.
+  const Dataset data = loadItems({labelItem("H", 0, 0, 7)});
+  struct Case {
+    double labelSize;
+    int height;
+    int expected;
+  };
+  for (const Case& c : {Case{0.38, 1080, 0}, Case{0.4, 1080, 1}, Case{1, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "size " << c.labelSize << " height " << c.height);
+    LabelStyle style;
+    style.labelSize = c.labelSize;
+    EXPECT_EQ(drawCountries(data, style, frameView(1920, c.height)).count, c.expected);
+  }
+  // 1300 px is drawn at 400 px: a capital H is then about 0.73 em tall.
+  LabelStyle huge;
+  huge.labelSize = 100;
+  const Drawn d = drawCountries(data, huge);
+  EXPECT_EQ(d.count, 1);
+  const InkBox ink = inkOf(d.image);
+  EXPECT_GT(ink.height(), 260);
+  EXPECT_LT(ink.height(), 320);
+}
+
+TEST(CountryLabels, OverlappingLabelIsDroppedAndOneThatFitsIsKept) {
+  struct Case {
+    double latGap;
+    int expected;
+  };
+  // Rank-3 labels are 20.6 px high with a box of about 19 px: 3 degrees (16 px) apart they
+  // overlap, 20 degrees (107 px) apart they fit.
+  for (const Case& c : {Case{3, 1}, Case{20, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.latGap << " degrees apart");
+    const Dataset data = loadItems({labelItem("Alpha", 0, 0, 3), labelItem("Beta", 0, -c.latGap, 3)});
+    EXPECT_EQ(drawCountries(data, LabelStyle{}).count, c.expected);
+  }
+}
+
+TEST(CountryLabels, ColoursOutlineAndBoxes) {
+  const Dataset data = loadItems({labelItem("HHHH", 0, 0, 0)});
+  LabelStyle style;
+  style.labelSize = 3;
+  style.labelColour = {1, 0, 0, 1};
+  style.labelOutlineColour = {0, 0, 1, 1};
+  const auto isBlue = [](uint32_t p) { return p == 0xFF0000FFu; };
+  const auto isRed = [](uint32_t p) { return p == 0xFFFF0000u; };
+
+  Drawn plain = drawCountries(data, style);
+  EXPECT_GT(inkWhere(plain.image, isRed).pixels, 100);
+  EXPECT_EQ(inkWhere(plain.image, isBlue).pixels, 0);
+
+  style.labelOutline = 4;
+  Drawn outlined = drawCountries(data, style);
+  EXPECT_GT(inkWhere(outlined.image, isBlue).pixels, 100);
+  EXPECT_GT(inkWhere(outlined.image, isRed).pixels, 100);
+
+  style.labelOutline = 0;
+  style.labelBoxes = true;
+  Drawn boxed = drawCountries(data, style);
+  ASSERT_EQ(boxed.count, 1);
+  // The frame is filled with the outline colour; its inside corner is away from the text and the edge.
+  const InkBox frame = inkOf(boxed.image);
+  EXPECT_EQ(boxed.image.pixelAt(frame.x0 + 3, frame.y0 + 3), 0xFF0000FFu);
+  EXPECT_GT(inkWhere(boxed.image, isRed).pixels, 100);
+  // The ink sits centred on the anchor.
+  EXPECT_NEAR(frame.centreX(), 960, 2);
+  EXPECT_NEAR(frame.centreY(), 540, 2);
+}
+
+TEST(CountryLabels, BoxedLabelNearTheEdgeIsDroppedPlainOneIsDrawn) {
+  const Dataset data = loadItems({labelItem("Rand", (4 - 960) / kPxPerDegree, 0, 3)});
+  LabelStyle style;
+  EXPECT_EQ(drawCountries(data, style).count, 1);
+  style.labelBoxes = true;
+  EXPECT_EQ(drawCountries(data, style).count, 0);
+}
+
+TEST(CountryLabels, CapitalsOfAsciiAndLatinOneLetters) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"abc xyz", "ABC XYZ"},
+      {"Rumänien", "RUMÄNIEN"},
+      {"Österreich", "ÖSTERREICH"},
+      {"São Tomé und Príncipe", "SÃO TOMÉ UND PRÍNCIPE"},
+      {"straße", "STRAßE"},        // ß has no capital in use here
+      {"1÷2 ÿ", "1÷2 ÿ"},          // the division sign is no letter; ÿ's capital lies elsewhere
+      {"Łódź Кипр", "ŁÓDź Кипр"},  // beyond Latin-1 only ASCII letters change
+      {"ab\xC3", "AB\xC3"},        // a cut-off sequence at the end stays as it is
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(upperUtf8(c.in), c.out);
+  }
+  LabelStyle upper;
+  upper.labelUpper = true;
+  EXPECT_TRUE(sameBytes(drawCountries(loadItems({labelItem("Peru", 0, 0, 2)}), upper).image,
+                        drawCountries(loadItems({labelItem("PERU", 0, 0, 2)}), LabelStyle{}).image));
+}
+
+TEST(CountryLabels, GermanNameIsPreferred) {
+  OtdItem item = labelItem("Germany", 0, 0, 2);
+  item.localName = "Deutschland";
+  EXPECT_TRUE(sameBytes(drawCountries(loadItems({item}), LabelStyle{}).image,
+                        drawCountries(loadItems({labelItem("Deutschland", 0, 0, 2)}), LabelStyle{}).image));
+}
+
+TEST(CountryLabels, LabelPointAcrossTheAntimeridianShowsOnTheNearCopy) {
+  View view = frameView(1920, 1080);
+  view.lon = 170;
+  const Drawn d = drawCountries(loadItems({labelItem("Samoa", -172, 0, 3)}), LabelStyle{}, view);
+  EXPECT_EQ(d.count, 1);
+  EXPECT_NEAR(inkOf(d.image).centreX(), 960 + 18 * kPxPerDegree, 3);
+}
+
+TEST(CountryLabels, NothingWithoutFaceOrWhenSwitchedOff) {
+  const Dataset data = loadItems({labelItem("Island", 0, 0, 2)});
+  const View view = frameView(1920, 1080);
+  Image image(1920, 1080);
+  int count = 42;
+  {
+    Context ctx(image);
+    drawLabels(ctx, data, Projector(view), view, LabelStyle{}, FontFace{}, &count);
+  }
+  EXPECT_EQ(count, 0);
+  LabelStyle off;
+  off.showLabels = false;
+  EXPECT_EQ(drawCountries(data, off).count, 0);
+  EXPECT_EQ(coveredPixels(image), 0);
+}
+
+TEST(LabelSorting, StableWithNaNLastInBothDirections) {
+  const std::vector<double> keys{3, kNaN, 1, 3, kNaN, 2};
+  std::vector<uint32_t> up = allIndices(keys.size());
+  sortIndices(&up, false, [&](uint32_t i) { return keys[i]; });
+  EXPECT_EQ(up, (std::vector<uint32_t>{2, 5, 0, 3, 1, 4}));
+  std::vector<uint32_t> down = allIndices(keys.size());
+  sortIndices(&down, true, [&](uint32_t i) { return keys[i]; });
+  EXPECT_EQ(down, (std::vector<uint32_t>{0, 3, 5, 2, 1, 4}));
+}
+
+TEST(LabelSorting, TouchingBoxesCountAsOverlapping) {
+  const Box a{10, 10, 20, 20};
+  struct Case {
+    Box b;
+    bool touches;
+  };
+  for (const Case& c : {Case{{20, 10, 30, 20}, true}, Case{{10, 20, 20, 30}, true}, Case{{20, 20, 30, 30}, true},
+                        Case{{20.001, 10, 30, 20}, false}, Case{{0, 0, 9.999, 30}, false}, Case{{12, 12, 14, 14}, true}}) {
+    SCOPED_TRACE(testing::Message() << c.b.x0 << "," << c.b.y0);
+    EXPECT_EQ(touchesOrOverlaps(a, c.b), c.touches);
+    EXPECT_EQ(touchesOrOverlaps(c.b, a), c.touches);
+  }
+}
+
+}  // namespace
+}  // namespace ot::test
