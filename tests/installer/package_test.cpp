@@ -103,4 +103,21 @@ TEST(Packaging, PackageReplacesTheFormerOneWhole) {
   EXPECT_TRUE(itemsNamed(dir.path(), ".pkg").empty());
 }
 
+// A folder that is no former package, the working folder included, is refused and left alone.
+TEST(Packaging, FolderOfOtherContentIsNeverReplaced) {
+  TempDir dir;
+  const fs::path bundle = makeBundle(dir / "src");
+  writeFile(dir / "work/notes.txt", "mine");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir / "work");
+  for (const fs::path& out : {dir / "work", fs::path("."), fs::path("./")}) {
+    SCOPED_TRACE(out.string());
+    EXPECT_ANY_THROW(orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, INSTALLER_EXECUTABLE, out));
+    EXPECT_EQ(readFile(dir / "work/notes.txt"), "mine");
+    EXPECT_FALSE(fs::exists(dir / "work/installer"));
+    EXPECT_TRUE(itemsNamed(dir.path(), ".work").empty());
+  }
+  fs::current_path(before);
+}
+
 } // namespace

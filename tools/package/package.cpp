@@ -130,7 +130,16 @@ installer::Product writePackage(const installer::Product& base, const std::vecto
                                 const fs::path& installerExecutable, const fs::path& out) {
   // Laid out beside `out` and moved in at the end: a failed run never leaves half a package, and
   // nothing of an earlier package lingers in the new one.
-  const fs::path target = withoutTrailingSlash(out);
+  const fs::path target = withoutTrailingSlash(fs::absolute(out));
+  // Only a former package is replaced: a folder holding anything else is never emptied.
+  if (target.filename().empty()) throw std::runtime_error("Kein Paketordner: " + out.string());
+  if (fs::is_directory(fs::symlink_status(target))) {
+    for (const auto& entry : fs::directory_iterator(target)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "installer" && name != "Resources")
+        throw std::runtime_error("Der Ordner ist kein Installer-Paket und bleibt unverändert: " + target.string());
+    }
+  }
   const fs::path staging = target.parent_path() / ("." + target.filename().string() + ".new");
   fs::remove_all(staging);
   try {
