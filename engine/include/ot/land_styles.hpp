@@ -40,7 +40,9 @@ void drawNightLights(Context& ctx, const Image& landMask, const View& view, int3
                      const Rgba& colour);
 
 // Appends the mesh of one record: lines from its label point to every density-th vertex of its
-// outer closed rings and between neighbouring visited vertices. The caller strokes the path.
+// outer closed rings and between neighbouring visited vertices, each vertex taken within half a
+// turn of the one before, so a ring across the antimeridian stays in one piece. The caller strokes
+// the path.
 void appendTriangulation(Path* path, const Dataset& data, const CountryRecord& record, const Projector& projector,
                          int32_t density, std::vector<Point>* scratch);
 
