@@ -2,8 +2,10 @@
 // route status texts and the search-app start from a bundle whose app is a stand-in.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -162,17 +164,35 @@ public:
     std::string record;
 };
 
+// "0" when the host process has no child left after a start, running or ended.
+std::string childrenLeft() {
+    errno = 0;
+    return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD ? "0" : "1";
+}
+
 TEST(InstanceEdits, SearchAppStartsWithTheModesArguments) {
     TempBundle temp(true);
     const Outcome o = run(temp.bundle(), [&](ofxhost::Instance& instance, std::string& out) {
         instance.pressButton("regionImport");
-        out += temp.arguments() + "|" + instance.stringValue("regionInfo", 0) + "|";
+        out += childrenLeft() + temp.arguments() + "|" + instance.stringValue("regionInfo", 0) + "|";
         instance.pressButton("routePlan");
-        out += temp.arguments() + "|" + instance.stringValue("routeInfo", 0);
+        out += childrenLeft() + temp.arguments() + "|" + instance.stringValue("routeInfo", 0);
     });
-    EXPECT_EQ(o.out, "|Ort im Suchfenster auswählen und herunterladen. Danach hier Letzten Import laden wählen.|"
-                     "--route\n|Route planen öffnen, Stationen auswählen und berechnen. Internet erforderlich. "
+    EXPECT_EQ(o.out, "0|Ort im Suchfenster auswählen und herunterladen. Danach hier Letzten Import laden wählen.|"
+                     "0--route\n|Route planen öffnen, Stationen auswählen und berechnen. Internet erforderlich. "
                      "Danach Letzte Route laden.");
+}
+
+TEST(InstanceEdits, SearchAppThatDoesNotStartIsReported) {
+    TempBundle temp(false);
+    const fs::path app = fs::path(temp.bundle()) / "Contents" / "Resources" / "tools" / "Orbiterra-Orte";
+    std::ofstream(app) << "not a program";
+    fs::permissions(app, fs::perms::owner_read | fs::perms::owner_write);
+    const Outcome o = run(temp.bundle(), [](ofxhost::Instance& instance, std::string& out) {
+        instance.pressButton("regionImport");
+        out += instance.stringValue("regionInfo", 0) + "|" + childrenLeft();
+    });
+    EXPECT_EQ(o.out, "Das Ortsfenster konnte nicht geöffnet werden. Bitte Pluginpaket prüfen.|0");
 }
 
 TEST(InstanceEdits, MissingSearchAppIsReported) {
