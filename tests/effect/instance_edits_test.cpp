@@ -1,5 +1,6 @@
 // The instance's own edits through the host: presets as ordered write logs, the visibility pass,
-// route status texts and the search-app start from a bundle whose app is a stand-in.
+// route status texts, the search-app start from a bundle whose app is a stand-in and the two
+// hand-over buttons.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -220,6 +221,39 @@ TEST(InstanceEdits, LastImportReadsTheHandOverInsideOneEditBlock) {
     });
     EXPECT_EQ(o.out, "Noch kein gültiger Import vorhanden. Zuerst Ort suchen öffnen und den Download abschließen.|"
                      "file|+Importierten Ort laden-|Eigene Ortsdaten: ");
+}
+
+TEST(InstanceEdits, LastRouteReadsTheHandOverAndLoadsInItsEditBlock) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        const std::string home = std::getenv("HOME");
+        const std::string folder = home + "/Library/Application Support/Orbiterra";
+        const std::string resources = ORBITERRA_TEST_RESOURCES_DIR;
+        fs::create_directories(folder);
+        // Without HOME nothing is read and nothing is written.
+        std::ofstream(folder + "/last-route.txt") << resources << "/maps/world-route/route.otd\n";
+        ::unsetenv("HOME");
+        instance.clearRecords();
+        instance.pressButton("routeUseImport");
+        ::setenv("HOME", home.c_str(), 1);
+        out += std::to_string(instance.edits().size()) + " " + instance.stringValue("routeInfo", 0) + "|";
+        // A hand-over that names something other than a route file is no hand-over.
+        std::ofstream(folder + "/last-route.txt") << resources << "/maps/world-route/basemap/origin.otd\n";
+        instance.pressButton("routeUseImport");
+        out += instance.stringValue("routeInfo", 0) + "|";
+
+        std::ofstream(folder + "/last-route.txt") << resources << "/maps/world-route/route.otd\n";
+        instance.clearRecords();
+        instance.pressButton("routeUseImport");
+        for (const ofxhost::EditRecord& edit : instance.edits()) out += (edit.begin ? "+" : "-") + edit.name;
+        out += "|" + std::to_string(instance.stringValue("routeFile", 0) == resources + "/maps/world-route/route.otd");
+        for (const char* name : {"routeMode", "regionSource", "regionShow", "regionStyle"})
+            out += " " + std::to_string(int(instance.value(name, 0)[0]));
+        out += "|" + instance.stringValue("routeInfo", 0).substr(0, 23) + "|" +
+               instance.stringValue("regionInfo", 0).substr(0, 22);
+    });
+    EXPECT_EQ(o.out, "0 Luftlinie: geografischer Bogen zwischen Stationen.|"
+                     "Noch keine Route vorhanden. Route planen öffnen, Stationen wählen und berechnen.|"
+                     "+Online-Route laden-|1 2 3 1 1|Online-Route bereit · |Online-Straßenkarte: ");
 }
 
 }  // namespace
