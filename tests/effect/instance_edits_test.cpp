@@ -38,29 +38,62 @@ const char* const kResetAfterTilt =
     "gridMode borderGlow landOutline routeGlow drawBorders showLabels anaglyph dayNight starsShow sunShow "
     "landGradient grain dimOthers vignetteShape ";
 
+// What each look writes after the common reset, in order.
+const char* const kLooks[] = {
+    "waterColour landColour markColour ",
+    "waterColour landColour markColour landStyle markGlow glowSize glowGain vignette vignetteAmount ",
+    "waterColour landColour markColour drawBorders borderColour borderWidth showLabels labelFont labelColour "
+    "placesTextColour placesOutlineColour gridMode graticuleSpacing graticuleColour ",
+    "waterColour landColour markColour markGlow glowSize glowGain glowPulse vignette vignetteAmount landShadow ",
+    "waterColour landColour markColour landStyle dotSpacing dotSize vignette vignetteAmount ",
+    "waterColour landColour tiltX depthBlur depthBlurAmount landShadow vignette vignetteAmount drawBorders "
+    "borderWidth ",
+    "projection waterColour landColour landGradient landColour2 dayNight dnDarkness dnTwilight starsShow sunShow "
+    "grain vignette vignetteAmount ",
+    "waterColour landColour dimOthers drawBorders borderWidth borderColour showLabels vignette vignetteAmount ",
+    "routeHud fillWater regionStyle waterColour landColour markColour pointerColour pointerStyle drawBorders "
+    "borderWidth borderColour landOutline landOutlineWidth landOutlineColour showLabels labelFont labelMode "
+    "labelUpper labelSize labelColour labelOutline labelOutlineColour placesDotColour placesTextColour "
+    "placesOutline placesOutlineColour routeColour routeMarkerColour routeStopColour pointerGlow routeWidth "
+    "routeArc vignetteAmount vignetteWidth vignetteSoftness vignetteColour ",
+    "routeHud fillWater regionStyle waterColour landColour markColour pointerColour landStyle lightsPerCountry "
+    "lightColour drawBorders borderWidth borderColour landOutline landOutlineWidth landOutlineColour showLabels "
+    "labelFont labelMode labelUpper labelSize labelColour labelOutline labelOutlineColour placesDotColour "
+    "placesTextColour placesOutline placesOutlineColour routeColour routeMarkerColour routeStopColour pointerGlow "
+    "markGlow glowSize glowGain vignette vignetteAmount vignetteWidth vignetteSoftness vignetteColour ",
+    "pixelEnabled pixelBlockSize pixelDotSpacing pixelDotRadius pixelScanline pixelGlow pixelGlowRadius "
+    "pixelRasterColour fillWater regionStyle waterColour landColour markColour drawBorders borderWidth borderColour "
+    "borderGlow borderGlowSize borderGlowGain landOutline landOutlineWidth landOutlineColour markGlow glowSize "
+    "glowGain showLabels labelBoxes labelUpper labelFont labelMode labelSize labelColour labelOutline "
+    "labelOutlineColour placesTextColour placesDotColour placesOutlineColour routeColour routeMarkerColour "
+    "routeStopColour routeWidth routeGlow routeGlowSize routeGlowGain routeArc regionCustomColours regionRoadColour "
+    "regionCasingColour regionParkColour regionBuildingColour regionUrbanColour regionAgriculturalColour ",
+};
+
 TEST(InstanceEdits, PresetsWriteTheirValuesInOrder) {
-    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
-        for (int preset : {7, 11, 8}) {
+    // 11 lies outside the looks: the standard look, without the tilt reset of looks 0 to 7.
+    const int presets[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
+    const Outcome o = run(realBundle(), [&](ofxhost::Instance& instance, std::string& out) {
+        for (int preset : presets) {
             instance.clearRecords();
             instance.setValue("preset", {double(preset)});
             out += pluginWrites(instance) + "|";
+            if (preset == 9) {
+                // Look 9 names neither the pin style nor the route width that look 8 set.
+                out += std::to_string(int(instance.value("pointerStyle", 0)[0])) + "," +
+                       std::to_string(int(instance.value("routeWidth", 0)[0])) + "|";
+            }
         }
-        const auto colour = instance.value("routeColour", 0);
-        out += std::to_string(colour[2]) + "," + std::to_string(instance.value("pointerStyle", 0)[0]);
     });
-    const std::string comparison = std::string(kResetThroughDepthBlur) + "tiltX " + kResetAfterTilt +
-                                   "waterColour landColour dimOthers drawBorders borderWidth borderColour showLabels "
-                                   "vignette vignetteAmount |";
-    const std::string other = std::string(kResetThroughDepthBlur) + kResetAfterTilt + "waterColour landColour markColour |";
-    const std::string studioMap =
-        std::string(kResetThroughDepthBlur) + kResetAfterTilt +
-        "routeHud fillWater regionStyle waterColour landColour markColour pointerColour pointerStyle drawBorders "
-        "borderWidth borderColour landOutline landOutlineWidth landOutlineColour showLabels labelFont labelMode "
-        "labelUpper labelSize labelColour labelOutline labelOutlineColour placesDotColour placesTextColour "
-        "placesOutline placesOutlineColour routeColour routeMarkerColour routeStopColour pointerGlow routeWidth "
-        "routeArc vignetteAmount vignetteWidth vignetteSoftness vignetteColour |";
-    EXPECT_EQ(o.out, comparison + other + studioMap + "1.000000,3.000000");
+    std::string expected;
+    for (int preset : presets) {
+        expected += std::string(kResetThroughDepthBlur) + (preset <= 7 ? "tiltX " : "") + kResetAfterTilt +
+                    kLooks[preset > 10 ? 0 : preset] + "|";
+        if (preset == 9) expected += "3,6|";
+    }
+    EXPECT_EQ(o.out, expected);
     EXPECT_EQ(o.logged("Preset 11 angewandt").size(), 1u);
+    EXPECT_EQ(o.logged("Preset 10 angewandt").size(), 1u);
 }
 
 // Sum of every property value the plug-in has written into the parameters.
