@@ -96,6 +96,18 @@ TEST(InstanceEdits, PresetsWriteTheirValuesInOrder) {
     EXPECT_EQ(o.logged("Preset 10 angewandt").size(), 1u);
 }
 
+TEST(InstanceEdits, UnreadablePresetAppliesTheStandardLook) {
+    ofxhost::InstanceOptions options;
+    options.faults.failingReads = {"preset"};
+    const Outcome o = run(realBundle(), options, [](ofxhost::Instance& instance, std::string& out) {
+        instance.clearRecords();
+        instance.setValue("preset", {6});
+        out = pluginWrites(instance);
+    });
+    EXPECT_EQ(o.out, std::string(kResetThroughDepthBlur) + "tiltX " + kResetAfterTilt + kLooks[0]);
+    EXPECT_EQ(o.logged("Preset 0 angewandt").size(), 1u);
+}
+
 // Sum of every property value the plug-in has written into the parameters.
 int propertyWrites(const ofxhost::Instance& instance, const std::vector<std::string>& names) {
     int writes = 0;
