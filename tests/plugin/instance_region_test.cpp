@@ -37,7 +37,7 @@ public:
     fs::path folder;
 };
 
-TEST(InstanceRegion, StatusOfEveryPackageThatIsNotShown) {
+TEST(InstanceRegion, StatusOfTheUsersPackageAndOfEachOneNotShown) {
     const BrokenPackage broken;
     std::string loaderError;
     ot::RegionalMap map;
@@ -49,9 +49,12 @@ TEST(InstanceRegion, StatusOfEveryPackageThatIsNotShown) {
         std::string regionFile;
         std::string routeFile;
         std::string status;
+        bool shown = false;
     };
     const std::string hamburg = kResources + "/maps/hamburg/origin.otd";
     const Case cases[] = {
+        {0, hamburg, "", "Eigene Ortsdaten: Hamburg Hafen (generiertes Beispiel)\nOffline bereit. Begrenzter Detailbereich.",
+         true},
         {0, (broken.folder / "origin.otd").string(), "",
          "Ortsdaten nicht geladen: \nTechnische Details:\n" + loaderError},
         {0, kResources + "/maps/hamburg/ORIGIN.OTD", "", kWrongName},
@@ -65,7 +68,7 @@ TEST(InstanceRegion, StatusOfEveryPackageThatIsNotShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.regionFile + " source " + std::to_string(c.source));
         const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string& out) {
-            // A shown map first, which every case drops again.
+            // A shown map first, which every failing case drops again.
             instance.setValue("regionSource", {1});
             instance.setString("regionFile", c.regionFile, false);
             instance.setString("routeFile", c.routeFile, false);
@@ -75,7 +78,10 @@ TEST(InstanceRegion, StatusOfEveryPackageThatIsNotShown) {
         });
         EXPECT_EQ(o.out, c.status);
         ASSERT_EQ(o.frames.size(), 1u);
-        EXPECT_EQ(number(o.frames[0], "region"), 0);
+        EXPECT_EQ(number(o.frames[0], "region"), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(o.logged("Ortsdaten geladen: " + c.regionFile).size(), 1u);
+        }
         // Only a package that fails to load is logged.
         const bool failed = c.status.rfind("Ortsdaten nicht geladen", 0) == 0;
         EXPECT_EQ(o.logged("[WARN ] [t").size(), failed ? 1u : 0u);
