@@ -5,11 +5,8 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "instance_test_support.hpp"
 #include "ot/regional_map.hpp"
@@ -127,25 +124,11 @@ TEST(InstanceRegion, FitNumbersForEachFrameAndMode) {
             instance.setValue("regionStyle", {c.style});
             instance.setString("regionFile", kResources + "/maps/hamburg/origin.otd");
             instance.setValue("regionSource", {c.source});
-            for (const char* name : {"rotation", "tiltX", "tiltY", "offsetX", "offsetY"}) instance.setValue(name, {0.5});
-            for (const char* name : {"frameCountry", "flyActive", "routeFollow"}) instance.setValue(name, {1});
-            instance.setValue("projection", {2});
+            unsettleCamera(instance);
             instance.pressButton("regionFit");
-            for (const char* name : {"projection", "lon", "lat", "zoom", "rotation", "tiltX", "tiltY", "offsetX",
-                                     "offsetY", "frameCountry", "flyActive", "routeFollow"}) {
-                char value[64];
-                std::snprintf(value, sizeof value, "%.17g ", instance.value(name, 0)[0]);
-                out += value;
-            }
+            out = cameraValues(instance);
         });
-        std::istringstream in(o.out);
-        double projection, lon, lat, zoom;
-        in >> projection >> lon >> lat >> zoom;
-        EXPECT_EQ(projection, 1);
-        EXPECT_DOUBLE_EQ(lon, want.lon);
-        EXPECT_DOUBLE_EQ(lat, want.lat);
-        EXPECT_DOUBLE_EQ(zoom, std::clamp(std::log2(want.scale), -3.0, 14.0));
-        for (double rest; in >> rest;) EXPECT_EQ(rest, 0);
+        expectFittedCamera(o.out, want.lon, want.lat, want.scale);
     }
 }
 

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <cstdio>
-#include <sstream>
 
 #include "instance_test_support.hpp"
 #include "ot/imported_route.hpp"
@@ -72,33 +71,17 @@ TEST(InstanceRoute, FitToTheImportedRoute) {
         options.pixelAspect = c.aspect;
         const Outcome o = run(realBundle(), options, [](ofxhost::Instance& instance, std::string& out) {
             instance.pressButton("routeExample");
-            for (const char* name : {"rotation", "tiltX", "tiltY", "offsetX", "offsetY", "lon", "lat", "zoom"})
-                instance.setValue(name, {0.5}, false);
-            for (const char* name : {"frameCountry", "flyActive", "routeFollow"}) instance.setValue(name, {1}, false);
-            instance.setValue("projection", {2}, false);
+            unsettleCamera(instance);
             instance.clearRecords();
             instance.pressButton("routeFit");
             for (const ofxhost::ChangeRecord& change : instance.changes())
                 if (change.reason == "OfxChangePluginEdited") out += change.name + " ";
-            out += "|";
-            for (const char* name : {"projection", "lon", "lat", "zoom", "rotation", "tiltX", "tiltY", "offsetX",
-                                     "offsetY", "frameCountry", "flyActive", "routeFollow"}) {
-                char value[64];
-                std::snprintf(value, sizeof value, "%.17g ", instance.value(name, 0)[0]);
-                out += value;
-            }
+            out += "|" + cameraValues(instance);
         });
         // Unlike the fit to a regional map, the centre comes before the turn, tilts and offsets.
         EXPECT_EQ(o.out.substr(0, o.out.find('|')),
                   "projection lon lat zoom rotation tiltX tiltY offsetX offsetY frameCountry flyActive routeFollow ");
-        std::istringstream in(o.out.substr(o.out.find('|') + 1));
-        double projection, lon, lat, zoom;
-        in >> projection >> lon >> lat >> zoom;
-        EXPECT_EQ(projection, 1);
-        EXPECT_DOUBLE_EQ(lon, want.lon);
-        EXPECT_DOUBLE_EQ(lat, want.lat);
-        EXPECT_DOUBLE_EQ(zoom, std::clamp(std::log2(want.scale), -3.0, 14.0));
-        for (double rest; in >> rest;) EXPECT_EQ(rest, 0);
+        expectFittedCamera(o.out.substr(o.out.find('|') + 1), want.lon, want.lat, want.scale);
     }
 }
 
