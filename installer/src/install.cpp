@@ -153,8 +153,11 @@ fs::path writeTemp(std::string_view data, const fs::path& url, mode_t mode) {
 
 std::string expand(const std::string& text, const fs::path& home) {
   if (text == "~") return home.string();
-  if (text.rfind("~/", 0) == 0) return (home / text.substr(2)).string();
-  return text;
+  if (text.rfind("~/", 0) != 0) return text;
+  // Joined as it stands, an absolute rest ("~//x") would replace home, so its leading slashes go.
+  std::string rest = text.substr(2);
+  rest.erase(0, rest.find_first_not_of('/'));
+  return rest.empty() ? home.string() : (home / rest).string();
 }
 
 bool writableAncestor(const fs::path& url) {

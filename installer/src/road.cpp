@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iostream>
 #include <system_error>
 
 #include "installer/error.hpp"
@@ -124,7 +125,11 @@ int runInstaller(const std::vector<std::string>& args, RunContext& context) {
 
 bool TerminalPrompter::alert(const std::string& title, const std::string& body, bool installButton) {
   const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // No terminal to ask: a question counts as declined, but a message still reaches the user.
+    if (!installButton) std::cerr << title << ": " << body << "\n" << std::flush;
+    return false;
+  }
   std::string text = "\n" + title + "\n\n" + body + "\n\n";
   text += installButton ? "Installieren (i) oder Abbrechen (a)? " : "OK (Eingabetaste) ";
   const char* p = text.data();

@@ -57,6 +57,7 @@ fs::path verifyPayload(const Product& product, const fs::path& resource, const f
   // A fresh folder of our own: an item already at this name is never reused.
   fm().createDirectory(temp, 0700);
   unpackArchive(resource / "payload.zip", temp);
+  const PayloadManifest manifest = decodeManifest(fm().readFile(resource / "payload-manifest.json"));
 
   // The payload root is one folder of the archive itself, never a link or a path elsewhere.
   const std::string& rootName = product.payloadRoot;
@@ -66,7 +67,6 @@ fs::path verifyPayload(const Product& product, const fs::path& resource, const f
   const auto rootAttributes = fm().attributes(root);
   if (!rootAttributes || !S_ISDIR(rootAttributes->st_mode)) throw fail("Paketinhalt fehlt.");
   const std::string rootPrefix = canonicalPath(root) + "/";
-  const PayloadManifest manifest = decodeManifest(fm().readFile(resource / "payload-manifest.json"));
 
   std::set<std::string> filesMet, linksMet;
   std::error_code ec;

@@ -126,7 +126,8 @@ TEST(SearchPath, AddEntriesDropsEmptyAndRepeatedPieces) {
 TEST(SearchPath, ExpandHomeForms) {
   const fs::path home = "/h/u";
   const std::pair<const char*, const char*> cases[] = {
-      {"~", "/h/u"}, {"~/a/b", "/h/u/a/b"}, {"~x/a", "~x/a"}, {"/abs", "/abs"}, {"rel", "rel"}};
+      {"~", "/h/u"},   {"~/a/b", "/h/u/a/b"}, {"~//etc/x", "/h/u/etc/x"}, {"~/", "/h/u"},
+      {"~x/a", "~x/a"}, {"/abs", "/abs"},      {"rel", "rel"}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(installer::expand(text, home), expected);

@@ -56,7 +56,16 @@ TEST(TerminalPrompt, MessageIsDismissedWithEnter) {
 
 TEST(TerminalPrompt, NoTerminalMeansDeclined) {
   installer::TerminalPrompter prompter("/nonexistent/tty");
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(prompter.alert("Titel", "Text", true));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(TerminalPrompt, WithoutTerminalAMessageGoesToStandardError) {
+  installer::TerminalPrompter prompter("/nonexistent/tty");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(prompter.alert("Installation abgebrochen", "Paketinhalt fehlt.", false));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Installation abgebrochen: Paketinhalt fehlt.\n");
 }
 
 } // namespace

@@ -279,12 +279,20 @@ TEST(PayloadVerification, ZipSlipEntriesAreRefusedAndTheSentinelStaysUntouched) 
   }
 }
 
+// The manifest is read before the walk: a manifest that does not decode is reported as such,
+// also when the archive holds no payload root.
 TEST(PayloadVerification, MissingPayloadRootOrWrongTopFolder) {
-  TempDir dir;
-  const auto product = writeResources(
-      dir / "Resources", [](const fs::path& zip) { buildZip(zip, {{"Other/f", "x", S_IFREG | 0644}}); },
-      json{{"files", json::object()}, {"symlinks", json::object()}});
-  EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }), "Paketinhalt fehlt.");
+  const std::pair<json, std::string> cases[] = {
+      {json{{"files", json::object()}, {"symlinks", json::object()}}, "Paketinhalt fehlt."},
+      {json{{"files", json::object()}}, "[json.exception.out_of_range.403] key 'symlinks' not found"},
+  };
+  for (const auto& [manifest, message] : cases) {
+    SCOPED_TRACE(message);
+    TempDir dir;
+    const auto product = writeResources(
+        dir / "Resources", [](const fs::path& zip) { buildZip(zip, {{"Other/f", "x", S_IFREG | 0644}}); }, manifest);
+    EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }), message);
+  }
 }
 
 } // namespace
