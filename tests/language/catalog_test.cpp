@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +117,78 @@ TEST(Catalog, EveryTextIsPresentAndKeepsThePlaceholders)
             ASSERT_NE(row.texts[col], nullptr);
             EXPECT_GT(std::strlen(row.texts[col]), 0u);
             EXPECT_EQ(placeholdersOf(row.texts[col]), expected);
+        }
+    }
+}
+
+// File names and web addresses in a key: "docs/quellenhinweis.md", "origin.otd", "https://…".
+std::vector<std::string> pathsIn(const std::string& text)
+{
+    static const char* const extensions[] = {".md", ".otd", ".ott", ".log", ".txt"};
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find_first_of(" \n", start), text.size());
+        std::string token = text.substr(start, end - start);
+        start = end + 1;
+        while (!token.empty() && std::strchr("(\"'", token.front()) != nullptr)
+            token.erase(0, 1);
+        while (!token.empty() && std::strchr(".,;:)\"'", token.back()) != nullptr)
+            token.pop_back();
+        bool isPath = token.find("://") != std::string::npos;
+        for (const char* extension : extensions) {
+            const std::size_t length = std::strlen(extension);
+            isPath = isPath || (token.size() > length && token.compare(token.size() - length, length, extension) == 0);
+        }
+        if (isPath)
+            found.push_back(token);
+    }
+    return found;
+}
+
+// Whether the character that ends just before `at` is a letter of one of the catalog's scripts,
+// which would fuse with the path that follows ("وdocs/…").
+bool letterBefore(const std::string& text, std::size_t at)
+{
+    if (at == 0)
+        return false;
+    std::size_t begin = at - 1;
+    while (begin > 0 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80)
+        --begin;
+    const auto lead = static_cast<unsigned char>(text[begin]);
+    if (lead < 0x80)
+        return std::isalnum(lead) != 0;
+    const std::size_t extra = at - begin - 1;
+    char32_t cp = lead & (0x3F >> extra);
+    for (std::size_t i = begin + 1; i < at; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    const std::pair<char32_t, char32_t> letters[] = {
+        {0x00C0, 0x024F}, {0x0370, 0x03FF}, {0x0400, 0x04FF}, {0x0600, 0x06FF}, {0x0900, 0x097F},
+        {0x3040, 0x30FF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3},
+    };
+    for (const auto& [low, high] : letters)
+        if (cp >= low && cp <= high)
+            return true;
+    return false;
+}
+
+TEST(Catalog, FileNamesAndAddressesSurviveEveryTranslation)
+{
+    // A path or address is copied by the user as it stands: it must be there unchanged and
+    // must not run into the word before it.
+    EXPECT_EQ(pathsIn("Siehe Hilfe und docs/quellenhinweis.md. (terrain.ott, x) https://a.org/."),
+              (std::vector<std::string>{"docs/quellenhinweis.md", "terrain.ott", "https://a.org/"}));
+    EXPECT_TRUE(letterBefore("وdocs", std::string("و").size()));
+    EXPECT_FALSE(letterBefore("：docs", std::string("：").size()));
+    for (const auto& row : otui::catalog) {
+        for (const std::string& path : pathsIn(row.key)) {
+            for (std::size_t col = 0; col < std::size(row.texts); ++col) {
+                SCOPED_TRACE(std::string(otui::languageCodes[col + 1]) + ": " + path);
+                const std::string text = row.texts[col] != nullptr ? row.texts[col] : "";
+                const auto at = text.find(path);
+                ASSERT_NE(at, std::string::npos) << text;
+                EXPECT_FALSE(letterBefore(text, at)) << text;
+            }
         }
     }
 }

@@ -7,8 +7,6 @@
 #include <ofxParam.h>
 #include <ofxhost/Host.h>
 
-#include "otui/catalog.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -141,7 +139,7 @@ TEST(Describe, EffectIsAGeneratorInThreeDepthsRenderedWhole) {
     // The product word has no catalog row and stays as it is in every language.
     EXPECT_EQ(out,
               "com.zeltrano.orbiterra OfxImageEffectPluginAPI 1 0.5\n"
-              "Orbiterra|Orbiterra|Orbiterra|Orbiterra|" + otui::translate("Animierte Vektor-Weltkarten.", "en") + "\n"
+              "Orbiterra|Orbiterra|Orbiterra|Orbiterra|Animated vector world maps.\n"
               "OfxImageEffectContextGenerator \n"
               "OfxBitDepthByte OfxBitDepthShort OfxBitDepthFloat \n"
               "0010000 OfxImageEffectRenderFullySafe\n"

@@ -90,13 +90,11 @@ TEST(FactoryLog, HostDescriptionNamesHostLimitsAndOrigin) {
         const auto log = entries(logOf(options));
         ASSERT_EQ(log.size(), 6u);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(log[i].level, "INFO ");
-        EXPECT_EQ(log[0].message.rfind("Host: test.host / Testhost  Version 9.1  OFX-API ", 0), 0u) << log[0].message;
-        EXPECT_EQ(log[1].message.rfind("Host: maxParameter=", 0), 0u) << log[1].message;
-        EXPECT_NE(log[1].message.find(" maxSeiten="), std::string::npos);
-        EXPECT_EQ(log[2].message.rfind(std::string("Host: Ursprung=") + c.logged + " tiles=", 0), 0u)
-            << log[2].message;
-        EXPECT_NE(log[2].message.find(" multiRes="), std::string::npos);
-        EXPECT_NE(log[2].message.find(" mehrfachPAR="), std::string::npos);
+        // The test host reports OFX 1.4, no parameter or page limit (-1), tiles and
+        // multi-resolution but not several pixel aspect ratios.
+        EXPECT_EQ(log[0].message, "Host: test.host / Testhost  Version 9.1  OFX-API 1.4");
+        EXPECT_EQ(log[1].message, "Host: maxParameter=-1 maxSeiten=-1");
+        EXPECT_EQ(log[2].message, std::string("Host: Ursprung=") + c.logged + " tiles=1 multiRes=1 mehrfachPAR=0");
         EXPECT_EQ(log[3].message, "Datensaetze erwartet unter: " + resourcesFolder());
         EXPECT_EQ(log[5].message, "Orbiterra entladen");
     }
