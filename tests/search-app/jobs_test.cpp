@@ -297,12 +297,31 @@ TEST_F(PlaceJob, CancelWithARuntimeThatIgnoresSigtermKillsItAfterTwoSeconds) {
 }
 
 TEST_F(PlaceJob, CancelAfterTheRuntimeFinishedStillCountsAsCancelled) {
-  ScopedEnv mode("FAKE_RUNTIME_MODE", "slow");
+  // The runtime answers the terminate request by finishing the whole package and exiting with 0.
+  ScopedEnv mode("FAKE_RUNTIME_MODE", "termfinish");
+  ScopedEnv rec("FAKE_RUNTIME_RECORD", record.path());
   h.app->download();
-  h.app->cancel();  // SIGTERM ends the slow runtime before it writes anything
+  for (int i = 0; i < 20000 && readText(record / "waiting").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(readText(record / "waiting"), "1");
+  std::string package = splitNul(readText(record / "args"))[10];
+  h.app->cancel();
   ASSERT_TRUE(h.waitForJob());
+  EXPECT_TRUE(fs::exists(package + "/origin.otd"));
+  EXPECT_FALSE(h.app->statusIsError());
   EXPECT_EQ(h.app->statusText(), "Import abgebrochen. Du kannst einen anderen Ort oder Umkreis wählen.");
   EXPECT_FALSE(fs::exists(h.dataFolder() + "/last-import.txt"));
+  EXPECT_FALSE(fs::exists(package + "/import-choice.json"));
+  EXPECT_FALSE(fs::exists(package + "/photon-search.json"));
+  EXPECT_TRUE(h.app->completedDirectory().empty());
+  EXPECT_TRUE(h.sheets.empty());
+}
+
+TEST_F(PlaceJob, MakesAMissingTemporaryFolderParent) {
+  std::filesystem::remove_all(h.tempFolder);
+  h.app->download();
+  ASSERT_TRUE(h.waitForJob());
+  EXPECT_FALSE(h.app->statusIsError()) << h.app->statusText();
+  EXPECT_TRUE(fs::is_directory(h.tempFolder));
 }
 
 TEST_F(PlaceJob, QuitWaitsForTheJobAndShowsNoSheet) {
@@ -386,6 +405,15 @@ TEST_F(RouteJob, RefusesBadInput) {
        "Wähle zwei bis 32 Stationen aus den Suchergebnissen aus."},
   };
   expectRefusals(h, cases);
+}
+
+TEST_F(RouteJob, NeedsTheSystemsTemporaryFolder) {
+  std::filesystem::remove_all(h.tempFolder);
+  h.app->download();
+  EXPECT_FALSE(h.app->importing());
+  EXPECT_TRUE(h.app->statusIsError());
+  EXPECT_EQ(h.app->statusText(), "Der temporäre Routenordner konnte nicht angelegt werden.");
+  EXPECT_FALSE(fs::exists(h.tempFolder));
 }
 
 TEST_F(RouteJob, TooLongStationNameStopsBeforeAnythingIsWritten) {
