@@ -15,10 +15,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "otsearch/services.hpp"
@@ -84,6 +86,19 @@ QWidget* placeCell(const QString& title, const QString& detail, int width) {
   cell->setLayout(stack);
   cell->setToolTip(detail);
   return cell;
+}
+
+// The selected row, or -1: in single selection the current row can stay while its selection is
+// taken away (Ctrl-click), so the selection is what counts.
+int selectedRow(const QListWidget* list) {
+  const QList<QListWidgetItem*> items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+// Selects the row alone, or nothing for -1.
+void selectRow(QListWidget* list, int row) {
+  if (row < 0 || row >= list->count()) list->clearSelection();
+  list->setCurrentRow(row < list->count() ? row : -1);
 }
 
 void setFontSize(QWidget* widget, double pointSize) {
@@ -159,7 +174,6 @@ void OTWindow::makeMenu() {
 
 void OTWindow::makeWindow(bool routeMode) {
   setWindowTitle(local("Orbiterra · Orte und Routen"));
-  resize(820, 760);
   auto* content = new QWidget;
   content->setMinimumSize(780, 730);
   setCentralWidget(content);
@@ -258,6 +272,8 @@ void OTWindow::makeWindow(bool routeMode) {
   status_ = OTLabel({}, 12, otcolour::secondary);
   status_->setObjectName("status");
   status_->setMinimumHeight(48);
+  // Three lines at most; the tooltip carries the whole text.
+  status_->setMaximumHeight(std::max(48, 3 * status_->fontMetrics().lineSpacing()));
   status_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
   spinner_ = new OTSpinner;
   spinner_->setObjectName("spinner");
@@ -275,6 +291,8 @@ void OTWindow::makeWindow(bool routeMode) {
   languageButton_->setToolTip(local("Sprache auswählen und lokal speichern"));
   credit_ = OTLabel({}, 11, otcolour::tertiary);
   credit_->setObjectName("credit");
+  credit_->setMaximumHeight(3 * credit_->fontMetrics().lineSpacing());
+  credit_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
 
   // Layout.
   auto* titleColumn = column(2);
@@ -358,6 +376,10 @@ void OTWindow::makeWindow(bool routeMode) {
 
   routeEndpointField_->setText(tr8(app_->routeEndpointText()));
 
+  // The content, not the window with its menu bar, is 820 × 760; the window opens centred.
+  resize(820, 760 + menuBar()->sizeHint().height());
+  if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+
   // Wiring: every control sends its one action to the core.
   connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
     if (id != app_->mode()) app_->setMode(id);
@@ -371,11 +393,11 @@ void OTWindow::makeWindow(bool routeMode) {
   connect(routeEndpointField_, &QLineEdit::textEdited, this,
           [this](const QString& t) { app_->setRouteEndpointText(t.toStdString()); });
   connect(routeMapCheckbox_, &QCheckBox::toggled, this, [this](bool on) { app_->setRouteMap(on); });
-  connect(table_, &QListWidget::currentRowChanged, this, [this](int r) {
-    if (!refreshing_) app_->selectResult(r);
+  connect(table_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!refreshing_) app_->selectResult(selectedRow(table_));
   });
-  connect(stationTable_, &QListWidget::currentRowChanged, this, [this](int r) {
-    if (!refreshing_) app_->selectStation(r);
+  connect(stationTable_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!refreshing_) app_->selectStation(selectedRow(stationTable_));
   });
   connect(addStationButton_, &QPushButton::clicked, this, [this] { app_->addStation(); });
   connect(removeStationButton_, &QPushButton::clicked, this, [this] { app_->removeStation(); });
@@ -398,7 +420,7 @@ void OTWindow::refreshList(QListWidget* list, int count,
     item->setData(Qt::AccessibleTextRole, tr8(title));
     list->setItemWidget(item, placeCell(tr8(title), tr8(detail), width));
   }
-  list->setCurrentRow(selected);
+  selectRow(list, selected);
 }
 
 void OTWindow::refresh() {
@@ -425,16 +447,16 @@ void OTWindow::refresh() {
     refreshList(table_, static_cast<int>(a.results().size()),
                 [&](int i) { return std::make_pair(a.resultTitle(i), a.results()[static_cast<std::size_t>(i)].detail); },
                 a.selectedResult());
-  } else if (table_->currentRow() != a.selectedResult()) {
-    table_->setCurrentRow(a.selectedResult());
+  } else if (selectedRow(table_) != a.selectedResult()) {
+    selectRow(table_, a.selectedResult());
   }
   if (shownStations_ != a.stationsRevision()) {
     shownStations_ = a.stationsRevision();
     refreshList(stationTable_, static_cast<int>(a.stations().size()),
                 [&](int i) { return std::make_pair(a.stationTitle(i), a.stations()[static_cast<std::size_t>(i)].detail); },
                 a.selectedStation());
-  } else if (stationTable_->currentRow() != a.selectedStation()) {
-    stationTable_->setCurrentRow(a.selectedStation());
+  } else if (selectedRow(stationTable_) != a.selectedStation()) {
+    selectRow(stationTable_, a.selectedStation());
   }
   placeholder_->setText(tr8(a.placeholder()));
   placeholder_->setVisible(a.placeholderVisible() && a.results().empty());

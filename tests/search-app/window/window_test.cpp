@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -252,6 +253,54 @@ TEST_F(WindowFixture, StationsAreAddedAndRemovedInRouteMode) {
   EXPECT_EQ(stations->itemWidget(stations->item(0))->findChild<QLabel*>("title")->text(), "1 · Berlin");
   EXPECT_EQ(find<QLabel>("status")->text(), "Station entfernt. Mindestens zwei Stationen bilden eine Route.");
   EXPECT_FALSE(find<QPushButton>("downloadButton")->isEnabled());
+}
+
+TEST_F(WindowFixture, ADeselectedResultCountsAsNoSelection) {
+  open(false);
+  searchFor("Hamburg", twoPlaces());
+  QListWidget* table = find<QListWidget>("table");
+  table->setCurrentRow(1);
+  EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
+  // A Ctrl-click takes the selection away while the row stays current.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualItemRect(table->item(1)).center());
+  EXPECT_TRUE(table->selectedItems().isEmpty());
+  EXPECT_EQ(window->app()->selectedResult(), -1);
+  EXPECT_FALSE(find<QPushButton>("downloadButton")->isEnabled());
+  // Selecting it again brings the place job back.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualItemRect(table->item(0)).center());
+  EXPECT_EQ(window->app()->selectedResult(), 0);
+  EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
+}
+
+TEST_F(WindowFixture, StatusAndCreditShowAtMostThreeLines) {
+  std::string longText;
+  for (int i = 0; i < 40; ++i) longText += "Eine sehr lange Meldung, die viele Zeilen füllen würde. ";
+  // Every text comes back five times as long, the credit line included.
+  OTSetTranslator([](std::string_view key) {
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += std::string(key) + " ";
+    return text;
+  });
+  window = std::make_unique<OTWindow>(fakeEnvironment(), false);
+  window->show();
+  window->app()->setStatus(longText, true);
+  QApplication::processEvents();
+  QLabel* status = find<QLabel>("status");
+  QLabel* credit = find<QLabel>("credit");
+  EXPECT_GE(status->height(), 48);
+  EXPECT_LE(status->height(), std::max(48, 3 * status->fontMetrics().lineSpacing()));
+  EXPECT_EQ(status->toolTip().toStdString(), longText);
+  EXPECT_GT(credit->height(), 0);
+  EXPECT_LE(credit->height(), 3 * credit->fontMetrics().lineSpacing());
+  useGermanTexts();
+}
+
+TEST_F(WindowFixture, OpensCentredWithItsContentSize) {
+  open(false);
+  QRect screen = window->screen()->availableGeometry();
+  // The window frame may shift it by a few pixels.
+  EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 8);
+  EXPECT_EQ(window->centralWidget()->size(), QSize(820, 760));
 }
 
 TEST_F(WindowFixture, LanguageChoiceIsStoredAndConfirmedInTheNewLanguage) {
