@@ -215,7 +215,9 @@ void OTWindow::makeWindow(bool routeMode) {
   query_->setPlaceholderText(local("Stadt, Ort oder Adresse weltweit"));
   setFontSize(query_, 15);
   query_->setFixedHeight(34);
-  searchButton_ = makeButton(local("Suchen"), nullptr);
+  searchButton_ = new OTIconButton(local("Suchen"));
+  searchButton_->setFixedHeight(32);
+  searchButton_->setAutoDefault(false);
   searchButton_->setObjectName("searchButton");
   searchButton_->setIcon(OTSearchSymbol());
   searchButton_->setFixedWidth(108);
@@ -274,7 +276,7 @@ void OTWindow::makeWindow(bool routeMode) {
   status_->setMinimumHeight(48);
   // Three lines at most; the tooltip carries the whole text.
   status_->setMaximumHeight(std::max(48, 3 * status_->fontMetrics().lineSpacing()));
-  status_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+  status_->setAlignment(OTLeadingAlignment(status_) | Qt::AlignTop);
   spinner_ = new OTSpinner;
   spinner_->setObjectName("spinner");
   cancelButton_ = makeButton(local("Abbrechen"), nullptr);
@@ -292,7 +294,7 @@ void OTWindow::makeWindow(bool routeMode) {
   credit_ = OTLabel({}, 11, otcolour::tertiary);
   credit_->setObjectName("credit");
   credit_->setMaximumHeight(3 * credit_->fontMetrics().lineSpacing());
-  credit_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+  credit_->setAlignment(OTLeadingAlignment(credit_) | Qt::AlignTop);
 
   // Layout.
   auto* titleColumn = column(2);

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <mutex>
 
@@ -53,11 +55,16 @@ void OTApplyDarkLook() {
   QApplication::setPalette(p);
 }
 
+Qt::Alignment OTLeadingAlignment(const QWidget* widget) {
+  return Qt::AlignAbsolute | (widget->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+}
+
 QLabel* OTLabel(const QString& text, double pointSize, const char* colour) {
   auto* label = new QLabel(text);
   // Place names and runtime messages are outside input: never interpreted as markup.
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
+  label->setAlignment(OTLeadingAlignment(label) | Qt::AlignVCenter);
   QFont font = label->font();
   font.setPointSizeF(pointSize);
   label->setFont(font);
@@ -89,6 +96,25 @@ void OTSpinner::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(otcolour::secondary), 2, Qt::SolidLine, Qt::RoundCap));
   p.drawArc(QRectF(2, 2, 12, 12), -angle_ * 16, 270 * 16);
+}
+
+void OTIconButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.icon = QIcon();
+  option.text.clear();
+  painter.drawControl(QStyle::CE_PushButton, option);
+  const int spacing = 4;
+  QSize symbol = iconSize();
+  int textWidth = fontMetrics().horizontalAdvance(text());
+  int x = (width() - symbol.width() - spacing - textWidth) / 2;
+  QRect iconRect(QPoint(x, (height() - symbol.height()) / 2), symbol);
+  icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  // The text's rectangle is exactly as wide as the text, so its script cannot move it.
+  QRect textRect(iconRect.right() + 1 + spacing, 0, textWidth, height());
+  painter.drawItemText(textRect, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), text(),
+                       QPalette::ButtonText);
 }
 
 QPixmap OTMapSymbol(int size) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces of the window: the main-queue bridge, the dark look, the spinner and labels.
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,7 +21,11 @@ inline constexpr const char* red = "#ff453a";
 inline constexpr const char* blue = "#0a84ff";
 }  // namespace otcolour
 
-// A static, wrapping plain-text label with the system font of that size and colour.
+// The interface's leading edge, whatever the direction of a text's own script: a Latin place name
+// in a right-to-left window still lines up on the right.
+Qt::Alignment OTLeadingAlignment(const QWidget* widget);
+
+// A static, wrapping plain-text label with the system font of that size and colour, at the leading edge.
 QLabel* OTLabel(const QString& text, double pointSize, const char* colour);
 
 // A turning arc while running, invisible when stopped.
@@ -36,6 +41,16 @@ class OTSpinner : public QWidget {
  private:
   QTimer timer_;
   int angle_ = 0;
+};
+
+// A push button with its icon left of its title, both centred together. The style would align an
+// Arabic title by its own script, away from the icon to the far edge.
+class OTIconButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The header's map symbol, drawn in the tint colour.

@@ -303,6 +303,45 @@ TEST_F(WindowFixture, OpensCentredWithItsContentSize) {
   EXPECT_EQ(window->centralWidget()->size(), QSize(820, 760));
 }
 
+// First and last column of a widget's picture, inside a margin, that hold pixels brighter than `grey`.
+std::pair<int, int> inkColumns(QWidget* widget, int grey, int margin = 0) {
+  QImage image = widget->grab().toImage();
+  int first = -1;
+  int last = -1;
+  for (int x = margin; x < image.width() - margin; ++x) {
+    for (int y = margin; y < image.height() - margin; ++y) {
+      if (qGray(image.pixel(x, y)) > grey) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+TEST_F(WindowFixture, RightToLeftWindowLinesUpAtTheRight) {
+  OTSetTranslator([](std::string_view key) { return otui::translate(std::string(key), "ar"); });
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  window = std::make_unique<OTWindow>(fakeEnvironment(), false);
+  window->show();
+  // A Latin text in an Arabic window starts at the right edge.
+  window->app()->setStatus("Hamburg", false);
+  QApplication::processEvents();
+  QLabel* status = find<QLabel>("status");
+  auto [first, last] = inkColumns(status, 110);
+  EXPECT_GT(first, status->width() / 2);
+  EXPECT_GE(last, status->width() - 4);
+  // The magnifier and the title stay centred together on the search button.
+  QPushButton* search = find<QPushButton>("searchButton");
+  auto [left, right] = inkColumns(search, 180, 4);
+  ASSERT_GE(left, 0);
+  EXPECT_NEAR((left + right) / 2.0, search->width() / 2.0, 6);
+  window.reset();
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  useGermanTexts();
+}
+
 TEST_F(WindowFixture, LanguageChoiceIsStoredAndConfirmedInTheNewLanguage) {
   open(false);
   std::string prefs = home->path() + "/Library/Application Support/Orbiterra/Preferences/2d-language.txt";
