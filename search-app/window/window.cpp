@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,9 +118,9 @@ bool OTWantsRouteMode(int argc, const char* const* argv) {
 OTWindow::OTWindow(OTEnvironment environment, bool routeMode) {
   if (!environment.postMain) environment.postMain = OTQtPoster(this);
   app_ = OTImportApp::create(std::move(environment), routeMode);
-  reveal_ = [](const QString& path) {
-    // The desktop's file manager shows the package folder holding the file.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+  reveal_ = [this](const QString& path) {
+    OTRevealInFileManager(path, this, QDBusConnection::sessionBus(),
+                          [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
   };
   makeMenu();
   makeWindow(routeMode);

@@ -1,6 +1,9 @@
 #include "window_parts.hpp"
 
 #include <QApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +12,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QUrl>
 
 #include <mutex>
 
@@ -29,6 +33,25 @@ OTPostMain OTQtPoster(QObject* context) {
     if (!bridge->target) return;
     QMetaObject::invokeMethod(bridge->target.data(), std::move(work), Qt::QueuedConnection);
   };
+}
+
+void OTRevealInFileManager(const QString& path, QObject* context, const QDBusConnection& bus,
+                           const std::function<void(const QString&)>& openFolder) {
+  QString folder = QFileInfo(path).absolutePath();
+  if (!bus.isConnected()) {
+    openFolder(folder);
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+  // Asked without blocking: the window stays responsive while the file manager starts.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, folder, openFolder] {
+    if (watcher->isError()) openFolder(folder);
+    watcher->deleteLater();
+  });
 }
 
 void OTApplyDarkLook() {

@@ -1,14 +1,22 @@
 #pragma once
 // Small pieces of the window: the main-queue bridge, the dark look, the spinner and labels.
+#include <QDBusConnection>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 #include "otsearch/photon_search.hpp"
 
 // Posts work to the Qt event loop of `context`; work posted after the context is gone is dropped.
 OTPostMain OTQtPoster(QObject* context);
+
+// Shows the file selected in a window of the desktop's file manager, through the FileManager1
+// service on `bus`. When no file manager answers, `openFolder` opens the folder holding the file.
+void OTRevealInFileManager(const QString& path, QObject* context, const QDBusConnection& bus,
+                           const std::function<void(const QString& folder)>& openFolder);
 
 // The dark look, whatever the desktop's setting.
 void OTApplyDarkLook();

@@ -4,17 +4,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVirtualObject>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "otui/catalog.hpp"
@@ -340,6 +346,70 @@ TEST_F(WindowFixture, RightToLeftWindowLinesUpAtTheRight) {
   window.reset();
   QApplication::setLayoutDirection(Qt::LeftToRight);
   useGermanTexts();
+}
+
+// A file manager on a private session bus that records what it was asked to show. D-Bus calls it
+// on its own thread.
+class FileManagerStandIn : public QDBusVirtualObject {
+ public:
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != QLatin1String("ShowItems")) return false;
+    {
+      std::lock_guard lock(mutex_);
+      shown_ = message.arguments().value(0).toStringList();
+    }
+    connection.send(message.createReply());
+    return true;
+  }
+  QString introspect(const QString&) const override { return {}; }
+  QStringList shown() const {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  QStringList shown_;
+};
+
+TEST(WindowReveal, SelectsTheFileInTheFileManagerOrOpensItsFolder) {
+  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  QProcess daemon;
+  daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(daemon.waitForReadyRead(10000));
+  QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+  {
+    QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("reveal-service"));
+    QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("reveal-client"));
+    ASSERT_TRUE(service.isConnected());
+    ASSERT_TRUE(client.isConnected());
+    QObject context;
+    std::vector<QString> opened;
+    auto openFolder = [&](const QString& folder) { opened.push_back(folder); };
+    auto watchersDone = [&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return context.findChildren<QDBusPendingCallWatcher*>().isEmpty();
+    };
+
+    // No file manager on the bus: the folder opens.
+    OTRevealInFileManager("/tmp/paket/origin.otd", &context, client, openFolder);
+    ASSERT_TRUE(waitFor(watchersDone));
+    EXPECT_EQ(opened, std::vector<QString>{"/tmp/paket"});
+
+    // A file manager shows the file itself.
+    FileManagerStandIn standIn;
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &standIn));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    OTRevealInFileManager("/tmp/paket/route.otd", &context, client, openFolder);
+    ASSERT_TRUE(waitFor(watchersDone));
+    EXPECT_EQ(standIn.shown(), QStringList{"file:///tmp/paket/route.otd"});
+    EXPECT_EQ(opened.size(), 1u);
+    service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("reveal-service"));
+  QDBusConnection::disconnectFromBus(QStringLiteral("reveal-client"));
+  daemon.terminate();
+  daemon.waitForFinished();
 }
 
 TEST_F(WindowFixture, LanguageChoiceIsStoredAndConfirmedInTheNewLanguage) {
