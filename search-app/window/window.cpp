@@ -72,10 +72,11 @@ QWidget* placeCell(const QString& title, const QString& detail, int width) {
   font.setWeight(QFont::Medium);
   titleLabel->setFont(font);
   titleLabel->setWordWrap(false);
-  titleLabel->setText(QFontMetrics(font).elidedText(title, Qt::ElideRight, width - 20));
+  titleLabel->setText(OTInterfaceText(titleLabel, QFontMetrics(font).elidedText(title, Qt::ElideRight, width - 20)));
   QLabel* detailLabel = OTLabel({}, 11, otcolour::secondary);
   detailLabel->setWordWrap(false);
-  detailLabel->setText(QFontMetrics(detailLabel->font()).elidedText(detail, Qt::ElideRight, width - 20));
+  detailLabel->setText(
+      OTInterfaceText(detailLabel, QFontMetrics(detailLabel->font()).elidedText(detail, Qt::ElideRight, width - 20)));
   titleLabel->setObjectName("title");
   detailLabel->setObjectName("detail");
   stack->addStretch();
@@ -434,10 +435,10 @@ void OTWindow::refresh() {
   routeOptions_->setVisible(route);
   mapOptions_->setVisible(!route);
   endpointField_->setVisible(!route);
-  subtitle_->setText(tr8(a.subtitle()));
-  hint_->setText(tr8(a.hint()));
-  credit_->setText(tr8(a.credit()));
-  status_->setText(tr8(a.statusText()));
+  subtitle_->setText(OTInterfaceText(subtitle_, tr8(a.subtitle())));
+  hint_->setText(OTInterfaceText(hint_, tr8(a.hint())));
+  credit_->setText(OTInterfaceText(credit_, tr8(a.credit())));
+  status_->setText(OTInterfaceText(status_, tr8(a.statusText())));
   status_->setToolTip(tr8(a.statusText()));
   QPalette palette = status_->palette();
   palette.setColor(QPalette::WindowText, QColor(a.statusIsError() ? otcolour::red : otcolour::secondary));
@@ -459,7 +460,7 @@ void OTWindow::refresh() {
   } else if (selectedRow(stationTable_) != a.selectedStation()) {
     selectRow(stationTable_, a.selectedStation());
   }
-  placeholder_->setText(tr8(a.placeholder()));
+  placeholder_->setText(OTInterfaceText(placeholder_, tr8(a.placeholder())));
   placeholder_->setVisible(a.placeholderVisible() && a.results().empty());
 
   if (endpointField_->text().toStdString() != a.endpointText()) endpointField_->setText(tr8(a.endpointText()));
@@ -483,7 +484,7 @@ void OTWindow::refresh() {
   removeStationButton_->setEnabled(c.removeStationEnabled);
   moveStationUpButton_->setEnabled(c.moveUpEnabled);
   moveStationDownButton_->setEnabled(c.moveDownEnabled);
-  stationHint_->setText(tr8(c.stationHint));
+  stationHint_->setText(OTInterfaceText(stationHint_, tr8(c.stationHint)));
   downloadButton_->setEnabled(c.downloadEnabled);
   downloadButton_->setText(tr8(c.downloadTitle));
   cancelButton_->setVisible(!c.cancelHidden);

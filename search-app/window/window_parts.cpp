@@ -82,6 +82,11 @@ Qt::Alignment OTLeadingAlignment(const QWidget* widget) {
   return Qt::AlignAbsolute | (widget->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
 }
 
+QString OTInterfaceText(const QWidget* widget, const QString& text) {
+  if (!widget->isRightToLeft() || text.isEmpty()) return text;
+  return QChar(0x200F) + text;
+}
+
 QLabel* OTLabel(const QString& text, double pointSize, const char* colour) {
   auto* label = new QLabel(text);
   // Place names and runtime messages are outside input: never interpreted as markup.

@@ -33,6 +33,10 @@ inline constexpr const char* blue = "#0a84ff";
 // in a right-to-left window still lines up on the right.
 Qt::Alignment OTLeadingAlignment(const QWidget* widget);
 
+// The text as a label of this widget shows it: in a right-to-left window it starts with a
+// right-to-left mark, so that a line beginning with a Latin name still reads from the right.
+QString OTInterfaceText(const QWidget* widget, const QString& text);
+
 // A static, wrapping plain-text label with the system font of that size and colour, at the leading edge.
 QLabel* OTLabel(const QString& text, double pointSize, const char* colour);
 

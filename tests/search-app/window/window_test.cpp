@@ -338,6 +338,22 @@ TEST_F(WindowFixture, RightToLeftWindowLinesUpAtTheRight) {
   auto [first, last] = inkColumns(status, 110);
   EXPECT_GT(first, status->width() / 2);
   EXPECT_GE(last, status->width() - 4);
+  // Such a line reads from the right too: its full stop ends it on the left, where a stem of the H
+  // would stand in a left-to-right line.
+  window->app()->setStatus("Hamburg.", false);
+  QApplication::processEvents();
+  QImage picture = status->grab().toImage();
+  int leftmost = inkColumns(status, 110).first;
+  ASSERT_GE(leftmost, 0);
+  int top = picture.height();
+  int bottom = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    if (qGray(picture.pixel(leftmost, y)) > 110) {
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  EXPECT_LT(bottom - top + 1, status->fontMetrics().capHeight() / 2);
   // The magnifier and the title stay centred together on the search button.
   QPushButton* search = find<QPushButton>("searchButton");
   auto [left, right] = inkColumns(search, 180, 4);
