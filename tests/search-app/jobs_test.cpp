@@ -33,6 +33,15 @@ std::vector<std::string> tempEntries(const AppHarness& h) {
   return out;
 }
 
+// Waits until the fake runtime has marked a point it reached in its record folder.
+bool waitForRecord(const TempDir& record, const std::string& mark) {
+  for (int i = 0; i < 20000; ++i) {
+    if (readText(record / mark) == "1") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 // A start that is refused leaves the app idle and says why in red.
 struct Refusal {
   std::function<void(AppHarness&)> change;
@@ -275,8 +284,7 @@ TEST_F(PlaceJob, CancelWithARuntimeThatIgnoresSigtermKillsItAfterTwoSeconds) {
   auto child = h.app->importTask();
   ASSERT_TRUE(child);
   // Wait until the runtime has installed its SIG_IGN.
-  for (int i = 0; i < 20000 && readText(record / "ignoring").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(readText(record / "ignoring"), "1");
+  ASSERT_TRUE(waitForRecord(record, "ignoring"));
   h.app->cancel();
   EXPECT_EQ(h.app->statusText(), "Import wird beendet …");
   EXPECT_TRUE(h.app->importing());
@@ -301,8 +309,7 @@ TEST_F(PlaceJob, CancelAfterTheRuntimeFinishedStillCountsAsCancelled) {
   ScopedEnv mode("FAKE_RUNTIME_MODE", "termfinish");
   ScopedEnv rec("FAKE_RUNTIME_RECORD", record.path());
   h.app->download();
-  for (int i = 0; i < 20000 && readText(record / "waiting").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(readText(record / "waiting"), "1");
+  ASSERT_TRUE(waitForRecord(record, "waiting"));
   std::string package = splitNul(readText(record / "args"))[10];
   h.app->cancel();
   ASSERT_TRUE(h.waitForJob());
