@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +14,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "otsearch/services.hpp"
@@ -71,10 +72,11 @@ QWidget* placeCell(const QString& title, const QString& detail, int width) {
   font.setWeight(QFont::Medium);
   titleLabel->setFont(font);
   titleLabel->setWordWrap(false);
-  titleLabel->setText(QFontMetrics(font).elidedText(title, Qt::ElideRight, width - 20));
+  titleLabel->setText(OTInterfaceText(titleLabel, QFontMetrics(font).elidedText(title, Qt::ElideRight, width - 20)));
   QLabel* detailLabel = OTLabel({}, 11, otcolour::secondary);
   detailLabel->setWordWrap(false);
-  detailLabel->setText(QFontMetrics(detailLabel->font()).elidedText(detail, Qt::ElideRight, width - 20));
+  detailLabel->setText(
+      OTInterfaceText(detailLabel, QFontMetrics(detailLabel->font()).elidedText(detail, Qt::ElideRight, width - 20)));
   titleLabel->setObjectName("title");
   detailLabel->setObjectName("detail");
   stack->addStretch();
@@ -84,6 +86,19 @@ QWidget* placeCell(const QString& title, const QString& detail, int width) {
   cell->setLayout(stack);
   cell->setToolTip(detail);
   return cell;
+}
+
+// The selected row, or -1: in single selection the current row can stay while its selection is
+// taken away (Ctrl-click), so the selection is what counts.
+int selectedRow(const QListWidget* list) {
+  const QList<QListWidgetItem*> items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+// Selects the row alone, or nothing for -1.
+void selectRow(QListWidget* list, int row) {
+  if (row < 0 || row >= list->count()) list->clearSelection();
+  list->setCurrentRow(row < list->count() ? row : -1);
 }
 
 void setFontSize(QWidget* widget, double pointSize) {
@@ -104,9 +119,9 @@ bool OTWantsRouteMode(int argc, const char* const* argv) {
 OTWindow::OTWindow(OTEnvironment environment, bool routeMode) {
   if (!environment.postMain) environment.postMain = OTQtPoster(this);
   app_ = OTImportApp::create(std::move(environment), routeMode);
-  reveal_ = [](const QString& path) {
-    // The desktop's file manager shows the package folder holding the file.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+  reveal_ = [this](const QString& path) {
+    OTRevealInFileManager(path, this, QDBusConnection::sessionBus(),
+                          [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
   };
   makeMenu();
   makeWindow(routeMode);
@@ -159,7 +174,6 @@ void OTWindow::makeMenu() {
 
 void OTWindow::makeWindow(bool routeMode) {
   setWindowTitle(local("Orbiterra · Orte und Routen"));
-  resize(820, 760);
   auto* content = new QWidget;
   content->setMinimumSize(780, 730);
   setCentralWidget(content);
@@ -201,7 +215,9 @@ void OTWindow::makeWindow(bool routeMode) {
   query_->setPlaceholderText(local("Stadt, Ort oder Adresse weltweit"));
   setFontSize(query_, 15);
   query_->setFixedHeight(34);
-  searchButton_ = makeButton(local("Suchen"), nullptr);
+  searchButton_ = new OTIconButton(local("Suchen"));
+  searchButton_->setFixedHeight(32);
+  searchButton_->setAutoDefault(false);
   searchButton_->setObjectName("searchButton");
   searchButton_->setIcon(OTSearchSymbol());
   searchButton_->setFixedWidth(108);
@@ -258,7 +274,9 @@ void OTWindow::makeWindow(bool routeMode) {
   status_ = OTLabel({}, 12, otcolour::secondary);
   status_->setObjectName("status");
   status_->setMinimumHeight(48);
-  status_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+  // Three lines at most; the tooltip carries the whole text.
+  status_->setMaximumHeight(std::max(48, 3 * status_->fontMetrics().lineSpacing()));
+  status_->setAlignment(OTLeadingAlignment(status_) | Qt::AlignTop);
   spinner_ = new OTSpinner;
   spinner_->setObjectName("spinner");
   cancelButton_ = makeButton(local("Abbrechen"), nullptr);
@@ -275,6 +293,8 @@ void OTWindow::makeWindow(bool routeMode) {
   languageButton_->setToolTip(local("Sprache auswählen und lokal speichern"));
   credit_ = OTLabel({}, 11, otcolour::tertiary);
   credit_->setObjectName("credit");
+  credit_->setMaximumHeight(3 * credit_->fontMetrics().lineSpacing());
+  credit_->setAlignment(OTLeadingAlignment(credit_) | Qt::AlignTop);
 
   // Layout.
   auto* titleColumn = column(2);
@@ -358,6 +378,10 @@ void OTWindow::makeWindow(bool routeMode) {
 
   routeEndpointField_->setText(tr8(app_->routeEndpointText()));
 
+  // The content, not the window with its menu bar, is 820 × 760; the window opens centred.
+  resize(820, 760 + menuBar()->sizeHint().height());
+  if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+
   // Wiring: every control sends its one action to the core.
   connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
     if (id != app_->mode()) app_->setMode(id);
@@ -371,11 +395,11 @@ void OTWindow::makeWindow(bool routeMode) {
   connect(routeEndpointField_, &QLineEdit::textEdited, this,
           [this](const QString& t) { app_->setRouteEndpointText(t.toStdString()); });
   connect(routeMapCheckbox_, &QCheckBox::toggled, this, [this](bool on) { app_->setRouteMap(on); });
-  connect(table_, &QListWidget::currentRowChanged, this, [this](int r) {
-    if (!refreshing_) app_->selectResult(r);
+  connect(table_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!refreshing_) app_->selectResult(selectedRow(table_));
   });
-  connect(stationTable_, &QListWidget::currentRowChanged, this, [this](int r) {
-    if (!refreshing_) app_->selectStation(r);
+  connect(stationTable_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!refreshing_) app_->selectStation(selectedRow(stationTable_));
   });
   connect(addStationButton_, &QPushButton::clicked, this, [this] { app_->addStation(); });
   connect(removeStationButton_, &QPushButton::clicked, this, [this] { app_->removeStation(); });
@@ -398,7 +422,7 @@ void OTWindow::refreshList(QListWidget* list, int count,
     item->setData(Qt::AccessibleTextRole, tr8(title));
     list->setItemWidget(item, placeCell(tr8(title), tr8(detail), width));
   }
-  list->setCurrentRow(selected);
+  selectRow(list, selected);
 }
 
 void OTWindow::refresh() {
@@ -411,10 +435,10 @@ void OTWindow::refresh() {
   routeOptions_->setVisible(route);
   mapOptions_->setVisible(!route);
   endpointField_->setVisible(!route);
-  subtitle_->setText(tr8(a.subtitle()));
-  hint_->setText(tr8(a.hint()));
-  credit_->setText(tr8(a.credit()));
-  status_->setText(tr8(a.statusText()));
+  subtitle_->setText(OTInterfaceText(subtitle_, tr8(a.subtitle())));
+  hint_->setText(OTInterfaceText(hint_, tr8(a.hint())));
+  credit_->setText(OTInterfaceText(credit_, tr8(a.credit())));
+  status_->setText(OTInterfaceText(status_, tr8(a.statusText())));
   status_->setToolTip(tr8(a.statusText()));
   QPalette palette = status_->palette();
   palette.setColor(QPalette::WindowText, QColor(a.statusIsError() ? otcolour::red : otcolour::secondary));
@@ -425,18 +449,18 @@ void OTWindow::refresh() {
     refreshList(table_, static_cast<int>(a.results().size()),
                 [&](int i) { return std::make_pair(a.resultTitle(i), a.results()[static_cast<std::size_t>(i)].detail); },
                 a.selectedResult());
-  } else if (table_->currentRow() != a.selectedResult()) {
-    table_->setCurrentRow(a.selectedResult());
+  } else if (selectedRow(table_) != a.selectedResult()) {
+    selectRow(table_, a.selectedResult());
   }
   if (shownStations_ != a.stationsRevision()) {
     shownStations_ = a.stationsRevision();
     refreshList(stationTable_, static_cast<int>(a.stations().size()),
                 [&](int i) { return std::make_pair(a.stationTitle(i), a.stations()[static_cast<std::size_t>(i)].detail); },
                 a.selectedStation());
-  } else if (stationTable_->currentRow() != a.selectedStation()) {
-    stationTable_->setCurrentRow(a.selectedStation());
+  } else if (selectedRow(stationTable_) != a.selectedStation()) {
+    selectRow(stationTable_, a.selectedStation());
   }
-  placeholder_->setText(tr8(a.placeholder()));
+  placeholder_->setText(OTInterfaceText(placeholder_, tr8(a.placeholder())));
   placeholder_->setVisible(a.placeholderVisible() && a.results().empty());
 
   if (endpointField_->text().toStdString() != a.endpointText()) endpointField_->setText(tr8(a.endpointText()));
@@ -460,7 +484,7 @@ void OTWindow::refresh() {
   removeStationButton_->setEnabled(c.removeStationEnabled);
   moveStationUpButton_->setEnabled(c.moveUpEnabled);
   moveStationDownButton_->setEnabled(c.moveDownEnabled);
-  stationHint_->setText(tr8(c.stationHint));
+  stationHint_->setText(OTInterfaceText(stationHint_, tr8(c.stationHint)));
   downloadButton_->setEnabled(c.downloadEnabled);
   downloadButton_->setText(tr8(c.downloadTitle));
   cancelButton_->setVisible(!c.cancelHidden);

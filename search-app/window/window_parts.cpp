@@ -1,12 +1,18 @@
 #include "window_parts.hpp"
 
 #include <QApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QUrl>
 
 #include <mutex>
 
@@ -27,6 +33,25 @@ OTPostMain OTQtPoster(QObject* context) {
     if (!bridge->target) return;
     QMetaObject::invokeMethod(bridge->target.data(), std::move(work), Qt::QueuedConnection);
   };
+}
+
+void OTRevealInFileManager(const QString& path, QObject* context, const QDBusConnection& bus,
+                           const std::function<void(const QString&)>& openFolder) {
+  QString folder = QFileInfo(path).absolutePath();
+  if (!bus.isConnected()) {
+    openFolder(folder);
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+  // Asked without blocking: the window stays responsive while the file manager starts.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, folder, openFolder] {
+    if (watcher->isError()) openFolder(folder);
+    watcher->deleteLater();
+  });
 }
 
 void OTApplyDarkLook() {
@@ -53,11 +78,21 @@ void OTApplyDarkLook() {
   QApplication::setPalette(p);
 }
 
+Qt::Alignment OTLeadingAlignment(const QWidget* widget) {
+  return Qt::AlignAbsolute | (widget->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+QString OTInterfaceText(const QWidget* widget, const QString& text) {
+  if (!widget->isRightToLeft() || text.isEmpty()) return text;
+  return QChar(0x200F) + text;
+}
+
 QLabel* OTLabel(const QString& text, double pointSize, const char* colour) {
   auto* label = new QLabel(text);
   // Place names and runtime messages are outside input: never interpreted as markup.
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
+  label->setAlignment(OTLeadingAlignment(label) | Qt::AlignVCenter);
   QFont font = label->font();
   font.setPointSizeF(pointSize);
   label->setFont(font);
@@ -89,6 +124,25 @@ void OTSpinner::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(otcolour::secondary), 2, Qt::SolidLine, Qt::RoundCap));
   p.drawArc(QRectF(2, 2, 12, 12), -angle_ * 16, 270 * 16);
+}
+
+void OTIconButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.icon = QIcon();
+  option.text.clear();
+  painter.drawControl(QStyle::CE_PushButton, option);
+  const int spacing = 4;
+  QSize symbol = iconSize();
+  int textWidth = fontMetrics().horizontalAdvance(text());
+  int x = (width() - symbol.width() - spacing - textWidth) / 2;
+  QRect iconRect(QPoint(x, (height() - symbol.height()) / 2), symbol);
+  icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  // The text's rectangle is exactly as wide as the text, so its script cannot move it.
+  QRect textRect(iconRect.right() + 1 + spacing, 0, textWidth, height());
+  painter.drawItemText(textRect, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), text(),
+                       QPalette::ButtonText);
 }
 
 QPixmap OTMapSymbol(int size) {

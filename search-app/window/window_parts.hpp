@@ -1,13 +1,22 @@
 #pragma once
 // Small pieces of the window: the main-queue bridge, the dark look, the spinner and labels.
+#include <QDBusConnection>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include "otsearch/photon_search.hpp"
 
 // Posts work to the Qt event loop of `context`; work posted after the context is gone is dropped.
 OTPostMain OTQtPoster(QObject* context);
+
+// Shows the file selected in a window of the desktop's file manager, through the FileManager1
+// service on `bus`. When no file manager answers, `openFolder` opens the folder holding the file.
+void OTRevealInFileManager(const QString& path, QObject* context, const QDBusConnection& bus,
+                           const std::function<void(const QString& folder)>& openFolder);
 
 // The dark look, whatever the desktop's setting.
 void OTApplyDarkLook();
@@ -20,7 +29,15 @@ inline constexpr const char* red = "#ff453a";
 inline constexpr const char* blue = "#0a84ff";
 }  // namespace otcolour
 
-// A static, wrapping plain-text label with the system font of that size and colour.
+// The interface's leading edge, whatever the direction of a text's own script: a Latin place name
+// in a right-to-left window still lines up on the right.
+Qt::Alignment OTLeadingAlignment(const QWidget* widget);
+
+// The text as a label of this widget shows it: in a right-to-left window it starts with a
+// right-to-left mark, so that a line beginning with a Latin name still reads from the right.
+QString OTInterfaceText(const QWidget* widget, const QString& text);
+
+// A static, wrapping plain-text label with the system font of that size and colour, at the leading edge.
 QLabel* OTLabel(const QString& text, double pointSize, const char* colour);
 
 // A turning arc while running, invisible when stopped.
@@ -36,6 +53,16 @@ class OTSpinner : public QWidget {
  private:
   QTimer timer_;
   int angle_ = 0;
+};
+
+// A push button with its icon left of its title, both centred together. The style would align an
+// Arabic title by its own script, away from the icon to the far edge.
+class OTIconButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The header's map symbol, drawn in the tint colour.

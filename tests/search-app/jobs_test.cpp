@@ -33,6 +33,15 @@ std::vector<std::string> tempEntries(const AppHarness& h) {
   return out;
 }
 
+// Waits until the fake runtime has marked a point it reached in its record folder.
+bool waitForRecord(const TempDir& record, const std::string& mark) {
+  for (int i = 0; i < 20000; ++i) {
+    if (readText(record / mark) == "1") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 // A start that is refused leaves the app idle and says why in red.
 struct Refusal {
   std::function<void(AppHarness&)> change;
@@ -275,8 +284,7 @@ TEST_F(PlaceJob, CancelWithARuntimeThatIgnoresSigtermKillsItAfterTwoSeconds) {
   auto child = h.app->importTask();
   ASSERT_TRUE(child);
   // Wait until the runtime has installed its SIG_IGN.
-  for (int i = 0; i < 20000 && readText(record / "ignoring").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(readText(record / "ignoring"), "1");
+  ASSERT_TRUE(waitForRecord(record, "ignoring"));
   h.app->cancel();
   EXPECT_EQ(h.app->statusText(), "Import wird beendet …");
   EXPECT_TRUE(h.app->importing());
@@ -297,12 +305,30 @@ TEST_F(PlaceJob, CancelWithARuntimeThatIgnoresSigtermKillsItAfterTwoSeconds) {
 }
 
 TEST_F(PlaceJob, CancelAfterTheRuntimeFinishedStillCountsAsCancelled) {
-  ScopedEnv mode("FAKE_RUNTIME_MODE", "slow");
+  // The runtime answers the terminate request by finishing the whole package and exiting with 0.
+  ScopedEnv mode("FAKE_RUNTIME_MODE", "termfinish");
+  ScopedEnv rec("FAKE_RUNTIME_RECORD", record.path());
   h.app->download();
-  h.app->cancel();  // SIGTERM ends the slow runtime before it writes anything
+  ASSERT_TRUE(waitForRecord(record, "waiting"));
+  std::string package = splitNul(readText(record / "args"))[10];
+  h.app->cancel();
   ASSERT_TRUE(h.waitForJob());
+  EXPECT_TRUE(fs::exists(package + "/origin.otd"));
+  EXPECT_FALSE(h.app->statusIsError());
   EXPECT_EQ(h.app->statusText(), "Import abgebrochen. Du kannst einen anderen Ort oder Umkreis wählen.");
   EXPECT_FALSE(fs::exists(h.dataFolder() + "/last-import.txt"));
+  EXPECT_FALSE(fs::exists(package + "/import-choice.json"));
+  EXPECT_FALSE(fs::exists(package + "/photon-search.json"));
+  EXPECT_TRUE(h.app->completedDirectory().empty());
+  EXPECT_TRUE(h.sheets.empty());
+}
+
+TEST_F(PlaceJob, MakesAMissingTemporaryFolderParent) {
+  std::filesystem::remove_all(h.tempFolder);
+  h.app->download();
+  ASSERT_TRUE(h.waitForJob());
+  EXPECT_FALSE(h.app->statusIsError()) << h.app->statusText();
+  EXPECT_TRUE(fs::is_directory(h.tempFolder));
 }
 
 TEST_F(PlaceJob, QuitWaitsForTheJobAndShowsNoSheet) {
@@ -386,6 +412,15 @@ TEST_F(RouteJob, RefusesBadInput) {
        "Wähle zwei bis 32 Stationen aus den Suchergebnissen aus."},
   };
   expectRefusals(h, cases);
+}
+
+TEST_F(RouteJob, NeedsTheSystemsTemporaryFolder) {
+  std::filesystem::remove_all(h.tempFolder);
+  h.app->download();
+  EXPECT_FALSE(h.app->importing());
+  EXPECT_TRUE(h.app->statusIsError());
+  EXPECT_EQ(h.app->statusText(), "Der temporäre Routenordner konnte nicht angelegt werden.");
+  EXPECT_FALSE(fs::exists(h.tempFolder));
 }
 
 TEST_F(RouteJob, TooLongStationNameStopsBeforeAnythingIsWritten) {

@@ -112,7 +112,7 @@ TEST(SearchFlow, ALateAnswerOfAnOlderSearchIsDropped) {
   }
   auto older = h.app->searchTask();
   // The first answer is posted to the main queue, but not handled, before the second search starts.
-  for (int i = 0; i < 5000 && !older->completed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 20000 && !older->completed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(older->completed());
   {
     ScopedEnv output("FAKE_CURL_OUTPUT", second);

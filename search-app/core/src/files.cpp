@@ -42,9 +42,9 @@ bool OTMakeFolders(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool OTMakePrivateFolder(const std::string& path) {
+bool OTMakePrivateFolder(const std::string& path, bool withParents) {
   std::filesystem::path p(path);
-  if (p.has_parent_path() && !OTMakeFolders(p.parent_path().string())) return false;
+  if (withParents && p.has_parent_path() && !OTMakeFolders(p.parent_path().string())) return false;
   if (mkdir(path.c_str(), 0700) != 0) return false;
   // The umask may have taken bits away; 0700 is what the folder must have.
   return chmod(path.c_str(), 0700) == 0;

@@ -220,7 +220,8 @@ void OTImportApp::calculateRoute() {
     return failStart(OTLocal("Der Ordner für gespeicherte Routen konnte nicht angelegt werden."));
   }
   std::string temp = OTJoinPath(env_.tempFolder, "Orbiterra-Route-" + env_.newUuid());
-  if (!OTMakePrivateFolder(temp)) {
+  // The route job relies on the system's temporary folder being there; it does not make it.
+  if (!OTMakePrivateFolder(temp, false)) {
     return failStart(OTLocal("Der temporäre Routenordner konnte nicht angelegt werden."));
   }
   std::string stationsJson;

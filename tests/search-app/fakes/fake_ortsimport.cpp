@@ -2,7 +2,8 @@
 // behaves as FAKE_RUNTIME_MODE says.
 //   FAKE_RUNTIME_RECORD  folder for the record: args (NUL-separated), cwd, fds, signals, pid and
 //                        copies of the input files
-//   FAKE_RUNTIME_MODE    success (default), missing, nomap, log, hang, ignoreterm, slow, crash
+//   FAKE_RUNTIME_MODE    success (default), missing, nomap, log, hang, ignoreterm, slow, crash,
+//                        termfinish (waits for SIGTERM, then writes the whole package and exits 0)
 //   FAKE_RUNTIME_LOG     for "log": file whose bytes are printed before exiting with FAKE_RUNTIME_EXIT
 #include <dirent.h>
 #include <signal.h>
@@ -21,6 +22,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+volatile sig_atomic_t terminateAsked = 0;
+void noteTerminate(int) { terminateAsked = 1; }
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -107,6 +111,16 @@ int main(int argc, char** argv) {
     signal(SIGTERM, SIG_IGN);
     // Tells the test that SIGTERM can no longer end this process.
     if (const char* dir = std::getenv("FAKE_RUNTIME_RECORD")) writeAll(fs::path(dir) / "ignoring", "1");
+  }
+  if (mode == "termfinish") {
+    // SIGTERM stays blocked except inside sigsuspend, so it cannot slip in before the wait.
+    sigset_t term, old;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, &old);
+    signal(SIGTERM, noteTerminate);
+    if (const char* dir = std::getenv("FAKE_RUNTIME_RECORD")) writeAll(fs::path(dir) / "waiting", "1");
+    while (!terminateAsked) sigsuspend(&old);
   }
   if (mode == "hang" || mode == "ignoreterm") {
     for (;;) pause();

@@ -4,16 +4,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVirtualObject>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "otui/catalog.hpp"
@@ -252,6 +259,173 @@ TEST_F(WindowFixture, StationsAreAddedAndRemovedInRouteMode) {
   EXPECT_EQ(stations->itemWidget(stations->item(0))->findChild<QLabel*>("title")->text(), "1 · Berlin");
   EXPECT_EQ(find<QLabel>("status")->text(), "Station entfernt. Mindestens zwei Stationen bilden eine Route.");
   EXPECT_FALSE(find<QPushButton>("downloadButton")->isEnabled());
+}
+
+TEST_F(WindowFixture, ADeselectedResultCountsAsNoSelection) {
+  open(false);
+  searchFor("Hamburg", twoPlaces());
+  QListWidget* table = find<QListWidget>("table");
+  table->setCurrentRow(1);
+  EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
+  // A Ctrl-click takes the selection away while the row stays current.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualItemRect(table->item(1)).center());
+  EXPECT_TRUE(table->selectedItems().isEmpty());
+  EXPECT_EQ(window->app()->selectedResult(), -1);
+  EXPECT_FALSE(find<QPushButton>("downloadButton")->isEnabled());
+  // Selecting it again brings the place job back.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualItemRect(table->item(0)).center());
+  EXPECT_EQ(window->app()->selectedResult(), 0);
+  EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
+}
+
+TEST_F(WindowFixture, StatusAndCreditShowAtMostThreeLines) {
+  std::string longText;
+  for (int i = 0; i < 40; ++i) longText += "Eine sehr lange Meldung, die viele Zeilen füllen würde. ";
+  // Every text comes back five times as long, the credit line included.
+  OTSetTranslator([](std::string_view key) {
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += std::string(key) + " ";
+    return text;
+  });
+  window = std::make_unique<OTWindow>(fakeEnvironment(), false);
+  window->show();
+  window->app()->setStatus(longText, true);
+  QApplication::processEvents();
+  QLabel* status = find<QLabel>("status");
+  QLabel* credit = find<QLabel>("credit");
+  EXPECT_GE(status->height(), 48);
+  EXPECT_LE(status->height(), std::max(48, 3 * status->fontMetrics().lineSpacing()));
+  EXPECT_EQ(status->toolTip().toStdString(), longText);
+  EXPECT_GT(credit->height(), 0);
+  EXPECT_LE(credit->height(), 3 * credit->fontMetrics().lineSpacing());
+  useGermanTexts();
+}
+
+TEST_F(WindowFixture, OpensCentredWithItsContentSize) {
+  open(false);
+  QRect screen = window->screen()->availableGeometry();
+  // The window frame may shift it by a few pixels.
+  EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 8);
+  EXPECT_EQ(window->centralWidget()->size(), QSize(820, 760));
+}
+
+// First and last column of a widget's picture, inside a margin, that hold pixels brighter than `grey`.
+std::pair<int, int> inkColumns(QWidget* widget, int grey, int margin = 0) {
+  QImage image = widget->grab().toImage();
+  int first = -1;
+  int last = -1;
+  for (int x = margin; x < image.width() - margin; ++x) {
+    for (int y = margin; y < image.height() - margin; ++y) {
+      if (qGray(image.pixel(x, y)) > grey) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+TEST_F(WindowFixture, RightToLeftWindowLinesUpAtTheRight) {
+  OTSetTranslator([](std::string_view key) { return otui::translate(std::string(key), "ar"); });
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  window = std::make_unique<OTWindow>(fakeEnvironment(), false);
+  window->show();
+  // A Latin text in an Arabic window starts at the right edge.
+  window->app()->setStatus("Hamburg", false);
+  QApplication::processEvents();
+  QLabel* status = find<QLabel>("status");
+  auto [first, last] = inkColumns(status, 110);
+  EXPECT_GT(first, status->width() / 2);
+  EXPECT_GE(last, status->width() - 4);
+  // Such a line reads from the right too: its full stop ends it on the left, where a stem of the H
+  // would stand in a left-to-right line.
+  window->app()->setStatus("Hamburg.", false);
+  QApplication::processEvents();
+  QImage picture = status->grab().toImage();
+  int leftmost = inkColumns(status, 110).first;
+  ASSERT_GE(leftmost, 0);
+  int top = picture.height();
+  int bottom = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    if (qGray(picture.pixel(leftmost, y)) > 110) {
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  EXPECT_LT(bottom - top + 1, status->fontMetrics().capHeight() / 2);
+  // The magnifier and the title stay centred together on the search button.
+  QPushButton* search = find<QPushButton>("searchButton");
+  auto [left, right] = inkColumns(search, 180, 4);
+  ASSERT_GE(left, 0);
+  EXPECT_NEAR((left + right) / 2.0, search->width() / 2.0, 6);
+  window.reset();
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  useGermanTexts();
+}
+
+// A file manager on a private session bus that records what it was asked to show. D-Bus calls it
+// on its own thread.
+class FileManagerStandIn : public QDBusVirtualObject {
+ public:
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != QLatin1String("ShowItems")) return false;
+    {
+      std::lock_guard lock(mutex_);
+      shown_ = message.arguments().value(0).toStringList();
+    }
+    connection.send(message.createReply());
+    return true;
+  }
+  QString introspect(const QString&) const override { return {}; }
+  QStringList shown() const {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  QStringList shown_;
+};
+
+TEST(WindowReveal, SelectsTheFileInTheFileManagerOrOpensItsFolder) {
+  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  QProcess daemon;
+  daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(daemon.waitForReadyRead(10000));
+  QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+  {
+    QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("reveal-service"));
+    QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("reveal-client"));
+    ASSERT_TRUE(service.isConnected());
+    ASSERT_TRUE(client.isConnected());
+    QObject context;
+    std::vector<QString> opened;
+    auto openFolder = [&](const QString& folder) { opened.push_back(folder); };
+    auto watchersDone = [&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return context.findChildren<QDBusPendingCallWatcher*>().isEmpty();
+    };
+
+    // No file manager on the bus: the folder opens.
+    OTRevealInFileManager("/tmp/paket/origin.otd", &context, client, openFolder);
+    ASSERT_TRUE(waitFor(watchersDone));
+    EXPECT_EQ(opened, std::vector<QString>{"/tmp/paket"});
+
+    // A file manager shows the file itself.
+    FileManagerStandIn standIn;
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &standIn));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    OTRevealInFileManager("/tmp/paket/route.otd", &context, client, openFolder);
+    ASSERT_TRUE(waitFor(watchersDone));
+    EXPECT_EQ(standIn.shown(), QStringList{"file:///tmp/paket/route.otd"});
+    EXPECT_EQ(opened.size(), 1u);
+    service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("reveal-service"));
+  QDBusConnection::disconnectFromBus(QStringLiteral("reveal-client"));
+  daemon.terminate();
+  daemon.waitForFinished();
 }
 
 TEST_F(WindowFixture, LanguageChoiceIsStoredAndConfirmedInTheNewLanguage) {

@@ -9,8 +9,9 @@ bool OTWriteFileAtomically(const std::string& path, std::string_view bytes);
 // Creates the folder and its missing parents; true when it exists as a folder afterwards.
 bool OTMakeFolders(const std::string& path);
 
-// Creates a new folder with mode 0700; fails when anything exists there already.
-bool OTMakePrivateFolder(const std::string& path);
+// Creates a new folder with mode 0700; fails when anything exists there already. Without
+// `withParents` the folder's parent must exist.
+bool OTMakePrivateFolder(const std::string& path, bool withParents = true);
 
 // Removes a folder tree; errors are ignored.
 void OTRemoveTree(const std::string& path);
