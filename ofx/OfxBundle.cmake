@@ -39,22 +39,28 @@ function(orbiterra_add_ofx_bundle)
 
   foreach(resource ${B_RESOURCES})
     if(IS_DIRECTORY "${resource}")
+      file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS "${resource}/*")
       add_custom_command(TARGET ${B_TARGET} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${resource}" "${B_BUNDLE_DIR}/Contents/Resources"
         VERBATIM)
     else()
+      set(resource_files "${resource}")
       add_custom_command(TARGET ${B_TARGET} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E make_directory "${B_BUNDLE_DIR}/Contents/Resources"
         COMMAND ${CMAKE_COMMAND} -E copy "${resource}" "${B_BUNDLE_DIR}/Contents/Resources/"
         VERBATIM)
     endif()
+    # The copy runs after a link only, so a changed resource file relinks the module.
+    set_property(TARGET ${B_TARGET} APPEND PROPERTY LINK_DEPENDS ${resource_files})
   endforeach()
 
   if(B_NO_INSTALL)
     return()
   endif()
   set(installed "${B_INSTALL_DESTINATION}/${B_NAME}.ofx.bundle/Contents")
-  install(TARGETS ${B_TARGET} LIBRARY DESTINATION "${installed}/Linux-x86-64")
+  # Executable like the staged module (Debian's CMake installs modules without the x bits otherwise).
+  install(TARGETS ${B_TARGET} LIBRARY DESTINATION "${installed}/Linux-x86-64"
+          PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   foreach(resource ${B_RESOURCES})
     if(IS_DIRECTORY "${resource}")
       install(DIRECTORY "${resource}/" DESTINATION "${installed}/Resources" USE_SOURCE_PERMISSIONS)

@@ -4,10 +4,9 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <mutex>
 
 extern char** environ;
 
@@ -15,24 +14,8 @@ namespace searchapp {
 
 namespace {
 
-// Processes started here that have not been reaped yet. The search app outlives the action that
-// started it, so its exit status is collected later instead of being waited for.
-std::mutex launchedMutex;
-std::vector<pid_t> launched;
-
-void reapLocked() {
-    launched.erase(std::remove_if(launched.begin(), launched.end(),
-                                  [](pid_t pid) {
-                                      int status = 0;
-                                      pid_t done;
-                                      do {
-                                          done = ::waitpid(pid, &status, WNOHANG);
-                                      } while (done < 0 && errno == EINTR);
-                                      // Ended, or no longer ours to wait for.
-                                      return done == pid || done < 0;
-                                  }),
-                   launched.end());
-}
+// Exit status of the intermediate process when the app could not be started.
+constexpr int kSpawnFailed = 127;
 
 class SpawnSetup {
 public:
@@ -48,8 +31,7 @@ public:
         sigemptyset(&none);
         sigfillset(&all);
         okay_ = ::posix_spawnattr_setsigmask(&attr_, &none) == 0 && ::posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-                ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) ==
-                    0 &&
+                ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
                 // The host's files, sockets and pipes stay with the host.
                 ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
     }
@@ -82,26 +64,35 @@ std::vector<std::string> launchArguments(const std::string& app, bool route) {
 
 bool launchDetached(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.front().empty()) return false;
+    // Everything the forked process needs is made before the fork: in a host with other threads
+    // a lock (the allocator's among them) may be copied held into the child.
     SpawnSetup setup;
     if (!setup.okay()) return false;
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    char** const envp = environ;
 
-    std::lock_guard<std::mutex> lock(launchedMutex);
-    reapLocked();
-    pid_t pid = 0;
-    // The C library reports a failed exec of the child here, so a missing or broken program is
-    // a failed start rather than a child that ends at once.
-    if (::posix_spawn(&pid, argv[0], setup.actions(), setup.attr(), argv.data(), environ) != 0) return false;
-    launched.push_back(pid);
-    return true;
-}
-
-void reapLaunched() {
-    std::lock_guard<std::mutex> lock(launchedMutex);
-    reapLocked();
+    // The app runs as a grandchild: the intermediate process leaves the host's session, starts
+    // the app and ends at once. The host waits only for that one; the app, orphaned, is reaped by
+    // the system and never stays a zombie of the host.
+    const pid_t intermediate = ::fork();
+    if (intermediate < 0) return false;
+    if (intermediate == 0) {
+        if (::setsid() < 0) ::_exit(kSpawnFailed);
+        pid_t app = 0;
+        // The C library reports a failed exec of the app here, so a missing or broken program
+        // is a failed start rather than a child that ends at once.
+        const int failed = ::posix_spawn(&app, argv[0], setup.actions(), setup.attr(), argv.data(), envp);
+        ::_exit(failed == 0 ? 0 : kSpawnFailed);
+    }
+    // A wait that fails for a reason other than a signal (the host ignores SIGCHLD, or its own
+    // handler took the status) leaves the status at 0: the start counts as made.
+    int status = 0;
+    while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace searchapp

@@ -77,6 +77,18 @@ TEST(FrameOrder, StepsOfEachKindOfFrame) {
     EXPECT_EQ(o.out, expected);
 }
 
+TEST(FrameOrder, FailedRoadRouteLeavesOutOnlyTheRoute) {
+    const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, [](ofxhost::Instance& instance, std::string& out) {
+        quiet(instance);
+        // A road route without a regional map fails: no line, marker or navigation display.
+        for (const char* name : {"routeShow", "routeHud", "showLabels"}) instance.setValue(name, {1});
+        instance.setValue("routeMode", {1});
+        instance.setString("routeStations", "Hamburg, Rom");
+        out += steps(instance, 0);
+    });
+    EXPECT_EQ(o.out, "base map\ncountry labels\npixel look\ncopy\ntiming line\n--\n");
+}
+
 TEST(FrameOrder, AFrameWithoutOutputFailsTowardsTheHost) {
     const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, [](ofxhost::Instance& instance, std::string& out) {
         instance.setValue("pixelEnabled", {1});

@@ -1,9 +1,12 @@
 // The instance's own edits through the host: presets as ordered write logs, the visibility pass,
-// route status texts and the search-app start from a bundle whose app is a stand-in.
+// route status texts, the search-app start from a bundle whose app is a stand-in and the two
+// hand-over buttons.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -35,29 +38,74 @@ const char* const kResetAfterTilt =
     "gridMode borderGlow landOutline routeGlow drawBorders showLabels anaglyph dayNight starsShow sunShow "
     "landGradient grain dimOthers vignetteShape ";
 
+// What each look writes after the common reset, in order.
+const char* const kLooks[] = {
+    "waterColour landColour markColour ",
+    "waterColour landColour markColour landStyle markGlow glowSize glowGain vignette vignetteAmount ",
+    "waterColour landColour markColour drawBorders borderColour borderWidth showLabels labelFont labelColour "
+    "placesTextColour placesOutlineColour gridMode graticuleSpacing graticuleColour ",
+    "waterColour landColour markColour markGlow glowSize glowGain glowPulse vignette vignetteAmount landShadow ",
+    "waterColour landColour markColour landStyle dotSpacing dotSize vignette vignetteAmount ",
+    "waterColour landColour tiltX depthBlur depthBlurAmount landShadow vignette vignetteAmount drawBorders "
+    "borderWidth ",
+    "projection waterColour landColour landGradient landColour2 dayNight dnDarkness dnTwilight starsShow sunShow "
+    "grain vignette vignetteAmount ",
+    "waterColour landColour dimOthers drawBorders borderWidth borderColour showLabels vignette vignetteAmount ",
+    "routeHud fillWater regionStyle waterColour landColour markColour pointerColour pointerStyle drawBorders "
+    "borderWidth borderColour landOutline landOutlineWidth landOutlineColour showLabels labelFont labelMode "
+    "labelUpper labelSize labelColour labelOutline labelOutlineColour placesDotColour placesTextColour "
+    "placesOutline placesOutlineColour routeColour routeMarkerColour routeStopColour pointerGlow routeWidth "
+    "routeArc vignetteAmount vignetteWidth vignetteSoftness vignetteColour ",
+    "routeHud fillWater regionStyle waterColour landColour markColour pointerColour landStyle lightsPerCountry "
+    "lightColour drawBorders borderWidth borderColour landOutline landOutlineWidth landOutlineColour showLabels "
+    "labelFont labelMode labelUpper labelSize labelColour labelOutline labelOutlineColour placesDotColour "
+    "placesTextColour placesOutline placesOutlineColour routeColour routeMarkerColour routeStopColour pointerGlow "
+    "markGlow glowSize glowGain vignette vignetteAmount vignetteWidth vignetteSoftness vignetteColour ",
+    "pixelEnabled pixelBlockSize pixelDotSpacing pixelDotRadius pixelScanline pixelGlow pixelGlowRadius "
+    "pixelRasterColour fillWater regionStyle waterColour landColour markColour drawBorders borderWidth borderColour "
+    "borderGlow borderGlowSize borderGlowGain landOutline landOutlineWidth landOutlineColour markGlow glowSize "
+    "glowGain showLabels labelBoxes labelUpper labelFont labelMode labelSize labelColour labelOutline "
+    "labelOutlineColour placesTextColour placesDotColour placesOutlineColour routeColour routeMarkerColour "
+    "routeStopColour routeWidth routeGlow routeGlowSize routeGlowGain routeArc regionCustomColours regionRoadColour "
+    "regionCasingColour regionParkColour regionBuildingColour regionUrbanColour regionAgriculturalColour ",
+};
+
 TEST(InstanceEdits, PresetsWriteTheirValuesInOrder) {
-    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
-        for (int preset : {7, 11, 8}) {
+    // 11 lies outside the looks: the standard look, without the tilt reset of looks 0 to 7.
+    const int presets[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
+    const Outcome o = run(realBundle(), [&](ofxhost::Instance& instance, std::string& out) {
+        for (int preset : presets) {
             instance.clearRecords();
             instance.setValue("preset", {double(preset)});
             out += pluginWrites(instance) + "|";
+            if (preset == 9) {
+                // Look 9 names neither the pin style nor the route width that look 8 set.
+                out += std::to_string(int(instance.value("pointerStyle", 0)[0])) + "," +
+                       std::to_string(int(instance.value("routeWidth", 0)[0])) + "|";
+            }
         }
-        const auto colour = instance.value("routeColour", 0);
-        out += std::to_string(colour[2]) + "," + std::to_string(instance.value("pointerStyle", 0)[0]);
     });
-    const std::string comparison = std::string(kResetThroughDepthBlur) + "tiltX " + kResetAfterTilt +
-                                   "waterColour landColour dimOthers drawBorders borderWidth borderColour showLabels "
-                                   "vignette vignetteAmount |";
-    const std::string other = std::string(kResetThroughDepthBlur) + kResetAfterTilt + "waterColour landColour markColour |";
-    const std::string studioMap =
-        std::string(kResetThroughDepthBlur) + kResetAfterTilt +
-        "routeHud fillWater regionStyle waterColour landColour markColour pointerColour pointerStyle drawBorders "
-        "borderWidth borderColour landOutline landOutlineWidth landOutlineColour showLabels labelFont labelMode "
-        "labelUpper labelSize labelColour labelOutline labelOutlineColour placesDotColour placesTextColour "
-        "placesOutline placesOutlineColour routeColour routeMarkerColour routeStopColour pointerGlow routeWidth "
-        "routeArc vignetteAmount vignetteWidth vignetteSoftness vignetteColour |";
-    EXPECT_EQ(o.out, comparison + other + studioMap + "1.000000,3.000000");
+    std::string expected;
+    for (int preset : presets) {
+        expected += std::string(kResetThroughDepthBlur) + (preset <= 7 ? "tiltX " : "") + kResetAfterTilt +
+                    kLooks[preset > 10 ? 0 : preset] + "|";
+        if (preset == 9) expected += "3,6|";
+    }
+    EXPECT_EQ(o.out, expected);
     EXPECT_EQ(o.logged("Preset 11 angewandt").size(), 1u);
+    EXPECT_EQ(o.logged("Preset 10 angewandt").size(), 1u);
+}
+
+TEST(InstanceEdits, UnreadablePresetAppliesTheStandardLook) {
+    ofxhost::InstanceOptions options;
+    options.faults.failingReads = {"preset"};
+    const Outcome o = run(realBundle(), options, [](ofxhost::Instance& instance, std::string& out) {
+        instance.clearRecords();
+        instance.setValue("preset", {6});
+        out = pluginWrites(instance);
+    });
+    EXPECT_EQ(o.out, std::string(kResetThroughDepthBlur) + "tiltX " + kResetAfterTilt + kLooks[0]);
+    EXPECT_EQ(o.logged("Preset 0 angewandt").size(), 1u);
 }
 
 // Sum of every property value the plug-in has written into the parameters.
@@ -162,17 +210,35 @@ public:
     std::string record;
 };
 
+// "0" when the host process has no child left after a start, running or ended.
+std::string childrenLeft() {
+    errno = 0;
+    return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD ? "0" : "1";
+}
+
 TEST(InstanceEdits, SearchAppStartsWithTheModesArguments) {
     TempBundle temp(true);
     const Outcome o = run(temp.bundle(), [&](ofxhost::Instance& instance, std::string& out) {
         instance.pressButton("regionImport");
-        out += temp.arguments() + "|" + instance.stringValue("regionInfo", 0) + "|";
+        out += childrenLeft() + temp.arguments() + "|" + instance.stringValue("regionInfo", 0) + "|";
         instance.pressButton("routePlan");
-        out += temp.arguments() + "|" + instance.stringValue("routeInfo", 0);
+        out += childrenLeft() + temp.arguments() + "|" + instance.stringValue("routeInfo", 0);
     });
-    EXPECT_EQ(o.out, "|Ort im Suchfenster auswählen und herunterladen. Danach hier Letzten Import laden wählen.|"
-                     "--route\n|Route planen öffnen, Stationen auswählen und berechnen. Internet erforderlich. "
+    EXPECT_EQ(o.out, "0|Ort im Suchfenster auswählen und herunterladen. Danach hier Letzten Import laden wählen.|"
+                     "0--route\n|Route planen öffnen, Stationen auswählen und berechnen. Internet erforderlich. "
                      "Danach Letzte Route laden.");
+}
+
+TEST(InstanceEdits, SearchAppThatDoesNotStartIsReported) {
+    TempBundle temp(false);
+    const fs::path app = fs::path(temp.bundle()) / "Contents" / "Resources" / "tools" / "Orbiterra-Orte";
+    std::ofstream(app) << "not a program";
+    fs::permissions(app, fs::perms::owner_read | fs::perms::owner_write);
+    const Outcome o = run(temp.bundle(), [](ofxhost::Instance& instance, std::string& out) {
+        instance.pressButton("regionImport");
+        out += instance.stringValue("regionInfo", 0) + "|" + childrenLeft();
+    });
+    EXPECT_EQ(o.out, "Das Ortsfenster konnte nicht geöffnet werden. Bitte Pluginpaket prüfen.|0");
 }
 
 TEST(InstanceEdits, MissingSearchAppIsReported) {
@@ -200,6 +266,39 @@ TEST(InstanceEdits, LastImportReadsTheHandOverInsideOneEditBlock) {
     });
     EXPECT_EQ(o.out, "Noch kein gültiger Import vorhanden. Zuerst Ort suchen öffnen und den Download abschließen.|"
                      "file|+Importierten Ort laden-|Eigene Ortsdaten: ");
+}
+
+TEST(InstanceEdits, LastRouteReadsTheHandOverAndLoadsInItsEditBlock) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        const std::string home = std::getenv("HOME");
+        const std::string folder = home + "/Library/Application Support/Orbiterra";
+        const std::string resources = ORBITERRA_TEST_RESOURCES_DIR;
+        fs::create_directories(folder);
+        // Without HOME nothing is read and nothing is written.
+        std::ofstream(folder + "/last-route.txt") << resources << "/maps/world-route/route.otd\n";
+        ::unsetenv("HOME");
+        instance.clearRecords();
+        instance.pressButton("routeUseImport");
+        ::setenv("HOME", home.c_str(), 1);
+        out += std::to_string(instance.edits().size()) + " " + instance.stringValue("routeInfo", 0) + "|";
+        // A hand-over that names something other than a route file is no hand-over.
+        std::ofstream(folder + "/last-route.txt") << resources << "/maps/world-route/basemap/origin.otd\n";
+        instance.pressButton("routeUseImport");
+        out += instance.stringValue("routeInfo", 0) + "|";
+
+        std::ofstream(folder + "/last-route.txt") << resources << "/maps/world-route/route.otd\n";
+        instance.clearRecords();
+        instance.pressButton("routeUseImport");
+        for (const ofxhost::EditRecord& edit : instance.edits()) out += (edit.begin ? "+" : "-") + edit.name;
+        out += "|" + std::to_string(instance.stringValue("routeFile", 0) == resources + "/maps/world-route/route.otd");
+        for (const char* name : {"routeMode", "regionSource", "regionShow", "regionStyle"})
+            out += " " + std::to_string(int(instance.value(name, 0)[0]));
+        out += "|" + instance.stringValue("routeInfo", 0).substr(0, 23) + "|" +
+               instance.stringValue("regionInfo", 0).substr(0, 22);
+    });
+    EXPECT_EQ(o.out, "0 Luftlinie: geografischer Bogen zwischen Stationen.|"
+                     "Noch keine Route vorhanden. Route planen öffnen, Stationen wählen und berechnen.|"
+                     "+Online-Route laden-|1 2 3 1 1|Online-Route bereit · |Online-Straßenkarte: ");
 }
 
 }  // namespace

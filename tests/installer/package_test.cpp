@@ -62,12 +62,15 @@ TEST(Packaging, PayloadKeepsLinksAndModesUnderItsRootFolder) {
             "../Linux-x86-64/Orbiterra.ofx");
 }
 
+// Also when the bundle is named with a trailing slash, as shell completion writes it.
 TEST(Packaging, SameBundleGivesTheSameArchive) {
   TempDir dir;
   const fs::path bundle = makeBundle(dir / "src");
   const auto first = orbiterra_package::writePayload(baseProduct("orbiterra"), {bundle}, dir / "one");
   const auto second = orbiterra_package::writePayload(baseProduct("orbiterra"), {bundle}, dir / "two");
+  const auto slashed = orbiterra_package::writePayload(baseProduct("orbiterra"), {bundle.string() + "/"}, dir / "three");
   EXPECT_EQ(first.payloadSHA256, second.payloadSHA256);
+  EXPECT_EQ(slashed.payloadSHA256, first.payloadSHA256);
 }
 
 TEST(Packaging, PackageLaysOutTheProgramBesideItsResources) {
@@ -79,6 +82,42 @@ TEST(Packaging, PackageLaysOutTheProgramBesideItsResources) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(fs::is_regular_file(dir / "pkg/Resources" / name));
   }
+}
+
+// A new package replaces the former one as a whole; a failed one leaves the former one as it was.
+TEST(Packaging, PackageReplacesTheFormerOneWhole) {
+  TempDir dir;
+  const fs::path bundle = makeBundle(dir / "src");
+  orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, INSTALLER_EXECUTABLE, dir / "pkg");
+  writeFile(dir / "pkg/Resources/stale.txt", "from before");
+  const auto former = snapshot(dir / "pkg");
+
+  EXPECT_ANY_THROW(orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, dir / "no-installer",
+                                                   dir / "pkg/"));
+  EXPECT_EQ(snapshot(dir / "pkg"), former);
+  EXPECT_TRUE(itemsNamed(dir.path(), ".pkg").empty());
+
+  orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, INSTALLER_EXECUTABLE, dir / "pkg/");
+  EXPECT_FALSE(fs::exists(dir / "pkg/Resources/stale.txt"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "pkg/Resources/payload.zip"));
+  EXPECT_TRUE(itemsNamed(dir.path(), ".pkg").empty());
+}
+
+// A folder that is no former package, the working folder included, is refused and left alone.
+TEST(Packaging, FolderOfOtherContentIsNeverReplaced) {
+  TempDir dir;
+  const fs::path bundle = makeBundle(dir / "src");
+  writeFile(dir / "work/notes.txt", "mine");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir / "work");
+  for (const fs::path& out : {dir / "work", fs::path("."), fs::path("./")}) {
+    SCOPED_TRACE(out.string());
+    EXPECT_ANY_THROW(orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, INSTALLER_EXECUTABLE, out));
+    EXPECT_EQ(readFile(dir / "work/notes.txt"), "mine");
+    EXPECT_FALSE(fs::exists(dir / "work/installer"));
+    EXPECT_TRUE(itemsNamed(dir.path(), ".work").empty());
+  }
+  fs::current_path(before);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ mode_t modeOf(const fs::path& path) {
   return st.st_mode & 07777;
 }
 
-std::map<std::string, std::string> snapshot(const fs::path& root) {
+std::map<std::string, std::string> snapshot(const fs::path& root, bool digests) {
   std::map<std::string, std::string> items;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
@@ -62,7 +62,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     entry << std::oct << (st.st_mode & 07777) << " ";
     if (S_ISLNK(st.st_mode)) entry << "link -> " << fs::read_symlink(it->path()).string();
     else if (S_ISDIR(st.st_mode)) entry << "folder";
-    else entry << "file " << readFile(it->path());
+    else entry << "file " << (digests ? installer::sha256(it->path()) : readFile(it->path()));
     items[relative] = entry.str();
   }
   return items;

@@ -38,7 +38,8 @@ std::string readFile(const fs::path& path);
 mode_t modeOf(const fs::path& path);
 
 // Every item below root (relative path -> kind, mode, content or link target), links not followed.
-std::map<std::string, std::string> snapshot(const fs::path& root);
+// With `digests` a file stands for its SHA-256 instead of its content (for large trees).
+std::map<std::string, std::string> snapshot(const fs::path& root, bool digests = false);
 // Relative paths below root whose names start with the prefix, at any depth.
 std::vector<std::string> itemsNamed(const fs::path& root, const std::string& prefix);
 

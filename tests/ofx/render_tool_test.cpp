@@ -70,7 +70,8 @@ TEST(OrbiterraRender, BadInputExitsWithStatusTwo) {
         bundle + " --set opacity=abc" + out, bundle + " --set colour=1,2" + out, bundle + " --set mode=Round" + out,
         bundle + " --depth 12" + out, bundle + " --size 0x10" + out, bundle + " --frames 5-1" + out,
         bundle + " --out '/tmp/x-%s.png'", bundle + " --frames 0-3 --out /tmp/orbiterra-render-never/one.png",
-        bundle + " --plugin org.other --describe", bundle + " --bogus"}) {
+        bundle + " --plugin org.other --describe", bundle + " --bogus", bundle + " --press nothing" + out,
+        bundle + " --press opacity" + out, bundle + " --press" + out}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(runTool(args).status, 2);
   }
@@ -103,6 +104,29 @@ TEST(OrbiterraRender, RendersFramesToPng) {
   EXPECT_EQ(at(3, 4, 0), 0);
   EXPECT_EQ(at(3, 4, 2), 255);
   EXPECT_EQ(at(3, 4, 3), 128);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OrbiterraRender, PressesButtonsInCommandLineOrder) {
+  // The reset button sets opacity back to 1: pressed after --set opacity=0 the frame is opaque,
+  // set again after the press it stays transparent.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orbiterra-render-press";
+  std::filesystem::remove_all(dir);
+  auto alphaAfter = [&](const std::string& steps) {
+    const std::string file = (dir / "p-%04d.png").string();
+    const ToolRun run = runTool(quoted(COLOURFILL_BUNDLE) + " --size 4x4 --frames 0-0 --set colour=1,0,0 " + steps +
+                                " --out " + quoted(file));
+    EXPECT_EQ(run.status, 0) << steps;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, (dir / "p-0000.png").c_str())) return -1;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+    return static_cast<int>(pixels[(2 * 4 + 2) * 4 + 3]);
+  };
+  EXPECT_EQ(alphaAfter("--set opacity=0 --press reset"), 255);
+  EXPECT_EQ(alphaAfter("--press reset --set opacity=0"), 0);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,10 @@
 #include "instance_test_support.hpp"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -69,6 +74,40 @@ std::vector<double> numbers(const Record& record, const std::string& key) {
     std::string item;
     while (std::getline(in, item, ',')) values.push_back(std::stod(item));
     return values;
+}
+
+namespace {
+const char* const kCamera[] = {"projection", "lon",     "lat",     "zoom",         "rotation",  "tiltX",
+                               "tiltY",      "offsetX", "offsetY", "frameCountry", "flyActive", "routeFollow"};
+}  // namespace
+
+void unsettleCamera(ofxhost::Instance& instance) {
+    for (const char* name : kCamera) instance.setValue(name, {0.5}, false);
+    for (const char* name : {"frameCountry", "flyActive", "routeFollow"}) instance.setValue(name, {1}, false);
+    instance.setValue("projection", {2}, false);
+}
+
+std::string cameraValues(const ofxhost::Instance& instance) {
+    std::string text;
+    for (const char* name : kCamera) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.17g ", instance.value(name, 0)[0]);
+        text += value;
+    }
+    return text;
+}
+
+void expectFittedCamera(const std::string& values, double lon, double lat, double scale) {
+    std::istringstream in(values);
+    double projection = 0, gotLon = 0, gotLat = 0, zoom = 0;
+    in >> projection >> gotLon >> gotLat >> zoom;
+    EXPECT_EQ(projection, 1);
+    EXPECT_DOUBLE_EQ(gotLon, lon);
+    EXPECT_DOUBLE_EQ(gotLat, lat);
+    EXPECT_DOUBLE_EQ(zoom, std::clamp(std::log2(scale), -3.0, 14.0));
+    int rest = 0;
+    for (double value; in >> value; ++rest) EXPECT_EQ(value, 0) << kCamera[4 + rest];
+    EXPECT_EQ(rest, 8);
 }
 
 double field(const std::string& line, const std::string& key) {

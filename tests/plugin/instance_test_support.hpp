@@ -38,6 +38,13 @@ ofxhost::Image renderFrame(ofxhost::Instance& instance, double time, int width =
 double number(const Record& record, const std::string& key);
 std::vector<double> numbers(const Record& record, const std::string& key);  // a comma-separated list
 
+// The fits: a camera turned, tilted, offset and switched to framing, flight and route follow on
+// the globe, without change notices; the camera parameters as text after a fit; and the check that
+// the text holds Mercator, the fitted centre, log2 of the scale limited to -3..14 and zeros.
+void unsettleCamera(ofxhost::Instance& instance);
+std::string cameraValues(const ofxhost::Instance& instance);
+void expectFittedCamera(const std::string& values, double lon, double lat, double scale);
+
 // The number after "key=" in a log line, for the timing line.
 double field(const std::string& line, const std::string& key);
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "ot/imported_route.hpp"
 #include "ot/regional_map.hpp"
 #include "ot/road_router.hpp"
 #include "temp_folder.hpp"
+#include "tool_run.hpp"
 
 namespace {
 
@@ -18,22 +18,9 @@ std::string exampleFolder() {
     return std::string(source ? source : ".") + "/resources/maps/world-route";
 }
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
+using ot::test::ToolRun;
 
-ToolRun routeInfo(const std::string& args) {
-    const std::string command = std::string("'") + ROUTE_INFO_PATH + "' " + args + " 2>&1";
-    ToolRun run{-1, {}};
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.output.append(buf, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ToolRun routeInfo(const std::string& args) { return ot::test::runTool(ROUTE_INFO_PATH, args); }
 
 TEST(ExampleRoute, LoadsWithItsStationsOnTheRoute) {
     ot::ImportedRoute route;

@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
+#include <string>
 
 #include "ot/otd_samples.hpp"
 #include "temp_folder.hpp"
+#include "tool_run.hpp"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string output;  // stdout and stderr
-};
+using ot::test::ToolRun;
 
-ToolRun otdInfo(const std::string& args) {
-    const std::string command = std::string("'") + OTD_INFO_PATH + "' " + args + " 2>&1";
-    ToolRun run{-1, {}};
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.output.append(buf, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ToolRun otdInfo(const std::string& args) { return ot::test::runTool(OTD_INFO_PATH, args); }
 
 class OtdInfo : public ::testing::Test {
 protected:

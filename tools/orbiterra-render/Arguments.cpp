@@ -39,7 +39,8 @@ std::string usage() {
          "  orbiterra-render BUNDLE --list\n"
          "  orbiterra-render BUNDLE --describe [--plugin ID]\n"
          "  orbiterra-render BUNDLE [--plugin ID] --size BxH --frames A-B --fps N --depth 8|16|float\n"
-         "                   [--set id=wert ...] [--key id@bild=wert ...] --out pfad/bild-%04d.png\n";
+         "                   [--set id=wert ...] [--key id@bild=wert ...] [--press knopf ...]\n"
+         "                   --out pfad/bild-%04d.png\n";
 }
 
 bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::string* error) {
@@ -104,6 +105,9 @@ bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::s
           !parseDouble(value.substr(at + 1, eq - at - 1), &frame))
         return fail(error, "Ungueltiger Schluessel: " + value + " (id@bild=wert)");
       a.assignments.push_back({value.substr(0, at), value.substr(eq + 1), true, frame});
+    } else if (arg == "--press") {
+      if (!next(&value) || value.empty()) return fail(error, "--press braucht die id eines Knopfes");
+      a.assignments.push_back({value, "", false, 0.0, true});
     } else if (arg == "--out") {
       if (!next(&a.outPattern)) return fail(error, "--out braucht ein Dateimuster");
     } else if (!arg.empty() && arg[0] == '-') {

@@ -10,11 +10,13 @@ namespace render {
 
 enum class Mode { List, Describe, Render };
 
+// One --set, --key or --press, applied in command-line order.
 struct Assignment {
   std::string param;
   std::string value;
   bool keyed = false;
   double frame = 0.0;
+  bool press = false;  // a push button, pressed as a user would
 };
 
 struct Arguments {

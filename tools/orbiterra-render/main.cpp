@@ -66,6 +66,13 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
   for (const render::Assignment& a : args.assignments) {
     const std::optional<ofxhost::PropertyView> param = plugin.param(a.param);
     if (!param) return fail(kUsageError, "Unbekannter Parameter: " + a.param);
+    if (a.press) {
+      if (param->getString(kOfxParamPropType) != kOfxParamTypePushButton)
+        return fail(kUsageError, "Kein Knopf: " + a.param);
+      if (OfxStatus s = instance->pressButton(a.param); s != kOfxStatOK && s != kOfxStatReplyDefault)
+        return fail(kUsageError, "Knopf " + a.param + " liess sich nicht druecken (" + statusText(s) + ")");
+      continue;
+    }
     render::ParsedValue value;
     std::string error;
     if (!render::parseParamValue(*param, a.value, &value, &error)) return fail(kUsageError, error);

@@ -10,16 +10,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/otd_image.hpp"
+#include "core/varint.hpp"
+
 namespace ot {
 
 static_assert(std::endian::native == std::endian::little, "records are copied from the little-endian file as they are");
 
 namespace {
 
-uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
-    uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
+// Empties the set as every failed load does and reports `message`.
+bool failLoad(Dataset* set, std::string* err, const std::string& message) {
+    set->geometry.clear();
+    set->strings.clear();
+    set->records.clear();
+    set->rings.clear();
+    if (err) *err = message;
+    return false;
 }
 
 // Reads the whole regular file at `path`. Returns false with `opened` telling whether it opened at all.
@@ -53,88 +60,59 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, bool* o
     return got == bytes->size();
 }
 
-// One zigzag LEB128 value of at most five bytes. Returns false when the block ends inside it or
-// its fifth byte claims a sixth.
-bool readVarint(const uint8_t* data, size_t size, size_t* pos, int32_t* value) {
-    uint32_t raw = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (*pos >= size) return false;
-        const uint8_t byte = data[(*pos)++];
-        if (i == 4) {
-            if (byte & 0x80u) return false;
-            raw |= static_cast<uint32_t>(byte & 0x0Fu) << 28;
-            break;
-        }
-        raw |= static_cast<uint32_t>(byte & 0x7Fu) << (7 * i);
-        if (!(byte & 0x80u)) break;
+}  // namespace
+
+bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& filePath, Dataset* set, std::string* err) {
+    if (image.size() < otd::kHeaderSize) return failLoad(set, err, "Datei zu klein: " + filePath);
+    if (!otd::hasMagic(image)) return failLoad(set, err, "keine .otd-Datei: " + filePath);
+    if (otd::readU32(image, otd::kVersionOffset) != otd::kVersion)
+        return failLoad(set, err, "veraltete oder unbekannte Formatversion in " + filePath);
+    const int32_t quant = static_cast<int32_t>(otd::readU32(image, otd::kQuantizationOffset));
+    if (quant < 1) return failLoad(set, err, "ungueltiger Quantisierungsfaktor in " + filePath);
+
+    const otd::Layout layout = otd::readLayout(image);
+    if (layout.fileSize != image.size()) {
+        char message[256];
+        std::snprintf(message, sizeof message, "Groesse passt nicht: erwartet %zu, gelesen %zu (%s)",
+                      static_cast<size_t>(layout.fileSize), image.size(), filePath.c_str());
+        return failLoad(set, err, message);
     }
-    *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
+
+    const uint8_t* bytes = image.data();
+    set->records.resize(layout.recordCount);
+    std::memcpy(set->records.data(), bytes + otd::kHeaderSize, otd::kRecordSize * layout.recordCount);
+    set->rings.resize(layout.ringCount);
+    std::memcpy(set->rings.data(), bytes + layout.ringsAt, otd::kRingSize * layout.ringCount);
+    set->geometry.assign(bytes + layout.geometryAt, bytes + layout.stringsAt);
+    set->strings.assign(bytes + layout.stringsAt, bytes + image.size());
+    if (set->strings.empty() || set->strings.back() != '\0') set->strings.push_back('\0');
+
+    for (const RingRecord& ring : set->rings) {
+        if (ring.geometryOffset > set->geometry.size())
+            return failLoad(set, err, "Ring zeigt ausserhalb der Geometrie: " + filePath);
+    }
+    for (const CountryRecord& record : set->records) {
+        if (uint64_t{record.firstRing} + record.ringCount > set->rings.size())
+            return failLoad(set, err, "Land verweist auf nicht vorhandene Ringe: " + filePath);
+    }
+
+    set->path = filePath;
+    set->level = static_cast<int32_t>(otd::readU32(image, otd::kLevelOffset));
+    set->quantization = quant;
+    set->points = layout.pointCount;
     return true;
 }
 
-}  // namespace
-
 bool Dataset::load(const std::string& filePath, std::string* err) {
-    auto fail = [&](const std::string& message) {
-        geometry.clear();
-        strings.clear();
-        records.clear();
-        rings.clear();
-        if (err) *err = message;
-        return false;
-    };
-
     std::vector<uint8_t> bytes;
     bool opened = false;
     bool tooSmall = false;
     if (!readWholeFile(filePath, &bytes, &opened, &tooSmall)) {
-        if (!opened) return fail("Datei nicht gefunden: " + filePath);
-        if (tooSmall) return fail("Datei zu klein: " + filePath);
-        return fail("Datei unvollstaendig gelesen: " + filePath);
+        if (!opened) return failLoad(this, err, "Datei nicht gefunden: " + filePath);
+        if (tooSmall) return failLoad(this, err, "Datei zu klein: " + filePath);
+        return failLoad(this, err, "Datei unvollstaendig gelesen: " + filePath);
     }
-    if (std::memcmp(bytes.data(), "OTD1", 4) != 0) return fail("keine .otd-Datei: " + filePath);
-    if (readU32(bytes, otd::kVersionOffset) != otd::kVersion)
-        return fail("veraltete oder unbekannte Formatversion in " + filePath);
-    const int32_t quant = static_cast<int32_t>(readU32(bytes, otd::kQuantizationOffset));
-    if (quant < 1) return fail("ungueltiger Quantisierungsfaktor in " + filePath);
-
-    const uint64_t recordCount = readU32(bytes, otd::kRecordCountOffset);
-    const uint64_t ringCount = readU32(bytes, otd::kRingCountOffset);
-    const uint64_t geometryBytes = readU32(bytes, otd::kGeometryBytesOffset);
-    const uint64_t stringBytes = readU32(bytes, otd::kStringBytesOffset);
-    const uint64_t expected = otd::kHeaderSize + otd::kRecordSize * recordCount + otd::kRingSize * ringCount +
-                              geometryBytes + stringBytes;
-    if (expected != bytes.size()) {
-        char message[256];
-        std::snprintf(message, sizeof message, "Groesse passt nicht: erwartet %zu, gelesen %zu (%s)",
-                      static_cast<size_t>(expected), bytes.size(), filePath.c_str());
-        return fail(message);
-    }
-
-    const uint8_t* cursor = bytes.data() + otd::kHeaderSize;
-    records.resize(recordCount);
-    std::memcpy(records.data(), cursor, otd::kRecordSize * recordCount);
-    cursor += otd::kRecordSize * recordCount;
-    rings.resize(ringCount);
-    std::memcpy(rings.data(), cursor, otd::kRingSize * ringCount);
-    cursor += otd::kRingSize * ringCount;
-    geometry.assign(cursor, cursor + geometryBytes);
-    cursor += geometryBytes;
-    strings.assign(cursor, cursor + stringBytes);
-    if (strings.empty() || strings.back() != '\0') strings.push_back('\0');
-
-    for (const RingRecord& ring : rings) {
-        if (ring.geometryOffset > geometry.size()) return fail("Ring zeigt ausserhalb der Geometrie: " + filePath);
-    }
-    for (const CountryRecord& record : records) {
-        if (uint64_t{record.firstRing} + record.ringCount > rings.size())
-            return fail("Land verweist auf nicht vorhandene Ringe: " + filePath);
-    }
-
-    path = filePath;
-    level = static_cast<int32_t>(readU32(bytes, otd::kLevelOffset));
-    quantization = quant;
-    points = readU32(bytes, otd::kPointCountOffset);
+    if (!loadDatasetImage(bytes, filePath, this, err)) return false;
     if (err) err->clear();
     return true;
 }
@@ -159,7 +137,9 @@ void Dataset::decodeRing(const RingRecord& ring, std::vector<Point>* out) const 
     for (uint32_t i = 0; i < ring.pointCount; ++i) {
         int32_t dLon = 0;
         int32_t dLat = 0;
-        if (!readVarint(data, geometry.size(), &pos, &dLon) || !readVarint(data, geometry.size(), &pos, &dLat)) break;
+        if (!otd::readVarint(data, geometry.size(), &pos, &dLon, otd::FifthByte::lowBitsOnly) ||
+            !otd::readVarint(data, geometry.size(), &pos, &dLat, otd::FifthByte::lowBitsOnly))
+            break;
         sumLon += static_cast<uint32_t>(dLon);
         sumLat += static_cast<uint32_t>(dLat);
         out->push_back({static_cast<int32_t>(sumLon) * factor, static_cast<int32_t>(sumLat) * factor});

@@ -5,42 +5,18 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/otd_image.hpp"
+#include "core/varint.hpp"
+
 namespace ot::region {
 
 static_assert(std::endian::native == std::endian::little, "records are copied from the little-endian file as they are");
 
 namespace {
 
-constexpr int64_t kMaxLonUnits = 180000000;
-constexpr int64_t kMaxLatUnits = 90000000;
-
-uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
-    uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
-
 bool fail(std::string* err, const char* message, const std::string& path) {
     if (err) *err = std::string(message) + ": " + path;
     return false;
-}
-
-// One zigzag LEB128 value; false when it runs past the block or its fifth byte holds more than 4 bits.
-bool readVarint(const uint8_t* data, size_t end, size_t* pos, int64_t* value) {
-    uint32_t raw = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (*pos >= end) return false;
-        const uint8_t byte = data[(*pos)++];
-        if (i == 4) {
-            if (byte > 15) return false;
-            raw |= static_cast<uint32_t>(byte) << 28;
-            break;
-        }
-        raw |= static_cast<uint32_t>(byte & 0x7Fu) << (7 * i);
-        if (!(byte & 0x80u)) break;
-    }
-    *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
-    return true;
 }
 
 bool coordinatesValid(const CountryRecord& r) {
@@ -56,59 +32,40 @@ bool checkPackageBytes(const std::vector<uint8_t>& bytes, const std::string& pat
     if (bytes.size() < kMinFileBytes || bytes.size() > kMaxFileBytes)
         return fail(err, "Regiondatei zu klein oder groesser als 32 MiB", path);
 
-    const uint64_t recordCount = readU32(bytes, otd::kRecordCountOffset);
-    const uint64_t ringCount = readU32(bytes, otd::kRingCountOffset);
-    const uint64_t pointCount = readU32(bytes, otd::kPointCountOffset);
-    const uint64_t geometryBytes = readU32(bytes, otd::kGeometryBytesOffset);
-    const uint64_t stringBytes = readU32(bytes, otd::kStringBytesOffset);
-    const uint64_t expected = otd::kHeaderSize + otd::kRecordSize * recordCount + otd::kRingSize * ringCount +
-                              geometryBytes + stringBytes;
-    if (std::memcmp(bytes.data(), "OTD1", 4) != 0 || readU32(bytes, otd::kVersionOffset) != otd::kVersion ||
-        readU32(bytes, otd::kQuantizationOffset) != static_cast<uint32_t>(kQuantization) || expected != bytes.size())
-        return fail(err, "Ungueltiges regionales OTD-Format", path);
-    if (recordCount > kMaxRecords || ringCount > kMaxRings || pointCount > kMaxPoints || stringBytes == 0)
+    const otd::Layout layout = otd::readLayout(bytes);
+    if (!otd::packageHeaderValid(bytes, layout)) return fail(err, "Ungueltiges regionales OTD-Format", path);
+    if (layout.recordCount > kMaxRecords || layout.ringCount > kMaxRings || layout.pointCount > kMaxPoints ||
+        layout.stringBytes == 0)
         return fail(err, "Region enthaelt zu viele Eintraege oder Punkte", path);
+    if (!otd::packageStringsFramed(bytes, layout)) return fail(err, "Ungueltige Region-Strings", path);
 
-    const size_t recordsAt = otd::kHeaderSize;
-    const size_t ringsAt = recordsAt + otd::kRecordSize * recordCount;
-    const size_t geometryAt = ringsAt + otd::kRingSize * ringCount;
-    const size_t stringsAt = geometryAt + geometryBytes;
-    if (bytes[stringsAt] != 0 || bytes.back() != 0) return fail(err, "Ungueltige Region-Strings", path);
-
-    for (uint64_t i = 0; i < recordCount; ++i) {
+    for (uint64_t i = 0; i < layout.recordCount; ++i) {
         CountryRecord r;
-        std::memcpy(&r, bytes.data() + recordsAt + i * otd::kRecordSize, sizeof r);
-        if (uint64_t{r.firstRing} + r.ringCount > ringCount) return fail(err, "Nicht vorhandener Regionring", path);
-        for (uint32_t offset : {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName})
-            if (offset >= stringBytes) return fail(err, "Ungueltiger Textverweis", path);
+        std::memcpy(&r, bytes.data() + otd::kHeaderSize + i * otd::kRecordSize, sizeof r);
+        if (uint64_t{r.firstRing} + r.ringCount > layout.ringCount) return fail(err, "Nicht vorhandener Regionring", path);
+        if (!otd::stringOffsetsInside(r, layout.stringBytes)) return fail(err, "Ungueltiger Textverweis", path);
         if (!coordinatesValid(r)) return fail(err, "Ungueltige regionale Koordinaten", path);
     }
 
-    const uint8_t* geometry = bytes.data() + geometryAt;
+    const uint8_t* geometry = bytes.data() + layout.geometryAt;
+    const size_t geometryBytes = layout.geometryBytes;
     size_t position = 0;
     uint64_t total = 0;
-    for (uint64_t i = 0; i < ringCount; ++i) {
+    for (uint64_t i = 0; i < layout.ringCount; ++i) {
         RingRecord ring;
-        std::memcpy(&ring, bytes.data() + ringsAt + i * otd::kRingSize, sizeof ring);
+        std::memcpy(&ring, bytes.data() + layout.ringsAt + i * otd::kRingSize, sizeof ring);
         if (ring.geometryOffset != position || ring.pointCount > kMaxPoints) return fail(err, "Ungueltiger Regionring", path);
         const uint32_t minimum = (ring.flags & kRingOpen) ? 2 : 3;
         if (ring.flags > 2 || ring.pointCount < minimum) return fail(err, "Ungueltiger Regionring", path);
         total += ring.pointCount;
         if (total > kMaxPoints) return fail(err, "Region hat zu viele Geometriepunkte", path);
-        int64_t lon = 0;
-        int64_t lat = 0;
-        for (uint32_t p = 0; p < ring.pointCount; ++p) {
-            int64_t dLon = 0;
-            int64_t dLat = 0;
-            if (!readVarint(geometry, geometryBytes, &position, &dLon) || !readVarint(geometry, geometryBytes, &position, &dLat))
-                return fail(err, "Beschaedigte Regiongeometrie", path);
-            lon += dLon;
-            lat += dLat;
-            if (lon < -kMaxLonUnits || lon > kMaxLonUnits || lat < -kMaxLatUnits || lat > kMaxLatUnits)
-                return fail(err, "Regiongeometrie ausserhalb der Erde", path);
-        }
+        const otd::CheckedRing decoded =
+            otd::decodeCheckedRing(geometry, geometryBytes, &position, ring.pointCount, nullptr);
+        if (decoded == otd::CheckedRing::damaged) return fail(err, "Beschaedigte Regiongeometrie", path);
+        if (decoded == otd::CheckedRing::outsideEarth) return fail(err, "Regiongeometrie ausserhalb der Erde", path);
     }
-    if (total != pointCount || position != geometryBytes) return fail(err, "Regiongeometrie ist unvollstaendig", path);
+    if (total != layout.pointCount || position != geometryBytes)
+        return fail(err, "Regiongeometrie ist unvollstaendig", path);
     return true;
 }
 
@@ -124,24 +81,9 @@ bool loadPackageFile(const std::filesystem::path& path, Dataset* out, std::strin
     if (!checkPackageBytes(bytes, name, err)) return false;
 
     // The set is built from the bytes just checked, so a file changed in between cannot slip past.
-    const size_t recordCount = readU32(bytes, otd::kRecordCountOffset);
-    const size_t ringCount = readU32(bytes, otd::kRingCountOffset);
-    const size_t geometryBytes = readU32(bytes, otd::kGeometryBytesOffset);
-    const uint8_t* cursor = bytes.data() + otd::kHeaderSize;
+    // Those checks hold every rule of the general reader, so building it cannot fail.
     Dataset set;
-    set.records.resize(recordCount);
-    std::memcpy(set.records.data(), cursor, otd::kRecordSize * recordCount);
-    cursor += otd::kRecordSize * recordCount;
-    set.rings.resize(ringCount);
-    std::memcpy(set.rings.data(), cursor, otd::kRingSize * ringCount);
-    cursor += otd::kRingSize * ringCount;
-    set.geometry.assign(cursor, cursor + geometryBytes);
-    cursor += geometryBytes;
-    set.strings.assign(reinterpret_cast<const char*>(cursor), reinterpret_cast<const char*>(bytes.data() + bytes.size()));
-    set.path = name;
-    set.level = static_cast<int32_t>(readU32(bytes, otd::kLevelOffset));
-    set.quantization = kQuantization;
-    set.points = readU32(bytes, otd::kPointCountOffset);
+    if (!loadDatasetImage(bytes, name, &set, err)) return false;
     *out = std::move(set);
     return true;
 }

@@ -14,7 +14,6 @@ namespace ot::region {
 // Limits of one layer file.
 constexpr uint64_t kMinFileBytes = 40;
 constexpr uint64_t kMaxFileBytes = 32ull * 1024 * 1024;
-constexpr int32_t kQuantization = 1000000;
 constexpr uint64_t kMaxRecords = 150000;
 constexpr uint64_t kMaxRings = 250000;
 constexpr uint64_t kMaxPoints = 1000000;

@@ -3,22 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/otd_image.hpp"
+#include "core/varint.hpp"
 #include "route/imported_route_snapshot.hpp"
 
 namespace ot {
 
 namespace {
 
-constexpr uint32_t kQuantization = 1000000;
 constexpr uint32_t kMaxRoutePoints = 1000000;
-constexpr int64_t kMaxLonUnits = 180000000;
-constexpr int64_t kMaxLatUnits = 90000000;
-
-uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
-    uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
 
 bool numbersValid(const CountryRecord& r) {
     const float values[] = {r.labelLon, r.labelLat, r.minLon, r.minLat, r.maxLon, r.maxLat, r.rank, r.minZoom, r.maxZoom};
@@ -28,31 +21,6 @@ bool numbersValid(const CountryRecord& r) {
     if (std::fabs(r.labelLon) > 180.0f || std::fabs(r.labelLat) > 90.0f) return false;
     if (r.minLon < -180.0f || r.maxLon > 180.0f || r.minLat < -90.0f || r.maxLat > 90.0f) return false;
     return r.minLon <= r.maxLon && r.minLat <= r.maxLat;
-}
-
-bool offsetsValid(const CountryRecord& r, uint32_t stringBytes) {
-    const uint32_t offsets[] = {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName};
-    for (uint32_t offset : offsets)
-        if (offset >= stringBytes) return false;
-    return true;
-}
-
-// One zigzag varint of at most five bytes whose fifth byte is at most 15.
-bool readVarint(const uint8_t* data, size_t end, size_t* pos, int64_t* value) {
-    uint32_t raw = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (*pos >= end) return false;
-        const uint8_t byte = data[(*pos)++];
-        if (i == 4) {
-            if (byte > 15) return false;
-            raw |= static_cast<uint32_t>(byte) << 28;
-            break;
-        }
-        raw |= static_cast<uint32_t>(byte & 0x7Fu) << (7 * i);
-        if (!(byte & 0x80u)) break;
-    }
-    *value = static_cast<int32_t>((raw >> 1) ^ (0u - (raw & 1u)));
-    return true;
 }
 
 }  // namespace
@@ -104,39 +72,30 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
     if (bytes.size() < otd::kHeaderSize || bytes.size() > kRouteFileMaxBytes)
         return routeFailure(err, "Routendatei ist unvollstaendig oder groesser als 64 MiB.");
 
-    const uint64_t recordCount = readU32(bytes, otd::kRecordCountOffset);
-    const uint64_t ringCount = readU32(bytes, otd::kRingCountOffset);
-    const uint64_t pointCount = readU32(bytes, otd::kPointCountOffset);
-    const uint64_t geometryBytes = readU32(bytes, otd::kGeometryBytesOffset);
-    const uint64_t stringBytes = readU32(bytes, otd::kStringBytesOffset);
-    const uint64_t expected = otd::kHeaderSize + otd::kRecordSize * recordCount + otd::kRingSize * ringCount +
-                              geometryBytes + stringBytes;
-    if (std::memcmp(bytes.data(), "OTD1", 4) != 0 || readU32(bytes, otd::kVersionOffset) != otd::kVersion ||
-        readU32(bytes, otd::kQuantizationOffset) != kQuantization || stringBytes == 0 || expected != bytes.size())
+    const otd::Layout layout = otd::readLayout(bytes);
+    if (!otd::packageHeaderValid(bytes, layout) || layout.stringBytes == 0)
         return routeFailure(err, "Ungueltiges OTD-Routenformat.");
 
+    const uint64_t recordCount = layout.recordCount;
+    const uint64_t pointCount = layout.pointCount;
     if (stations) {
-        if (recordCount < 2 || recordCount > 32 || ringCount != 0 || pointCount != 0 || geometryBytes != 0)
+        if (recordCount < 2 || recordCount > 32 || layout.ringCount != 0 || pointCount != 0 || layout.geometryBytes != 0)
             return routeFailure(err, "stations.otd muss 2 bis 32 reine Punkt-Stationen enthalten.");
-    } else if (recordCount != 1 || ringCount != 1 || pointCount < 2 || pointCount > kMaxRoutePoints) {
+    } else if (recordCount != 1 || layout.ringCount != 1 || pointCount < 2 || pointCount > kMaxRoutePoints) {
         return routeFailure(err, "route.otd muss genau einen Linienzug mit 2 bis 1000000 Punkten enthalten.");
     }
 
-    const size_t recordsAt = otd::kHeaderSize;
-    const size_t ringsAt = recordsAt + otd::kRecordSize * recordCount;
-    const size_t geometryAt = ringsAt + otd::kRingSize * ringCount;
-    const size_t stringsAt = geometryAt + geometryBytes;
-    if (bytes[stringsAt] != 0 || bytes.back() != 0) return routeFailure(err, "Ungueltiger Stringbereich im Routenpaket.");
+    if (!otd::packageStringsFramed(bytes, layout)) return routeFailure(err, "Ungueltiger Stringbereich im Routenpaket.");
 
     Snapshot decoded;
     std::memcpy(decoded.header.data(), bytes.data(), decoded.header.size());
-    const char* strings = reinterpret_cast<const char*>(bytes.data() + stringsAt);
+    const char* strings = reinterpret_cast<const char*>(bytes.data() + layout.stringsAt);
     for (uint64_t i = 0; i < recordCount; ++i) {
         CountryRecord r;
-        std::memcpy(&r, bytes.data() + recordsAt + i * otd::kRecordSize, sizeof r);
+        std::memcpy(&r, bytes.data() + otd::kHeaderSize + i * otd::kRecordSize, sizeof r);
         if (!numbersValid(r) || r.firstRing != 0 || r.ringCount != (stations ? 0u : 1u))
             return routeFailure(err, "Ungueltige Koordinaten oder Ringverweise im Routenpaket.");
-        if (!offsetsValid(r, static_cast<uint32_t>(stringBytes)))
+        if (!otd::stringOffsetsInside(r, layout.stringBytes))
             return routeFailure(err, "Ungueltiger Textverweis im Routenpaket.");
         // The table ends in NUL, so every text ends inside it.
         const char* name = strings + r.name;
@@ -153,25 +112,18 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
 
     if (!stations) {
         RingRecord ring;
-        std::memcpy(&ring, bytes.data() + ringsAt, sizeof ring);
+        std::memcpy(&ring, bytes.data() + layout.ringsAt, sizeof ring);
         if (ring.pointCount != pointCount || ring.geometryOffset != 0 || ring.flags != kRingOpen || ring.part != 0)
             return routeFailure(err, "Routengeometrie muss ein einzelner offener Linienzug sein.");
-        const uint8_t* geometry = bytes.data() + geometryAt;
+        const uint8_t* geometry = bytes.data() + layout.geometryAt;
+        const size_t geometryBytes = layout.geometryBytes;
         size_t pos = 0;
-        int64_t sumLon = 0;
-        int64_t sumLat = 0;
         decoded.points.reserve(pointCount);
-        for (uint64_t i = 0; i < pointCount; ++i) {
-            int64_t dLon = 0;
-            int64_t dLat = 0;
-            if (!readVarint(geometry, geometryBytes, &pos, &dLon) || !readVarint(geometry, geometryBytes, &pos, &dLat))
-                return routeFailure(err, "Beschaedigte oder unvollstaendige Routengeometrie.");
-            sumLon += dLon;
-            sumLat += dLat;
-            if (sumLon < -kMaxLonUnits || sumLon > kMaxLonUnits || sumLat < -kMaxLatUnits || sumLat > kMaxLatUnits)
-                return routeFailure(err, "Routengeometrie liegt ausserhalb gueltiger Erdkoordinaten.");
-            decoded.points.push_back({static_cast<double>(sumLon) / 1000000.0, static_cast<double>(sumLat) / 1000000.0});
-        }
+        const otd::CheckedRing result = otd::decodeCheckedRing(geometry, geometryBytes, &pos, pointCount, &decoded.points);
+        if (result == otd::CheckedRing::damaged)
+            return routeFailure(err, "Beschaedigte oder unvollstaendige Routengeometrie.");
+        if (result == otd::CheckedRing::outsideEarth)
+            return routeFailure(err, "Routengeometrie liegt ausserhalb gueltiger Erdkoordinaten.");
         if (pos != geometryBytes) return routeFailure(err, "Unerwartete Restdaten in der Routengeometrie.");
     }
     *out = std::move(decoded);

@@ -1,0 +1,88 @@
+// The numbers of the route status texts and of the fit to an imported route, with the order of
+// the fit's writes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+
+#include "instance_test_support.hpp"
+#include "ot/imported_route.hpp"
+#include "ot/view.hpp"
+
+using namespace instancetest;
+
+namespace {
+
+const std::string kResources = ORBITERRA_TEST_RESOURCES;
+
+// The part of `text` between `prefix` and `suffix`; "?" when the text does not have both.
+std::string between(const std::string& text, const std::string& prefix, const std::string& suffix) {
+    if (text.size() < prefix.size() + suffix.size() || text.rfind(prefix, 0) != 0 ||
+        text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return "?";
+    return text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+}
+
+TEST(InstanceRoute, StatusNumbers) {
+    ot::ImportedRoute example;
+    ASSERT_TRUE(example.load(kResources + "/maps/world-route/route.otd"));
+    char kilometres[80];
+    std::snprintf(kilometres, sizeof kilometres, "%.1f", example.lengthMetres / 1000.0);
+
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        instance.pressButton("routeExample");
+        out += instance.stringValue("routeInfo", 0) + "|";
+        instance.setValue("routeMode", {1});
+        // A change of the stations alone rewrites the status.
+        instance.setString("routeStations", "HafenCity (Beispiel), Uetersen (Beispiel)");
+        out += instance.stringValue("routeInfo", 0);
+    });
+    const std::string imported = o.out.substr(0, o.out.find('|'));
+    const std::string road = o.out.substr(o.out.find('|') + 1);
+    EXPECT_EQ(between(imported, "Online-Route bereit · ", " km · OSRM / OpenStreetMap. Geometrie im Projekt gespeichert."),
+              kilometres);
+    // Whole metres, rounded as printf does.
+    const std::string metres =
+        between(road, "Straßenverlauf bereit · ", " m. Lokale Kartengeometrie, ohne Verkehrs- und Fahrregeln.");
+    EXPECT_FALSE(metres.empty());
+    EXPECT_TRUE(std::all_of(metres.begin(), metres.end(), [](char c) { return c >= '0' && c <= '9'; })) << road;
+    EXPECT_GT(std::atof(metres.c_str()), 1000) << road;
+}
+
+TEST(InstanceRoute, FitToTheImportedRoute) {
+    ot::ImportedRoute example;
+    ASSERT_TRUE(example.load(kResources + "/maps/world-route/route.otd"));
+    struct Case {
+        double width, height, aspect;
+        int viewWidth, viewHeight;
+    };
+    for (const Case c : {Case{1920, 1080, 1, 1920, 1080}, Case{3840, 2160, 2, 1920, 2160}, Case{0, 0, 1, 1920, 1080}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " par " << c.aspect);
+        ot::View want{};
+        want.width = c.viewWidth;
+        want.height = c.viewHeight;
+        example.fitView(&want, 0.12);
+
+        ofxhost::InstanceOptions options;
+        options.projectWidth = c.width;
+        options.projectHeight = c.height;
+        options.pixelAspect = c.aspect;
+        const Outcome o = run(realBundle(), options, [](ofxhost::Instance& instance, std::string& out) {
+            instance.pressButton("routeExample");
+            unsettleCamera(instance);
+            instance.clearRecords();
+            instance.pressButton("routeFit");
+            for (const ofxhost::ChangeRecord& change : instance.changes())
+                if (change.reason == "OfxChangePluginEdited") out += change.name + " ";
+            out += "|" + cameraValues(instance);
+        });
+        // Unlike the fit to a regional map, the centre comes before the turn, tilts and offsets.
+        EXPECT_EQ(o.out.substr(0, o.out.find('|')),
+                  "projection lon lat zoom rotation tiltX tiltY offsetX offsetY frameCountry flyActive routeFollow ");
+        expectFittedCamera(o.out.substr(o.out.find('|') + 1), want.lon, want.lat, want.scale);
+    }
+}
+
+}  // namespace
