@@ -55,6 +55,15 @@ protected:
         return image;
     }
 
+    // A road-mode route along the row centre 540.5 from 60 W to 60 E, without stops or marker.
+    void followBareRoad() {
+        style.roadMode = true;
+        style.geometry = &bareRoad;
+        style.stationPoints = &bareRoad;
+        style.routeStops = false;
+        style.routeMarker = false;
+    }
+
     // Mean row of the red line's pixels in column x; -1 when the column has none.
     static double lineRowAt(const Image& image, int x) {
         double sum = 0;
@@ -74,6 +83,7 @@ protected:
     View view;
     Projector projector;
     RouteStyle style;
+    const std::vector<Point> bareRoad = {{-60 + kEast, -kEast}, {60 + kEast, -kEast}};
 };
 
 TEST_F(RouteDrawing, CountsStationsAndMissingNames) {
@@ -223,12 +233,7 @@ TEST_F(RouteDrawing, RoadLegsNeverBow) {
 
 TEST_F(RouteDrawing, RoadModeHasALeastLineWidth) {
     // On a pixel row centre, so that an odd whole-numbered width covers whole rows.
-    const std::vector<Point> road = {{-60 + kEast, -kEast}, {60 + kEast, -kEast}};
-    style.roadMode = true;
-    style.geometry = &road;
-    style.stationPoints = &road;
-    style.routeStops = false;
-    style.routeMarker = false;
+    followBareRoad();
     style.routeWidth = 1;
     struct Case {
         double minRoadWidth;
@@ -246,12 +251,7 @@ TEST_F(RouteDrawing, RoadModeHasALeastLineWidth) {
 }
 
 TEST_F(RouteDrawing, DottedRoadIsRingedDotByDotWithoutCentreLine) {
-    const std::vector<Point> road = {{-60 + kEast, -kEast}, {60 + kEast, -kEast}};
-    style.roadMode = true;
-    style.geometry = &road;
-    style.stationPoints = &road;
-    style.routeStops = false;
-    style.routeMarker = false;
+    followBareRoad();
     style.routeWidth = 20;  // dots of radius 10 every 56 px from (720.5, 540.5)
     style.routeLineStyle = static_cast<int32_t>(RouteLine::Dotted);
     style.routeDotGap = 2.8;
