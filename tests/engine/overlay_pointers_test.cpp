@@ -91,7 +91,8 @@ protected:
     PointerDrawing()
         : land(test::worldFixture()),
           places(test::loadItems({test::place("Alpha", 1000, 1.0 / 12.0, -1.0 / 12.0),
-                                  test::place("Fern", 1000, 180, 0)})) {
+                                  test::place("Fern", 1000, 180, 0),
+                                  test::place("Ostrand", 1000, -175 + 1.0 / 12.0, -1.0 / 12.0)})) {
         style.pointerColour = {0, 0, 1, 1};
     }
 
@@ -143,6 +144,55 @@ TEST_F(PointerDrawing, AreaFillsTheCountry) {
     // France is the box 2 W .. 7 E, 43 .. 50 N.
     EXPECT_EQ(image.pixelAt(1095, 261), 0xFF0000FFu);
     EXPECT_EQ(image.pixelAt(1130, 261), 0u);
+}
+
+TEST_F(PointerDrawing, OtherStyleValuesDrawLikeArea) {
+    style.pointerCountries = "Frankreich, Alpha";
+    for (int kind : {0, 4, 9, -1}) {
+        SCOPED_TRACE(kind);
+        style.pointerStyle = kind;
+        int count = 0;
+        const Image image = draw(test::frameView(2160, 1080), &count);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(image.pixelAt(1095, 261), 0xFF0000FFu) << "country filled";
+        EXPECT_EQ(image.pixelAt(1080, 540), 0xFF0000FFu) << "place dot filled";
+    }
+}
+
+TEST_F(PointerDrawing, PlaceDotsAreDrawnTwice) {
+    // A place dot is filled at once and again with the shared shapes; a country only once.
+    style.pointerCountries = "Frankreich, Alpha";
+    style.pointerColour = {0, 0, 1, 0.5};
+    int count = 0;
+    const Image image = draw(test::frameView(2160, 1080), &count);
+    EXPECT_NEAR(static_cast<int>(alphaOf(image.pixelAt(1095, 261))), 128, 1);
+    EXPECT_NEAR(static_cast<int>(alphaOf(image.pixelAt(1080, 540))), 192, 1);
+}
+
+TEST_F(PointerDrawing, OnlyPinsTakeTheNearestCopyOfThePlace) {
+    // Viewed from 170 E, the place at 175 W is 15 degrees east of the centre, 90 px right of it;
+    // rings and dots keep its stored longitude and land far off the frame.
+    View view = test::frameView(2160, 1080);
+    view.lon = 170;
+    style.pointerCountries = "Ostrand";
+    style.pointerRings = 1;
+    style.pointerSpeed = 1;
+    style.time = 0.25;  // ring radius 15
+    struct Case {
+        int style;
+        bool near;
+    };
+    for (const Case& c : {Case{3, true}, Case{0, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.style);
+        style.pointerStyle = c.style;
+        int count = 0;
+        const Image image = draw(view, &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(test::coveredPixels(image) > 0, c.near);
+        if (c.near) {
+            EXPECT_EQ(image.pixelAt(1170, 515), 0xFFF5FBFFu) << "the pin's eye";
+        }
+    }
 }
 
 TEST_F(PointerDrawing, PinStandsOnThePlace) {

@@ -55,6 +55,15 @@ protected:
         return image;
     }
 
+    // A road-mode route along the row centre 540.5 from 60 W to 60 E, without stops or marker.
+    void followBareRoad() {
+        style.roadMode = true;
+        style.geometry = &bareRoad;
+        style.stationPoints = &bareRoad;
+        style.routeStops = false;
+        style.routeMarker = false;
+    }
+
     // Mean row of the red line's pixels in column x; -1 when the column has none.
     static double lineRowAt(const Image& image, int x) {
         double sum = 0;
@@ -74,6 +83,7 @@ protected:
     View view;
     Projector projector;
     RouteStyle style;
+    const std::vector<Point> bareRoad = {{-60 + kEast, -kEast}, {60 + kEast, -kEast}};
 };
 
 TEST_F(RouteDrawing, CountsStationsAndMissingNames) {
@@ -218,6 +228,65 @@ TEST_F(RouteDrawing, RoadLegsNeverBow) {
         SCOPED_TRACE(arc);
         style.routeArc = arc;
         EXPECT_NEAR(lineRowAt(draw(), 1080), 540, 1.0);
+    }
+}
+
+TEST_F(RouteDrawing, RoadModeHasALeastLineWidth) {
+    // On a pixel row centre, so that an odd whole-numbered width covers whole rows.
+    followBareRoad();
+    style.routeWidth = 1;
+    struct Case {
+        double minRoadWidth;
+        int rows;  // rows fully covered by the line
+    };
+    const Case cases[] = {{std::nan(""), 5}, {9, 5}, {5, 5}, {3, 3}, {-1, 1}, {0.5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minRoadWidth);
+        style.minRoadWidth = c.minRoadWidth;
+        const Image image = draw();
+        int rows = 0;
+        for (int y = 520; y < 560; ++y) rows += redOf(image.pixelAt(900, y)) == 255;
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST_F(RouteDrawing, DottedRoadIsRingedDotByDotWithoutCentreLine) {
+    followBareRoad();
+    style.routeWidth = 20;  // dots of radius 10 every 56 px from (720.5, 540.5)
+    style.routeLineStyle = static_cast<int32_t>(RouteLine::Dotted);
+    style.routeDotGap = 2.8;
+    const Image image = draw();
+    for (int centre : {720, 776, 832}) {
+        SCOPED_TRACE(centre);
+        EXPECT_EQ(image.pixelAt(centre, 540), 0xFFFF0000u) << "dot in the line colour, no centre line";
+        const uint32_t ring = image.pixelAt(centre + 11, 540);  // 10.5 .. 11.5 from the centre
+        EXPECT_GE(alphaOf(ring), 230u) << "casing ring";
+        EXPECT_LE(redOf(ring), 16u);
+        EXPECT_EQ(image.pixelAt(centre + 13, 540), 0u) << "the casing is 3 px wide, not the line's width + 4";
+        EXPECT_EQ(image.pixelAt(centre + 28, 540), 0u) << "nothing between the dots";
+    }
+}
+
+TEST_F(RouteDrawing, DashesStartAfreshOnEveryPolylineLeg) {
+    // Legs of 60 px; dashes of 16 px with gaps of 12 px (width 4, dash 4, gap 3). Were the pattern
+    // carried across the vertex, the second leg would start 4 px into a dash.
+    std::vector<Point> line;
+    for (int i = 0; i <= 3; ++i) line.push_back({-60 + 10.0 * i + kEast, 0});
+    style.geometry = &line;
+    style.routeStations = "Alpha, Gamma";
+    style.routeStops = false;
+    style.routeMarker = false;
+    style.routeWidth = 4;
+    style.routeLineStyle = static_cast<int32_t>(RouteLine::Dashed);
+    style.routeDashLength = 4;
+    style.routeDashGap = 3;
+    const Image image = draw();
+    for (int leg = 0; leg < 3; ++leg) {
+        SCOPED_TRACE(leg);
+        const double start = 720.5 + 60.0 * leg;
+        EXPECT_EQ(image.pixelAt(static_cast<int>(start + 15), 540), 0xFFFF0000u) << "end of the first dash";
+        EXPECT_EQ(image.pixelAt(static_cast<int>(start + 22), 540), 0u) << "first gap";
+        EXPECT_EQ(image.pixelAt(static_cast<int>(start + 42), 540), 0xFFFF0000u) << "end of the second dash";
     }
 }
 

@@ -22,8 +22,9 @@ public:
     explicit RoadRouteCamera(const RoadRouteResult& route);
 
     // The camera centre at `fraction` of the route: the Hann-weighted mean of the route over a
-    // window around that point, no wider than smoothingMetres, 45 % of the route or 16 % of the
-    // frame's shorter side on the ground. Reads the view's projection, scale, width and height.
+    // window around that point, reaching to either side at most half of smoothingMetres, 45 % of
+    // the route and 8 % of the frame's shorter side on the ground. Reads the view's projection,
+    // scale, width and height.
     bool position(double fraction, double smoothingMetres, const View& view, Point* out) const;
 
     std::vector<Point> points;             // unwrapped longitudes; near-duplicate points dropped
