@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -94,6 +95,132 @@ TEST(InstanceEdits, PresetsWriteTheirValuesInOrder) {
     EXPECT_EQ(o.out, expected);
     EXPECT_EQ(o.logged("Preset 11 angewandt").size(), 1u);
     EXPECT_EQ(o.logged("Preset 10 angewandt").size(), 1u);
+}
+
+// The values each look writes, in the look's own terms: name=value, a colour as r,g,b,a.
+const char* const kLookValues[] = {
+    // 0
+    "waterColour=0.118,0.125,0.137,1 landColour=0.929,0.918,0.898,1 markColour=0.91,0.137,0.102,1 ",
+    // 1
+    "waterColour=0.02,0.025,0.04,1 landColour=0.06,0.07,0.1,1 markColour=1,0.62,0.2,1 landStyle=3 "
+    "markGlow=1 glowSize=55 glowGain=2 vignette=1 vignetteAmount=0.8 ",
+    // 2
+    "waterColour=0.82,0.86,0.89,1 landColour=0.97,0.96,0.93,1 markColour=0.78,0.28,0.2,1 drawBorders=1 "
+    "borderColour=0.35,0.35,0.33,0.7 borderWidth=0.9 showLabels=1 labelFont=2 "
+    "labelColour=0.15,0.14,0.12,0.95 placesTextColour=0.15,0.14,0.12,0.95 "
+    "placesOutlineColour=0.97,0.96,0.93,0.9 gridMode=1 graticuleSpacing=15 "
+    "graticuleColour=0.4,0.4,0.38,0.25 ",
+    // 3
+    "waterColour=0.118,0.125,0.137,1 landColour=0.929,0.918,0.898,1 markColour=0.91,0.137,0.102,1 "
+    "markGlow=1 glowSize=45 glowGain=1.6 glowPulse=0.45 vignette=1 vignetteAmount=0.7 landShadow=1 ",
+    // 4
+    "waterColour=0.09,0.1,0.12,1 landColour=0.85,0.87,0.9,1 markColour=0.95,0.25,0.2,1 landStyle=2 "
+    "dotSpacing=10 dotSize=2.6 vignette=1 vignetteAmount=0.6 ",
+    // 5
+    "waterColour=0.1,0.11,0.13,1 landColour=0.93,0.92,0.9,1 tiltX=0.55 depthBlur=1 depthBlurAmount=0.65 "
+    "landShadow=1 vignette=1 vignetteAmount=0.6 drawBorders=1 borderWidth=1 ",
+    // 6
+    "projection=2 waterColour=0.05,0.09,0.16,1 landColour=0.72,0.74,0.76,1 landGradient=1 "
+    "landColour2=0.42,0.45,0.5,1 dayNight=1 dnDarkness=0.78 dnTwilight=12 starsShow=1 sunShow=1 "
+    "grain=0.18 vignette=1 vignetteAmount=0.5 ",
+    // 7
+    "waterColour=0.1,0.11,0.13,1 landColour=0.8,0.8,0.82,1 dimOthers=0.55 drawBorders=1 borderWidth=0.8 "
+    "borderColour=0.25,0.26,0.28,0.8 showLabels=1 vignette=1 vignetteAmount=0.35 ",
+    // 8
+    "routeHud=1 fillWater=1 regionStyle=1 waterColour=0.078,0.165,0.227,1 landColour=0.145,0.2,0.259,1 "
+    "markColour=0.039,0.478,1,1 pointerColour=0.039,0.478,1,1 pointerStyle=3 drawBorders=1 "
+    "borderWidth=0.65 borderColour=0.28,0.32,0.36,0.65 landOutline=1 landOutlineWidth=0.8 "
+    "landOutlineColour=0.23,0.3,0.37,0.75 showLabels=1 labelFont=0 labelMode=0 labelUpper=0 labelSize=1 "
+    "labelColour=0.91,0.94,0.97,1 labelOutline=0.85 labelOutlineColour=0.035,0.051,0.071,0.95 "
+    "placesDotColour=0.6,0.76,0.94,1 placesTextColour=0.91,0.94,0.97,1 placesOutline=1.2 "
+    "placesOutlineColour=0.035,0.051,0.071,0.95 routeColour=0.039,0.478,1,1 "
+    "routeMarkerColour=0.92,0.97,1,1 routeStopColour=0.31,0.67,1,1 pointerGlow=0 routeWidth=6 routeArc=0 "
+    "vignetteAmount=0 vignetteWidth=1.5 vignetteSoftness=0.85 vignetteColour=0.012,0.022,0.039,1 ",
+    // 9
+    "routeHud=1 fillWater=1 regionStyle=1 waterColour=0.012,0.027,0.051,1 landColour=0.055,0.078,0.106,1 "
+    "markColour=0.039,0.478,1,1 pointerColour=0.039,0.478,1,1 landStyle=3 lightsPerCountry=45 "
+    "lightColour=0.92,0.81,0.59,0.7 drawBorders=1 borderWidth=0.65 borderColour=0.16,0.22,0.28,0.7 "
+    "landOutline=1 landOutlineWidth=0.8 landOutlineColour=0.19,0.29,0.39,0.75 showLabels=1 labelFont=0 "
+    "labelMode=0 labelUpper=0 labelSize=1 labelColour=0.86,0.91,0.96,1 labelOutline=0.9 "
+    "labelOutlineColour=0.012,0.027,0.051,0.95 placesDotColour=0.6,0.76,0.94,1 "
+    "placesTextColour=0.86,0.91,0.96,1 placesOutline=1.2 placesOutlineColour=0.012,0.027,0.051,0.95 "
+    "routeColour=0.039,0.478,1,1 routeMarkerColour=0.92,0.97,1,1 routeStopColour=0.31,0.67,1,1 "
+    "pointerGlow=0 markGlow=1 glowSize=18 glowGain=0.8 vignette=1 vignetteAmount=0.28 vignetteWidth=1.5 "
+    "vignetteSoftness=0.85 vignetteColour=0.006,0.014,0.028,1 ",
+    // 10
+    "pixelEnabled=1 pixelBlockSize=2 pixelDotSpacing=6 pixelDotRadius=0.65 pixelScanline=0.1 "
+    "pixelGlow=0.6 pixelGlowRadius=6 pixelRasterColour=0.15,0.65,0.9,0.24 fillWater=1 regionStyle=1 "
+    "waterColour=0.006,0.027,0.055,1 landColour=0.013,0.055,0.082,1 markColour=0.035,0.22,0.3,1 "
+    "drawBorders=1 borderWidth=1.3 borderColour=0.24,0.78,1,1 borderGlow=1 borderGlowSize=9 "
+    "borderGlowGain=1.1 landOutline=1 landOutlineWidth=1.3 landOutlineColour=0.24,0.78,1,1 markGlow=1 "
+    "glowSize=15 glowGain=0.8 showLabels=1 labelBoxes=1 labelUpper=1 labelFont=4 labelMode=0 "
+    "labelSize=1.05 labelColour=0.35,0.84,1,1 labelOutline=0.5 labelOutlineColour=0.006,0.027,0.055,0.9 "
+    "placesTextColour=0.35,0.84,1,1 placesDotColour=0.35,0.84,1,1 "
+    "placesOutlineColour=0.006,0.027,0.055,0.9 routeColour=0.2,0.8,1,1 routeMarkerColour=0.74,0.96,1,1 "
+    "routeStopColour=0.3,0.84,1,1 routeWidth=3 routeGlow=1 routeGlowSize=10 routeGlowGain=1 "
+    "routeArc=0.18 regionCustomColours=1 regionRoadColour=0.18,0.55,0.72,1 "
+    "regionCasingColour=0.006,0.027,0.055,1 regionParkColour=0.02,0.12,0.15,1 "
+    "regionBuildingColour=0.04,0.18,0.23,1 regionUrbanColour=0.014,0.065,0.095,1 "
+    "regionAgriculturalColour=0.015,0.08,0.095,1 ",
+};
+
+// The switches, options and numbers the common reset returns to off or 0.
+const char* const kResetNames[] = {"pixelEnabled", "labelBoxes", "regionCustomColours", "landStyle", "regionStyle",
+                                   "routeHud",     "markGlow",   "glowPulse",           "vignette",  "landShadow",
+                                   "depthBlur",    "gridMode",   "borderGlow",          "landOutline", "routeGlow",
+                                   "drawBorders",  "showLabels", "anaglyph",            "dayNight",  "starsShow",
+                                   "sunShow",      "landGradient", "grain",             "dimOthers", "vignetteShape"};
+
+std::vector<std::pair<std::string, std::vector<double>>> parseLook(const std::string& text) {
+    std::vector<std::pair<std::string, std::vector<double>>> values;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        const auto equals = word.find('=');
+        std::vector<double> numbers;
+        std::istringstream list(word.substr(equals + 1));
+        std::string number;
+        while (std::getline(list, number, ',')) numbers.push_back(std::stod(number));
+        values.emplace_back(word.substr(0, equals), numbers);
+    }
+    return values;
+}
+
+TEST(InstanceEdits, PresetsLeaveTheLooksValues) {
+    // 11 lies outside the looks and gets the standard look's values, without the tilt reset.
+    const int presets[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
+    const Outcome o = run(realBundle(), [&](ofxhost::Instance& instance, std::string& out) {
+        for (int preset : presets) {
+            SCOPED_TRACE("preset " + std::to_string(preset));
+            // Everything the reset touches starts away from its reset value.
+            for (const char* name : kResetNames) instance.setValue(name, {1}, false);
+            instance.setValue("tiltX", {0.5}, false);
+            instance.setValue("preset", {double(preset)});
+
+            std::vector<std::pair<std::string, std::vector<double>>> expected;
+            for (const char* name : kResetNames) expected.push_back({name, {0}});
+            expected.push_back({"tiltX", {preset <= 7 ? 0.0 : 0.5}});
+            const auto look = parseLook(kLookValues[preset >= 1 && preset <= 10 ? preset : 0]);
+            for (const auto& [name, value] : look) {
+                auto same = std::find_if(expected.begin(), expected.end(),
+                                         [&](const auto& entry) { return entry.first == name; });
+                if (same != expected.end()) {
+                    same->second = value;
+                } else {
+                    expected.push_back({name, value});
+                }
+            }
+            for (const auto& [name, value] : expected) {
+                const std::vector<double> held = instance.value(name, 0);
+                ASSERT_EQ(held.size(), value.size()) << name;
+                for (size_t i = 0; i < value.size(); ++i) {
+                    EXPECT_NEAR(held[i], value[i], 1e-9) << name << "[" << i << "]";
+                }
+            }
+            out += std::to_string(preset) + " ";
+        }
+    });
+    EXPECT_EQ(o.out, "0 1 2 3 4 5 6 7 8 9 10 11 -1 ");
 }
 
 TEST(InstanceEdits, UnreadablePresetAppliesTheStandardLook) {
