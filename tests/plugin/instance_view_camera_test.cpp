@@ -10,6 +10,8 @@
 #include "ot/camera.hpp"
 #include "ot/dataset.hpp"
 #include "ot/easing.hpp"
+#include "ot/lookup.hpp"
+#include "ot/regional_map.hpp"
 #include "ot/view.hpp"
 
 using namespace instancetest;
@@ -182,6 +184,93 @@ TEST(InstanceCamera, FlightFromCountryToWorldPlace) {
                               {"flyCustomCurve", {0}}},
                              {{"flyFrom", "Germany"}, {"flyTo", "Rome"}}, {0});
     expectView(o.frames.at(0), want);
+}
+
+const ot::RegionalMap& hamburg() {
+    static const ot::RegionalMap map = [] {
+        ot::RegionalMap m;
+        EXPECT_TRUE(m.load(std::string(ORBITERRA_TEST_RESOURCES) + "/maps/hamburg"));
+        return m;
+    }();
+    return map;
+}
+
+// A place of the Hamburg sample that names no country and no world place.
+std::string regionalOnlyPlace() {
+    const ot::Dataset& places = hamburg().places();
+    for (const ot::CountryRecord& record : places.records) {
+        const std::string name = places.str(record.name);
+        if (!name.empty() &&
+            ot::resolveName(world("ne_10m.otd"), &world("ne_10m_places.otd"), name, nullptr, false).index < 0)
+            return name;
+    }
+    return {};
+}
+
+// Frames with the Hamburg sample loaded as the user's own package (source 0) or as the supplied
+// one (source 1); the loads go through the change handling like a user's choice.
+Outcome regionalFrames(double regionSource, const Settings& values, const Texts& texts) {
+    return run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
+        if (regionSource > 0) {
+            instance.setValue("regionSource", {regionSource});
+        } else {
+            instance.setString("regionFile", std::string(ORBITERRA_TEST_RESOURCES) + "/maps/hamburg/origin.otd");
+        }
+        for (const auto& [id, value] : values) instance.setValue(id, value, false);
+        for (const auto& [id, text] : texts) instance.setString(id, text, false);
+        renderFrame(instance, 0, kW, kH);
+    });
+}
+
+TEST(InstanceCamera, FramingAndFlightToAPlaceOfTheRegion) {
+    const std::string place = regionalOnlyPlace();
+    ASSERT_FALSE(place.empty());
+    const ot::Dataset& regional = hamburg().places();
+    const ot::CountryRecord& record = regional.records[static_cast<size_t>(regional.findPlace(place, true))];
+
+    struct Case {
+        double regionStyle;
+        double regionSource;
+        double fitZoom;
+        bool rotationAware;
+    };
+    // The whole region is fitted, rotation-aware for the studio look or a supplied package, and
+    // the scale may reach 16384, far beyond the world cap of 400.
+    for (const Case c : {Case{0, 0, 1, false}, Case{0, 0, 1e6, false}, Case{0, 1, 1, true}, Case{1, 0, 1e6, true}}) {
+        SCOPED_TRACE(testing::Message() << c.regionStyle << " " << c.regionSource << " " << c.fitZoom);
+        ot::View want = startView();
+        hamburg().fitView(&want, 0.08, c.rotationAware);
+        want.lon = record.labelLon;
+        want.lat = record.labelLat;
+        want.scale = std::clamp(want.scale * c.fitZoom, 0.05, 16384.0);
+        const Outcome o = regionalFrames(
+            c.regionSource, {{"frameCountry", {1}}, {"fitZoom", {c.fitZoom}}, {"regionStyle", {c.regionStyle}}},
+            {{"markCountry", place}});
+        ASSERT_EQ(o.frames.size(), 1u);
+        expectView(o.frames[0], want);
+    }
+
+    // A flight from a country to that place ends at the place with the region's fitted scale and
+    // may zoom in up to 16384.
+    const ot::Dataset& land = world("ne_110m.otd");
+    ot::View from = startView();
+    ot::fitViewToCountry(land, land.findCountry("Germany", nullptr, true), &from, 0.25);
+    ot::View to = startView();
+    hamburg().fitView(&to, 0.08, false);
+    ot::View want = startView();
+    ot::flyBetweenPoints(from.lon, from.lat, from.scale * 1.5, record.labelLon, record.labelLat, to.scale * 1.5, 0.9,
+                         &want, 1, ot::Easing::Linear, 1.2, 16384);
+    const Outcome o = regionalFrames(0,
+                                     {{"flyActive", {1}},
+                                      {"flyProgress", {0.9}},
+                                      {"flyPullOut", {1}},
+                                      {"flyEasing", {0}},
+                                      {"flyMinZoom", {1.2}},
+                                      {"flyZoomAdjust", {1.5}},
+                                      {"flyCustomCurve", {0}}},
+                                     {{"flyFrom", "Germany"}, {"flyTo", place}});
+    ASSERT_EQ(o.frames.size(), 1u);
+    expectView(o.frames[0], want);
 }
 
 TEST(InstanceCamera, FlightToAnUnknownNameLogsAndKeepsTheView) {
