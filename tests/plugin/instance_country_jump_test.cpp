@@ -30,26 +30,6 @@ const ot::Dataset& world(const std::string& file) {
     return set;
 }
 
-const ot::RegionalMap& hamburg() {
-    static const ot::RegionalMap map = [] {
-        ot::RegionalMap m;
-        EXPECT_TRUE(m.load(kResources + "/maps/hamburg"));
-        return m;
-    }();
-    return map;
-}
-
-// A place of the Hamburg sample that names no country and no world place.
-std::string regionalOnlyPlace() {
-    const ot::Dataset& places = hamburg().places();
-    for (const ot::CountryRecord& record : places.records) {
-        const std::string name = places.str(record.name);
-        if (!name.empty() && ot::resolveName(world("ne_10m.otd"), &world("ne_10m_places.otd"), name, nullptr, false).index < 0)
-            return name;
-    }
-    return {};
-}
-
 enum class Target { Country, WorldPlace, RegionalPlace };
 
 struct Case {
@@ -70,8 +50,8 @@ ot::View expectedView(const Case& c) {
     const ot::Dataset& places = world("ne_10m_places.otd");
     double limit = 400;
     if (c.target == Target::RegionalPlace) {
-        hamburg().fitView(&view, 0.08, c.regionSource > 0);
-        const ot::CountryRecord& place = hamburg().places().records[static_cast<size_t>(hamburg().places().findPlace(c.name, true))];
+        hamburgSample().fitView(&view, 0.08, c.regionSource > 0);
+        const ot::CountryRecord& place = hamburgSample().places().records[static_cast<size_t>(hamburgSample().places().findPlace(c.name, true))];
         view.lon = place.labelLon;
         view.lat = place.labelLat;
         limit = 16384;

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ot/dataset.hpp"
+#include "ot/lookup.hpp"
+#include "ot/regional_map.hpp"
 #include "plugin_test_support.hpp"
 
 namespace instancetest {
@@ -114,6 +117,32 @@ double field(const std::string& line, const std::string& key) {
     const auto at = line.find(" " + key + "=");
     if (at == std::string::npos) throw std::runtime_error("no " + key + " in: " + line);
     return std::stod(line.substr(at + key.size() + 2));
+}
+
+const ot::RegionalMap& hamburgSample() {
+    static const ot::RegionalMap map = [] {
+        ot::RegionalMap m;
+        EXPECT_TRUE(m.load(std::string(ORBITERRA_TEST_RESOURCES) + "/maps/hamburg"));
+        return m;
+    }();
+    return map;
+}
+
+std::string regionalOnlyPlace() {
+    static const auto load = [](const char* file) {
+        ot::Dataset set;
+        std::string err;
+        EXPECT_TRUE(set.load(std::string(ORBITERRA_TEST_RESOURCES) + "/" + file, &err)) << err;
+        return set;
+    };
+    static const ot::Dataset land = load("ne_10m.otd");
+    static const ot::Dataset places = load("ne_10m_places.otd");
+    const ot::Dataset& regional = hamburgSample().places();
+    for (const ot::CountryRecord& record : regional.records) {
+        const std::string name = regional.str(record.name);
+        if (!name.empty() && ot::resolveName(land, &places, name, nullptr, false).index < 0) return name;
+    }
+    return {};
 }
 
 }  // namespace instancetest

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace ot {
+struct RegionalMap;
+}
+
 namespace instancetest {
 
 using Record = std::map<std::string, std::string>;
@@ -44,6 +48,11 @@ std::vector<double> numbers(const Record& record, const std::string& key);  // a
 void unsettleCamera(ofxhost::Instance& instance);
 std::string cameraValues(const ofxhost::Instance& instance);
 void expectFittedCamera(const std::string& values, double lon, double lat, double scale);
+
+// The Hamburg sample package, loaded once from the resources; and a place of it that names no
+// country and no world place at the 10 m level.
+const ot::RegionalMap& hamburgSample();
+std::string regionalOnlyPlace();
 
 // The number after "key=" in a log line, for the timing line.
 double field(const std::string& line, const std::string& key);

@@ -10,7 +10,6 @@
 #include "ot/camera.hpp"
 #include "ot/dataset.hpp"
 #include "ot/easing.hpp"
-#include "ot/lookup.hpp"
 #include "ot/regional_map.hpp"
 #include "ot/view.hpp"
 
@@ -186,27 +185,6 @@ TEST(InstanceCamera, FlightFromCountryToWorldPlace) {
     expectView(o.frames.at(0), want);
 }
 
-const ot::RegionalMap& hamburg() {
-    static const ot::RegionalMap map = [] {
-        ot::RegionalMap m;
-        EXPECT_TRUE(m.load(std::string(ORBITERRA_TEST_RESOURCES) + "/maps/hamburg"));
-        return m;
-    }();
-    return map;
-}
-
-// A place of the Hamburg sample that names no country and no world place.
-std::string regionalOnlyPlace() {
-    const ot::Dataset& places = hamburg().places();
-    for (const ot::CountryRecord& record : places.records) {
-        const std::string name = places.str(record.name);
-        if (!name.empty() &&
-            ot::resolveName(world("ne_10m.otd"), &world("ne_10m_places.otd"), name, nullptr, false).index < 0)
-            return name;
-    }
-    return {};
-}
-
 // Frames with the Hamburg sample loaded as the user's own package (source 0) or as the supplied
 // one (source 1); the loads go through the change handling like a user's choice.
 Outcome regionalFrames(double regionSource, const Settings& values, const Texts& texts) {
@@ -225,7 +203,7 @@ Outcome regionalFrames(double regionSource, const Settings& values, const Texts&
 TEST(InstanceCamera, FramingAndFlightToAPlaceOfTheRegion) {
     const std::string place = regionalOnlyPlace();
     ASSERT_FALSE(place.empty());
-    const ot::Dataset& regional = hamburg().places();
+    const ot::Dataset& regional = hamburgSample().places();
     const ot::CountryRecord& record = regional.records[static_cast<size_t>(regional.findPlace(place, true))];
 
     struct Case {
@@ -239,7 +217,7 @@ TEST(InstanceCamera, FramingAndFlightToAPlaceOfTheRegion) {
     for (const Case c : {Case{0, 0, 1, false}, Case{0, 0, 1e6, false}, Case{0, 1, 1, true}, Case{1, 0, 1e6, true}}) {
         SCOPED_TRACE(testing::Message() << c.regionStyle << " " << c.regionSource << " " << c.fitZoom);
         ot::View want = startView();
-        hamburg().fitView(&want, 0.08, c.rotationAware);
+        hamburgSample().fitView(&want, 0.08, c.rotationAware);
         want.lon = record.labelLon;
         want.lat = record.labelLat;
         want.scale = std::clamp(want.scale * c.fitZoom, 0.05, 16384.0);
@@ -256,7 +234,7 @@ TEST(InstanceCamera, FramingAndFlightToAPlaceOfTheRegion) {
     ot::View from = startView();
     ot::fitViewToCountry(land, land.findCountry("Germany", nullptr, true), &from, 0.25);
     ot::View to = startView();
-    hamburg().fitView(&to, 0.08, false);
+    hamburgSample().fitView(&to, 0.08, false);
     ot::View want = startView();
     ot::flyBetweenPoints(from.lon, from.lat, from.scale * 1.5, record.labelLon, record.labelLat, to.scale * 1.5, 0.9,
                          &want, 1, ot::Easing::Linear, 1.2, 16384);
