@@ -60,7 +60,15 @@ TEST_F(ColourFillTest, ParameterPropertiesWithDefaults) {
   EXPECT_EQ(note->getString(kOfxParamPropStringMode), "OfxParamStringIsMultiLine");
   EXPECT_EQ(note->getInt(kOfxParamPropPersistant), 0);
   EXPECT_TRUE(note->setByPlugin("OfxParamPropPersistant"));
-  EXPECT_EQ(note->getInt(kOfxParamPropAnimates), 0);
+
+  // Real hosts let every valued kind animate unless the plug-in turns it off.
+  for (const char* name : {"note", "hidden", "edge", "shape", "opacity"}) {
+    SCOPED_TRACE(name);
+    const auto param = plugin_->param(name);
+    EXPECT_FALSE(param->setByPlugin(kOfxParamPropAnimates));
+    EXPECT_EQ(param->getInt(kOfxParamPropAnimates), 1);
+  }
+  EXPECT_EQ(plugin_->param("mode")->getInt(kOfxParamPropAnimates), 0);
 
   EXPECT_EQ(plugin_->param("hidden")->getInt(kOfxParamPropSecret), 1);
   EXPECT_EQ(plugin_->param("look")->getInt(kOfxParamPropGroupOpen), 1);

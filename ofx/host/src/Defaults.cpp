@@ -8,13 +8,13 @@ namespace ofxhost {
 
 namespace {
 
-// One row per parameter kind: value type and dimension, whether it animates by default, whether it
-// has a numeric range and an increment.
+// One row per parameter kind: value type and dimension, whether keyed values interpolate between
+// keys, whether it has a numeric range and an increment.
 struct ParamKind {
   const char* kind;
   OfxPropertySetStruct::Type valueType;
   int dimension;  // 0: no value
-  bool animates;
+  bool interpolates;
   bool ranged;
   bool isDouble;
 };
@@ -75,7 +75,7 @@ bool isIntegerKind(const std::string& kind) {
 // Doubles and colours interpolate between keys; integers interpolate and round; the rest hold.
 bool interpolates(const std::string& kind) {
   const ParamKind* row = findKind(kind);
-  return row && row->animates;
+  return row && row->interpolates;
 }
 
 void addHostProperties(OfxPropertySetStruct& set, const HostOptions& options) {
@@ -171,7 +171,9 @@ bool addParamDescriptorProperties(OfxPropertySetStruct& set, const std::string& 
   if (kind == kOfxParamTypePage) set.addString(kOfxParamPropPageChild, 0, {});
   if (row->dimension == 0) return true;
 
-  set.addInt(kOfxParamPropAnimates, 1, {row->animates ? 1 : 0});
+  // Every valued kind may animate unless the plug-in says otherwise; strings, booleans and choices
+  // then hold their keyed values instead of interpolating.
+  set.addInt(kOfxParamPropAnimates, 1, {1});
   set.addInt(kOfxParamPropIsAnimating, 1, {0});
   set.addInt(kOfxParamPropIsAutoKeying, 1, {0});
   set.addInt(kOfxParamPropPersistant, 1, {1});
