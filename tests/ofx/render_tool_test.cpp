@@ -234,8 +234,8 @@ TEST(OrbiterraRender, AFrameThatCannotBeWrittenGivesStatusOneAndTheReason) {
 }
 
 TEST(OrbiterraRender, AFrameLargerThanMemoryGivesStatusOneAndAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit allows";
 #endif
   // 20000 x 20000 float RGBA is 6.4 GB, far beyond a 1 GB address space.
   const ToolRun run = runWithErrors("ulimit -v 1000000 &&", "--size 20000x20000 --depth float --out /tmp/never.png");
