@@ -19,19 +19,22 @@ struct Session {
     std::unique_ptr<ofxhost::Instance> instance;
 };
 
+// Made before the bundle loads, so at exit it would outlive the plug-in's own statics: main
+// closes it first.
+Session gSession;
+
 Session* session(std::string* error) {
-    static Session s;
     static bool tried = false;
     if (!tried) {
         tried = true;
         const char* path = std::getenv("ORBITERRA_BUNDLE");
-        s.bundle = ofxhost::Bundle::open(path ? path : ORBITERRA_BUNDLE, error);
-        if (!s.bundle || s.bundle->pluginCount() == 0) return nullptr;
-        ofxhost::Plugin plugin = s.bundle->plugin(0);
+        gSession.bundle = ofxhost::Bundle::open(path ? path : ORBITERRA_BUNDLE, error);
+        if (!gSession.bundle || gSession.bundle->pluginCount() == 0) return nullptr;
+        ofxhost::Plugin plugin = gSession.bundle->plugin(0);
         if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK) return nullptr;
-        s.instance = plugin.createInstance(ofxhost::InstanceOptions());
+        gSession.instance = plugin.createInstance(ofxhost::InstanceOptions());
     }
-    return s.instance ? &s : nullptr;
+    return gSession.instance ? &gSession : nullptr;
 }
 
 // The session, or null after telling the benchmark why there is none.
@@ -127,5 +130,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gSession.instance.reset();
+    gSession.bundle.reset();
     return 0;
 }
