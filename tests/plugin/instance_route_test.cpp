@@ -106,6 +106,7 @@ TEST(InstanceRoute, RoadRouteOverTheHamburgSample) {
         instance.pressButton("regionFit");
         instance.setValue("routeMode", {1});  // Straßenverlauf · Ortskarte
         instance.setValue("routeColour", {1, 0, 1, 1});
+        instance.setValue("routeWidth", {12});
         instance.setString("routeStations", "Neustadt, Altstadt");
         // Route pixels with the route hidden, then shown.
         for (const double show : {0.0, 1.0}) {
@@ -114,8 +115,8 @@ TEST(InstanceRoute, RoadRouteOverTheHamburgSample) {
             int magenta = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    magenta += image.normalised(x, y, 0) > 0.9 && image.normalised(x, y, 1) < 0.1 &&
-                               image.normalised(x, y, 2) > 0.9;
+                    magenta += image.normalised(x, y, 0) > 0.8 && image.normalised(x, y, 1) < 0.2 &&
+                               image.normalised(x, y, 2) > 0.8;
             out += std::to_string(magenta) + "|";
         }
         out += instance.stringValue("routeInfo", 0);

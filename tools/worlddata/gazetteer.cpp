@@ -1,5 +1,7 @@
 #include "gazetteer.hpp"
 
+#include <set>
+
 #include "earth.hpp"
 #include "text.hpp"
 
@@ -16,6 +18,10 @@ std::string withoutRegion(std::string name) {
     if (open != std::string::npos && name.back() == ')') name.erase(open);
     return name;
 }
+
+// Names the German catalog gives that maps of today do not use: names from antiquity, and the
+// former names of the cities of the Kaliningrad region.
+const std::set<std::string> kNotCurrent = {"Lakedaimon", "Tralleis", "Königsberg", "Insterburg", "Tilsit", "Gumbinnen"};
 
 // Shorter names than this are not matched by their beginning.
 constexpr size_t kShortestBeginning = 4;
@@ -42,7 +48,7 @@ bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, 
         GazetteerCity city;
         city.foldedName = matchingForm(row.at("name"));
         const std::string german = withoutRegion(row.at("name_de"));
-        if (german != row.at("name")) city.germanName = german;
+        if (german != row.at("name") && !kNotCurrent.count(german)) city.germanName = german;
         city.at = {toNumber(row.at("lon"), 0), toNumber(row.at("lat"), 0)};
         cities->push_back(std::move(city));
     }
