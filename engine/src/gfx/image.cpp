@@ -6,12 +6,6 @@
 
 namespace ot {
 
-namespace {
-
-// Cairo's image surfaces hold at most 32767 pixels per side.
-constexpr int kMaxSide = 32767;
-
-}  // namespace
 
 Image::Image() = default;
 
