@@ -18,6 +18,7 @@
 #include "instance/frame_probe.hpp"
 #include "instance/output_conversion.hpp"
 #include "instance/param_readers.hpp"
+#include "ot/image_size.hpp"
 #include "ot/log.hpp"
 
 namespace {
@@ -86,7 +87,7 @@ bool OrbiterraPlugin::chooseLevel(Frame& frame) const {
 bool OrbiterraPlugin::drawBaseMap(Frame& frame) const {
     // A side within the image's limit that still cannot be made means the memory ran out; a side
     // beyond it fails in renderMap.
-    const bool fits = frame.W <= ot::Image::kMaxSide && frame.H <= ot::Image::kMaxSide;
+    const bool fits = frame.W <= ot::kMaxImageSide && frame.H <= ot::kMaxImageSide;
     if (!frame.image.create(frame.W, frame.H) && fits) {
         ot::logWrite("ERROR", "%s (%dx%d)", kOutOfMemory, frame.W, frame.H);
         return false;

@@ -19,11 +19,8 @@ class Image {
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
-  // Cairo's image surfaces hold at most this many pixels per side.
-  static constexpr int kMaxSide = 32767;
-
   // Replaces the image by a transparent one of this size. False, leaving the image empty, when
-  // a side is below 1 or above kMaxSide or the memory cannot be had.
+  // a side is below 1 or above kMaxImageSide (32767) or the memory cannot be had.
   bool create(int width, int height);
   void reset();
 
