@@ -4,6 +4,7 @@
 
 #include "ot/imported_route.hpp"
 #include "ot/route_writer.hpp"
+#include "fuzz_corpus.hpp"
 #include "route_load_input.hpp"
 
 namespace {
@@ -15,6 +16,15 @@ TEST(RouteLoadSeeds, EachSeedLoadsOrFailsAsMarked) {
         SCOPED_TRACE(sample.name);
         const std::vector<uint8_t> input = ot::fuzz::routePairInput(sample.route, sample.stations);
         EXPECT_EQ(ot::fuzz::loadRouteInput(input.data(), input.size()), sample.loads);
+    }
+}
+
+TEST(RouteLoadSeeds, CommittedCorpusLoadsOrFailsAsMarked) {
+    const std::vector<fuzztest::CorpusInput> inputs = fuzztest::committedCorpus(FUZZ_CORPUS_DIR);
+    ASSERT_GE(inputs.size(), 10u);
+    for (const fuzztest::CorpusInput& input : inputs) {
+        SCOPED_TRACE(input.name);
+        EXPECT_EQ(ot::fuzz::loadRouteInput(input.bytes.data(), input.bytes.size()), input.loads);
     }
 }
 
