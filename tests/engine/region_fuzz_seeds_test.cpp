@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../../fuzz/region/region_load_input.hpp"
+#include "../support/fuzz_corpus.hpp"
 
 namespace {
 
@@ -11,6 +12,15 @@ TEST(RegionFuzzSeeds, EachSeedLoadsOrFailsAsMarked) {
   for (const ot::fuzz::RegionSeed& seed : seeds) {
     SCOPED_TRACE(seed.name);
     EXPECT_EQ(ot::fuzz::loadPackageInput(seed.input.data(), seed.input.size()), seed.loads);
+  }
+}
+
+TEST(RegionFuzzSeeds, CommittedCorpusLoadsOrFailsAsMarked) {
+  const std::vector<fuzztest::CorpusInput> inputs = fuzztest::committedCorpus("fuzz/region/corpus");
+  ASSERT_GE(inputs.size(), 10u);
+  for (const fuzztest::CorpusInput& input : inputs) {
+    SCOPED_TRACE(input.name);
+    EXPECT_EQ(ot::fuzz::loadPackageInput(input.bytes.data(), input.bytes.size()), input.loads);
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "ot/imported_route.hpp"
 #include "ot/route_writer.hpp"
-#include "fuzz_corpus.hpp"
+#include "../support/fuzz_corpus.hpp"
 #include "route_load_input.hpp"
 
 namespace {
@@ -20,7 +20,7 @@ TEST(RouteLoadSeeds, EachSeedLoadsOrFailsAsMarked) {
 }
 
 TEST(RouteLoadSeeds, CommittedCorpusLoadsOrFailsAsMarked) {
-    const std::vector<fuzztest::CorpusInput> inputs = fuzztest::committedCorpus(FUZZ_CORPUS_DIR);
+    const std::vector<fuzztest::CorpusInput> inputs = fuzztest::committedCorpus("fuzz/route/corpus");
     ASSERT_GE(inputs.size(), 10u);
     for (const fuzztest::CorpusInput& input : inputs) {
         SCOPED_TRACE(input.name);

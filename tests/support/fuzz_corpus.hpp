@@ -1,9 +1,11 @@
 #pragma once
-// The inputs a fuzz run added to a target's committed corpus. Each file name ends in "-loads" or
+// The inputs a fuzz run added to a target's committed corpus (a folder below fuzz/ in the source
+// tree, found through ORBITERRA_SOURCE_DIR, which ctest sets). Each file name ends in "-loads" or
 // "-fails": what the target's input handling gave for it when it was added.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,9 +20,11 @@ struct CorpusInput {
     bool loads = false;
 };
 
-inline std::vector<CorpusInput> committedCorpus(const std::filesystem::path& folder) {
+inline std::vector<CorpusInput> committedCorpus(const std::string& folderInSource) {
     std::vector<CorpusInput> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const char* source = std::getenv("ORBITERRA_SOURCE_DIR");
+    if (source == nullptr) return inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source) / folderInSource)) {
         if (!entry.is_regular_file()) continue;
         CorpusInput input;
         input.name = entry.path().filename().string();
