@@ -1,6 +1,7 @@
 #include "PngWriter.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -15,8 +16,11 @@ namespace render {
 namespace {
 
 // Frames are written as they come out of a render, so speed matters more than the last few
-// percent of file size: level 1 with the "up" filter keeps a 1080p frame to a few milliseconds.
+// percent of file size. Maps are mostly flat colour: after the "up" filter most bytes are zero
+// runs, which zlib's run-length strategy at level 1 packs about as small as its default level
+// does, in a fraction of the time.
 constexpr int kCompressionLevel = 1;
+constexpr int kCompressionStrategy = Z_RLE;
 
 struct Sink {
   FILE* file = nullptr;
@@ -51,6 +55,7 @@ bool emit(Sink* sink, const ofxhost::Image& image, unsigned char* row) {
   }
   png_set_write_fn(png, sink, writeBytes, flushBytes);
   png_set_compression_level(png, kCompressionLevel);
+  png_set_compression_strategy(png, kCompressionStrategy);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   const bool grey = image.layout() == ofxhost::Layout::Alpha;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),

@@ -6,8 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "draw/coast_path.hpp"
 #include "draw/colouring.hpp"
 #include "draw/frame_steps.hpp"
+#include "draw/globe_rim.hpp"
 #include "draw/glow.hpp"
 #include "draw/graticule.hpp"
 #include "draw/ring_path.hpp"
@@ -48,7 +50,9 @@ void drawBackground(Context& ctx, const Projector& projector, const MapStyle& st
     if (!style.fillWater) return;
     ctx.setFillStyle(style.waterColour);
     if (globe) {
-        ctx.fillCircle(projector.centerX, projector.centerY, projector.globeRadius);
+        Path sea;
+        GlobeRim(projector).addTo(&sea);
+        ctx.fillPath(sea);
     } else {
         ctx.fillAll();
     }
@@ -95,6 +99,13 @@ void drawBorders(Context& ctx, const Image& target, const MapLayers& layers, con
     ctx.strokePath(borders);
 }
 
+// Where the coast outline's edges go, when the outline is drawn at all.
+std::optional<CoastOutput> coastOutputFor(Path* coast, const MapStyle& style, double s, int width, int height) {
+    if (!drawsCoastOutline(style)) return std::nullopt;
+    const double reach = coastOutlineReach(style, s);
+    return CoastOutput{coast, Box{-reach, -reach, width + reach, height + reach}};
+}
+
 }  // namespace
 
 bool renderMap(Image& target, const Dataset& land, const View& view, const MapStyle& style, RenderStats* stats,
@@ -137,6 +148,8 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     Path plain;
     Path highlight;
     std::vector<ColouredCountry> coloured;
+    Path coast;
+    const std::optional<CoastOutput> coastOut = coastOutputFor(&coast, style, s, width, height);
     for (size_t i = 0; i < land.records.size(); ++i) {
         const CountryRecord& record = land.records[i];
         const auto colour = selection.colours.find(static_cast<int>(i));
@@ -150,7 +163,8 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
             into = &coloured.back().path;
         }
         const int32_t ringsBefore = counts.rings;
-        counts.points += appendCountry(into, land, record, projector, &scratch, &counts.rings);
+        counts.points +=
+            appendCountry(into, land, record, projector, &scratch, &counts.rings, coastOut ? &*coastOut : nullptr);
         const bool drawn = counts.rings > ringsBefore;
         if (drawn) ++counts.countries;
         if (!drawn && into != &plain && into != &highlight) coloured.pop_back();
@@ -163,7 +177,7 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     const bool gridAbove = style.gridAboveLand || style.gridMode == 2;
     if (!gridAbove) drawGrid(*ctx, projector, view, style);
 
-    drawLandShadow(*ctx, whole, style, s, width, height);
+    drawLandShadow(*ctx, whole, projector, style, s);
     drawLand(*ctx, LandPaths{&plain, &highlight, &whole}, land, projector, style, selection, &scratch);
 
     if (style.dimOthers > 0.0 && !plain.isEmpty()) {
@@ -181,7 +195,7 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
         ctx->setFillStyle(style.markColour);
         ctx->fillPath(highlight);
     }
-    drawCoastOutline(*ctx, whole, style, s, width, height);
+    drawCoastOutline(*ctx, LandEdges{&whole, &coast}, projector, style, s);
     drawLakes(*ctx, layers, projector, style, &scratch, &counts);
     drawBorders(*ctx, target, layers, projector, style, s, &scratch, &counts);
     if (gridAbove) drawGrid(*ctx, projector, view, style);

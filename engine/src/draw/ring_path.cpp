@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "draw/coast_path.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
 #include "ot/ring_path.hpp"
@@ -11,6 +12,10 @@
 namespace ot {
 
 namespace {
+
+// Per-thread buffers for the coast: screen positions of a flat copy and the marks of a ring.
+thread_local std::vector<Point> tCoastScreen;
+thread_local std::vector<uint8_t> tCoastMarks;
 
 // Continues a line through visible points; a hidden point (NaN) ends it, the next visible one
 // starts a new figure.
@@ -31,14 +36,19 @@ void appendBrokenLine(Path* path, const std::vector<Point>& screen) {
 // On the globe the ring is projected once, in place: the scratch then holds screen positions.
 // Whether any point is on the visible hemisphere decides, not the raw longitudes, so land beside
 // the antimeridian seen from the other side of it is kept.
-bool appendGlobeRing(Path* path, const Projector& projector, bool open, std::vector<Point>* pts) {
+bool appendGlobeRing(Path* path, const Projector& projector, bool open, std::vector<Point>* pts,
+                     const CoastOutput* coast) {
+    const bool marking = coast && !open;
+    if (marking) tCoastMarks.resize(pts->size());
     bool anyVisible = false;
-    for (Point& p : *pts) {
+    for (size_t i = 0; i < pts->size(); ++i) {
+        Point& p = (*pts)[i];
         double x = 0.0;
         double y = 0.0;
         const bool visible = open ? projector.project(p.lon, p.lat, &x, &y)
                                   : projector.projectClamped(p.lon, p.lat, &x, &y);
         anyVisible = anyVisible || visible;
+        if (marking) tCoastMarks[i] = static_cast<uint8_t>(poleMark(p.lat) | (visible ? 0 : kBehindGlobe));
         if (open && !visible) x = std::numeric_limits<double>::quiet_NaN();
         p = Point{x, y};
     }
@@ -49,12 +59,18 @@ bool appendGlobeRing(Path* path, const Projector& projector, bool open, std::vec
         path->moveTo(pts->front().lon, pts->front().lat);
         for (size_t i = 1; i < pts->size(); ++i) path->lineTo((*pts)[i].lon, (*pts)[i].lat);
         path->close();
+        if (marking) appendCoastRing(*coast, *pts, tCoastMarks);
     }
     return true;
 }
 
 void appendFlatCopy(Path* path, const Projector& projector, bool open, const std::vector<Point>& pts,
-                    double offset) {
+                    double offset, const CoastOutput* coast) {
+    const bool marking = coast && !open;
+    if (marking) {
+        tCoastScreen.resize(pts.size());
+        tCoastMarks.resize(pts.size());
+    }
     for (size_t i = 0; i < pts.size(); ++i) {
         double x = 0.0;
         double y = 0.0;
@@ -64,14 +80,20 @@ void appendFlatCopy(Path* path, const Projector& projector, bool open, const std
         } else {
             path->lineTo(x, y);
         }
+        if (marking) {
+            tCoastScreen[i] = Point{x, y};
+            tCoastMarks[i] = poleMark(pts[i].lat);
+        }
     }
-    if (!open) path->close();
+    if (open) return;
+    path->close();
+    if (marking) appendCoastRing(*coast, tCoastScreen, tCoastMarks);
 }
 
 }  // namespace
 
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
-                      std::vector<Point>* scratch, int32_t* ringCount) {
+                      std::vector<Point>* scratch, int32_t* ringCount, const CoastOutput* coast) {
     double minLon = 0.0;
     double maxLon = 0.0;
     projector.visibleLonRange(&minLon, &maxLon);
@@ -98,14 +120,14 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
 
         bool drawn = false;
         if (globe) {
-            if (appendGlobeRing(path, projector, open, &pts)) {
+            if (appendGlobeRing(path, projector, open, &pts, coast)) {
                 drawn = true;
                 points += n;
             }
         } else {
             for (const double offset : {-360.0, 0.0, 360.0}) {
                 if (hi + offset < minLon || lo + offset > maxLon) continue;
-                appendFlatCopy(path, projector, open, pts, offset);
+                appendFlatCopy(path, projector, open, pts, offset, coast);
                 drawn = true;
                 points += n;
             }
