@@ -16,12 +16,7 @@ TEST(RegionFuzzSeeds, EachSeedLoadsOrFailsAsMarked) {
 }
 
 TEST(RegionFuzzSeeds, CommittedCorpusLoadsOrFailsAsMarked) {
-  const std::vector<fuzztest::CorpusInput> inputs = fuzztest::committedCorpus("fuzz/region/corpus");
-  ASSERT_GE(inputs.size(), 10u);
-  for (const fuzztest::CorpusInput& input : inputs) {
-    SCOPED_TRACE(input.name);
-    EXPECT_EQ(ot::fuzz::loadPackageInput(input.bytes.data(), input.bytes.size()), input.loads);
-  }
+  fuzztest::expectMarkedOutcomes("fuzz/region/corpus", ot::fuzz::loadPackageInput);
 }
 
 TEST(RegionFuzzSeeds, EveryCutOfASoundSeedFails) {

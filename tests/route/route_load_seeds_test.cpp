@@ -20,12 +20,7 @@ TEST(RouteLoadSeeds, EachSeedLoadsOrFailsAsMarked) {
 }
 
 TEST(RouteLoadSeeds, CommittedCorpusLoadsOrFailsAsMarked) {
-    const std::vector<fuzztest::CorpusInput> inputs = fuzztest::committedCorpus("fuzz/route/corpus");
-    ASSERT_GE(inputs.size(), 10u);
-    for (const fuzztest::CorpusInput& input : inputs) {
-        SCOPED_TRACE(input.name);
-        EXPECT_EQ(ot::fuzz::loadRouteInput(input.bytes.data(), input.bytes.size()), input.loads);
-    }
+    fuzztest::expectMarkedOutcomes("fuzz/route/corpus", ot::fuzz::loadRouteInput);
 }
 
 TEST(RouteLoadSeeds, EveryPrefixOfASnapshotTextIsHandled) {

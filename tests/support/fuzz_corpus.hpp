@@ -3,6 +3,8 @@
 // tree, found through ORBITERRA_SOURCE_DIR, which ctest sets). Each file name ends in "-loads" or
 // "-fails": what the target's input handling gave for it when it was added.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +37,17 @@ inline std::vector<CorpusInput> committedCorpus(const std::string& folderInSourc
     }
     std::sort(inputs.begin(), inputs.end(), [](const CorpusInput& a, const CorpusInput& b) { return a.name < b.name; });
     return inputs;
+}
+
+// Runs every committed input through `load` and expects the outcome its name marks.
+template <typename Load>
+void expectMarkedOutcomes(const std::string& folderInSource, Load load) {
+    const std::vector<CorpusInput> inputs = committedCorpus(folderInSource);
+    ASSERT_GE(inputs.size(), 10u) << folderInSource;
+    for (const CorpusInput& input : inputs) {
+        SCOPED_TRACE(input.name);
+        EXPECT_EQ(load(input.bytes.data(), input.bytes.size()), input.loads);
+    }
 }
 
 }  // namespace fuzztest
