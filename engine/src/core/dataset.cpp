@@ -21,6 +21,7 @@ namespace {
 
 // Empties the set as every failed load does and reports `message`.
 bool failLoad(Dataset* set, std::string* err, const std::string& message) {
+    set->decoded.reset();
     set->geometry.clear();
     set->strings.clear();
     set->records.clear();
@@ -79,6 +80,7 @@ bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& file
     }
 
     const uint8_t* bytes = image.data();
+    set->decoded.reset();
     set->records.resize(layout.recordCount);
     std::memcpy(set->records.data(), bytes + otd::kHeaderSize, otd::kRecordSize * layout.recordCount);
     set->rings.resize(layout.ringCount);
