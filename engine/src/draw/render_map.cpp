@@ -152,8 +152,10 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     RenderStats counts;
 
     std::optional<Context> ctx(std::in_place, target);
-    ctx->setCompOp(CompOp::SrcCopy);
-    ctx->clearAll();
+    // An opaque sea on a flat map covers every pixel: clearing first would only be painted over.
+    const bool seaCoversFrame =
+        style.fillWater && style.waterColour.a >= 1.0 && view.projection != kProjectionGlobe;
+    if (!seaCoversFrame) ctx->clearAll();
     ctx->setCompOp(CompOp::SrcOver);
     ctx->setFillRule(FillRule::NonZero);
 
