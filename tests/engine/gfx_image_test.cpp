@@ -4,13 +4,14 @@
 
 #include "ot/context.hpp"
 #include "ot/image.hpp"
+#include "ot/image_size.hpp"
 #include "temp_folder.hpp"
 
 namespace ot {
 namespace {
 
 TEST(GfxImage, CreateRefusesBadSizes) {
-  const int sizes[][2] = {{0, 10}, {10, 0}, {-1, 5}, {40000, 1}};
+  const int sizes[][2] = {{0, 10}, {10, 0}, {-1, 5}, {40000, 1}, {kMaxImageSide + 1, 1}, {1, kMaxImageSide + 1}};
   for (const auto& s : sizes) {
     SCOPED_TRACE(s[0]);
     Image image(s[0], s[1]);
@@ -22,6 +23,9 @@ TEST(GfxImage, CreateRefusesBadSizes) {
   EXPECT_EQ(ok.width(), 3);
   EXPECT_GE(ok.stride(), 12);
   EXPECT_EQ(ok.pixelAt(2, 1), 0u);  // new images are transparent
+  // The largest side that tools accept is one the engine can draw.
+  Image longest(kMaxImageSide, 1);
+  EXPECT_EQ(longest.width(), kMaxImageSide);
 }
 
 TEST(GfxImage, DirectPixelsAndDeepCopy) {
@@ -61,7 +65,10 @@ TEST(GfxImage, WritesPng) {
   in.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   EXPECT_FALSE(image.writePng(folder.file("missing/frame.png"), &err));
-  EXPECT_EQ(err, "PNG nicht schreibbar: " + folder.file("missing/frame.png"));
+  EXPECT_EQ(err, "PNG nicht schreibbar: " + folder.file("missing/frame.png") + " (No such file or directory)");
+  // A full device fails on writing, not on opening, and says so.
+  EXPECT_FALSE(image.writePng("/dev/full", &err));
+  EXPECT_EQ(err, "PNG nicht schreibbar: /dev/full (No space left on device)");
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ struct ToolRun {
   std::string out;
 };
 
-// Runs orbiterra-render with `args` (already quoted), collecting stdout; stderr is discarded.
-ToolRun runTool(const std::string& args) {
+// Runs a shell command, collecting what it prints.
+ToolRun runCommand(const std::string& command) {
   ToolRun run;
-  FILE* pipe = popen((std::string("'") + ORBITERRA_RENDER + "' " + args + " 2>/dev/null").c_str(), "r");
+  FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
   std::size_t n = 0;
@@ -27,6 +27,16 @@ ToolRun runTool(const std::string& args) {
   const int raw = pclose(pipe);
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return run;
+}
+
+// Runs orbiterra-render with `args` (already quoted), collecting stdout; stderr is discarded.
+ToolRun runTool(const std::string& args) {
+  return runCommand(std::string("'") + ORBITERRA_RENDER + "' " + args + " 2>/dev/null");
+}
+
+// Renders the test bundle with `args` after the shell commands `prefix`, keeping stderr.
+ToolRun runWithErrors(const std::string& prefix, const std::string& args) {
+  return runCommand(prefix + " exec '" + ORBITERRA_RENDER + "' '" + COLOURFILL_BUNDLE + "' " + args + " 2>&1");
 }
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
@@ -187,4 +197,50 @@ TEST_F(ColourFillTest, ParameterTextFollowsTheKind) {
   ASSERT_TRUE(render::parseParamValue(*plugin_->param("note"), "a=b", &text, &error));
   EXPECT_TRUE(text.isString);
   EXPECT_EQ(text.text, "a=b");
+}
+
+TEST(OrbiterraRender, TakesEveryFrameSizeTheEngineCanDraw) {
+  const std::string out = " --out /tmp/x.png";
+  for (const auto& [size, ok] : std::vector<std::pair<std::string, bool>>{
+           {"32767x1", true}, {"1x32767", true}, {"32768x1", false}, {"1x32768", false}, {"nanx5", false}}) {
+    SCOPED_TRACE(size);
+    render::Arguments args;
+    std::string error;
+    EXPECT_EQ(render::parseArguments({"B", "--size", size, "--out", "x.png"}, &args, &error), ok) << error;
+    if (ok) EXPECT_EQ(args.width * args.height, 32767);
+  }
+}
+
+TEST(OrbiterraRender, NumbersMustBeFinite) {
+  for (const std::vector<std::string>& cl : std::vector<std::vector<std::string>>{
+           {"B", "--fps", "nan", "--out", "x.png"},
+           {"B", "--fps", "inf", "--out", "x.png"},
+           {"B", "--key", "opacity@nan=1", "--out", "x.png"}}) {
+    SCOPED_TRACE(cl[2]);
+    render::Arguments args;
+    std::string error;
+    EXPECT_FALSE(render::parseArguments(cl, &args, &error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(OrbiterraRender, AFrameThatCannotBeWrittenGivesStatusOneAndTheReason) {
+  const ToolRun run = runWithErrors("", "--size 8x6 --out /dev/full");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("orbiterra-render: PNG-Datei konnte nicht geschrieben werden: /dev/full (No space left on "
+                         "device)"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(OrbiterraRender, AFrameLargerThanMemoryGivesStatusOneAndAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  // 20000 x 20000 float RGBA is 6.4 GB, far beyond a 1 GB address space.
+  const ToolRun run = runWithErrors("ulimit -v 1000000 &&", "--size 20000x20000 --depth float --out /tmp/never.png");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("orbiterra-render: Zu wenig Speicher fuer Bilder von 20000x20000 Pixeln"), std::string::npos)
+      << run.out;
+  EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
 }

@@ -40,11 +40,7 @@ std::vector<double> numbers(const std::string& cell) {
     return out;
 }
 
-Table describeInGerman() {
-    TempHome home;
-    home.setLanguage("de");
-    return fromTsv(runInChild(home.path(), [](std::string& out) { out = toTsv(describeParams()); }));
-}
+Table describeInGerman() { return describeInLanguage("de"); }
 
 TEST(Describe, EveryParameterMatchesTheTranscribedTables) {
     const Table expected = loadExpectedParams();

@@ -10,15 +10,9 @@ using namespace plugintest;
 
 namespace {
 
-Table describeIn(const std::string& code) {
-    TempHome home;
-    home.setLanguage(code);
-    return fromTsv(runInChild(home.path(), [](std::string& out) { out = toTsv(describeParams()); }));
-}
-
 TEST(DescriptionLanguage, FrenchPreferenceGivesFrenchTexts) {
     const Table expected = loadExpectedParams();
-    const Table french = describeIn("fr");
+    const Table french = describeInLanguage("fr");
     ASSERT_EQ(french.rows.size(), expected.rows.size());
     const int id = expected.column("id");
     const int label = expected.column("label");
@@ -62,7 +56,7 @@ TEST(DescriptionLanguage, LanguageControlFollowsTheProcessLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        const Table table = describeIn(c.code);
+        const Table table = describeInLanguage(c.code);
         const Row& control = table.rows[2];
         ASSERT_EQ(control[table.column("id")], "uiLanguage");
         EXPECT_EQ(control[table.column("label")], c.label);

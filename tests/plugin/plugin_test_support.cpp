@@ -307,4 +307,10 @@ Table describeParams(const std::string& context) {
     return table;
 }
 
+Table describeInLanguage(const std::string& code) {
+    TempHome home;
+    home.setLanguage(code);
+    return fromTsv(runInChild(home.path(), [](std::string& out) { out = toTsv(describeParams()); }));
+}
+
 } // namespace plugintest

@@ -64,4 +64,7 @@ Table fromTsv(const std::string& text);
 // columns, for the process's interface language. Runs the load and describe actions.
 Table describeParams(const std::string& context = "OfxImageEffectContextGenerator");
 
+// describeParams in a child process whose stored interface language is `code`.
+Table describeInLanguage(const std::string& code);
+
 } // namespace plugintest

@@ -1,31 +1,23 @@
 #include "Arguments.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+
+#include "command_line.hpp"
+#include "ot/image_size.hpp"
 
 namespace render {
 
 namespace {
 
+// Frame numbers and sizes within +-10^9, so that frame arithmetic cannot overflow.
 bool parseInt(const std::string& text, int* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < -1000000000L || v > 1000000000L) return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
-bool parseDouble(const std::string& text, double* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || *end != '\0') return false;
+  int32_t v = 0;
+  if (!ot::tool::parseInteger(text, &v) || v < -1000000000 || v > 1000000000) return false;
   *value = v;
   return true;
 }
+
+using ot::tool::parseNumber;
 
 bool fail(std::string* error, const std::string& message) {
   if (error) *error = message;
@@ -64,9 +56,10 @@ bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::s
       if (!next(&value)) return fail(error, "--size braucht BREITExHOEHE");
       const std::size_t x = value.find('x');
       if (x == std::string::npos || !parseInt(value.substr(0, x), &a.width) ||
-          !parseInt(value.substr(x + 1), &a.height) || a.width < 1 || a.height < 1 || a.width > 32768 ||
-          a.height > 32768)
-        return fail(error, "Ungueltige Groesse: " + value);
+          !parseInt(value.substr(x + 1), &a.height) || a.width < 1 || a.height < 1 || a.width > ot::kMaxImageSide ||
+          a.height > ot::kMaxImageSide)
+        return fail(error, "Ungueltige Groesse: " + value + " (je Seite 1 bis " +
+                               std::to_string(ot::kMaxImageSide) + " Pixel)");
     } else if (arg == "--frames") {
       if (!next(&value)) return fail(error, "--frames braucht A-B");
       const std::size_t dash = value.find('-', 1);
@@ -78,7 +71,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::s
         return fail(error, "Ungueltiger Bildbereich: " + value);
       }
     } else if (arg == "--fps") {
-      if (!next(&value) || !parseDouble(value, &a.fps) || !(a.fps > 0.0))
+      if (!next(&value) || !parseNumber(value, &a.fps) || !(a.fps > 0.0))
         return fail(error, "Ungueltige Bildrate: " + value);
     } else if (arg == "--depth") {
       if (!next(&value)) return fail(error, "--depth braucht 8, 16 oder float");
@@ -102,7 +95,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::s
       const std::size_t eq = value.find('=', at == std::string::npos ? 0 : at);
       double frame = 0.0;
       if (at == std::string::npos || at == 0 || eq == std::string::npos ||
-          !parseDouble(value.substr(at + 1, eq - at - 1), &frame))
+          !parseNumber(value.substr(at + 1, eq - at - 1), &frame))
         return fail(error, "Ungueltiger Schluessel: " + value + " (id@bild=wert)");
       a.assignments.push_back({value.substr(0, at), value.substr(eq + 1), true, frame});
     } else if (arg == "--press") {

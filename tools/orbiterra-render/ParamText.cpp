@@ -1,9 +1,9 @@
 #include "ParamText.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
 
+#include "command_line.hpp"
 #include "ofxParam.h"
 
 namespace render {
@@ -14,13 +14,7 @@ bool number(const std::string& text, double* value) {
   std::size_t start = text.find_first_not_of(' ');
   std::size_t end = text.find_last_not_of(' ');
   if (start == std::string::npos) return false;
-  const std::string trimmed = text.substr(start, end - start + 1);
-  char* stop = nullptr;
-  errno = 0;
-  const double v = std::strtod(trimmed.c_str(), &stop);
-  if (errno != 0 || *stop != '\0' || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
+  return ot::tool::parseNumber(std::string_view(text).substr(start, end - start + 1), value);
 }
 
 bool numbers(const std::string& text, std::vector<double>* values) {

@@ -1,35 +1,48 @@
 #include "PngWriter.h"
 
 #include <png.h>
+#include <zlib.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <vector>
+
+#include "StraightRows.h"
 
 namespace render {
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
+// Frames are written as they come out of a render, so speed matters more than the last few
+// percent of file size. Maps are mostly flat colour: after the "up" filter most bytes are zero
+// runs, which zlib's run-length strategy at level 1 packs about as small as its default level
+// does, in a fraction of the time.
+constexpr int kCompressionLevel = 1;
+constexpr int kCompressionStrategy = Z_RLE;
+
+struct Sink {
+  FILE* file = nullptr;
+  int error = 0;  // errno of the first failed write
 };
 
-// Channel c of pixel (x, y) in 0..1, divided by alpha for the colour channels.
-double straight(const ofxhost::Image& image, int x, int y, int c) {
-  if (image.layout() == ofxhost::Layout::Alpha) return std::clamp(image.normalised(x, y, 0), 0.0, 1.0);
-  const double alpha = std::clamp(image.normalised(x, y, 3), 0.0, 1.0);
-  if (c == 3) return alpha;
-  if (alpha <= 0.0) return 0.0;
-  return std::clamp(image.normalised(x, y, c) / alpha, 0.0, 1.0);
+void writeBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fwrite(data, 1, length, sink->file) != length) {
+    sink->error = errno != 0 ? errno : EIO;
+    png_error(png, "write");
+  }
 }
 
+void flushBytes(png_structp png) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  if (std::fflush(sink->file) != 0 && sink->error == 0) sink->error = errno != 0 ? errno : EIO;
+}
 
 // Kept apart so that nothing it holds is changed between setjmp and a longjmp out of libpng.
-bool emit(FILE* file, png_uint_32 width, png_uint_32 height, bool wide, bool grey, png_bytepp rows) {
+bool emit(Sink* sink, const ofxhost::Image& image, unsigned char* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
@@ -40,11 +53,19 @@ bool emit(FILE* file, png_uint_32 width, png_uint_32 height, bool wide, bool gre
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, wide ? 16 : 8, grey ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_write_fn(png, sink, writeBytes, flushBytes);
+  png_set_compression_level(png, kCompressionLevel);
+  png_set_compression_strategy(png, kCompressionStrategy);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  const bool grey = image.layout() == ofxhost::Layout::Alpha;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
+               isWidePng(image) ? 16 : 8, grey ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  png_write_image(png, rows);
+  for (int y = 0; y < image.height(); ++y) {
+    straightRow(image, y, row);
+    png_write_row(png, row);
+  }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -53,40 +74,20 @@ bool emit(FILE* file, png_uint_32 width, png_uint_32 height, bool wide, bool gre
 }  // namespace
 
 bool writePng(const std::string& path, const ofxhost::Image& image, std::string* error) {
-  auto fail = [&](const std::string& message) {
-    if (error) *error = message + ": " + path;
+  auto fail = [&](const std::string& message, int code) {
+    if (error) *error = message + ": " + path + (code != 0 ? std::string(" (") + std::strerror(code) + ")" : "");
     return false;
   };
-  const bool wide = image.depth() != ofxhost::Depth::Byte;
-  const bool grey = image.layout() == ofxhost::Layout::Alpha;
-  const int channels = grey ? 2 : 4;
-  const std::size_t rowSize = static_cast<std::size_t>(image.width() * channels * (wide ? 2 : 1));
-  std::vector<unsigned char> pixels(rowSize * static_cast<std::size_t>(image.height()));
-  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height()));
-  for (int y = 0; y < image.height(); ++y) {
-    unsigned char* row = pixels.data() + rowSize * static_cast<std::size_t>(y);
-    rows[static_cast<std::size_t>(y)] = row;
-    std::size_t k = 0;
-    for (int x = 0; x < image.width(); ++x) {
-      for (int c = 0; c < channels; ++c) {
-        // A grey + alpha pixel of an alpha image is white with that alpha.
-        const double v = grey ? (c == 0 ? 1.0 : straight(image, x, y, 0)) : straight(image, x, y, c);
-        if (wide) {
-          const auto s = static_cast<unsigned>(std::lround(v * 65535.0));
-          row[k++] = static_cast<unsigned char>(s >> 8);
-          row[k++] = static_cast<unsigned char>(s & 0xff);
-        } else {
-          row[k++] = static_cast<unsigned char>(std::lround(v * 255.0));
-        }
-      }
-    }
-  }
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return fail("Datei laesst sich nicht schreiben");
-  if (!emit(file.get(), static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), wide, grey,
-            rows.data()))
-    return fail("PNG-Datei konnte nicht geschrieben werden");
-  if (std::fflush(file.get()) != 0) return fail("PNG-Datei konnte nicht geschrieben werden");
+  std::vector<unsigned char> row(pngRowBytes(image));
+  Sink sink;
+  errno = 0;
+  sink.file = std::fopen(path.c_str(), "wb");
+  if (!sink.file) return fail("Datei laesst sich nicht schreiben", errno);
+  bool written = emit(&sink, image, row.data());
+  errno = 0;
+  if (std::fclose(sink.file) != 0 && sink.error == 0) sink.error = errno != 0 ? errno : EIO;
+  written = written && sink.error == 0;
+  if (!written) return fail("PNG-Datei konnte nicht geschrieben werden", sink.error);
   return true;
 }
 

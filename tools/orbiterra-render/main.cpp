@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 
 #include "Arguments.h"
@@ -100,8 +101,9 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
   instance->clipPreferences(nullptr);
   instance->beginSequence(args.firstFrame, args.lastFrame);
   int result = 0;
+  // One host image for the whole sequence: the plug-in writes every pixel of each frame.
+  ofxhost::Image image(args.width, args.height, args.depth);
   for (int frame = args.firstFrame; frame <= args.lastFrame && result == 0; ++frame) {
-    ofxhost::Image image(args.width, args.height, args.depth);
     if (OfxStatus s = instance->render(frame, image); s != kOfxStatOK) {
       result = fail(kRenderError, "Bild " + std::to_string(frame) + " liess sich nicht rendern (" + statusText(s) + ")");
       break;
@@ -144,6 +146,10 @@ int main(int argc, char** argv) {
     std::cout << out.dump(2) << "\n";
     return 0;
   }
-  const int result = renderFrames(*plugin, args);
-  return result;
+  try {
+    return renderFrames(*plugin, args);
+  } catch (const std::bad_alloc&) {
+    return fail(kRenderError, "Zu wenig Speicher fuer Bilder von " + std::to_string(args.width) + "x" +
+                                  std::to_string(args.height) + " Pixeln");
+  }
 }

@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.hpp"
 #include "ot/context.hpp"
 #include "ot/dataset.hpp"
 #include "ot/font.hpp"
 #include "ot/image.hpp"
+#include "ot/image_size.hpp"
 #include "ot/label_style.hpp"
 #include "ot/labels.hpp"
 #include "ot/projector.hpp"
@@ -52,27 +54,11 @@ struct Crop {
 };
 Crop gCrop;
 
-bool parseNumber(std::string_view text, double* out) {
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (copy.empty() || *end != '\0' || !std::isfinite(value)) return false;
-    *out = value;
-    return true;
-}
-
-bool parseInt(std::string_view text, int* out) {
-    double value = 0.0;
-    if (!parseNumber(text, &value) || value != std::floor(value) || std::fabs(value) > 1e9) return false;
-    *out = static_cast<int>(value);
-    return true;
-}
-
 bool parseCrop(std::string_view text, Crop* crop) {
-    int values[4];
+    int32_t values[4];
     for (int i = 0; i < 4; ++i) {
         const size_t comma = i < 3 ? text.find(',') : text.size();
-        if (comma == std::string_view::npos || !parseInt(text.substr(0, comma), &values[i])) return false;
+        if (comma == std::string_view::npos || !ot::tool::parseInteger(text.substr(0, comma), &values[i])) return false;
         text.remove_prefix(std::min(text.size(), comma + 1));
     }
     *crop = {values[0], values[1], values[2], values[3]};
@@ -173,76 +159,45 @@ int main(int argc, char** argv) {
     std::string region;
     std::string font;
     std::string out;
-    int level = 50;
+    int32_t level = 50;
     double zoom = 1.0;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    ot::tool::CommandLine options;
+    options.text("--data", &data)
+        .text("--region", &region)
+        .text("--font", &font)
+        .text("--out", &out)
+        .oneOf("--level", &level, {110, 50, 10})
+        .number("--zoom", &zoom, ot::tool::kAboveZero)
+        .oneOf("--projection", &view.projection, {0, 1, 2})
+        .number("--lon", &view.lon)
+        .number("--lat", &view.lat)
+        .number("--scale", &view.scale, ot::tool::kAboveZero)
+        .integer("--width", &view.width, 1, ot::kMaxImageSide)
+        .integer("--height", &view.height, 1, ot::kMaxImageSide)
+        .value("--outline",
+               [&](std::string_view value) {
+                   if (!ot::tool::parseNumber(value, &labels.labelOutline) || labels.labelOutline < 0) return false;
+                   places.placesOutline = labels.labelOutline;
+                   return true;
+               })
+        .number("--min-pop", &places.placesMinPop, 0.0)
+        .number("--label-rank", &labels.labelRank)
+        .value("--crop", [](std::string_view value) { return parseCrop(value, &gCrop); })
+        .text("--only", &places.placesOnly)
+        .flag("--growing", [&labels] { labels.constantSize = false; })
+        .flag("--upper", [&labels] { labels.labelUpper = true; })
+        .flag("--boxes", [&labels] { labels.labelBoxes = true; });
+    std::string error;
+    switch (options.parse(argc, argv, &error)) {
+        case ot::tool::CommandLine::Result::Help:
             std::fputs(kUsage, stdout);
             return 0;
-        }
-        if (arg == "--growing") {
-            labels.constantSize = false;
-            continue;
-        }
-        if (arg == "--upper") {
-            labels.labelUpper = true;
-            continue;
-        }
-        if (arg == "--boxes") {
-            labels.labelBoxes = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "missing value after %s\n%s", argv[i], kUsage);
+        case ot::tool::CommandLine::Result::Error:
+            std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
             return 2;
-        }
-        const std::string_view value = argv[++i];
-        bool ok = true;
-        if (arg == "--data") {
-            data = value;
-        } else if (arg == "--region") {
-            region = value;
-        } else if (arg == "--font") {
-            font = value;
-        } else if (arg == "--out") {
-            out = value;
-        } else if (arg == "--level") {
-            ok = parseInt(value, &level) && (level == 110 || level == 50 || level == 10);
-        } else if (arg == "--zoom") {
-            ok = parseNumber(value, &zoom) && zoom > 0;
-        } else if (arg == "--projection") {
-            ok = parseInt(value, &view.projection);
-        } else if (arg == "--lon") {
-            ok = parseNumber(value, &view.lon);
-        } else if (arg == "--lat") {
-            ok = parseNumber(value, &view.lat);
-        } else if (arg == "--scale") {
-            ok = parseNumber(value, &view.scale) && view.scale > 0;
-        } else if (arg == "--width") {
-            ok = parseInt(value, &view.width) && view.width > 0;
-        } else if (arg == "--height") {
-            ok = parseInt(value, &view.height) && view.height > 0;
-        } else if (arg == "--outline") {
-            ok = parseNumber(value, &labels.labelOutline);
-            places.placesOutline = labels.labelOutline;
-        } else if (arg == "--min-pop") {
-            ok = parseNumber(value, &places.placesMinPop);
-        } else if (arg == "--label-rank") {
-            ok = parseNumber(value, &labels.labelRank);
-        } else if (arg == "--crop") {
-            ok = parseCrop(value, &gCrop);
-        } else if (arg == "--only") {
-            places.placesOnly = value;
-        } else {
-            std::fprintf(stderr, "unknown option %s\n%s", argv[i - 1], kUsage);
-            return 2;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "bad value for %s: %s\n", argv[i - 1], argv[i]);
-            return 2;
-        }
+        case ot::tool::CommandLine::Result::Ok:
+            break;
     }
     if ((data.empty() == region.empty()) || out.empty()) {
         std::fputs(kUsage, stderr);

@@ -6,15 +6,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "ot/dataset.hpp"
+#include "command_line.hpp"
 #include "ot/image.hpp"
+#include "ot/image_size.hpp"
 #include "ot/render.hpp"
 #include "ot/style.hpp"
 #include "ot/view.hpp"
+#include "regular_file.hpp"
 #include "style_fields.hpp"
 
 namespace {
@@ -24,16 +28,13 @@ constexpr const char* kUsage =
     "  --level 110|50|10     detail level (default: chosen from the scale)\n"
     "  --projection 0|1|2    equirectangular, Mercator, globe (default 0)\n"
     "  --lon D --lat D       map centre in degrees\n"
-    "  --scale D             linear zoom (default 1)\n"
+    "  --scale D             linear zoom, above 0 (default 1)\n"
     "  --rotation D          degrees, clockwise\n"
     "  --tilt-x D --tilt-y D tilts, -1 .. 1\n"
     "  --offset-x D --offset-y D  centre shift, fractions of the frame\n"
-    "  --width N --height N  frame size (default 1920 x 1080)\n"
+    "  --width N --height N  frame size, 1 .. 32767 (default 1920 x 1080)\n"
     "  --set FIELD=VALUE     any map style field; colours as r,g,b[,a]; repeatable\n"
     "  --list-fields         print the style field names\n";
-
-using ot::tool::parseInt;
-bool parseNumber(std::string_view text, double* out) { return ot::tool::parseDouble(text, out); }
 
 // Peak resident memory of this process in KiB, from /proc; -1 when unknown.
 long peakMemoryKiB() {
@@ -47,10 +48,10 @@ long peakMemoryKiB() {
 
 // Loads a layer that may be missing; prints why a present one could not be read.
 bool loadOptional(const std::string& path, ot::Dataset* set) {
-    std::ifstream probe(path);
-    if (!probe) return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;
     std::string err;
-    if (set->load(path, &err)) return true;
+    if (ot::tool::checkRegularFile(path, &err) && set->load(path, &err)) return true;
     std::fprintf(stderr, "%s\n", err.c_str());
     return false;
 }
@@ -65,63 +66,44 @@ int main(int argc, char** argv) {
     std::string data;
     std::string out;
     int32_t level = 0;
+    bool listFields = false;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    ot::tool::CommandLine options;
+    options.text("--data", &data)
+        .text("--out", &out)
+        .oneOf("--level", &level, {110, 50, 10})
+        .oneOf("--projection", &view.projection, {0, 1, 2})
+        .integer("--width", &view.width, 1, ot::kMaxImageSide)
+        .integer("--height", &view.height, 1, ot::kMaxImageSide)
+        .number("--lon", &view.lon)
+        .number("--lat", &view.lat)
+        .number("--scale", &view.scale, ot::tool::kAboveZero)
+        .number("--rotation", &view.rotation)
+        .number("--tilt-x", &view.tiltX, -1.0, 1.0)
+        .number("--tilt-y", &view.tiltY, -1.0, 1.0)
+        .number("--offset-x", &view.offsetX)
+        .number("--offset-y", &view.offsetY)
+        .value("--set",
+               [&style](std::string_view value) {
+                   const size_t eq = value.find('=');
+                   return eq != std::string_view::npos &&
+                          ot::tool::setStyleField(&style, value.substr(0, eq), value.substr(eq + 1));
+               })
+        .flag("--list-fields", [&listFields] { listFields = true; });
+    std::string error;
+    switch (options.parse(argc, argv, &error)) {
+        case ot::tool::CommandLine::Result::Help:
             std::fputs(kUsage, stdout);
             return 0;
-        }
-        if (arg == "--list-fields") {
-            for (const std::string& name : ot::tool::styleFieldNames()) std::printf("%s\n", name.c_str());
-            return 0;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "missing value after %s\n%s", argv[i], kUsage);
+        case ot::tool::CommandLine::Result::Error:
+            std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
             return 2;
-        }
-        const std::string_view value = argv[++i];
-        bool ok = true;
-        if (arg == "--data") {
-            data = value;
-        } else if (arg == "--out") {
-            out = value;
-        } else if (arg == "--level") {
-            ok = parseInt(value, &level) && (level == 110 || level == 50 || level == 10);
-        } else if (arg == "--projection") {
-            ok = parseInt(value, &view.projection);
-        } else if (arg == "--width") {
-            ok = parseInt(value, &view.width) && view.width > 0;
-        } else if (arg == "--height") {
-            ok = parseInt(value, &view.height) && view.height > 0;
-        } else if (arg == "--lon") {
-            ok = parseNumber(value, &view.lon);
-        } else if (arg == "--lat") {
-            ok = parseNumber(value, &view.lat);
-        } else if (arg == "--scale") {
-            ok = parseNumber(value, &view.scale);
-        } else if (arg == "--rotation") {
-            ok = parseNumber(value, &view.rotation);
-        } else if (arg == "--tilt-x") {
-            ok = parseNumber(value, &view.tiltX);
-        } else if (arg == "--tilt-y") {
-            ok = parseNumber(value, &view.tiltY);
-        } else if (arg == "--offset-x") {
-            ok = parseNumber(value, &view.offsetX);
-        } else if (arg == "--offset-y") {
-            ok = parseNumber(value, &view.offsetY);
-        } else if (arg == "--set") {
-            const size_t eq = value.find('=');
-            ok = eq != std::string_view::npos &&
-                 ot::tool::setStyleField(&style, value.substr(0, eq), value.substr(eq + 1));
-        } else {
-            std::fprintf(stderr, "unknown option %s\n%s", argv[i - 1], kUsage);
-            return 2;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "bad value for %s: %s\n", argv[i - 1], argv[i]);
-            return 2;
-        }
+        case ot::tool::CommandLine::Result::Ok:
+            break;
+    }
+    if (listFields) {
+        for (const std::string& name : ot::tool::styleFieldNames()) std::printf("%s\n", name.c_str());
+        return 0;
     }
     if (data.empty() || out.empty()) {
         std::fputs(kUsage, stderr);

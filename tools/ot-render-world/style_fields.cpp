@@ -1,6 +1,6 @@
 #include "style_fields.hpp"
 
-#include <charconv>
+#include "command_line.hpp"
 #include <variant>
 
 namespace ot::tool {
@@ -126,7 +126,7 @@ bool parseRgba(std::string_view text, Rgba* out) {
     int n = 0;
     while (n < 4) {
         const size_t comma = text.find(',');
-        if (!parseDouble(text.substr(0, comma), &c[n])) return false;
+        if (!parseNumber(text.substr(0, comma), &c[n])) return false;
         ++n;
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
@@ -138,18 +138,6 @@ bool parseRgba(std::string_view text, Rgba* out) {
 
 }  // namespace
 
-bool parseDouble(std::string_view text, double* out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-    return ec == std::errc() && ptr == end;
-}
-
-bool parseInt(std::string_view text, int32_t* out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-    return ec == std::errc() && ptr == end;
-}
-
 bool setStyleField(MapStyle* style, std::string_view name, std::string_view value) {
     for (const Field& field : kFields) {
         if (name != field.name) continue;
@@ -157,8 +145,8 @@ bool setStyleField(MapStyle* style, std::string_view name, std::string_view valu
             [&](auto member) {
                 auto& target = style->*member;
                 using T = std::remove_reference_t<decltype(target)>;
-                if constexpr (std::is_same_v<T, double>) return parseDouble(value, &target);
-                if constexpr (std::is_same_v<T, int32_t>) return parseInt(value, &target);
+                if constexpr (std::is_same_v<T, double>) return parseNumber(value, &target);
+                if constexpr (std::is_same_v<T, int32_t>) return parseInteger(value, &target);
                 if constexpr (std::is_same_v<T, bool>) return parseBool(value, &target);
                 if constexpr (std::is_same_v<T, Rgba>) return parseRgba(value, &target);
                 if constexpr (std::is_same_v<T, std::string>) {

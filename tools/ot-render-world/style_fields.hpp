@@ -16,8 +16,4 @@ bool setStyleField(MapStyle* style, std::string_view name, std::string_view valu
 
 std::vector<std::string> styleFieldNames();
 
-// A whole text as a number, locale-independent; false for anything else.
-bool parseDouble(std::string_view text, double* out);
-bool parseInt(std::string_view text, int32_t* out);
-
 }  // namespace ot::tool

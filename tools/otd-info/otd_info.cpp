@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ot/dataset.hpp"
+#include "regular_file.hpp"
 
 namespace {
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
 
     ot::Dataset set;
     std::string err;
-    if (!set.load(file, &err)) {
+    if (!ot::tool::checkRegularFile(file, &err) || !set.load(file, &err)) {
         std::fprintf(stderr, "otd-info: %s\n", err.c_str());
         return 1;
     }

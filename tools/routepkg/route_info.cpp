@@ -3,11 +3,10 @@
 // prints its station names, its length in km and its portable snapshot text.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ot/imported_route.hpp"
+#include "regular_file.hpp"
 
 namespace {
 
@@ -23,14 +22,14 @@ int main(int argc, char** argv) {
     std::string err;
     bool loaded = false;
     if (argc == 2) {
-        loaded = route.load(argv[1], &err);
+        loaded = ot::tool::checkRegularFile(argv[1], &err) && route.load(argv[1], &err);
     } else if (argc == 3 && std::string(argv[1]) == "--snapshot") {
-        std::ifstream in(argv[2], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "route-info: cannot read %s\n", argv[2]);
+        // A snapshot text with its line end; anything longer is no snapshot.
+        std::string text;
+        if (!ot::tool::readRegularFile(argv[2], ot::kRouteSnapshotMaxChars + 2, &text, &err)) {
+            std::fprintf(stderr, "route-info: %s\n", err.c_str());
             return 1;
         }
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         loaded = route.loadPacked(text, &err);
     } else {

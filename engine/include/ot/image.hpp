@@ -20,7 +20,7 @@ class Image {
   Image& operator=(const Image&) = delete;
 
   // Replaces the image by a transparent one of this size. False, leaving the image empty, when
-  // a side is below 1 or above 32767 or the memory cannot be had.
+  // a side is below 1 or above kMaxImageSide (32767) or the memory cannot be had.
   bool create(int width, int height);
   void reset();
 

@@ -62,6 +62,9 @@ private:
     static void appendSize(std::string& text, size_t size);
 };
 
+// The longest portable snapshot text: 4 MiB of characters.
+constexpr size_t kRouteSnapshotMaxChars = 4194304;
+
 // The largest route or stations file, and of both together: their snapshot text stays below 4 MiB.
 constexpr size_t kRouteSnapshotMaxBytes = 2097140;
 

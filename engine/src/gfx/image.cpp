@@ -1,15 +1,31 @@
 #include "ot/image.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "gfx/image_impl.hpp"
+#include "ot/image_size.hpp"
 
 namespace ot {
 
+// Cairo's image surfaces hold at most 32767 pixels per side.
+static_assert(kMaxImageSide <= 32767);
+
 namespace {
 
-// Cairo's image surfaces hold at most 32767 pixels per side.
-constexpr int kMaxSide = 32767;
+struct PngFile {
+  FILE* file = nullptr;
+  int error = 0;  // errno of the first failure
+};
+
+cairo_status_t writePngBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<PngFile*>(closure);
+  errno = 0;
+  if (std::fwrite(data, 1, length, out->file) == length) return CAIRO_STATUS_SUCCESS;
+  if (out->error == 0) out->error = errno != 0 ? errno : EIO;
+  return CAIRO_STATUS_WRITE_ERROR;
+}
 
 }  // namespace
 
@@ -23,7 +39,7 @@ Image& Image::operator=(Image&&) noexcept = default;
 
 bool Image::create(int width, int height) {
   reset();
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+  if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return false;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -74,8 +90,17 @@ bool Image::writePng(const std::string& path, std::string* err) const {
     return false;
   }
   cairo_surface_flush(impl_->surface);
-  if (cairo_surface_write_to_png(impl_->surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
-    if (err) *err = "PNG nicht schreibbar: " + path;
+  // Written through our own file so that a failure can name the system's reason.
+  PngFile out;
+  errno = 0;
+  out.file = std::fopen(path.c_str(), "wb");
+  if (!out.file) out.error = errno != 0 ? errno : EIO;
+  const bool encoded =
+      out.file && cairo_surface_write_to_png_stream(impl_->surface, writePngBytes, &out) == CAIRO_STATUS_SUCCESS;
+  errno = 0;
+  if (out.file && std::fclose(out.file) != 0 && out.error == 0) out.error = errno != 0 ? errno : EIO;
+  if (!encoded || out.error != 0) {
+    if (err) *err = "PNG nicht schreibbar: " + path + (out.error != 0 ? std::string(" (") + std::strerror(out.error) + ")" : "");
     return false;
   }
   if (err) err->clear();

@@ -16,7 +16,6 @@ namespace ot {
 namespace {
 
 constexpr size_t kSnapshotHeaderChars = 23;
-constexpr size_t kMaxSnapshotChars = 4194304;
 constexpr double kStationToleranceMetres = 5.0;
 constexpr double kMercatorLimit = 85.0511287798;
 constexpr char kTooLargeForSnapshot[] = "Route ist fuer den portablen Projekt-Snapshot zu gross (maximal 4 MiB kodiert).";
@@ -184,7 +183,7 @@ bool ImportedRoute::load(const std::string& routeFile, std::string* err) {
 bool ImportedRoute::loadPacked(const std::string& text, std::string* err) {
     *this = ImportedRoute();
     try {
-        if (text.size() < kSnapshotHeaderChars || text.size() > kMaxSnapshotChars || text.compare(0, 5, "OTR1:") != 0 ||
+        if (text.size() < kSnapshotHeaderChars || text.size() > kRouteSnapshotMaxChars || text.compare(0, 5, "OTR1:") != 0 ||
             text[13] != ':' || text[22] != ':')
             return routeFailure(err, "Ungueltiger oder zu grosser portabler Routen-Snapshot.");
         uint64_t routeSize = 0;

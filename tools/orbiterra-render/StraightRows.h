@@ -1,0 +1,21 @@
+// Turns rows of a host image into PNG rows with straight (not premultiplied) alpha.
+#pragma once
+
+#include <cstddef>
+
+#include "ofxhost/Host.h"
+
+namespace render {
+
+// Whether the PNG holds 16-bit samples: 16-bit and float images do, 8-bit ones do not.
+bool isWidePng(const ofxhost::Image& image);
+
+// Bytes of one PNG row of `image`: RGBA, or grey + alpha for an alpha image (white with that alpha).
+std::size_t pngRowBytes(const ofxhost::Image& image);
+
+// Writes row `yFromTop` (0 = top of the frame) into `out`, pngRowBytes(image) bytes, 16-bit samples
+// big-endian. Each colour channel is divided by alpha and clamped to 0..1, then rounded half away
+// from zero; a channel that is not a number comes out as 0.
+void straightRow(const ofxhost::Image& image, int yFromTop, unsigned char* out);
+
+}  // namespace render
