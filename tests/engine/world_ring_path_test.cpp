@@ -188,6 +188,31 @@ TEST(RingPath, PointsCloserThanAPixelMerge) {
     EXPECT_EQ(image.pixelAt(185, 92) >> 24, 0u);
 }
 
+TEST(RingPath, ThumbnailsProjectAThinnedRing) {
+    // A 20 x 20 degree square with a point every 0.01 degrees on its sides: on a map of ten
+    // degrees per pixel no two of those points are apart by even a tenth of a pixel, so far fewer
+    // are projected at all; on a map of one pixel per degree every one is.
+    std::vector<Point> ring;
+    const Point corners[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
+    for (int side = 0; side < 4; ++side) {
+        for (int i = 0; i < 2000; ++i) {
+            const double t = i / 2000.0;
+            ring.push_back({corners[side].lon + (corners[side + 1].lon - corners[side].lon) * t,
+                            corners[side].lat + (corners[side + 1].lat - corners[side].lat) * t});
+        }
+    }
+    const Dataset set = test::loadItems({test::country("Dicht", "", "", "", "", "", {OtdRing{ring, 0, 0}})});
+    EXPECT_EQ(build(set, 0, view(kProjectionEquirectangular, 0, 1)).points, 8000);
+    const Built thumb = build(set, 0, view(kProjectionEquirectangular, 0, 1, 36, 18));
+    EXPECT_EQ(thumb.rings, 1);
+    EXPECT_LT(thumb.points, 400);
+    const Box box = *thumb.path.boundingBox();
+    EXPECT_NEAR(box.x0, 18.0, 0.05);
+    EXPECT_NEAR(box.x1, 20.0, 0.05);
+    EXPECT_NEAR(box.y0, 7.0, 0.05);
+    EXPECT_NEAR(box.y1, 9.0, 0.05);
+}
+
 TEST(RingPath, ZoomedViewsProjectOnlyRecordsNearTheFrame) {
     // A flat view at scale 8 over 10 E, 50 N and a globe at scale 8 over the same place: a ring
     // in Europe is drawn, rings in South America and beside the frame are not even projected.

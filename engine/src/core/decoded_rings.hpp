@@ -22,15 +22,21 @@ struct GeoBox {
     void add(const GeoBox& other);
 };
 
+// Points of a ring's thinned copy lie at least this many degrees apart (its ends excepted).
+constexpr double kCoarseDegrees = 0.4;
+
 struct DecodedRing {
     size_t first = 0;  // index of the first point in DecodedRings::points
     size_t count = 0;
+    size_t coarseFirst = 0;  // the thinned copy in DecodedRings::coarse
+    size_t coarseCount = 0;
     bool open = false;
     GeoBox box;
 };
 
 struct DecodedRings {
     std::vector<Point> points;
+    std::vector<Point> coarse;  // every ring thinned, for views too small to show more
     std::vector<DecodedRing> rings;  // one per ring record, in file order
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
 

@@ -17,6 +17,7 @@ namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 // Points nearer than this to the last point drawn add nothing a pixel can show.
 constexpr double kMergePx = 0.25;
+constexpr double kMercatorMaxLat = 85.0511287798;
 
 // Feeds screen points to a path, merging runs of points that stay within kMergePx of the last one
 // drawn; the last of such a run is still drawn before the figure ends, so ends stay where they are.
@@ -159,6 +160,17 @@ private:
     double minCos_ = 0.0;
 };
 
+// The most pixels a degree of the box can span on the screen; infinite where perspective may
+// magnify without a simple bound (tilted views).
+double pixelsPerDegreeAtMost(const Projector& projector, const GeoBox& box) {
+    if (projector.view.projection == kProjectionGlobe) return projector.globeRadius * kDegToRad;
+    if (projector.tilted) return std::numeric_limits<double>::infinity();
+    if (projector.view.projection != kProjectionMercator) return projector.pixelsPerDegree;
+    // Mercator stretches by 1 / cos(latitude), most at the latitude farthest from the equator.
+    const double lat = std::min(std::max(std::fabs(box.minLat), std::fabs(box.maxLat)), kMercatorMaxLat);
+    return projector.pixelsPerDegree / std::cos(lat * kDegToRad);
+}
+
 // On the globe the ring is projected into the scratch first: whether any point is on the visible
 // hemisphere decides, not the raw longitudes, so land beside the antimeridian seen from the other
 // side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
@@ -231,21 +243,23 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
     int32_t points = 0;
     for (size_t r = first; r < last; ++r) {
         const DecodedRing& ring = decoded->rings[r];
-        const int32_t n = static_cast<int32_t>(ring.count);
+        const bool coarse = kCoarseDegrees * pixelsPerDegreeAtMost(projector, ring.box) <= kMergePx;
+        const size_t count = coarse ? ring.coarseCount : ring.count;
+        const int32_t n = static_cast<int32_t>(count);
         // A line needs two points, a shape three.
         if (n < (ring.open ? 2 : 3)) continue;
-        const Point* pts = decoded->points.data() + ring.first;
+        const Point* pts = (coarse ? decoded->coarse.data() + ring.coarseFirst : decoded->points.data() + ring.first);
 
         bool drawn = false;
         if (globe) {
-            if (window.showsOnGlobe(ring.box) && appendGlobeRing(path, projector, pts, ring.count, ring.open, scratch)) {
+            if (window.showsOnGlobe(ring.box) && appendGlobeRing(path, projector, pts, count, ring.open, scratch)) {
                 drawn = true;
                 points += n;
             }
         } else {
             for (const double offset : kOffsets) {
                 if (!window.showsFlat(ring.box, offset)) continue;
-                appendFlatCopy(path, projector, pts, ring.count, ring.open, offset);
+                appendFlatCopy(path, projector, pts, count, ring.open, offset);
                 drawn = true;
                 points += n;
             }
