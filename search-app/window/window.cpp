@@ -62,21 +62,19 @@ QListWidget* placeTable(const char* name) {
   return table;
 }
 
-// One two-line row: title (14, medium) and detail (11, secondary), both cut at the end.
-QWidget* placeCell(const QString& title, const QString& detail, int width) {
+// One two-line row: title (14, medium) and detail (11, secondary), both cut at the end to the
+// row's width of the moment.
+QWidget* placeCell(const QString& title, const QString& detail) {
   auto* cell = new QWidget;
   auto* stack = column(3);
   stack->setContentsMargins(10, 0, 10, 0);
-  QLabel* titleLabel = OTLabel({}, 14, otcolour::label);
+  auto* titleLabel = new OTCutLabel(14, otcolour::label);
   QFont font = titleLabel->font();
   font.setWeight(QFont::Medium);
   titleLabel->setFont(font);
-  titleLabel->setWordWrap(false);
-  titleLabel->setText(OTInterfaceText(titleLabel, QFontMetrics(font).elidedText(title, Qt::ElideRight, width - 20)));
-  QLabel* detailLabel = OTLabel({}, 11, otcolour::secondary);
-  detailLabel->setWordWrap(false);
-  detailLabel->setText(
-      OTInterfaceText(detailLabel, QFontMetrics(detailLabel->font()).elidedText(detail, Qt::ElideRight, width - 20)));
+  titleLabel->setFullText(title);
+  auto* detailLabel = new OTCutLabel(11, otcolour::secondary);
+  detailLabel->setFullText(detail);
   titleLabel->setObjectName("title");
   detailLabel->setObjectName("detail");
   stack->addStretch();
@@ -229,7 +227,8 @@ void OTWindow::makeWindow(bool routeMode) {
   placeholder_->setObjectName("placeholder");
   auto* overlay = column(0);
   overlay->setContentsMargins(12, 0, 12, 0);
-  overlay->addWidget(placeholder_, 0, Qt::AlignCenter);
+  // As wide as the table less the margins, so the text wraps only where the table is too narrow.
+  overlay->addWidget(placeholder_, 0, Qt::AlignVCenter);
   table_->viewport()->setLayout(overlay);
 
   stationHint_ = OTLabel({}, 12, otcolour::secondary);
@@ -414,13 +413,13 @@ void OTWindow::makeWindow(bool routeMode) {
 void OTWindow::refreshList(QListWidget* list, int count,
                            const std::function<std::pair<std::string, std::string>(int)>& rowText, int selected) {
   list->clear();
-  int width = list->viewport()->width() > 100 ? list->viewport()->width() : 560;
   for (int i = 0; i < count; ++i) {
     auto [title, detail] = rowText(i);
     auto* item = new QListWidgetItem(list);
-    item->setSizeHint(QSize(width, 48));
+    // No width of its own: a row is as wide as the list, whatever width the list has later.
+    item->setSizeHint(QSize(0, 48));
     item->setData(Qt::AccessibleTextRole, tr8(title));
-    list->setItemWidget(item, placeCell(tr8(title), tr8(detail), width));
+    list->setItemWidget(item, placeCell(tr8(title), tr8(detail)));
   }
   selectRow(list, selected);
 }

@@ -87,11 +87,12 @@ QString OTInterfaceText(const QWidget* widget, const QString& text) {
   return QChar(0x200F) + text;
 }
 
-QLabel* OTLabel(const QString& text, double pointSize, const char* colour) {
-  auto* label = new QLabel(text);
+namespace {
+
+// Plain text at the leading edge, in the system font of that size and that colour.
+void styleLabel(QLabel* label, double pointSize, const char* colour) {
   // Place names and runtime messages are outside input: never interpreted as markup.
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
   label->setAlignment(OTLeadingAlignment(label) | Qt::AlignVCenter);
   QFont font = label->font();
   font.setPointSizeF(pointSize);
@@ -99,7 +100,44 @@ QLabel* OTLabel(const QString& text, double pointSize, const char* colour) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, QColor(colour));
   label->setPalette(palette);
+  // Inside a list's viewport a label would take the text role that contrasts with the list's
+  // base and ignore its own colour.
+  label->setForegroundRole(QPalette::WindowText);
+}
+
+}  // namespace
+
+QLabel* OTLabel(const QString& text, double pointSize, const char* colour) {
+  auto* label = new QLabel(text);
+  styleLabel(label, pointSize, colour);
+  label->setWordWrap(true);
   return label;
+}
+
+OTCutLabel::OTCutLabel(double pointSize, const char* colour) {
+  styleLabel(this, pointSize, colour);
+  setWordWrap(false);
+  // The width comes from the layout alone, never from the text.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void OTCutLabel::setFullText(const QString& text) {
+  fullText_ = text;
+  cut();
+}
+
+QSize OTCutLabel::sizeHint() const { return {0, fontMetrics().height()}; }
+
+QSize OTCutLabel::minimumSizeHint() const { return sizeHint(); }
+
+void OTCutLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  cut();
+}
+
+void OTCutLabel::cut() {
+  QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width());
+  setText(OTInterfaceText(this, shown));
 }
 
 OTSpinner::OTSpinner(QWidget* parent) : QWidget(parent) {

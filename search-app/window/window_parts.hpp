@@ -40,6 +40,24 @@ QString OTInterfaceText(const QWidget* widget, const QString& text);
 // A static, wrapping plain-text label with the system font of that size and colour, at the leading edge.
 QLabel* OTLabel(const QString& text, double pointSize, const char* colour);
 
+// A one-line label that keeps its whole text and shows it cut at the end with "…" to fit its
+// current width, cut again whenever that width changes.
+class OTCutLabel : public QLabel {
+ public:
+  OTCutLabel(double pointSize, const char* colour);
+  void setFullText(const QString& text);
+  const QString& fullText() const { return fullText_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void cut();
+  QString fullText_;
+};
+
 // A turning arc while running, invisible when stopped.
 class OTSpinner : public QWidget {
  public:

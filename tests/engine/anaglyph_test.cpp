@@ -59,16 +59,25 @@ TEST(Anaglyph, ShiftRoundsAndAlphaStays) {
   EXPECT_EQ(small.pixelAt(4, 0), 0xFFFF0000u);
   EXPECT_EQ(small.pixelAt(6, 0), 0xFF00FFFFu);
 
-  // Alpha stays with the pixel; the channels are copied as stored.
-  Image image(4, 1);
+  // Alpha stays with the pixel; a channel brought in is held to that alpha, so every pixel stays
+  // valid premultiplied colour over transparency.
+  Image image(5, 1);
   {
     ImagePixels px(image);
+    px.row(0)[1] = 0x40102030u;
     px.row(0)[2] = 0x80808080u;
+    px.row(0)[3] = 0xFF000000u;
   }
   applyAnaglyph(image, Anaglyph::RedCyan, 1.0);
-  EXPECT_EQ(image.pixelAt(1, 0), 0x00800000u);
-  EXPECT_EQ(image.pixelAt(2, 0), 0x80000000u);
-  EXPECT_EQ(image.pixelAt(3, 0), 0x00008080u);
+  EXPECT_EQ(image.pixelAt(0, 0), 0x00000000u);  // red of the 0x40 pixel, but no alpha here
+  EXPECT_EQ(image.pixelAt(1, 0), 0x40400000u);  // red 0x80 held to alpha 0x40
+  EXPECT_EQ(image.pixelAt(2, 0), 0x80002030u);  // red from the black pixel, green and blue as stored
+  EXPECT_EQ(image.pixelAt(3, 0), 0xFF008080u);  // an opaque pixel takes every channel as stored
+  EXPECT_EQ(image.pixelAt(4, 0), 0x00000000u);
+  for (int x = 0; x < 5; ++x) {
+    const uint32_t p = image.pixelAt(x, 0);
+    for (int shift = 0; shift < 24; shift += 8) EXPECT_LE((p >> shift) & 0xFFu, p >> 24) << x;
+  }
 }
 
 TEST(Anaglyph, EdgesRepeat) {

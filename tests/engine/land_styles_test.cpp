@@ -224,8 +224,11 @@ TEST(Triangulation, RingAcrossTheAntimeridianStaysTogether) {
     ASSERT_FALSE(path.isEmpty());
     const std::optional<Box> box = path.boundingBox();
     ASSERT_TRUE(box.has_value());
-    // The ring is 16 degrees wide; one degree is one pixel on this frame.
+    // The ring is 16 degrees wide; one degree is one pixel on this frame, whose centre is 180.
     EXPECT_LE(box->width(), 16.0 + 1e-9);
+    EXPECT_NEAR(box->x0, 180 + Projector::unwrapLon(172 - c.centreLon, 0), 1e-6);
+    EXPECT_GE(box->x0, 0.0);
+    EXPECT_LE(box->x1, 360.0);
   }
 }
 

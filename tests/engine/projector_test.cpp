@@ -93,6 +93,39 @@ TEST(Projector, ClampedPutsFarSidePointsOnTheRim) {
     EXPECT_TRUE(Projector(frame(ot::kProjectionMercator)).projectClamped(500, 0, &x, &y));
 }
 
+TEST(Projector, ClampedPinsToTheRimAsTheTiltShowsIt) {
+    // Hidden points land where the tilt puts the rim, not on the untilted circle.
+    View v = frame(ot::kProjectionGlobe);
+    v.rotation = 30;
+    v.tiltX = 0.5;
+    v.tiltY = -0.3;
+    const Projector globe(v);
+    const double R = 225.0;
+    const struct {
+        const char* what;
+        double lon, lat;
+        double dx, dy;  // direction on the unturned map
+    } cases[]{
+        {"behind the east rim", 120, 0, 1, 0},
+        {"behind the north pole", 180, 80, 0, -1},
+        {"behind the west rim", -135, 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        double x = 0, y = 0, rx = 0, ry = 0;
+        EXPECT_FALSE(globe.projectClamped(c.lon, c.lat, &x, &y));
+        globe.place(R * c.dx, R * c.dy, &rx, &ry);
+        EXPECT_NEAR(x, rx, 1e-9);
+        EXPECT_NEAR(y, ry, 1e-9);
+    }
+    // A visible point is projected as usual.
+    double x = 0, y = 0, px = 0, py = 0;
+    EXPECT_TRUE(globe.projectClamped(30, 10, &x, &y));
+    globe.project(30, 10, &px, &py);
+    EXPECT_EQ(x, px);
+    EXPECT_EQ(y, py);
+}
+
 TEST(Projector, PositiveRotationTurnsClockwise) {
     View v = frame(ot::kProjectionEquirectangular);
     v.rotation = 90;

@@ -16,7 +16,8 @@ enum class Anaglyph : int32_t {
 };
 
 // Shifts the colour channels of a finished premultiplied image against each other by
-// trunc(shiftPx + 0.5) pixels, repeating the edge rows and columns; alpha stays in place.
+// trunc(shiftPx + 0.5) pixels, repeating the edge rows and columns; alpha stays in place and a
+// channel brought in from a more opaque pixel is held to it.
 void applyAnaglyph(Image& image, Anaglyph mode, double shiftPx);
 
 }  // namespace ot

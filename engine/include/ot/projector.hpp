@@ -13,6 +13,7 @@ public:
     // Pixel position of (lon, lat). Always writes x and y; false only for a point on the far side of the globe.
     bool project(double lon, double lat, double* x, double* y) const;
     // Like project, but a far-side point of the globe is moved onto the rim (still returning false).
+    // The rim is the circle of globeRadius on the turned map, seen through the tilt like the land.
     bool projectClamped(double lon, double lat, double* x, double* y) const;
     // Position of a point `metres` above the ground and its depth (greater is farther); depth may be null.
     // Points are raised on the flat projections only.
@@ -49,6 +50,8 @@ private:
     bool planeOffset(double lon, double lat, double* X, double* Y) const;
     // Rotation, tilt in perspective and centre.
     void toScreen(double X, double Y, double* x, double* y) const;
+    // Tilt in perspective and centre of an offset already turned.
+    void tiltAndCentre(double px, double py, double* x, double* y) const;
 };
 
 }  // namespace ot

@@ -64,8 +64,10 @@ bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const 
 }
 
 void Projector::toScreen(double X, double Y, double* x, double* y) const {
-    double px = X * cosRotation - Y * sinRotation;
-    double py = X * sinRotation + Y * cosRotation;
+    tiltAndCentre(X * cosRotation - Y * sinRotation, X * sinRotation + Y * cosRotation, x, y);
+}
+
+void Projector::tiltAndCentre(double px, double py, double* x, double* y) const {
     if (tilted) {
         // The map lies in z = 0 (z grows away from the viewer); it turns about the horizontal axis,
         // then about the vertical axis, and is seen in perspective.
@@ -90,18 +92,25 @@ bool Projector::project(double lon, double lat, double* x, double* y) const {
 }
 
 bool Projector::projectClamped(double lon, double lat, double* x, double* y) const {
-    const bool visible = project(lon, lat, x, y);
-    if (visible || view.projection != kProjectionGlobe) return visible;
-    const double dx = *x - centerX;
-    const double dy = *y - centerY;
-    const double length = std::hypot(dx, dy);
-    if (length < 1e-9) {
-        *x = centerX + globeRadius;
-        *y = centerY;
-    } else {
-        *x = centerX + globeRadius * dx / length;
-        *y = centerY + globeRadius * dy / length;
+    double X = 0.0;
+    double Y = 0.0;
+    const bool visible = planeOffset(lon, lat, &X, &Y);
+    if (visible || view.projection != kProjectionGlobe) {
+        toScreen(X, Y, x, y);
+        return visible;
     }
+    // Pinned on the turned map, before the tilt, so that the rim is tilted like the visible land.
+    double px = X * cosRotation - Y * sinRotation;
+    double py = X * sinRotation + Y * cosRotation;
+    const double length = std::hypot(px, py);
+    if (length < 1e-9) {
+        px = globeRadius;
+        py = 0.0;
+    } else {
+        px = globeRadius * px / length;
+        py = globeRadius * py / length;
+    }
+    tiltAndCentre(px, py, x, y);
     return false;
 }
 

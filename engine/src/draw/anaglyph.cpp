@@ -60,8 +60,13 @@ void applyAnaglyph(Image& image, Anaglyph mode, double shiftPx) {
   for (int y = 0; y < h; ++y) {
     uint32_t* row = px.row(y);
     for (int x = 0; x < w; ++x) {
-      row[x] = (at(x, y) & 0xFF000000u) | (at(x + m.red.dx, y + m.red.dy) & 0x00FF0000u) |
-               (at(x + m.green.dx, y + m.green.dy) & 0x0000FF00u) | (at(x + m.blue.dx, y + m.blue.dy) & 0x000000FFu);
+      // A channel brought in from a more opaque pixel is held to this pixel's alpha, so the
+      // colour stays premultiplied and nothing brightens what lies under a transparent map.
+      const uint32_t a = at(x, y) >> 24;
+      const uint32_t r = std::min((at(x + m.red.dx, y + m.red.dy) >> 16) & 0xFFu, a);
+      const uint32_t g = std::min((at(x + m.green.dx, y + m.green.dy) >> 8) & 0xFFu, a);
+      const uint32_t b = std::min(at(x + m.blue.dx, y + m.blue.dy) & 0xFFu, a);
+      row[x] = a << 24 | r << 16 | g << 8 | b;
     }
   }
 }

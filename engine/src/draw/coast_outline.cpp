@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "draw/frame_steps.hpp"
+#include "draw/map_area.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
 #include "ot/path.hpp"
@@ -8,21 +9,42 @@
 
 namespace ot {
 
-void drawCoastOutline(Context& ctx, const Path& land, const MapStyle& style, double s, int width, int height) {
-    if (!style.landOutline || !(style.landOutlineWidth > 0.0) || land.isEmpty()) return;
+namespace {
+
+// The stroke's miter limit: a join reaches at most this many half widths from its corner.
+constexpr double kMiterLimit = 4.0;
+
+double strokeWidth(const MapStyle& style, double s) {
+    // Twice the visible width: the inner half is cut away.
+    return 2.0 * s * style.landOutlineWidth;
+}
+
+}  // namespace
+
+bool drawsCoastOutline(const MapStyle& style) { return style.landOutline && style.landOutlineWidth > 0.0; }
+
+double coastOutlineReach(const MapStyle& style, double s) {
+    return kMiterLimit * strokeWidth(style, s) / 2.0 + 2.0;
+}
+
+void drawCoastOutline(Context& ctx, const LandEdges& edges, const Projector& projector, const MapStyle& style,
+                      double s) {
+    if (!drawsCoastOutline(style) || edges.land->isEmpty() || edges.coast->isEmpty()) return;
+    const int width = ctx.targetWidth();
+    const int height = ctx.targetHeight();
     Image stroke(width, height);
     Image mask(width, height);
     if (stroke.isEmpty() || mask.isEmpty()) return;
     {
-        // Twice the visible width: the inner half is cut away below.
         Context sc(stroke);
-        sc.setStrokeWidth(2.0 * s * style.landOutlineWidth);
+        sc.setStrokeWidth(strokeWidth(style, s));
+        sc.setStrokeMiterLimit(kMiterLimit);
         sc.setStrokeStyle(style.landOutlineColour);
-        sc.strokePath(land);
+        sc.strokePath(*edges.coast);
     }
     {
         Context mc(mask);
-        mc.fillPath(land, 0xFFFFFFFFu);
+        mc.fillPath(*edges.land, 0xFFFFFFFFu);
     }
     {
         ImagePixels out(stroke);
@@ -47,6 +69,7 @@ void drawCoastOutline(Context& ctx, const Path& land, const MapStyle& style, dou
             }
         }
     }
+    clearOutsideMap(stroke, projector);
     ctx.blitImage(0, 0, stroke);
 }
 

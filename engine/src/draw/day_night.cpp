@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "draw/globe_rim.hpp"
 #include "ot/context.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
@@ -90,7 +91,7 @@ void globeBand(const Projector& projector, const View& view, double sunLon, doub
   const double R = projector.globeRadius;
   if (!any) {
     // The terminator lies on the rim: all night when the sun is behind the globe.
-    if (dot(s, v) < 0.0) path->addCircle(projector.centerX, projector.centerY, R);
+    if (dot(s, v) < 0.0) GlobeRim(projector).addTo(path);
     return;
   }
   int start = 0;

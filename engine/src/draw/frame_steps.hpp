@@ -24,8 +24,8 @@ struct LandPaths {
     Path* whole;  // plain + highlight + every coloured path
 };
 
-// The whole land, moved by the shadow offset, blurred and laid under the land.
-void drawLandShadow(Context& ctx, const Path& land, const MapStyle& style, double s, int width, int height);
+// The whole land, moved by the shadow offset, blurred and laid under the land, inside the map's area.
+void drawLandShadow(Context& ctx, const Path& land, const Projector& projector, const MapStyle& style, double s);
 
 // Whether the style's land style draws from all land as one path.
 bool landStyleNeedsWhole(const MapStyle& style);
@@ -34,8 +34,20 @@ bool landStyleNeedsWhole(const MapStyle& style);
 void drawLand(Context& ctx, const LandPaths& paths, const Dataset& land, const Projector& projector,
               const MapStyle& style, const CountrySelection& selection, std::vector<Point>* scratch);
 
-// The outer half of a stroke along the coast, cut away where it lies over land.
-void drawCoastOutline(Context& ctx, const Path& land, const MapStyle& style, double s, int width, int height);
+// The whole land and the part of its edges that is real coast.
+struct LandEdges {
+    const Path* land;
+    const Path* coast;
+};
+
+// Whether the style draws a coast outline.
+bool drawsCoastOutline(const MapStyle& style);
+// How far from the coast its outline's stroke can reach, joins included, in pixels.
+double coastOutlineReach(const MapStyle& style, double s);
+
+// The outer half of a stroke along the coast, cut away where it lies over land, inside the map's area.
+void drawCoastOutline(Context& ctx, const LandEdges& edges, const Projector& projector, const MapStyle& style,
+                      double s);
 
 // Blurs the finished target away from the focus row of a tilted view. No context may be open on it.
 void applyTiltShift(Image& target, const Projector& projector, const MapStyle& style, double s);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "draw/frame_steps.hpp"
+#include "draw/map_area.hpp"
 #include "ot/blur.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -10,11 +11,11 @@
 
 namespace ot {
 
-void drawLandShadow(Context& ctx, const Path& land, const MapStyle& style, double s, int width, int height) {
+void drawLandShadow(Context& ctx, const Path& land, const Projector& projector, const MapStyle& style, double s) {
     if (!style.landShadow || land.isEmpty() || !(style.shadowOpacity > 0.0)) return;
     const double r = std::trunc(s * style.shadowSize + 0.5);
     if (!(r >= 1.0)) return;
-    Image shadow(width, height);
+    Image shadow(ctx.targetWidth(), ctx.targetHeight());
     if (shadow.isEmpty()) return;
     {
         Context sc(shadow);
@@ -23,6 +24,8 @@ void drawLandShadow(Context& ctx, const Path& land, const MapStyle& style, doubl
         sc.fillPath(land);
     }
     blurImage(shadow, static_cast<int32_t>(std::min(r, 32767.0)));
+    // Where the map ends there is no sea for a shadow to fall on.
+    clearOutsideMap(shadow, projector);
     ctx.setGlobalAlpha(std::clamp(style.shadowOpacity, 0.0, 1.0));
     ctx.blitImage(0, 0, shadow);
     ctx.setGlobalAlpha(1.0);

@@ -144,8 +144,12 @@ void appendTriangulation(Path* path, const Dataset& data, const CountryRecord& r
                          int32_t density, std::vector<Point>* scratch) {
   if (!path || !scratch) return;
   const std::size_t step = static_cast<std::size_t>(std::max(density, 2));
+  // Flat maps show the country's copy nearest the view, like the filled styles; the globe has one.
+  const double labelLon = projector.view.projection == kProjectionGlobe
+                              ? record.labelLon
+                              : Projector::unwrapLon(record.labelLon, projector.view.lon);
   double lx = 0.0, ly = 0.0;
-  if (!projector.project(record.labelLon, record.labelLat, &lx, &ly)) return;
+  if (!projector.project(labelLon, record.labelLat, &lx, &ly)) return;
   const std::size_t first = record.firstRing;
   const std::size_t last = std::min<std::size_t>(first + record.ringCount, data.rings.size());
   for (std::size_t ringIndex = first; ringIndex < last; ++ringIndex) {
@@ -157,7 +161,7 @@ void appendTriangulation(Path* path, const Dataset& data, const CountryRecord& r
     double px = 0.0, py = 0.0;
     // Each vertex is taken within half a turn of the one before (the first of the label point),
     // so a ring across the antimeridian does not send spokes and links across the whole map.
-    double lon = record.labelLon;
+    double lon = labelLon;
     for (std::size_t i = 0; i < scratch->size(); i += step) {
       lon = Projector::unwrapLon((*scratch)[i].lon, lon);
       double x = 0.0, y = 0.0;

@@ -7,8 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "draw/coast_path.hpp"
 #include "draw/colouring.hpp"
 #include "draw/frame_steps.hpp"
+#include "draw/globe_rim.hpp"
 #include "draw/glow.hpp"
 #include "draw/graticule.hpp"
 #include "draw/ring_path.hpp"
@@ -71,7 +73,7 @@ double landReachPx(const MapStyle& style, double s) {
     if (style.landShadow)
         reach = std::max(reach, std::hypot(style.shadowOffsetX, style.shadowOffsetY) + 3.0 * style.shadowSize);
     if (style.markGlow) reach = std::max(reach, 3.0 * style.glowSize);
-    if (style.landOutline) reach = std::max(reach, 2.0 * style.landOutlineWidth);
+    if (drawsCoastOutline(style)) reach = std::max(reach, coastOutlineReach(style, s) / s);
     if (landStyleNeedsWhole(style)) reach = std::max(reach, style.extrudeHeight);
     return 1.0 + s * reach;
 }
@@ -82,7 +84,9 @@ void drawBackground(Context& ctx, const Projector& projector, const MapStyle& st
     if (!style.fillWater) return;
     ctx.setFillStyle(style.waterColour);
     if (globe) {
-        ctx.fillCircle(projector.centerX, projector.centerY, projector.globeRadius);
+        Path sea;
+        GlobeRim(projector).addTo(&sea);
+        ctx.fillPath(sea);
     } else {
         ctx.fillAll();
     }
@@ -128,6 +132,13 @@ void drawBorders(Context& ctx, const Image& target, const MapLayers& layers, con
     ctx.setStrokeWidth(w);
     ctx.setStrokeStyle(style.borderColour);
     ctx.strokePath(borders);
+}
+
+// Where the coast outline's edges go, when the outline is drawn at all.
+std::optional<CoastOutput> coastOutputFor(Path* coast, const MapStyle& style, double s, int width, int height) {
+    if (!drawsCoastOutline(style)) return std::nullopt;
+    const double reach = coastOutlineReach(style, s);
+    return CoastOutput{coast, Box{-reach, -reach, width + reach, height + reach}};
 }
 
 }  // namespace
@@ -176,6 +187,8 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     Path& highlight = buffers.highlight;
     const double landReach = landReachPx(style, s);
     std::vector<ColouredCountry> coloured;
+    Path coast;
+    const std::optional<CoastOutput> coastOut = coastOutputFor(&coast, style, s, width, height);
     for (size_t i = 0; i < land.records.size(); ++i) {
         const CountryRecord& record = land.records[i];
         const auto colour = selection.colours.find(static_cast<int>(i));
@@ -189,7 +202,8 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
             into = &coloured.back().path;
         }
         const int32_t ringsBefore = counts.rings;
-        counts.points += appendCountry(into, land, record, projector, &scratch, &counts.rings, landReach);
+        counts.points += appendCountry(into, land, record, projector, &scratch, &counts.rings, landReach,
+                                       coastOut ? &*coastOut : nullptr);
         const bool drawn = counts.rings > ringsBefore;
         if (drawn) ++counts.countries;
         if (!drawn && into != &plain && into != &highlight) coloured.pop_back();
@@ -205,7 +219,7 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     const bool gridAbove = style.gridAboveLand || style.gridMode == 2;
     if (!gridAbove) drawGrid(*ctx, projector, view, style);
 
-    drawLandShadow(*ctx, whole, style, s, width, height);
+    drawLandShadow(*ctx, whole, projector, style, s);
     drawLand(*ctx, LandPaths{&plain, &highlight, &whole}, land, projector, style, selection, &scratch);
 
     if (style.dimOthers > 0.0 && !plain.isEmpty()) {
@@ -223,7 +237,7 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
         ctx->setFillStyle(style.markColour);
         ctx->fillPath(highlight);
     }
-    drawCoastOutline(*ctx, whole, style, s, width, height);
+    drawCoastOutline(*ctx, LandEdges{&whole, &coast}, projector, style, s);
     drawLakes(*ctx, layers, projector, style, &buffers, &counts);
     drawBorders(*ctx, target, layers, projector, style, s, &buffers, &counts);
     if (gridAbove) drawGrid(*ctx, projector, view, style);

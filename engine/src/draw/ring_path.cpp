@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/decoded_rings.hpp"
+#include "draw/coast_path.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
 #include "ot/ring_path.hpp"
@@ -18,6 +19,10 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 // Points nearer than this to the last point drawn add nothing a pixel can show.
 constexpr double kMergePx = 0.25;
 constexpr double kMercatorMaxLat = 85.0511287798;
+
+// Per-thread buffers for the coast: screen positions of a flat copy and the marks of a ring.
+thread_local std::vector<Point> tCoastScreen;
+thread_local std::vector<uint8_t> tCoastMarks;
 
 // Feeds screen points to a path, merging runs of points that stay within kMergePx of the last one
 // drawn; the last of such a run is still drawn before the figure ends, so ends stay where they are.
@@ -90,8 +95,10 @@ public:
                 for (const double y : {y0_, y1_})
                     farthest = std::max(farthest, std::hypot(x - projector.centerX, y - projector.centerY));
             }
+            // Perspective moves points nearer the centre than their angle says; a tilted globe
+            // keeps its whole visible side.
             const double r = projector.globeRadius;
-            minCos_ = farthest >= r || !(r > 0.0) ? 0.0 : std::cos(std::asin(farthest / r));
+            minCos_ = projector.tilted || farthest >= r || !(r > 0.0) ? 0.0 : std::cos(std::asin(farthest / r));
         }
     }
 
@@ -163,8 +170,8 @@ private:
 // The most pixels a degree of the box can span on the screen; infinite where perspective may
 // magnify without a simple bound (tilted views).
 double pixelsPerDegreeAtMost(const Projector& projector, const GeoBox& box) {
-    if (projector.view.projection == kProjectionGlobe) return projector.globeRadius * kDegToRad;
     if (projector.tilted) return std::numeric_limits<double>::infinity();
+    if (projector.view.projection == kProjectionGlobe) return projector.globeRadius * kDegToRad;
     if (projector.view.projection != kProjectionMercator) return projector.pixelsPerDegree;
     // Mercator stretches by 1 / cos(latitude), most at the latitude farthest from the equator.
     const double lat = std::min(std::max(std::fabs(box.minLat), std::fabs(box.maxLat)), kMercatorMaxLat);
@@ -175,7 +182,9 @@ double pixelsPerDegreeAtMost(const Projector& projector, const GeoBox& box) {
 // hemisphere decides, not the raw longitudes, so land beside the antimeridian seen from the other
 // side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
 bool appendGlobeRing(Path* path, const Projector& projector, const Point* pts, size_t n, bool open,
-                     std::vector<Point>* screen) {
+                     std::vector<Point>* screen, const CoastOutput* coast) {
+    const bool marking = coast && !open;
+    if (marking) tCoastMarks.resize(n);
     screen->resize(n);
     bool anyVisible = false;
     for (size_t i = 0; i < n; ++i) {
@@ -184,6 +193,7 @@ bool appendGlobeRing(Path* path, const Projector& projector, const Point* pts, s
         const bool visible = open ? projector.project(pts[i].lon, pts[i].lat, &x, &y)
                                   : projector.projectClamped(pts[i].lon, pts[i].lat, &x, &y);
         anyVisible = anyVisible || visible;
+        if (marking) tCoastMarks[i] = static_cast<uint8_t>(poleMark(pts[i].lat) | (visible ? 0 : kBehindGlobe));
         if (open && !visible) x = std::numeric_limits<double>::quiet_NaN();
         (*screen)[i] = Point{x, y};
     }
@@ -200,29 +210,42 @@ bool appendGlobeRing(Path* path, const Projector& projector, const Point* pts, s
         merger.lift();
     } else {
         merger.close();
+        if (marking) appendCoastRing(*coast, *screen, tCoastMarks);
     }
     return true;
 }
 
-void appendFlatCopy(Path* path, const Projector& projector, const Point* pts, size_t n, bool open, double offset) {
+void appendFlatCopy(Path* path, const Projector& projector, const Point* pts, size_t n, bool open, double offset,
+                    const CoastOutput* coast) {
+    const bool marking = coast && !open;
+    if (marking) {
+        tCoastScreen.resize(n);
+        tCoastMarks.resize(n);
+    }
     PointMerger merger(path);
     for (size_t i = 0; i < n; ++i) {
         double x = 0.0;
         double y = 0.0;
         projector.project(pts[i].lon + offset, pts[i].lat, &x, &y);
         merger.add(x, y);
+        if (marking) {
+            tCoastScreen[i] = Point{x, y};
+            tCoastMarks[i] = poleMark(pts[i].lat);
+        }
     }
     if (open) {
         merger.lift();
-    } else {
-        merger.close();
+        return;
     }
+    merger.close();
+    if (marking) appendCoastRing(*coast, tCoastScreen, tCoastMarks);
 }
 
 }  // namespace
 
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
-                      std::vector<Point>* scratch, int32_t* ringCount, double reachPx) {
+                      std::vector<Point>* scratch, int32_t* ringCount, double reachPx,
+                      const CoastOutput* coast) {
     const std::shared_ptr<const DecodedRings> decoded = set.decoded.get(set);
     const FrameWindow window(projector, reachPx);
     const bool globe = projector.view.projection == kProjectionGlobe;
@@ -252,14 +275,14 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
 
         bool drawn = false;
         if (globe) {
-            if (window.showsOnGlobe(ring.box) && appendGlobeRing(path, projector, pts, count, ring.open, scratch)) {
+            if (window.showsOnGlobe(ring.box) && appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast)) {
                 drawn = true;
                 points += n;
             }
         } else {
             for (const double offset : kOffsets) {
                 if (!window.showsFlat(ring.box, offset)) continue;
-                appendFlatCopy(path, projector, pts, count, ring.open, offset);
+                appendFlatCopy(path, projector, pts, count, ring.open, offset, coast);
                 drawn = true;
                 points += n;
             }

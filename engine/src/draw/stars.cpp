@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "draw/globe_rim.hpp"
 #include "draw/xorshift.hpp"
 #include "ot/context.hpp"
 #include "ot/path.hpp"
@@ -14,6 +15,7 @@ namespace ot {
 namespace {
 
 constexpr uint32_t kStarSeed = 24288;
+constexpr double kKeepOutPx = 2.0;  // no star this close to the globe
 
 }  // namespace
 
@@ -23,12 +25,12 @@ void drawStars(Context& ctx, const Projector& projector, const MapStyle& style) 
   const double s = view.height / 1080.0;
   const double w = view.width;
   const double h = view.height;
-  const double keepOut = projector.globeRadius + 2.0;
+  const GlobeRim rim(projector);
   XorShift32 rng(kStarSeed);
   for (int32_t i = 0; i < style.starCount; ++i) {
     const double x = rng.unit() * w;
     const double y = rng.unit() * h;
-    if (std::hypot(x - projector.centerX, y - projector.centerY) < keepOut) continue;
+    if (rim.covers(x, y, kKeepOutPx)) continue;
     const double f = 0.25 + 0.75 * rng.unit();
     const double r = s * (0.5 + 1.3 * rng.unit());
     Rgba colour = style.starColour;

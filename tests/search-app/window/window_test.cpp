@@ -122,6 +122,16 @@ struct WindowFixture : ::testing::Test {
     QTest::mouseClick(find<QPushButton>("searchButton"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !window->app()->searching(); }));
   }
+  // A place whose title and detail are both too long for half the window.
+  static OTJson longPlace() {
+    return pointFeature(-77.0365, 38.8977,
+                        {{"name", "Weißes Haus, Amtssitz des Präsidenten der Vereinigten Staaten von Amerika"},
+                         {"street", "Pennsylvania Avenue Northwest"},
+                         {"housenumber", "1600"},
+                         {"postcode", "20500"},
+                         {"state", "District of Columbia"},
+                         {"country", "Vereinigte Staaten von Amerika"}});
+  }
   std::string twoPlaces() {
     return answerOf({pointFeature(9.99, 53.55, {{"name", "Hamburg"}, {"country", "Deutschland"}}),
                      pointFeature(13.405, 52.52, {{"name", "Berlin"}, {"country", "Deutschland"}})});
@@ -301,14 +311,6 @@ TEST_F(WindowFixture, StatusAndCreditShowAtMostThreeLines) {
   useGermanTexts();
 }
 
-TEST_F(WindowFixture, OpensCentredWithItsContentSize) {
-  open(false);
-  QRect screen = window->screen()->availableGeometry();
-  // The window frame may shift it by a few pixels.
-  EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 8);
-  EXPECT_EQ(window->centralWidget()->size(), QSize(820, 760));
-}
-
 // First and last column of a widget's picture, inside a margin, that hold pixels brighter than `grey`.
 std::pair<int, int> inkColumns(QWidget* widget, int grey, int margin = 0) {
   QImage image = widget->grab().toImage();
@@ -324,6 +326,131 @@ std::pair<int, int> inkColumns(QWidget* widget, int grey, int margin = 0) {
     }
   }
   return {first, last};
+}
+
+// The title and detail labels of one row.
+std::pair<OTCutLabel*, OTCutLabel*> rowLabels(QListWidget* table, int row) {
+  QWidget* cell = table->itemWidget(table->item(row));
+  return {cell->findChild<OTCutLabel*>("title"), cell->findChild<OTCutLabel*>("detail")};
+}
+
+TEST_F(WindowFixture, ResultRowsAreCutForTheTablesWidthOfTheMoment) {
+  open(true);
+  searchFor("Weißes Haus", answerOf({longPlace()}));
+  QListWidget* table = find<QListWidget>("table");
+  ASSERT_EQ(table->count(), 1);
+  auto [title, detail] = rowLabels(table, 0);
+  ASSERT_TRUE(title && detail);
+  const QString fullTitle = "Weißes Haus, Amtssitz des Präsidenten der Vereinigten Staaten von Amerika";
+  const QString fullDetail = "Pennsylvania Avenue Northwest 1600, 20500, District of Columbia, "
+                             "Vereinigte Staaten von Amerika · 38.8977, -77.0365";
+  EXPECT_EQ(title->fullText(), fullTitle);
+  EXPECT_EQ(detail->fullText(), fullDetail);
+  // A row shows its text whole when it fits, else the longest start of it that fits followed by "…".
+  auto expectFitted = [&](OTCutLabel* label) {
+    QString full = label->fullText();
+    QString shown = label->text();
+    // The labels span the row, 10 pixels in from either edge of the table's viewport.
+    EXPECT_GE(label->width(), table->viewport()->width() - 2 * table->spacing() - 20 - 2);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    if (label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width()) {
+      EXPECT_EQ(shown, full);
+    } else {
+      ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_TRUE(full.startsWith(shown.chopped(1)));
+      // One more letter would not have fitted.
+      QString longer = full.left(shown.size()) + QChar(0x2026);
+      EXPECT_GT(label->fontMetrics().horizontalAdvance(longer), label->contentsRect().width());
+    }
+  };
+  // Half the window: both lines are cut.
+  EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
+  EXPECT_TRUE(detail->text().endsWith(QChar(0x2026)));
+  expectFitted(title);
+  expectFitted(detail);
+
+  // The place map's table spans the window: both lines show more of their text.
+  const int routeTitle = title->text().size();
+  const int routeDetail = detail->text().size();
+  QTest::mouseClick(find<QPushButton>("placeModeSegment"), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_FALSE(window->app()->routeMode());
+  ASSERT_EQ(table->count(), 1);
+  std::tie(title, detail) = rowLabels(table, 0);
+  EXPECT_GT(title->text().size(), routeTitle);
+  EXPECT_GT(detail->text().size(), routeDetail);
+  expectFitted(title);
+  expectFitted(detail);
+
+  // Narrower, wider, and back: every width gets its own cut; at 1200 pixels both lines are whole.
+  for (int width : {780, 1000, 820, 1200}) {
+    SCOPED_TRACE(width);
+    window->resize(width, window->height());
+    QApplication::processEvents();
+    std::tie(title, detail) = rowLabels(table, 0);
+    expectFitted(title);
+    expectFitted(detail);
+  }
+  EXPECT_EQ(title->text(), fullTitle);
+  EXPECT_EQ(detail->text(), fullDetail);
+
+  // Back in route mode the rows are cut for half the window again.
+  window->resize(820, window->height());
+  QTest::mouseClick(find<QPushButton>("routeModeSegment"), Qt::LeftButton);
+  QApplication::processEvents();
+  std::tie(title, detail) = rowLabels(table, 0);
+  EXPECT_TRUE(detail->text().endsWith(QChar(0x2026)));
+  expectFitted(title);
+  expectFitted(detail);
+}
+
+// Rows of a picture that hold pixels brighter than `grey`, as [first, last] bands of touching rows.
+std::vector<std::pair<int, int>> inkBands(const QImage& image, int grey) {
+  std::vector<std::pair<int, int>> bands;
+  for (int y = 0; y < image.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < image.width() && !ink; ++x) ink = qGray(image.pixel(x, y)) > grey;
+    if (!ink) continue;
+    if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
+    else bands.push_back({y, y});
+  }
+  return bands;
+}
+
+TEST_F(WindowFixture, EmptyTablePlaceholderIsOneTertiaryLine) {
+  open(false);
+  QListWidget* table = find<QListWidget>("table");
+  QLabel* placeholder = find<QLabel>("placeholder");
+  ASSERT_TRUE(placeholder->isVisible());
+  ASSERT_EQ(placeholder->text(), "Ergebnisse erscheinen nach der Suche");
+  EXPECT_GE(table->width(), 770);
+  EXPECT_LE(table->width(), 780);
+  EXPECT_EQ(placeholder->palette().color(placeholder->foregroundRole()).name(), QColor(otcolour::tertiary).name());
+  QImage picture = table->viewport()->grab().toImage();
+  // The background is darker than the text's grey; anti-aliasing only lightens the background.
+  const int background = qGray(picture.pixel(2, 2));
+  const int tertiary = qGray(QColor(otcolour::tertiary).rgb());
+  ASSERT_LT(background + 30, tertiary);
+  std::vector<std::pair<int, int>> bands = inkBands(picture, background + 30);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_LE(bands[0].second - bands[0].first + 1, placeholder->fontMetrics().height());
+  // The line is centred in the table.
+  EXPECT_NEAR((bands[0].first + bands[0].second) / 2.0, picture.height() / 2.0, 4);
+  auto [left, right] = inkColumns(table->viewport(), background + 30);
+  EXPECT_NEAR((left + right) / 2.0, picture.width() / 2.0, 4);
+  // The text's own colour is the tertiary grey: its fullest pixels have it, none is lighter.
+  int brightest = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+  EXPECT_NEAR(brightest, tertiary, 6);
+}
+
+TEST_F(WindowFixture, OpensCentredWithItsContentSize) {
+  open(false);
+  QRect screen = window->screen()->availableGeometry();
+  // The window frame may shift it by a few pixels.
+  EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 8);
+  EXPECT_EQ(window->centralWidget()->size(), QSize(820, 760));
 }
 
 TEST_F(WindowFixture, RightToLeftWindowLinesUpAtTheRight) {
@@ -477,21 +604,28 @@ TEST_F(WindowFixture, LanguageStoreFailureIsReportedInRed) {
   EXPECT_EQ(statusColour(), QColor(otcolour::red).name());
 }
 
-// Screenshots of both modes in German and Arabic, when ORBITERRA_SCREENSHOT_DIR names a folder.
+// Screenshots of the empty window and of both modes in German, English, Japanese and Arabic, when
+// ORBITERRA_SCREENSHOT_DIR names a folder.
 TEST_F(WindowFixture, Screenshots) {
   const char* folder = std::getenv("ORBITERRA_SCREENSHOT_DIR");
   if (!folder) GTEST_SKIP() << "ORBITERRA_SCREENSHOT_DIR not set";
-  for (const char* lang : {"de", "ar"}) {
+  for (const char* lang : {"de", "en", "ja", "ar"}) {
+    std::string code = lang;
+    OTSetTranslator([code](std::string_view key) { return otui::translate(std::string(key), code); });
+    QApplication::setLayoutDirection(code == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+    window = std::make_unique<OTWindow>(fakeEnvironment(), false);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->grab().toImage().save(QString::fromStdString(std::string(folder) + "/orte-" + code + "-empty.png")));
     for (bool route : {false, true}) {
-      std::string code = lang;
-      OTSetTranslator([code](std::string_view key) { return otui::translate(std::string(key), code); });
-      QApplication::setLayoutDirection(code == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
       window = std::make_unique<OTWindow>(fakeEnvironment(), route);
       window->show();
-      searchFor("Hamburg", twoPlaces());
+      searchFor("Hamburg", answerOf({pointFeature(9.99, 53.55, {{"name", "Hamburg"}, {"country", "Deutschland"}}),
+                                     pointFeature(13.405, 52.52, {{"name", "Berlin"}, {"country", "Deutschland"}}),
+                                     longPlace()}));
       find<QListWidget>("table")->setCurrentRow(1);
       if (route) {
-        for (int row = 0; row < 2; ++row) {
+        for (int row = 0; row < 3; ++row) {
           find<QListWidget>("table")->setCurrentRow(row);
           QTest::mouseClick(find<QPushButton>("addStationButton"), Qt::LeftButton);
         }

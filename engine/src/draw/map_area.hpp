@@ -1,0 +1,18 @@
+#pragma once
+// The part of the frame the map covers: the globe inside its rim, a flat map between its poles.
+// Effects that spread beyond the land (its shadow, its outline) are kept inside it, so nothing
+// of them shows where the map ends.
+
+namespace ot {
+
+class Image;
+class Path;
+class Projector;
+
+// Adds the map's area as one closed figure.
+void addMapArea(Path* path, const Projector& projector);
+
+// Makes every pixel of the image outside the map's area transparent.
+void clearOutsideMap(Image& image, const Projector& projector);
+
+}  // namespace ot
