@@ -9,6 +9,8 @@
 
 #include "instance_test_support.hpp"
 #include "ot/imported_route.hpp"
+#include "ot/regional_map.hpp"
+#include "ot/road_router.hpp"
 #include "ot/view.hpp"
 
 using namespace instancetest;
@@ -83,6 +85,48 @@ TEST(InstanceRoute, FitToTheImportedRoute) {
                   "projection lon lat zoom rotation tiltX tiltY offsetX offsetY frameCountry flyActive routeFollow ");
         expectFittedCamera(o.out.substr(o.out.find('|') + 1), want.lon, want.lat, want.scale);
     }
+}
+
+TEST(InstanceRoute, RoadRouteOverTheHamburgSample) {
+    // The route the plug-in's own router finds between the two quarters.
+    const ot::Dataset& places = hamburgSample().places();
+    std::vector<ot::Point> stations;
+    for (const char* name : {"Neustadt", "Altstadt"}) {
+        const int i = places.findPlace(name, true);
+        ASSERT_GE(i, 0) << name;
+        stations.push_back({places.records[size_t(i)].labelLon, places.records[size_t(i)].labelLat});
+    }
+    const ot::RoadRouteResult route = ot::RoadRouter(hamburgSample().roads()).route(stations, 150.0);
+    ASSERT_TRUE(route.ok) << route.error;
+    char metres[40];
+    std::snprintf(metres, sizeof metres, "%.0f", route.lengthMetres);
+
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        instance.setValue("regionSource", {1});  // Hamburg · mitgeliefert
+        instance.pressButton("regionFit");
+        instance.setValue("routeMode", {1});  // Straßenverlauf · Ortskarte
+        instance.setValue("routeColour", {1, 0, 1, 1});
+        instance.setValue("routeWidth", {12});
+        instance.setString("routeStations", "Neustadt, Altstadt");
+        // Route pixels with the route hidden, then shown.
+        for (const double show : {0.0, 1.0}) {
+            instance.setValue("routeShow", {show});
+            const ofxhost::Image image = renderFrame(instance, 0, 640, 360);
+            int magenta = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    magenta += image.normalised(x, y, 0) > 0.8 && image.normalised(x, y, 1) < 0.2 &&
+                               image.normalised(x, y, 2) > 0.8;
+            out += std::to_string(magenta) + "|";
+        }
+        out += instance.stringValue("routeInfo", 0);
+    });
+    const size_t first = o.out.find('|'), second = o.out.find('|', first + 1);
+    ASSERT_NE(second, std::string::npos) << o.out;
+    EXPECT_EQ(std::stoi(o.out.substr(0, first)), 0);
+    EXPECT_GT(std::stoi(o.out.substr(first + 1, second - first - 1)), 200);
+    EXPECT_EQ(o.out.substr(second + 1),
+              std::string("Straßenverlauf bereit · ") + metres + " m. Lokale Kartengeometrie, ohne Verkehrs- und Fahrregeln.");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -247,6 +248,57 @@ TEST_F(WorldData, PlacesArePointsWithPopulationAndGermanNames) {
     EXPECT_STREQ(all.str(all.records[size_t(munich)].localName), "München");
     EXPECT_GT(all.records.size(), set(50, "_places").records.size());
     EXPECT_GT(set(50, "_places").records.size(), set(110, "_places").records.size());
+}
+
+// Kilometres from `p` to the nearest edge of the record's rings, on a sphere, when the point lies
+// inside them (non-zero winding); a negative number when outside.
+double kilometresInside(const ot::Dataset& d, const ot::CountryRecord& r, ot::Point p) {
+    const double rad = M_PI / 180.0;
+    const double shrink = std::cos(p.lat * rad);
+    int winding = 0;
+    double nearest = 1e300;
+    std::vector<ot::Point> ring;
+    for (uint32_t k = 0; k < r.ringCount; ++k) {
+        d.decodeRing(d.rings[r.firstRing + k], &ring);
+        for (size_t i = 0; i < ring.size(); ++i) {
+            ot::Point a = ring[i], b = ring[(i + 1) % ring.size()];
+            a.lon = p.lon + std::remainder(a.lon - p.lon, 360.0);
+            b.lon = a.lon + std::remainder(b.lon - a.lon, 360.0);
+            if (a.lat <= p.lat && b.lat > p.lat && (b.lon - a.lon) * (p.lat - a.lat) - (p.lon - a.lon) * (b.lat - a.lat) > 0) ++winding;
+            if (a.lat > p.lat && b.lat <= p.lat && (b.lon - a.lon) * (p.lat - a.lat) - (p.lon - a.lon) * (b.lat - a.lat) < 0) --winding;
+            // Nearest point of the edge in a plane around p, longitudes at their ground length.
+            const double ax = (a.lon - p.lon) * shrink, ay = a.lat - p.lat;
+            const double dx = (b.lon - a.lon) * shrink, dy = b.lat - a.lat;
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0.0;
+            nearest = std::min(nearest, std::hypot(ax + t * dx, ay + t * dy));
+        }
+    }
+    const double km = nearest * 6371.0088 * rad;
+    return winding != 0 ? km : -km;
+}
+
+TEST_F(WorldData, CountryLabelPointsLieWellInsideTheirCountry) {
+    // Shapes on which a point merely inside the largest ring sits at the coast or a border.
+    const struct {
+        const char* name;
+        double kilometres;  // at least this far from the nearest coast or border
+    } countries[] = {
+        {"Italy", 100},    {"Chile", 100},     {"Norway", 90},   {"Croatia", 45},  {"Vietnam", 100},
+        {"Indonesia", 180}, {"United States of America", 800}, {"Canada", 700}, {"Russia", 900}, {"France", 200},
+    };
+    for (int level : kLevels) {
+        const ot::Dataset& d = set(level, "");
+        SKIP_WITHOUT_FILES();
+        for (const auto& c : countries) {
+            SCOPED_TRACE(std::to_string(level) + " m: " + c.name);
+            const int i = find(d, c.name);
+            ASSERT_GE(i, 0);
+            const ot::CountryRecord& r = d.records[size_t(i)];
+            EXPECT_GE(kilometresInside(d, r, {r.labelLon, r.labelLat}), c.kilometres)
+                << r.labelLon << ", " << r.labelLat;
+        }
+    }
 }
 
 }  // namespace

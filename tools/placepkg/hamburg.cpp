@@ -107,22 +107,33 @@ PackageBuilder makeHamburg() {
     std::vector<Xy> boulevard;
     for (double x = -W; x <= W + 1e-9; x += 150.0) boulevard.push_back({x, 620.0 + 25.0 * std::sin(x / 500.0)});
     b.addLine(File::Roads, "Willy-Brandt-Straße", "primary", boulevard);
-    b.addLine(File::Roads, "Freihafenelbbrücke", "primary", line(1800, H, 1850, -H));
-    b.addLine(File::Roads, "Amsinckstraße", "trunk", {{W, 900}, {2250, 500}, {2050, 100}, {1850, 0}});
+    // The bridge over the Elbe; the trunk road and the motorway's links end on it.
+    const auto bridgeX = [H](double y) { return 1825.0 - 25.0 * y / H; };
+    b.addLine(File::Roads, "Freihafenelbbrücke", "primary", line(bridgeX(H), H, bridgeX(-H), -H));
+    b.addLine(File::Roads, "Amsinckstraße", "trunk", {{W, 900}, {2250, 500}, {2050, 100}, {bridgeX(0), 0}});
     b.addLine(File::Roads, "A 255", "motorway", bankLine([](double) { return -1000.0; }, 0.0, -W, W));
-    b.addLine(File::Roads, "", "motorway_link", {{1500, -1000}, {1700, -950}, {1830, -850}});
-    b.addLine(File::Roads, "", "motorway_link", {{2200, -1000}, {2000, -950}, {1860, -850}});
-    b.addLine(File::Roads, "St. Pauli Hafenstraße", "secondary", bankLine(northBank, 70.0, -W, -800));
+    b.addLine(File::Roads, "", "motorway_link", {{1500, -1000}, {1700, -950}, {bridgeX(-850), -850}});
+    b.addLine(File::Roads, "", "motorway_link", {{2200, -1000}, {2000, -950}, {bridgeX(-850), -850}});
+    // The harbour road climbs at its east end to the quay road.
+    std::vector<Xy> hafenstrasse = bankLine(northBank, 70.0, -W, -900);
+    hafenstrasse.push_back({-800, northBank(-800) + 200});
+    b.addLine(File::Roads, "St. Pauli Hafenstraße", "secondary", hafenstrasse);
     b.addLine(File::Roads, "Am Sandtorkai", "secondary", bankLine(northBank, 200.0, -800, 1700));
     b.addLine(File::Roads, "Domstraße", "secondary", line(-100, 210, -120, H));
-    b.addLine(File::Roads, "Überseeallee", "tertiary", {{-300, -20}, {600, -10}, {1600, -30}});
+    b.addLine(File::Roads, "Überseeallee", "tertiary", {{-300, -20}, {600, -10}, {1600, -30}, {bridgeX(-40), -40}});
+    b.addLine(File::Roads, "Großer Grasbrook", "residential", line(650, -11, 650, northBank(650) + 200));
+    // Across the river: a bridge from the new town to the south bank, and the tunnel from St. Pauli.
+    b.addLine(File::Roads, "Baakenhafenbrücke", "secondary", line(1100, -20, 1100, southBank(1100) - 60), true);
+    b.addLine(File::Roads, "St. Pauli-Elbtunnel", "unclassified", line(-1500, northBank(-1500) + 70, -1500, southBank(-1500) - 60), true);
+    b.addLine(File::Roads, "Dessauer Straße", "residential", line(900, southBank(900) - 60, 900, -980));
     const struct {
         const char* name;
         double x;
     } avenues[] = {{"Helgoländer Allee", -2000}, {"Königstraße", -1200}, {"Brandstwiete", 400}, {"Osakaallee", 1000}};
     for (const auto& avenue : avenues) b.addLine(File::Roads, avenue.name, "tertiary", line(avenue.x, northBank(avenue.x) + 70, avenue.x + 20, H));
     b.addLine(File::Roads, "Veddeler Damm", "unclassified", bankLine(southBank, -60.0, -W, W));
-    b.addLine(File::Roads, "Reiherdamm", "road", line(-2400, -1000, -2350, southBank(-2350) - 60));
+    b.addLine(File::Roads, "Davidstraße", "residential", line(-2240, northBank(-2240) + 70, -2220, 620.0 + 25.0 * std::sin(-2220 / 500.0)));
+    b.addLine(File::Roads, "Reiherdamm", "road", line(-2400, -H, -2350, southBank(-2350) - 60));  // under the motorway
     b.addLine(File::Roads, "Jungfernstieg", "pedestrian", {{160, 900}, {420, 880}, {660, 900}});
     b.addLine(File::Roads, "Kehrwiederspitze", "living_street", {{-1150, 80}, {-800, 90}});
     b.addLine(File::Roads, "Landungsbrücken", "steps", {{-2100, northBank(-2100) + 70}, {-2100, northBank(-2100) + 120}});

@@ -1,5 +1,7 @@
 #include "package_builder.hpp"
 
+#include "road_network.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -75,7 +77,27 @@ void PackageBuilder::addArea(File file, const std::string& name, const std::stri
     writer(file).add(item);
 }
 
-void PackageBuilder::addLine(File file, const std::string& name, const std::string& kind, const std::vector<Xy>& points) {
+void PackageBuilder::addLine(File file, const std::string& name, const std::string& kind, const std::vector<Xy>& points,
+                             bool passesOver) {
+    if (file == File::Roads) {
+        roads_.push_back({name, kind, points, passesOver});
+        return;
+    }
+    writeLine(writers_, file, name, kind, points);
+}
+
+PackageBuilder::Writers PackageBuilder::finished() const {
+    Writers writers = writers_;
+    std::vector<RoadLine> lines;
+    lines.reserve(roads_.size());
+    for (const Road& road : roads_) lines.push_back({road.kind, road.points, road.passesOver});
+    const std::vector<std::vector<Xy>> noded = nodeRoads(lines);
+    for (size_t i = 0; i < roads_.size(); ++i) writeLine(writers, File::Roads, roads_[i].name, roads_[i].kind, noded[i]);
+    return writers;
+}
+
+void PackageBuilder::writeLine(Writers& writers, File file, const std::string& name, const std::string& kind,
+                               const std::vector<Xy>& points) const {
     ot::OtdItem item;
     item.name = name;
     item.kind = kind;
@@ -83,8 +105,8 @@ void PackageBuilder::addLine(File file, const std::string& name, const std::stri
     item.labelLon = static_cast<float>(label.lon);
     item.labelLat = static_cast<float>(label.lat);
     item.rings.push_back({toDegrees(points), ot::kRingOpen, 0});
-    writer(file).add(item);
-    if (file == File::Roads && !name.empty()) writer(File::RoadNames).add(item);
+    writers[static_cast<size_t>(file)].add(item);
+    if (file == File::Roads && !name.empty()) writers[static_cast<size_t>(File::RoadNames)].add(item);
 }
 
 void PackageBuilder::addPlace(const std::string& name, const std::string& kind, Xy at, double population, float rank) {
@@ -113,9 +135,10 @@ bool PackageBuilder::inside(Xy p, double inset) const {
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> PackageBuilder::files() const {
+    const Writers writers = finished();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
-    for (size_t i = 0; i < writers_.size(); ++i)
-        if (isRequired(i) || writers_[i].recordCount() > 0) out.emplace_back(kFileNames[i], writers_[i].bytes());
+    for (size_t i = 0; i < writers.size(); ++i)
+        if (isRequired(i) || writers[i].recordCount() > 0) out.emplace_back(kFileNames[i], writers[i].bytes());
     return out;
 }
 
@@ -126,13 +149,14 @@ bool PackageBuilder::write(const std::string& folder, std::string* err) const {
         if (err) *err = "Ordner nicht anlegbar: " + folder;
         return false;
     }
-    for (size_t i = 0; i < writers_.size(); ++i) {
+    const Writers writers = finished();
+    for (size_t i = 0; i < writers.size(); ++i) {
         const std::string path = (std::filesystem::path(folder) / kFileNames[i]).string();
-        if (!isRequired(i) && writers_[i].recordCount() == 0) {
+        if (!isRequired(i) && writers[i].recordCount() == 0) {
             std::filesystem::remove(path, ec);  // a stale optional file would join the package
             continue;
         }
-        if (!writers_[i].writeFile(path, err)) return false;
+        if (!writers[i].writeFile(path, err)) return false;
     }
     return true;
 }

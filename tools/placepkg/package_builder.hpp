@@ -51,8 +51,11 @@ public:
     // A closed area (outer ring, optional holes); `economy` carries e.g. a building's height tag.
     void addArea(File file, const std::string& name, const std::string& kind, const std::vector<Xy>& outer,
                  const std::vector<std::vector<Xy>>& holes = {}, const std::string& economy = "");
-    // An open line; named roads also go into the road-name file.
-    void addLine(File file, const std::string& name, const std::string& kind, const std::vector<Xy>& points);
+    // An open line; named roads also go into the road-name file. Roads are written once all
+    // are known, joined into one network where they cross or meet; a road that `passesOver`
+    // (a bridge or tunnel) meets others only at its ends.
+    void addLine(File file, const std::string& name, const std::string& kind, const std::vector<Xy>& points,
+                 bool passesOver = false);
     // A place point with its class and a rank (lower comes first).
     void addPlace(const std::string& name, const std::string& kind, Xy at, double population, float rank);
     // A building: a rectangle turned by `angle` radians about its centre, with a height in metres.
@@ -68,6 +71,18 @@ public:
     bool write(const std::string& folder, std::string* err) const;
 
 private:
+    struct Road {
+        std::string name;
+        std::string kind;
+        std::vector<Xy> points;
+        bool passesOver;
+    };
+    using Writers = std::array<ot::OtdWriter, static_cast<size_t>(File::Count)>;
+
+    // The writers with the roads added.
+    Writers finished() const;
+    void writeLine(Writers& writers, File file, const std::string& name, const std::string& kind,
+                   const std::vector<Xy>& points) const;
     ot::Point toDegrees(Xy p) const;
     std::vector<ot::Point> toDegrees(const std::vector<Xy>& points) const;
     ot::OtdWriter& writer(File file) { return writers_[static_cast<size_t>(file)]; }
@@ -77,7 +92,8 @@ private:
     double halfWidth_;
     double halfHeight_;
     double metresPerDegreeLon_;
-    std::array<ot::OtdWriter, static_cast<size_t>(File::Count)> writers_;
+    Writers writers_;
+    std::vector<Road> roads_;
 };
 
 // Rectangle corners counter-clockwise, turned by `angle` about `centre`.

@@ -139,7 +139,6 @@ PackageBuilder makeVitte() {
     b.addPlace("Kloster", "village", {spine(2800), 2800}, 280, 1);
     b.addPlace("Plogshagen", "hamlet", {spine(-720), -720}, 40, 2);
     b.addPlace("Dünenheide", "locality", {westCoast(-1900) + 150, -1900}, 0, 3);
-    b.addPlace("Fährinsel", "islet", {1500, -2200}, 0, 3);
     b.addPlace("Leuchtturm Dornbusch", "locality", {-400, 3300}, 0, 4);
     return b;
 }

@@ -46,7 +46,21 @@ std::map<std::string, std::string> exemplarCities(const std::string& xml) {
     return cities;
 }
 
+// Division names by their code ("cnbj").
+std::map<std::string, std::string> divisionNames(const std::string& xml) {
+    static const std::regex division(R"re(<subdivision type="([a-z0-9]+)"[^>]*>([^<]+)</subdivision>)re");
+    std::map<std::string, std::string> names;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), division); it != std::sregex_iterator(); ++it) {
+        names[(*it)[1]] = unescapeXml((*it)[2]);
+    }
+    return names;
+}
+
 }  // namespace
+
+std::string divisionKey(const std::string& alpha2, const std::string& englishName) {
+    return foldName(alpha2) + "|" + foldName(englishName);
+}
 
 std::string Cldr::germanName(const std::string& code) const {
     std::string a2 = code;
@@ -102,6 +116,16 @@ bool readCldr(const std::string& root, Cldr* cldr, std::string* err) {
         const auto it = english.find(zone);
         if (it != english.end() && it->second != cityOfZone(zone)) cldr->germanCities.emplace_back(it->second, german);
         cldr->germanCities.emplace_back(cityOfZone(zone), german);
+    }
+    std::string divisionsDe, divisionsEn;
+    if (!readFile(root + "/common/subdivisions/de.xml", &divisionsDe, err) ||
+        !readFile(root + "/common/subdivisions/en.xml", &divisionsEn, err)) {
+        return false;
+    }
+    const auto englishDivisions = divisionNames(divisionsEn);
+    for (const auto& [code, german] : divisionNames(divisionsDe)) {
+        const auto it = englishDivisions.find(code);
+        if (it != englishDivisions.end()) cldr->germanDivisions[divisionKey(code.substr(0, 2), it->second)] = german;
     }
     if (cldr->germanTerritory.empty() || cldr->alpha3To2.empty()) {
         if (err) *err = root + ": no territory names or codes found";

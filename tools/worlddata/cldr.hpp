@@ -1,6 +1,6 @@
 #pragma once
-// German names from the Unicode CLDR: territory names and the exemplar cities of time zones,
-// and the ISO 3166 code mappings (alpha-2, alpha-3, numeric).
+// German names from the Unicode CLDR: territory names, the exemplar cities of time zones and
+// the names of first-order divisions, and the ISO 3166 code mappings (alpha-2, alpha-3, numeric).
 
 #include <map>
 #include <string>
@@ -17,10 +17,15 @@ struct Cldr {
     // (English city name, German city name) of every time-zone exemplar city, under each
     // English name it goes by.
     std::vector<std::pair<std::string, std::string>> germanCities;
+    // German names of first-order divisions by divisionKey() of their English name.
+    std::map<std::string, std::string> germanDivisions;
 
     // German territory name for an alpha-3 (or alpha-2) code; empty when unknown.
     std::string germanName(const std::string& code) const;
 };
+
+// The key of a division: its country's alpha-2 code and its English name, folded.
+std::string divisionKey(const std::string& alpha2, const std::string& englishName);
 
 // `root` is the CLDR folder that holds common/.
 bool readCldr(const std::string& root, Cldr* cldr, std::string* err);

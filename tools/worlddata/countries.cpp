@@ -86,7 +86,7 @@ bool buildCountries(const Build& build, int level, const Topology& topo, std::ve
         for (size_t p = 0; p < feature.polygons.size(); ++p) {
             for (const auto& arcs : feature.polygons[p]) source.push_back({ringPoints(topo, arcs), int(p)});
         }
-        Polygons polygons = buildPolygons(source, /*outerClockwise=*/true, kQuantization);
+        Polygons polygons = buildPolygons(source, /*outerClockwise=*/true, kQuantization, LabelRule::FarthestFromEdges);
         ot::OtdItem item;
         item.name = feature.name;
         if (polygons.hasLabel) {

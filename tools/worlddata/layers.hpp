@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cldr.hpp"
+#include "gazetteer.hpp"
 #include "ot/otd_writer.hpp"
 #include "topology.hpp"
 
@@ -21,11 +22,13 @@ struct Sources {
     std::string cldr;        // the CLDR folder holding common/
     std::string gdlMaps;     // low/ and high/ Natural Earth shapefiles
     std::string magics;      // 10m/ne_10m_populated_places_simple
+    std::string gazetteer;   // the cities table written by geonames-export
 };
 
 struct Build {
     Sources sources;
     Cldr cldr;
+    std::vector<GazetteerCity> gazetteer;
 };
 
 // Countries of one level from the topology; attributes from the R tables, newer population
@@ -38,7 +41,8 @@ bool buildCountries(const Build& build, int level, const Topology& topo, std::ve
 std::vector<ot::OtdItem> buildBorders(const Topology& topo);
 
 // Populated places of one level (10 m in full, 50 m by rank and capitals, 110 m from
-// geopandas' cities joined to the nearest 10 m place).
+// geopandas' cities joined to the nearest 10 m place); German names from the local name in
+// German-speaking countries, the CLDR's exemplar cities, else the gazetteer.
 bool buildPlaces(const Build& build, int level, std::vector<ot::OtdItem>* items, std::string* err);
 
 bool buildLakes(const Build& build, int level, std::vector<ot::OtdItem>* items, std::string* err);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: otd-worlddata --world-atlas DIR --rdata DIR --out DIR\n"
+    "usage: otd-worlddata --world-atlas DIR --rdata DIR --gazetteer FILE --out DIR\n"
     "                     [--geopandas DIR] [--cldr DIR] [--gdl-maps DIR] [--magics DIR]\n";
 
 bool writeLayer(int level, const char* suffix, const std::vector<ot::OtdItem>& items, const std::string& outDir) {
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         std::string* target;
     };
     const Option options[] = {{"--world-atlas", &build.sources.worldAtlas}, {"--rdata", &build.sources.rData},
+                              {"--gazetteer", &build.sources.gazetteer},
                               {"--out", &outDir},                           {"--geopandas", &build.sources.geopandas},
                               {"--cldr", &build.sources.cldr},              {"--gdl-maps", &build.sources.gdlMaps},
                               {"--magics", &build.sources.magics}};
@@ -65,13 +66,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (build.sources.worldAtlas.empty() || build.sources.rData.empty() || outDir.empty()) {
+    if (build.sources.worldAtlas.empty() || build.sources.rData.empty() || build.sources.gazetteer.empty() ||
+        outDir.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
 
     std::string err;
-    if (!worlddata::readCldr(build.sources.cldr, &build.cldr, &err)) {
+    if (!worlddata::readCldr(build.sources.cldr, &build.cldr, &err) ||
+        !worlddata::readGazetteer(build.sources.gazetteer, &build.gazetteer, &err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
         return 1;
     }

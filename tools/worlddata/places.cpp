@@ -1,9 +1,11 @@
-#include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <map>
-#include <numbers>
 #include <set>
 
+#include "earth.hpp"
+#include "gazetteer.hpp"
 #include "layers.hpp"
 #include "shapefile.hpp"
 #include "text.hpp"
@@ -21,36 +23,27 @@ constexpr const char* kCapital = "Admin-0 capital";
 
 constexpr double kSameNameRadiusMetres = 50000;
 
-// A name for comparing: ASCII letters and digits only, lower-case, Latin-1 accents dropped.
-std::string foldName(const std::string& utf8) {
-    static const char kLatin1[] = "aaaaaaaceeeeiiiidnooooo ouuuuyts"
-                                  "aaaaaaaceeeeiiiidnooooo ouuuuyty";
-    std::string out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (std::isalnum(c)) {
-            out.push_back(char(std::tolower(c)));
-        } else if (c == 0xC3 && i + 1 < utf8.size()) {
-            const unsigned char next = static_cast<unsigned char>(utf8[++i]);
-            const unsigned index = next - 0x80u;  // U+00C0 ... U+00FF
-            if (next >= 0x80 && next <= 0xBF && kLatin1[index] != ' ') out.push_back(kLatin1[index]);
-        }
-    }
-    return out;
-}
-
-double metresApart(ot::Point a, ot::Point b) {
-    const double rad = std::numbers::pi / 180.0;
-    const double dLat = (b.lat - a.lat) * rad, dLon = (b.lon - a.lon) * rad;
-    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(a.lat * rad) * std::cos(b.lat * rad) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 12742017.6 * std::asin(std::min(1.0, std::sqrt(h)));
-}
-
 void placeAt(ot::OtdItem* item, ot::Point p) {
     item->labelLon = item->minLon = item->maxLon = float(p.lon);
     item->labelLat = item->minLat = item->maxLat = float(p.lat);
 }
+
+// Every name a place goes by in the table: its name, ASCII name, the name in brackets and the
+// alternative names ("Kuwait", "Al Kuwayt", "Kuwait City").
+std::vector<std::string> namesOf(const std::map<std::string, std::string>& a) {
+    std::vector<std::string> names = {cp1252ToUtf8(a.at("name")), a.at("nameascii"), cp1252ToUtf8(a.at("namepar"))};
+    for (std::string alt : split(cp1252ToUtf8(a.at("namealt")), '|')) {
+        if (const size_t open = alt.find(" ("); open != std::string::npos && alt.back() == ')') {
+            names.push_back(alt.substr(open + 2, alt.size() - open - 3));
+            alt.erase(open);
+        }
+        names.push_back(alt);
+    }
+    std::erase_if(names, [](const std::string& name) { return trim(name).empty(); });
+    return names;
+}
+
+size_t wordCount(const std::string& text) { return split(trim(text), ' ').size(); }
 
 bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vector<std::string>* asciiNames,
                    std::string* err) {
@@ -58,6 +51,8 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
     if (!readShapefile(build.sources.magics + "/10m/ne_10m_populated_places_simple", &shapes, err)) return false;
     items->clear();
     asciiNames->clear();
+    std::vector<std::vector<std::string>> names;
+    std::vector<std::string> divisions;  // the division key of each capital district
     for (const Shape& s : shapes) {
         if (s.parts.empty() || s.parts[0].empty()) continue;
         const auto& a = s.attributes;
@@ -70,6 +65,12 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
         item.rank = float(toNumber(a.at("scalerank"), 10));
         if (kGermanSpeaking.count(item.iso)) item.localName = cp1252ToUtf8(a.at("namepar"));
         placeAt(&item, s.parts[0][0]);
+        const std::string division = cp1252ToUtf8(a.at("adm1name"));
+        // A capital named like its division is a capital district: the division is the city.
+        const bool capitalDistrict =
+            item.kind == kCapital && !foldName(item.name).empty() && foldName(division) == foldName(item.name);
+        divisions.push_back(capitalDistrict ? divisionKey(a.at("iso_a2"), division) : "");
+        names.push_back(namesOf(a));
         items->push_back(std::move(item));
         asciiNames->push_back(a.at("nameascii"));
     }
@@ -82,6 +83,19 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
             if (!best || item.population > best->population) best = &item;
         }
         if (best && best->localName.empty() && german != best->name) best->localName = german;
+    }
+    for (size_t i = 0; i < items->size(); ++i) {
+        ot::OtdItem& item = (*items)[i];
+        if (!item.localName.empty()) continue;
+        // Elsewhere the German name of the gazetteer's city at the place; else that of the
+        // capital district, unless it has words of its own ("Präfektur Tokio").
+        std::string german = germanCityName(build.gazetteer, {item.labelLon, item.labelLat}, names[i]);
+        if (german.empty() || german == item.name) {
+            const auto division = build.cldr.germanDivisions.find(divisions[i]);
+            if (division != build.cldr.germanDivisions.end() && wordCount(division->second) == wordCount(item.name))
+                german = division->second;
+        }
+        if (german != item.name) item.localName = german;
     }
     return true;
 }

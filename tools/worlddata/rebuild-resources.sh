@@ -11,7 +11,8 @@ repo="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$repo/build}"
 
 debian=(r-base-core r-cran-sp r-cran-rnaturalearthdata python3-geopandas unicode-cldr-core
-        libgnudatalanguage0 libmagics++-data python3-fonttools python3-brotli nlohmann-json3-dev)
+        libgnudatalanguage0 libmagics++-data python3-fonttools python3-brotli nlohmann-json3-dev
+        libgeonames-dev libgeonames-common pkg-config)
 npm_packages=(world-atlas@2.0.2 source-serif@4.5.1 @fontsource-variable/archivo-narrow@5.3.0
               @fontsource-variable/space-grotesk@5.3.0 @fontsource-variable/jetbrains-mono@5.3.1)
 
@@ -33,8 +34,10 @@ modules="$work/npm/node_modules"
 mkdir -p "$work/rdata" "$repo/resources"
 Rscript "$repo/tools/worlddata/export_rdata.R" "$work/rdata"
 cmake -S "$repo" -B "$build" >/dev/null
-cmake --build "$build" --target otd-worlddata -j 8 >/dev/null
-"$build/tools/worlddata/otd-worlddata" --world-atlas "$modules/world-atlas" --rdata "$work/rdata" --out "$repo/resources"
+cmake --build "$build" --target otd-worlddata geonames-export -j 8 >/dev/null
+"$build/tools/worlddata/geonames-export" > "$work/gazetteer.tsv"
+"$build/tools/worlddata/otd-worlddata" --world-atlas "$modules/world-atlas" --rdata "$work/rdata" \
+  --gazetteer "$work/gazetteer.tsv" --out "$repo/resources"
 
 # Label fonts: Source Serif 4 as published, the others joined from their subsets.
 fonts="$repo/resources/fonts"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "pole.hpp"
+
 namespace worlddata {
 
 namespace {
@@ -14,6 +16,8 @@ constexpr double kPoleBand = 0.01;
 // Largest longitude step along a pole: the reader unwraps steps above 180 degrees.
 constexpr double kPoleStep = 90.0;
 constexpr int kScanLines = 64;
+// How near the pole of inaccessibility a label point must come, in degrees (about a kilometre).
+constexpr double kLabelTolerance = 0.01;
 
 double nearestCopy(double lon, double reference) {
     return lon - 360.0 * std::round((lon - reference) / 360.0);
@@ -192,7 +196,7 @@ ot::Point interiorPoint(const Ring& outer, const std::vector<Ring>& holes) {
     return best;
 }
 
-Polygons buildPolygons(const std::vector<PolygonRing>& source, bool outerClockwise, int quantization) {
+Polygons buildPolygons(const std::vector<PolygonRing>& source, bool outerClockwise, int quantization, LabelRule rule) {
     struct Candidate {
         Ring stored;     // as it will be written (longitudes as in the source)
         Ring unwrapped;  // for areas and containment
@@ -249,7 +253,9 @@ Polygons buildPolygons(const std::vector<PolygonRing>& source, bool outerClockwi
     if (!outers.empty()) {
         std::vector<Ring> inner;
         for (const auto* hole : holesOf[largest]) inner.push_back(shiftedNear(hole->unwrapped, meanLon(outers[largest].unwrapped)));
-        const ot::Point p = interiorPoint(outers[largest].unwrapped, inner);
+        const ot::Point p = rule == LabelRule::FarthestFromEdges
+                                ? poleOfInaccessibility(outers[largest].unwrapped, inner, kLabelTolerance)
+                                : interiorPoint(outers[largest].unwrapped, inner);
         out.label = {wrapLon(p.lon), p.lat};
         out.hasLabel = true;
     }

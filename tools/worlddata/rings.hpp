@@ -48,11 +48,17 @@ struct Polygons {
     bool hasLabel = false;
 };
 
+// Where a label point goes: at the middle of the widest scan line, or at the pole of
+// inaccessibility (the point farthest from the edges).
+enum class LabelRule { WidestLine, FarthestFromEdges };
+
 // Sorts rings into outer rings and holes by their winding (`outerClockwise`: the source winds
 // outer rings clockwise), drops rings under 3 points or without area, closes rings around a
 // pole, gives every outer ring a part of its own and each hole the part of the outer ring that
-// holds it, and winds them for a non-zero fill.
-Polygons buildPolygons(const std::vector<PolygonRing>& source, bool outerClockwise, int quantization);
+// holds it, and winds them for a non-zero fill. The label point follows `rule` in the largest
+// outer ring.
+Polygons buildPolygons(const std::vector<PolygonRing>& source, bool outerClockwise, int quantization,
+                       LabelRule rule = LabelRule::WidestLine);
 
 // A point well inside the polygon formed by `outer` and its `holes` (unwrapped coordinates).
 ot::Point interiorPoint(const Ring& outer, const std::vector<Ring>& holes);

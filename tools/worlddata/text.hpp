@@ -15,6 +15,8 @@ bool isValidUtf8(std::string_view bytes);
 std::string toUtf8(std::string_view bytes);
 
 std::string trim(std::string_view text);
+// A name for comparing: ASCII letters and digits only, lower-case, Latin-1 accents dropped.
+std::string foldName(const std::string& utf8);
 std::vector<std::string> split(std::string_view text, char separator);
 
 // A tab-separated table with a header line; rows map column name to text.

@@ -1,0 +1,111 @@
+#include "road_network.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace placepkg {
+
+namespace {
+
+double distance(Xy a, Xy b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The point of segment ab nearest p.
+Xy nearestOnSegment(Xy p, Xy a, Xy b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return {a.x + t * dx, a.y + t * dy};
+}
+
+// Where segments ab and cd cross, ends included; parallel segments do not cross.
+bool crossing(Xy a, Xy b, Xy c, Xy d, Xy* at) {
+    const double rx = b.x - a.x, ry = b.y - a.y, sx = d.x - c.x, sy = d.y - c.y;
+    const double denom = rx * sy - ry * sx;
+    if (std::fabs(denom) < 1e-12) return false;
+    const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denom;
+    const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / denom;
+    if (t < 0 || t > 1 || u < 0 || u > 1) return false;
+    *at = {a.x + t * rx, a.y + t * ry};
+    return true;
+}
+
+bool joinsAtCrossings(const RoadLine& road) { return road.kind != "motorway" && !road.passesOver; }
+
+class Junctions {
+public:
+    explicit Junctions(size_t roads) : of_(roads) {}
+
+    void add(Xy at, size_t a, size_t b) {
+        size_t id = 0;
+        while (id < points_.size() && distance(points_[id], at) > kJoinMetres) ++id;
+        if (id == points_.size()) points_.push_back(at);
+        of_[a].insert(id);
+        of_[b].insert(id);
+    }
+
+    // Puts every junction of road `index` into its line: onto the nearest vertex when one lies
+    // within the join distance, else into the nearest segment.
+    std::vector<Xy> apply(size_t index, std::vector<Xy> line) const {
+        for (size_t id : of_[index]) {
+            const Xy p = points_[id];
+            size_t vertex = 0;
+            for (size_t i = 1; i < line.size(); ++i)
+                if (distance(line[i], p) < distance(line[vertex], p)) vertex = i;
+            if (distance(line[vertex], p) <= kJoinMetres) {
+                line[vertex] = p;
+                continue;
+            }
+            size_t segment = 0;
+            double best = INFINITY;
+            for (size_t i = 0; i + 1 < line.size(); ++i) {
+                const double d = distance(nearestOnSegment(p, line[i], line[i + 1]), p);
+                if (d < best) best = d, segment = i;
+            }
+            line.insert(line.begin() + static_cast<std::ptrdiff_t>(segment) + 1, p);
+        }
+        return line;
+    }
+
+private:
+    std::vector<Xy> points_;
+    std::vector<std::set<size_t>> of_;
+};
+
+// Joins an end of `from` that lies on `to`.
+void joinEnds(const std::vector<RoadLine>& roads, size_t from, size_t to, Junctions* junctions) {
+    const std::vector<Xy>& line = roads[to].points;
+    for (const Xy end : {roads[from].points.front(), roads[from].points.back()}) {
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            if (distance(nearestOnSegment(end, line[i], line[i + 1]), end) <= kJoinMetres) {
+                junctions->add(end, from, to);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::vector<Xy>> nodeRoads(const std::vector<RoadLine>& roads) {
+    Junctions junctions(roads.size());
+    for (size_t a = 0; a < roads.size(); ++a) {
+        for (size_t b = a + 1; b < roads.size(); ++b) {
+            joinEnds(roads, a, b, &junctions);
+            joinEnds(roads, b, a, &junctions);
+            if (!joinsAtCrossings(roads[a]) || !joinsAtCrossings(roads[b])) continue;
+            const std::vector<Xy>& p = roads[a].points;
+            const std::vector<Xy>& q = roads[b].points;
+            Xy at;
+            for (size_t i = 0; i + 1 < p.size(); ++i)
+                for (size_t j = 0; j + 1 < q.size(); ++j)
+                    if (crossing(p[i], p[i + 1], q[j], q[j + 1], &at)) junctions.add(at, a, b);
+        }
+    }
+    std::vector<std::vector<Xy>> out;
+    out.reserve(roads.size());
+    for (size_t i = 0; i < roads.size(); ++i) out.push_back(junctions.apply(i, roads[i].points));
+    return out;
+}
+
+}  // namespace placepkg

@@ -1,0 +1,78 @@
+#include "gazetteer.hpp"
+
+#include <set>
+
+#include "earth.hpp"
+#include "text.hpp"
+
+namespace worlddata {
+
+namespace {
+
+// Natural Earth and the gazetteer put a city's point a few kilometres apart at most.
+constexpr double kSameCityMetres = 10000;
+
+// The catalog tells cities of one name apart by a region in brackets: "Naples (Florida)".
+std::string withoutRegion(std::string name) {
+    const size_t open = name.rfind(" (");
+    if (open != std::string::npos && name.back() == ')') name.erase(open);
+    return name;
+}
+
+// Names the German catalog gives that maps of today do not use: names from antiquity, and the
+// former names of the cities of the Kaliningrad region.
+const std::set<std::string> kNotCurrent = {"Lakedaimon", "Tralleis", "Königsberg", "Insterburg", "Tilsit", "Gumbinnen"};
+
+// Shorter names than this are not matched by their beginning.
+constexpr size_t kShortestBeginning = 4;
+
+bool beginsWithOther(const std::string& a, const std::string& b) {
+    const std::string& shorter = a.size() < b.size() ? a : b;
+    const std::string& longer = a.size() < b.size() ? b : a;
+    return shorter.size() >= kShortestBeginning && longer.compare(0, shorter.size(), shorter) == 0;
+}
+
+}  // namespace
+
+std::string matchingForm(const std::string& name) {
+    std::string folded = foldName(name);
+    if (folded.rfind("saint", 0) == 0) folded.replace(0, 5, "st");  // "Saint Petersburg", "St. Petersburg"
+    return folded;
+}
+
+bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, std::string* err) {
+    std::vector<Row> table;
+    if (!readTable(path, &table, err)) return false;
+    cities->clear();
+    for (const Row& row : table) {
+        GazetteerCity city;
+        city.foldedName = matchingForm(row.at("name"));
+        const std::string german = withoutRegion(row.at("name_de"));
+        if (german != row.at("name") && !kNotCurrent.count(german)) city.germanName = german;
+        city.at = {toNumber(row.at("lon"), 0), toNumber(row.at("lat"), 0)};
+        cities->push_back(std::move(city));
+    }
+    if (cities->empty() && err) *err = "no cities in " + path;
+    return !cities->empty();
+}
+
+std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point at, const std::vector<std::string>& names) {
+    std::vector<std::string> folded;
+    for (const std::string& name : names) folded.push_back(matchingForm(name));
+    // A name as it is first; else a name that the other one begins with ("Kuwait", "Kuwait City").
+    for (const bool whole : {true, false}) {
+        const GazetteerCity* best = nullptr;
+        double bestMetres = kSameCityMetres;
+        for (const GazetteerCity& city : cities) {
+            bool named = false;
+            for (const std::string& f : folded) named |= whole ? f == city.foldedName : beginsWithOther(f, city.foldedName);
+            if (!named) continue;
+            const double metres = metresApart(at, city.at);
+            if (metres <= bestMetres) best = &city, bestMetres = metres;
+        }
+        if (best) return best->germanName;
+    }
+    return {};
+}
+
+}  // namespace worlddata

@@ -1,0 +1,28 @@
+#pragma once
+// The cities of the gazetteer table that geonames-export writes, and the German name of the city
+// that a populated place stands for.
+
+#include <string>
+#include <vector>
+
+#include "ot/dataset.hpp"
+
+namespace worlddata {
+
+struct GazetteerCity {
+    std::string foldedName;  // the English name in its matching form
+    std::string germanName;  // empty when the German catalog has none of its own
+    ot::Point at;
+};
+
+// A name folded for comparing, "Saint" written "St".
+std::string matchingForm(const std::string& name);
+
+bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, std::string* err);
+
+// The German name of the nearest city within a few kilometres of `at` that goes by one of
+// `names` in English (or, failing that, by a name that one of them begins, or that begins one of
+// them); empty when there is none, or it has no German name of its own.
+std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point at, const std::vector<std::string>& names);
+
+}  // namespace worlddata
