@@ -2,16 +2,9 @@
 #include "otui/preference.hpp"
 
 #include <array>
-#include <cstdlib>
 
 namespace otui {
 namespace {
-
-std::string homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    return home != nullptr ? home : "";
-}
 
 // The first system language the catalog supports, else English.
 std::string systemChoice()

@@ -1,6 +1,7 @@
 #include "otui/preference.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -14,6 +15,12 @@ namespace {
 constexpr std::uintmax_t maxPreferenceBytes = 66;
 
 } // namespace
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' ? home : "";
+}
 
 std::filesystem::path preferencePath(Product product, const std::string& home)
 {

@@ -53,18 +53,24 @@ const ot::Dataset& dataset(int level, Layer layer) {
 
 const ot::FontFace* fontFace(const std::string& path) {
     if (path.empty()) return nullptr;
+    struct Entry {
+        std::once_flag once;
+        ot::FontFace face;
+    };
     static std::mutex mutex;
-    static std::map<std::string, ot::FontFace> faces;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = faces.find(path);
-    if (found != faces.end()) return found->second.isEmpty() ? nullptr : &found->second;
-    ot::FontFace face;
-    std::string err;
-    if (ot::loadFontFace(path, &face, &err)) {
-        ot::logWrite("INFO ", "Schrift geladen: %s", path.c_str());
-        return &faces.emplace(path, face).first->second;
+    static std::map<std::string, Entry> faces;  // entries stay where they are until unload
+    Entry* entry = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        entry = &faces.try_emplace(path).first->second;
     }
-    ot::logWrite("ERROR", "%s", err.c_str());
-    faces.emplace(path, ot::FontFace());
-    return nullptr;
+    // Loaded outside the shared lock: a slow file holds up only the callers that want the same path.
+    std::call_once(entry->once, [&] {
+        std::string err;
+        if (ot::loadFontFace(path, &entry->face, &err))
+            ot::logWrite("INFO ", "Schrift geladen: %s", path.c_str());
+        else
+            ot::logWrite("ERROR", "%s", err.c_str());
+    });
+    return entry->face.isEmpty() ? nullptr : &entry->face;
 }

@@ -1,17 +1,17 @@
 #include "instance/handover.hpp"
 
+#include <otui/preference.hpp>
+
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace handover {
 
 std::string handOverPath(std::string_view fileName) {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    std::string path = home;
+    std::string path = otui::homeFolder();
+    if (path.empty()) return {};
     if (path.back() != '/') path += '/';
     path += "Library/Application Support/Orbiterra/";
     path += fileName;

@@ -15,7 +15,7 @@ inline constexpr std::string_view kRouteFile = "last-route.txt";
 inline constexpr std::size_t kMaxLineBytes = 4096;
 
 // HOME joined with "Library/Application Support/Orbiterra/" and `fileName`; empty when HOME is
-// unset or empty.
+// unset, empty or relative.
 std::string handOverPath(std::string_view fileName);
 
 // The path named by the hand-over file at `file`, or nothing when there is no usable hand-over:

@@ -49,8 +49,10 @@ void OrbiterraPlugin::reloadWorldRoute(bool fromFile) {
     if (!fromFile && !embedded.empty()) {
         loaded = route->loadPacked(embedded, &error);
     } else if (!file.empty() && file.front() == '/') {
-        // Only an absolute route file: a relative one would depend on the host's working folder.
         loaded = route->load(file, &error);
+    } else if (!file.empty()) {
+        // A relative route file would depend on the host's working folder.
+        error = uiText("Routendatei ohne vollständigen Pfad (er muss mit / beginnen):") + " " + file;
     }
 
     std::shared_ptr<const ot::ImportedRoute> published;

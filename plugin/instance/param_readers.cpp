@@ -2,9 +2,11 @@
 
 #include <ofxsParam.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "instance/orbiterra_plugin.hpp"
+#include "params/declared_ranges.hpp"
 
 namespace {
 
@@ -21,18 +23,32 @@ Value readAt(Param* param, double time, Value fallback) {
     }
 }
 
+// Held to the declared range: a host need not enforce it, and values far beyond it (a star count
+// of two billion) would stall the frame. A null handle gave the fallback, which is kept.
+double withinRange(const OFX::Param* param, double value) {
+    const params::Range* range = param ? params::declaredRange(param->getName()) : nullptr;
+    return range && !std::isnan(value) ? std::clamp(value, range->min, range->max) : value;
+}
+
 }  // namespace
 
 double pget(OFX::DoubleParam* param, double time, double fallback) {
     const double value = readAt(param, time, fallback);
-    return std::isfinite(value) ? value : fallback;
+    return std::isfinite(value) ? withinRange(param, value) : fallback;
+}
+
+double pgetProgress(OFX::DoubleParam* param, double time, double fallback) {
+    const double value = readAt(param, time, fallback);
+    return std::isnan(value) ? 0.0 : withinRange(param, value);
 }
 
 bool pget(OFX::BooleanParam* param, double time, bool fallback) { return readAt(param, time, fallback); }
 
 int pchoice(OFX::ChoiceParam* param, double time, int fallback) { return readAt(param, time, fallback); }
 
-int pint(OFX::IntParam* param, double time, int fallback) { return readAt(param, time, fallback); }
+int pint(OFX::IntParam* param, double time, int fallback) {
+    return static_cast<int>(withinRange(param, readAt(param, time, fallback)));
+}
 
 std::string pstr(OFX::StringParam* param, double time) { return readAt(param, time, std::string()); }
 

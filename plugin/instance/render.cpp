@@ -10,6 +10,7 @@
 // matching make...Style just before it draws.
 
 #include <exception>
+#include <new>
 
 #include "instance/caches.hpp"
 #include "instance/frame.hpp"
@@ -17,7 +18,14 @@
 #include "instance/frame_probe.hpp"
 #include "instance/output_conversion.hpp"
 #include "instance/param_readers.hpp"
+#include "ot/image_size.hpp"
 #include "ot/log.hpp"
+
+namespace {
+
+constexpr const char* kOutOfMemory = "render: Arbeitsspeicher reicht nicht, Bild bleibt leer";
+
+}  // namespace
 
 void OrbiterraPlugin::render(const OFX::RenderArguments& args) {
     // A frame that ends without writing the host's output tells the host so, instead of leaving
@@ -46,6 +54,8 @@ void OrbiterraPlugin::render(const OFX::RenderArguments& args) {
                 }
             }
         }
+    } catch (const std::bad_alloc&) {
+        ot::logWrite("ERROR", "%s", kOutOfMemory);
     } catch (const std::exception& e) {
         ot::logWrite("ERROR", "render: Ausnahme gefangen: %s", e.what());
     } catch (...) {
@@ -75,7 +85,13 @@ bool OrbiterraPlugin::chooseLevel(Frame& frame) const {
 }
 
 bool OrbiterraPlugin::drawBaseMap(Frame& frame) const {
-    frame.image.create(frame.W, frame.H);  // a frame image that cannot be made fails in renderMap
+    // A side within the image's limit that still cannot be made means the memory ran out; a side
+    // beyond it fails in renderMap.
+    const bool fits = frame.W <= ot::kMaxImageSide && frame.H <= ot::kMaxImageSide;
+    if (!frame.image.create(frame.W, frame.H) && fits) {
+        ot::logWrite("ERROR", "%s (%dx%d)", kOutOfMemory, frame.W, frame.H);
+        return false;
+    }
     ot::MapLayers layers;
     const ot::Dataset& lakes = dataset(frame.level, Layer::Lakes);
     const ot::Dataset& borders = dataset(frame.level, Layer::Borders);

@@ -251,7 +251,7 @@ void OrbiterraPlugin::spinGlobe(Frame& frame) const {
 }
 
 double OrbiterraPlugin::easedProgress(double time, bool fly) const {
-    const double raw = fly ? pget(flyProgressParam, time, 0.0) : pget(routeProgressParam, time, 1.0);
+    const double raw = fly ? pgetProgress(flyProgressParam, time, 0.0) : pgetProgress(routeProgressParam, time, 1.0);
     const bool custom = pget(fly ? flyCustomCurveParam : routeCustomCurveParam, time, false);
     double value;
     if (custom) {

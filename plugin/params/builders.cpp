@@ -15,6 +15,17 @@ void appendEasings(OFX::ChoiceParamDescriptor* choice) {
     }
 }
 
+std::span<const CurvePoint> curvePoints() {
+    // Y may overshoot for anticipation and bounce; the slider still shows 0 to 1.
+    static constexpr CurvePoint kPoints[] = {
+        {"BezierX1", "Bézier: Eingang X", 0.42, {0, 1}},
+        {"BezierY1", "Bézier: Eingang Y", 0, {-2, 3}},
+        {"BezierX2", "Bézier: Ausgang X", 0.58, {0, 1}},
+        {"BezierY2", "Bézier: Ausgang Y", 1, {-2, 3}},
+    };
+    return kPoints;
+}
+
 void customCurveControls(OFX::ImageEffectDescriptor& desc, OFX::PageParamDescriptor* page,
                          OFX::GroupParamDescriptor* group, const char* prefix, const char* labelPrefix) {
     static constexpr const char* kSwitchHint =
@@ -23,25 +34,11 @@ void customCurveControls(OFX::ImageEffectDescriptor& desc, OFX::PageParamDescrip
     static constexpr const char* kPointHint =
         "X: Zeitpunkt von 0 bis 1. Y: Stärke des Kontrollpunkts. Anfang und Ende der Reise bleiben auf 0 bis 1 "
         "begrenzt.";
-    struct Point {
-        const char* suffix;
-        const char* label;
-        double def;
-        params::Range range;
-    };
-    // Y may overshoot for anticipation and bounce; the slider still shows 0 to 1.
-    static constexpr Point kPoints[] = {
-        {"BezierX1", "Bézier: Eingang X", 0.42, {0, 1}},
-        {"BezierY1", "Bézier: Eingang Y", 0, {-2, 3}},
-        {"BezierX2", "Bézier: Ausgang X", 0.58, {0, 1}},
-        {"BezierY2", "Bézier: Ausgang Y", 1, {-2, 3}},
-    };
-
     // The label is joined before it is translated: the catalog key is the whole text.
     const std::string switchId = std::string(prefix) + "CustomCurve";
     const std::string switchLabel = std::string(labelPrefix) + ": Eigene Bézier-Kurve";
     params::defineControl(desc, *page, *group, params::toggle(switchId.c_str(), switchLabel.c_str(), kSwitchHint, false));
-    for (const Point& point : kPoints) {
+    for (const CurvePoint& point : curvePoints()) {
         const std::string id = std::string(prefix) + point.suffix;
         params::defineControl(
             desc, *page, *group,

@@ -99,6 +99,9 @@ TEST(HandOverPath, UnderHomesApplicationSupport) {
     EXPECT_EQ(handover::handOverPath(handover::kPlaceFile), "");
     ::unsetenv("HOME");
     EXPECT_EQ(handover::handOverPath(handover::kPlaceFile), "");
+    // Relative to whatever folder the host runs in: no home at all.
+    ::setenv("HOME", "home/someone", 1);
+    EXPECT_EQ(handover::handOverPath(handover::kRouteFile), "");
     if (saved) ::setenv("HOME", keep.c_str(), 1);
 }
 

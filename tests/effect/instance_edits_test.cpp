@@ -298,9 +298,11 @@ TEST(InstanceEdits, RouteStatusTexts) {
     EXPECT_EQ(parts[6].rfind("Routenstatus\nTechnische Details:\n", 0), 0u) << parts[6];
     EXPECT_GT(parts[6].size(), std::string("Routenstatus\nTechnische Details:\n").size());
     EXPECT_EQ(parts[7], "OTR1:zz");
-    // A route file without a folder is no package: nothing loads and the stored route is dropped.
+    // A route file without a folder is no package: nothing loads, the stored route is dropped and
+    // the status says why.
     EXPECT_EQ(parts[8], "");
-    EXPECT_EQ(parts[9], "Routenstatus\nTechnische Details:\n");
+    EXPECT_EQ(parts[9], "Routenstatus\nTechnische Details:\n"
+                        "Routendatei ohne vollständigen Pfad (er muss mit / beginnen): route.otd");
 }
 
 // A bundle of the real plug-in whose search app is a stand-in recording its arguments.

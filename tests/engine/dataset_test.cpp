@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -168,6 +170,11 @@ TEST(DatasetLoad, EachDamageGivesItsMessageAndEmptiesTheSet) {
     };
     std::vector<uint8_t> longer = good;
     longer.push_back(0);
+    std::vector<uint8_t> allRingsClaimTheBlock = good;
+    for (size_t ring = 0; ring < 3; ++ring) {
+        allRingsClaimTheBlock = withU32(allRingsClaimTheBlock, ringBlock + 16 * ring, 0xFFFFFFFF);
+        allRingsClaimTheBlock = withU32(allRingsClaimTheBlock, ringBlock + 16 * ring + 4, 0);
+    }
     std::vector<uint8_t> badMagic = good;
     badMagic[3] = '2';
     const std::vector<Case> cases{
@@ -189,6 +196,8 @@ TEST(DatasetLoad, EachDamageGivesItsMessageAndEmptiesTheSet) {
          true},
         {"ring.otd", withU32(good, ringBlock + 16 + 4, geometrySize + 1), "Ring zeigt ausserhalb der Geometrie: "},
         {"refs.otd", withU32(good, firstRecord + 36, 4), "Land verweist auf nicht vorhandene Ringe: "},
+        // Each ring claims the whole block: decoding them all would read it once per ring.
+        {"points.otd", allRingsClaimTheBlock, "Ringe beanspruchen mehr Punkte, als die Geometrie fasst: "},
         // 0xFFFFFFFF + 2 wraps to 1 in 32 bits and must still count as past the rings.
         {"wrap.otd", withU32(withU32(good, firstRecord + 32, 0xFFFFFFFF), firstRecord + 36, 2),
          "Land verweist auf nicht vorhandene Ringe: "},
@@ -216,9 +225,37 @@ TEST(DatasetLoad, EachDamageGivesItsMessageAndEmptiesTheSet) {
     }
 }
 
-TEST(DatasetLoad, MissingFileAndFolderAreNotFound) {
+TEST(DatasetLoad, TextsLongerThan1024BytesAreRefused) {
+    // Records that all name one huge text would cost its whole length at every name lookup.
     ot::test::TempFolder tmp;
-    for (const std::string& file : {tmp.file("missing.otd"), tmp.path()}) {
+    struct Case {
+        size_t nameBytes;
+        size_t localBytes;
+        bool loads;
+    };
+    for (const Case c : {Case{1024, 3, true}, Case{1025, 3, false}, Case{5, 4000, false}}) {
+        SCOPED_TRACE(testing::Message() << c.nameBytes << " " << c.localBytes);
+        OtdWriter writer(1000000, 110);
+        for (int i = 0; i < 3; ++i) {
+            OtdItem item;
+            item.name = std::string(c.nameBytes, 'a');
+            item.localName = std::string(c.localBytes, 'b');
+            writer.add(item);
+        }
+        const std::string file = tmp.write("texts.otd", writer.bytes());
+        Dataset set;
+        std::string err;
+        EXPECT_EQ(set.load(file, &err), c.loads);
+        EXPECT_EQ(err, c.loads ? "" : "Text laenger als 1024 Bytes in " + file);
+    }
+}
+
+TEST(DatasetLoad, AnythingButARegularFileIsNotFound) {
+    ot::test::TempFolder tmp;
+    // Opening a FIFO that no one writes to would wait for good.
+    const std::string fifo = tmp.file("fifo.otd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& file : {tmp.file("missing.otd"), tmp.path(), fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(file);
         Dataset set;
         std::string err;

@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
@@ -121,6 +131,52 @@ TEST(GfxFontLoading, RefusesFilesThatAreNoFont) {
     EXPECT_TRUE(face.isEmpty());
     EXPECT_FALSE(loadFontFace(path, &face, nullptr));
   }
+}
+
+TEST(GfxFontLoading, OnlyARegularFileWithinTheCapIsRead) {
+  test::TempFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  std::ifstream in(test::interFontPath(), std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(font.size(), 1000u);
+
+  // A real font followed by sparse zeros past the cap: HarfBuzz would take the font at its head.
+  const std::string huge = folder.file("huge.ttf");
+  std::ofstream(huge, std::ios::binary) << font;
+  std::filesystem::resize_file(huge, (128ull << 20) + 1);
+  FontFace face;
+  EXPECT_FALSE(face.createFromFile(huge));
+
+  // A FIFO that a writer fills with the same font: reading it would block a render for as long
+  // as the writer likes.
+  const std::string fifo = folder.file("fifo.ttf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    // Opened for reading too, so that neither this open nor a write ever waits for the other end.
+    const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    for (size_t done = 0; fd >= 0 && done < font.size() && !stop;) {
+      const ssize_t n = ::write(fd, font.data() + done, font.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (errno == EAGAIN) {
+        pollfd room{fd, POLLOUT, 0};
+        ::poll(&room, 1, 10);
+      } else {
+        break;
+      }
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  EXPECT_FALSE(face.createFromFile(fifo));
+  stop = true;
+  writer.join();
+
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    SCOPED_TRACE(device);
+    EXPECT_FALSE(face.createFromFile(device));
+  }
+  EXPECT_TRUE(face.createFromFile(test::interFontPath()));
 }
 
 TEST(GfxFontLoading, NullFaceAndSuccess) {

@@ -47,4 +47,12 @@ inline int coveredPixels(const Image& image) {
   return n;
 }
 
+// Same size and the same bytes in every pixel.
+inline bool sameBytes(const Image& a, const Image& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
+  return true;
+}
+
 }  // namespace ot::test

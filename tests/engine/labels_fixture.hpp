@@ -59,13 +59,6 @@ inline InkBox inkOf(const Image& image) {
   return inkWhere(image, [](uint32_t p) { return alphaOf(p) > 0; });
 }
 
-inline bool sameBytes(const Image& a, const Image& b) {
-  if (a.width() != b.width() || a.height() != b.height()) return false;
-  for (int y = 0; y < a.height(); ++y)
-    if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
-  return true;
-}
-
 // A world-map record carrying only what the labels read: names, label point, rank, zoom window.
 inline OtdItem labelItem(const std::string& name, double lon, double lat, float rank,
                          float minZoom = std::numeric_limits<float>::quiet_NaN(),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <cctype>
@@ -148,17 +149,65 @@ TEST(Log, WriteBeforeOpenHasNoHeaderAndThePathOutlivesHome) {
     EXPECT_FALSE(std::filesystem::exists(second));
 }
 
-TEST(Log, WithoutHomeTheSharedFileIsUsed) {
-    for (const bool unset : {false, true}) {
-        SCOPED_TRACE(unset);
+TEST(Log, WithoutAnAbsoluteHomeTheSharedFileIsUsed) {
+    ot::test::TempFolder tmp;
+    for (const char* home : {"(unset)", "", "relative/home", "./"}) {
+        SCOPED_TRACE(home);
         runInChild([&] {
-            if (unset)
+            // A relative HOME would otherwise resolve against the working folder.
+            if (::chdir(tmp.path().c_str()) != 0) return 2;
+            if (std::string(home) == "(unset)")
                 ::unsetenv("HOME");
             else
-                ::setenv("HOME", "", 1);
+                ::setenv("HOME", home, 1);
             return ot::logPath() == "/tmp/orbiterra.log" ? 0 : 1;
         });
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
     }
+}
+
+TEST(Log, OnlyARegularFileAtThePathIsWritten) {
+    ot::test::TempFolder tmp;
+    const std::string home = tmp.file("home");
+    const std::string file = home + "/Library/Logs/orbiterra.log";
+    std::filesystem::create_directories(home + "/Library/Logs");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    // With a reader at the other end a FIFO opens, and the log would pour into it; without
+    // one, a blocking open would never return.
+    const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    runInChild([&] {
+        ::setenv("HOME", home.c_str(), 1);
+        ot::logOpen("0.5.3");
+        ot::logWrite(ot::kLogInfo, "nicht in die Leitung");
+        return 0;
+    });
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "the log went into the FIFO";
+    ::close(reader);
+
+    const std::string linkTarget = tmp.file("target.log");
+    const std::string link = tmp.file("link.log");
+    ASSERT_EQ(::symlink(linkTarget.c_str(), link.c_str()), 0);
+    for (const std::string& path : {std::string("/dev/null"), link, tmp.path()}) {
+        SCOPED_TRACE(path);
+        for (const bool shared : {false, true}) EXPECT_EQ(ot::logdetail::openLogFile(path, shared), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(linkTarget));
+}
+
+TEST(Log, SharedFolderFileOfAnotherUserIsNotUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    ot::test::TempFolder tmp;
+    const std::string planted = tmp.file("orbiterra.log");
+    std::ofstream(planted) << "";
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+    EXPECT_EQ(ot::logdetail::openLogFile(planted, true), nullptr);
+    // In the user's own folder the owner is whoever the user let in.
+    std::FILE* own = ot::logdetail::openLogFile(planted, false);
+    EXPECT_NE(own, nullptr);
+    if (own) std::fclose(own);
 }
 
 TEST(Log, StaysSilentWhileTheFileCannotOpenThenTriesAgain) {

@@ -137,6 +137,36 @@ TEST_F(PointerDrawing, CountsMarkedNames) {
     }
 }
 
+TEST_F(PointerDrawing, AnItemNamedAgainIsMarkedOnce) {
+    // The same name twice, or a country's code beside its name, leaves the picture and the count
+    // of a single mark.
+    struct Case {
+        const char* once;
+        const char* repeated;
+        int style;
+    };
+    const Case cases[] = {
+        {"Frankreich", "Frankreich, Frankreich ,Frankreich", 0},
+        {"Frankreich", "FRA, Frankreich", 1},
+        {"Alpha", "Alpha,Alpha", 2},
+        {"Frankreich, Alpha", "Frankreich, Alpha, Frankreich, Alpha,Frankreich", 3},
+    };
+    style.pointerColour = {0, 0, 1, 0.5};
+    style.pointerGlow = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.repeated);
+        style.pointerStyle = c.style;
+        style.pointerCountries = c.once;
+        int onceCount = -1;
+        const Image once = draw(test::frameView(2160, 1080), &onceCount);
+        style.pointerCountries = c.repeated;
+        int repeatedCount = -1;
+        const Image repeated = draw(test::frameView(2160, 1080), &repeatedCount);
+        EXPECT_EQ(repeatedCount, onceCount);
+        EXPECT_TRUE(test::sameBytes(once, repeated));
+    }
+}
+
 TEST_F(PointerDrawing, AreaFillsTheCountry) {
     style.pointerCountries = "Frankreich";
     int count = 0;

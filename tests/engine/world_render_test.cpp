@@ -48,13 +48,6 @@ Frame render(const Dataset& land, const View& view, const MapStyle& style, const
     return f;
 }
 
-bool sameBytes(const Image& a, const Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.row(y), b.row(y), sizeof(uint32_t) * static_cast<size_t>(a.width())) != 0) return false;
-    return true;
-}
-
 TEST(RenderMap, WaterLandHighlightAndColoursOnTheFlatMap) {
     const Dataset world = test::worldFixture();
     MapStyle style;
@@ -148,18 +141,18 @@ TEST(RenderMap, SeededLooksGiveIdenticalFrames) {
     style.vignette = true;
     const Frame first = render(world, globe, style);
     const Frame second = render(world, globe, style);
-    EXPECT_TRUE(sameBytes(first.image, second.image));
+    EXPECT_TRUE(test::sameBytes(first.image, second.image));
 
     std::vector<Frame> parallel(2);
     std::vector<std::thread> threads;
     for (Frame& f : parallel) threads.emplace_back([&, target = &f] { *target = render(world, globe, style); });
     for (std::thread& t : threads) t.join();
-    for (const Frame& f : parallel) EXPECT_TRUE(sameBytes(first.image, f.image));
+    for (const Frame& f : parallel) EXPECT_TRUE(test::sameBytes(first.image, f.image));
 
     // Stars lie only outside the globe, grain changed the water.
     const Frame calm = render(world, globe, MapStyle());
     EXPECT_EQ(calm.image.pixelAt(5, 5), 0u);
-    EXPECT_FALSE(sameBytes(first.image, calm.image));
+    EXPECT_FALSE(test::sameBytes(first.image, calm.image));
 }
 
 TEST(RenderMap, StagesThatLeaveAFrameAsItIs) {
@@ -181,7 +174,7 @@ TEST(RenderMap, StagesThatLeaveAFrameAsItIs) {
         SCOPED_TRACE(c.what);
         MapStyle style;
         c.set(&style);
-        EXPECT_TRUE(sameBytes(render(world, flatView(), style).image, base.image));
+        EXPECT_TRUE(test::sameBytes(render(world, flatView(), style).image, base.image));
     }
 }
 

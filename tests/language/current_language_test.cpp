@@ -93,6 +93,19 @@ TEST(CurrentLanguage, StoredChoiceElseSystemLanguageElseEnglish)
     }
 }
 
+TEST(CurrentLanguage, ARelativeHomeCountsAsNone)
+{
+    // The same folder named relative to the working folder: it must not be read or written.
+    TempHome home;
+    home.write("2d-language.txt", "fr\n");
+    const std::string relative = std::filesystem::relative(home.path, std::filesystem::current_path()).string();
+    ASSERT_FALSE(relative.empty());
+    ASSERT_NE(relative.front(), '/');
+    EXPECT_EQ(runProbe({{"HOME", relative}, {"LANG", "es_ES"}}, {"current", "2d", "save", "2d", "it", "persist", "2d"}),
+              (Lines{"es", "0", "0"}));
+    EXPECT_EQ(home.read("2d-language.txt"), "fr\n");
+}
+
 TEST(CurrentLanguage, EditionsSettleFromTheirOwnFiles)
 {
     TempHome home;

@@ -1,7 +1,7 @@
 // Runs language calls in a fresh process and prints one line per command, so that tests
 // can watch a process settle its language. Commands (product is 2d or 3d):
 //   current <product>            the settled language
-//   save <product> <code>        saveLanguage under HOME: 1 or 0
+//   save <product> <code>        saveLanguage under the home folder: 1 or 0
 //   persist <product>            persistInitialLanguage: 1 or 0
 //   translate <key>              the key in the settled 2D language
 //   race                         first use from several threads at once: the codes seen
@@ -10,7 +10,6 @@
 #include "otui/preference.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -23,12 +22,6 @@ otui::Product productOf(const char* word)
     return std::strcmp(word, "3d") == 0 ? otui::Edition3D : otui::Edition2D;
 }
 
-std::string home()
-{
-    const char* value = std::getenv("HOME");
-    return value ? value : "";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -39,7 +32,7 @@ int main(int argc, char** argv)
             std::printf("%s\n", otui::currentLanguage(productOf(argv[++i])).c_str());
         } else if (command == "save" && i + 2 < argc) {
             const auto product = productOf(argv[++i]);
-            std::printf("%d\n", otui::saveLanguage(product, argv[++i], home()) ? 1 : 0);
+            std::printf("%d\n", otui::saveLanguage(product, argv[++i], otui::homeFolder()) ? 1 : 0);
         } else if (command == "persist" && i + 1 < argc) {
             std::printf("%d\n", otui::persistInitialLanguage(productOf(argv[++i])) ? 1 : 0);
         } else if (command == "translate" && i + 1 < argc) {

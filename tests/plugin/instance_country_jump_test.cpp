@@ -67,7 +67,7 @@ ot::View expectedView(const Case& c) {
             view.scale = 24;
         }
     }
-    if (c.fitZoom > 0) view.scale *= c.fitZoom;
+    view.scale *= std::clamp(c.fitZoom, 0.05, 10.0);  // fitZoom held to its declared range
     view.scale = view.scale < 0.05 ? 0.05 : std::min(view.scale, limit);
     return view;
 }
@@ -102,7 +102,7 @@ TEST(InstanceCountryJump, WritesTheFittedCameraInOrder) {
         {"  Frankreich , Italien", "Frankreich", Target::Country},
         {"Frankreich", "Frankreich", Target::Country, 1, 3},    // an unknown projection fits flat
         {"Frankreich", "Frankreich", Target::Country, 2.5, 2},  // fitZoom scales the fit, on the globe
-        // A tiny fitZoom ends at the least scale, 0.05, below the least zoom, −3.
+        // A tiny fitZoom is held to its least value, 0.05.
         {"Frankreich", "Frankreich", Target::Country, 0.001},
         {"Hamburg", "Hamburg", Target::WorldPlace},
         {regional, regional, Target::RegionalPlace, 1, 1, 1},

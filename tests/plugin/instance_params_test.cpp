@@ -150,4 +150,37 @@ TEST(InstanceParams, FailingReadsAndNonFiniteValuesTakeTheFallback) {
     for (double c : numbers(f, "map.lightColour")) EXPECT_EQ(c, 1);
 }
 
+TEST(InstanceParams, NumbersAreHeldToTheirDeclaredRange) {
+    // The host lets every value through; the instance holds each to the range it declared.
+    struct Case {
+        const char* id;
+        double value;
+        const char* field;
+        double expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"starCount", 2000000000, "map.starCount", 5000},
+        {"starCount", -7, "map.starCount", 0},
+        {"pointerRings", 99, "pointer.pointerRings", 8},
+        {"sunSize", 1e12, "map.sunSize", 400},
+        {"sunSize", -5, "map.sunSize", 4},
+        {"sunSize", 123, "map.sunSize", 123},
+        {"routeProgress", 1.7, "route.routeProgress", 1},
+        {"routeProgress", -0.2, "route.routeProgress", 0},
+        // No progress, not the full route that a missing parameter gives.
+        {"routeProgress", nan, "route.routeProgress", 0},
+        {"routeProgress", -std::numeric_limits<double>::infinity(), "route.routeProgress", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " = " << c.value);
+        const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
+            instance.setValue(c.id, {c.value}, false);
+            renderFrame(instance, 0);
+        });
+        ASSERT_EQ(o.frames.size(), 1u);
+        EXPECT_EQ(number(o.frames[0], c.field), c.expected);
+    }
+}
+
 }  // namespace

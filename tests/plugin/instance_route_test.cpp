@@ -87,6 +87,16 @@ TEST(InstanceRoute, FitToTheImportedRoute) {
     }
 }
 
+TEST(InstanceRoute, ARelativeRouteFileIsRefusedWithItsReason) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        instance.setValue("routeMode", {2});
+        instance.setString("routeFile", "maps/world-route/route.otd");
+        out = instance.stringValue("routeInfo", 0);
+    });
+    EXPECT_EQ(o.out, "Routenstatus\nTechnische Details:\n"
+                     "Routendatei ohne vollständigen Pfad (er muss mit / beginnen): maps/world-route/route.otd");
+}
+
 TEST(InstanceRoute, RoadRouteOverTheHamburgSample) {
     // The route the plug-in's own router finds between the two quarters.
     const ot::Dataset& places = hamburgSample().places();

@@ -66,7 +66,8 @@ TEST(InstanceView, ViewParametersFillTheView) {
         double wantScale;
         int wantProjection;
     };
-    for (const Case c : {Case{-10, 1, 0.01, 1}, Case{3, 2, 8, 2}, Case{0, 3, 1, 0}, Case{1.5, 0, std::pow(2, 1.5), 0}}) {
+    // A zoom below its declared least, −3, is held there.
+    for (const Case c : {Case{-10, 1, 0.125, 1}, Case{3, 2, 8, 2}, Case{0, 3, 1, 0}, Case{1.5, 0, std::pow(2, 1.5), 0}}) {
         SCOPED_TRACE(c.zoom);
         const Outcome o = frames({{"zoom", {c.zoom}}, {"projection", {double(c.projection)}}, {"lon", {12.5}},
                                   {"lat", {-3}}, {"rotation", {7}}, {"offsetX", {0.1}}},
@@ -100,7 +101,8 @@ TEST(InstanceCamera, FramingTheMarkedCountry) {
         SCOPED_TRACE(c.fitZoom);
         ot::View want = startView(0, 0, c.zoom);
         ot::fitViewToCountry(land, germany, &want, 0.25);
-        if (c.fitZoom > 0) want.scale *= c.fitZoom;
+        // fitZoom is held to its declared 0.05 .. 10 before it scales the fit.
+        want.scale *= std::clamp(c.fitZoom, 0.05, 10.0);
         want.scale = std::clamp(want.scale, 0.05, 400.0);
         const Outcome o = frames({{"frameCountry", {1}}, {"fitZoom", {c.fitZoom}}, {"zoom", {c.zoom}}},
                                  {{"markCountry", "Germany"}}, {0});
@@ -287,8 +289,8 @@ TEST(InstanceCamera, EasedProgressIsCurvedAndClamped) {
         const Outcome o = frames({{"routeProgress", {c.raw}}, {"routeEasing", {5}}, {"routeCustomCurve", {0}},
                                   {"flyProgress", {c.raw}}, {"flyEasing", {5}}},
                                  {}, {0});
-        // A progress that is not a number takes the reader's fallback: 1 for the route.
-        EXPECT_DOUBLE_EQ(number(o.frames.at(0), "route.routeProgress"), std::isnan(c.raw) ? 1 : c.want);
+        // A progress that is not a number is no progress, unlike a missing one (below).
+        EXPECT_DOUBLE_EQ(number(o.frames.at(0), "route.routeProgress"), c.want);
     }
     ofxhost::InstanceOptions options;
     options.faults.missingParams = {"routeProgress"};

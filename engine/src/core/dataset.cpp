@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/otd_image.hpp"
+#include "core/regular_file.hpp"
 #include "core/varint.hpp"
 
 namespace ot {
@@ -30,54 +30,60 @@ bool failLoad(Dataset* set, std::string* err, const std::string& message) {
     return false;
 }
 
-// Reads the whole regular file at `path`. Returns false with `opened` telling whether it opened at all.
-// Anything but a regular file counts as not found: a folder would report a bogus size.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, bool* opened, bool* tooSmall) {
-    *opened = false;
-    *tooSmall = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+// The longest text a record may name. Real names, codes and tags are far shorter; without a
+// limit, records that all name one huge text would cost its length each time a name is read.
+constexpr size_t kMaxTextBytes = 1024;
+
+// Whether every text that a record names inside the table is at most kMaxTextBytes long. Each
+// byte of the table is searched once, however many records share a text.
+bool textsWithinLimit(const Dataset& set) {
+    std::vector<uint32_t> starts;
+    starts.reserve(set.records.size() * 9);
+    for (const CountryRecord& record : set.records)
+        for (uint32_t offset : otd::stringOffsets(record))
+            if (offset < set.strings.size()) starts.push_back(offset);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    const char* table = set.strings.data();
+    size_t end = 0;  // the NUL that ends the text at the last start; the table ends with one
+    bool searched = false;
+    for (uint32_t start : starts) {
+        if (!searched || end < start) {
+            const void* nul = std::memchr(table + start, 0, set.strings.size() - start);
+            end = static_cast<size_t>(static_cast<const char*>(nul) - table);
+            searched = true;
+        }
+        if (end - start > kMaxTextBytes) return false;
     }
-    *opened = true;
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size < static_cast<off_t>(otd::kHeaderSize) || ::lseek(fd, 0, SEEK_SET) != 0) {
-        ::close(fd);
-        *tooSmall = true;
-        return false;
+    return true;
+}
+
+// The header's own checks, in the order the loader reports them, for a file of `fileSize` bytes;
+// `image` holds at least the header.
+bool checkHeader(const std::vector<uint8_t>& image, uint64_t fileSize, const std::string& filePath, Dataset* set,
+                 std::string* err) {
+    if (!otd::hasMagic(image)) return failLoad(set, err, "keine .otd-Datei: " + filePath);
+    if (otd::readU32(image, otd::kVersionOffset) != otd::kVersion)
+        return failLoad(set, err, "veraltete oder unbekannte Formatversion in " + filePath);
+    const int32_t quant = static_cast<int32_t>(otd::readU32(image, otd::kQuantizationOffset));
+    if (quant < 1) return failLoad(set, err, "ungueltiger Quantisierungsfaktor in " + filePath);
+    const otd::Layout layout = otd::readLayout(image);
+    if (layout.fileSize != fileSize) {
+        char message[256];
+        std::snprintf(message, sizeof message, "Groesse passt nicht: erwartet %zu, gelesen %zu (%s)",
+                      static_cast<size_t>(layout.fileSize), static_cast<size_t>(fileSize), filePath.c_str());
+        return failLoad(set, err, message);
     }
-    bytes->assign(static_cast<size_t>(size), 0);
-    size_t got = 0;
-    while (got < bytes->size()) {
-        const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return got == bytes->size();
+    return true;
 }
 
 }  // namespace
 
 bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& filePath, Dataset* set, std::string* err) {
     if (image.size() < otd::kHeaderSize) return failLoad(set, err, "Datei zu klein: " + filePath);
-    if (!otd::hasMagic(image)) return failLoad(set, err, "keine .otd-Datei: " + filePath);
-    if (otd::readU32(image, otd::kVersionOffset) != otd::kVersion)
-        return failLoad(set, err, "veraltete oder unbekannte Formatversion in " + filePath);
+    if (!checkHeader(image, image.size(), filePath, set, err)) return false;
     const int32_t quant = static_cast<int32_t>(otd::readU32(image, otd::kQuantizationOffset));
-    if (quant < 1) return failLoad(set, err, "ungueltiger Quantisierungsfaktor in " + filePath);
-
     const otd::Layout layout = otd::readLayout(image);
-    if (layout.fileSize != image.size()) {
-        char message[256];
-        std::snprintf(message, sizeof message, "Groesse passt nicht: erwartet %zu, gelesen %zu (%s)",
-                      static_cast<size_t>(layout.fileSize), image.size(), filePath.c_str());
-        return failLoad(set, err, message);
-    }
 
     const uint8_t* bytes = image.data();
     set->decoded.reset();
@@ -89,14 +95,24 @@ bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& file
     set->strings.assign(bytes + layout.stringsAt, bytes + image.size());
     if (set->strings.empty() || set->strings.back() != '\0') set->strings.push_back('\0');
 
+    // Every pair takes at least two bytes, so rings that share no bytes decode at most half as many
+    // points as the block has bytes. A damaged ring may claim more and is decoded up to the block's
+    // end; rings that together could decode more points than the block has bytes would make every
+    // frame's work grow with rings × bytes, and are refused.
+    uint64_t decodablePoints = 0;
     for (const RingRecord& ring : set->rings) {
         if (ring.geometryOffset > set->geometry.size())
             return failLoad(set, err, "Ring zeigt ausserhalb der Geometrie: " + filePath);
+        decodablePoints += std::min<uint64_t>(ring.pointCount, (set->geometry.size() - ring.geometryOffset) / 2);
     }
+    if (decodablePoints > set->geometry.size())
+        return failLoad(set, err, "Ringe beanspruchen mehr Punkte, als die Geometrie fasst: " + filePath);
     for (const CountryRecord& record : set->records) {
         if (uint64_t{record.firstRing} + record.ringCount > set->rings.size())
             return failLoad(set, err, "Land verweist auf nicht vorhandene Ringe: " + filePath);
     }
+
+    if (!textsWithinLimit(*set)) return failLoad(set, err, "Text laenger als 1024 Bytes in " + filePath);
 
     set->path = filePath;
     set->level = static_cast<int32_t>(otd::readU32(image, otd::kLevelOffset));
@@ -106,14 +122,25 @@ bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& file
 }
 
 bool Dataset::load(const std::string& filePath, std::string* err) {
-    std::vector<uint8_t> bytes;
-    bool opened = false;
-    bool tooSmall = false;
-    if (!readWholeFile(filePath, &bytes, &opened, &tooSmall)) {
-        if (!opened) return failLoad(this, err, "Datei nicht gefunden: " + filePath);
-        if (tooSmall) return failLoad(this, err, "Datei zu klein: " + filePath);
-        return failLoad(this, err, "Datei unvollstaendig gelesen: " + filePath);
+    struct stat st {};
+    const int fd = files::openRegular(filePath, O_RDONLY, 0, &st);
+    // Anything but a regular file counts as not found: a folder would report a bogus size.
+    if (fd < 0) return failLoad(this, err, "Datei nicht gefunden: " + filePath);
+    const auto size = static_cast<uint64_t>(st.st_size);
+    // Only the header is read until it has vouched for the file's size, so a large file that is
+    // no valid data set costs nothing.
+    std::vector<uint8_t> bytes(otd::kHeaderSize, 0);
+    const bool headerRead = size >= otd::kHeaderSize && files::readFully(fd, bytes.data(), bytes.size());
+    const bool sizeValid = headerRead && checkHeader(bytes, size, filePath, this, err);
+    bool bodyRead = false;
+    if (sizeValid) {
+        bytes.resize(static_cast<size_t>(size));
+        bodyRead = files::readFully(fd, bytes.data() + otd::kHeaderSize, bytes.size() - otd::kHeaderSize);
     }
+    ::close(fd);
+    if (size < otd::kHeaderSize) return failLoad(this, err, "Datei zu klein: " + filePath);
+    if (!headerRead || (sizeValid && !bodyRead)) return failLoad(this, err, "Datei unvollstaendig gelesen: " + filePath);
+    if (!sizeValid) return false;
     if (!loadDatasetImage(bytes, filePath, this, err)) return false;
     if (err) err->clear();
     return true;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/regular_file.hpp"
 #include "log_internal.hpp"
 
 namespace ot {
@@ -28,7 +29,8 @@ std::string formatStamp(const timeval& time) {
 
 std::string defaultPath() {
     const char* home = std::getenv("HOME");
-    if (!home || !*home) return kSharedPath;
+    // A relative HOME would put the log under whatever folder the host happens to run in.
+    if (!home || home[0] != '/') return kSharedPath;
     const std::string folder = std::string(home) + "/Library/Logs";
     // ~/Library rarely exists on Linux, so every missing folder on the way is made.
     for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
@@ -39,11 +41,11 @@ std::string defaultPath() {
 }
 
 std::FILE* openLogFile(const std::string& path, bool sharedFolder) {
-    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-    if (sharedFolder) flags |= O_NOFOLLOW;
-    const int fd = ::open(path.c_str(), flags, 0644);
+    struct stat st {};
+    const int fd = files::openRegular(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644, &st);
     if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "a");
+    // In the shared folder anyone may have made the file first, to read what we log.
+    std::FILE* file = !sharedFolder || st.st_uid == ::geteuid() ? ::fdopen(fd, "a") : nullptr;
     if (!file) ::close(fd);
     return file;
 }

@@ -3,6 +3,7 @@
 // from it. Loaders that check more than the general rules read a file once and build from the
 // very bytes they checked.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -70,9 +71,14 @@ inline bool packageStringsFramed(const std::vector<uint8_t>& image, const Layout
     return image[layout.stringsAt] == 0 && image.back() == 0;
 }
 
+// The nine string offsets of a record.
+inline std::array<uint32_t, 9> stringOffsets(const CountryRecord& r) {
+    return {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName};
+}
+
 // All nine string offsets of a record lie inside a table of `stringBytes`.
 inline bool stringOffsetsInside(const CountryRecord& r, uint64_t stringBytes) {
-    for (uint32_t offset : {r.name, r.iso, r.continent, r.region, r.subregion, r.economy, r.income, r.kind, r.localName})
+    for (uint32_t offset : stringOffsets(r))
         if (offset >= stringBytes) return false;
     return true;
 }

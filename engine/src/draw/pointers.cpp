@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "draw/byte_colour.hpp"
@@ -147,9 +151,14 @@ void drawPointers(Context& ctx, const Dataset& land, const Projector& projector,
     Path shared;
     std::vector<Point> scratch;
     int count = 0;
+    // An item named twice (the same name again, or its code beside its name) is marked once:
+    // copies would pile up in the shared path, and filling stacked copies grows with their square.
+    std::unordered_set<std::string_view> seenNames;
+    std::set<std::pair<const Dataset*, int>> marked;
     for (const std::string& name : names) {
+        if (!seenNames.insert(name).second) continue;
         const ResolvedName found = resolveName(land, places, name, regionalPlaces, style.pointerStyle == kStylePin);
-        if (found.index < 0 || found.dataset == nullptr) continue;
+        if (found.index < 0 || found.dataset == nullptr || !marked.insert({found.dataset, found.index}).second) continue;
         const CountryRecord& record = found.dataset->records[static_cast<size_t>(found.index)];
         double x = 0.0, y = 0.0;
         if (style.pointerStyle == kStylePin) {

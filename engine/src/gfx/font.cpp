@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
+#include "core/regular_file.hpp"
 #include "ot/path.hpp"
 
 namespace ot {
@@ -27,9 +31,28 @@ FontFace::~FontFace() = default;
 FontFace::FontFace(const FontFace&) = default;
 FontFace& FontFace::operator=(const FontFace&) = default;
 
+namespace {
+
+// Larger than any real font file, collections of large scripts included.
+constexpr uint64_t kMaxFontFileBytes = 128ull << 20;
+
+// The font file's bytes as a blob that owns them. Only a regular file within the cap is read:
+// a FIFO would block the render and a device such as /dev/zero never ends.
+hb_blob_t* readFontBlob(const std::string& path) {
+  auto bytes = std::make_unique<std::vector<uint8_t>>();
+  if (files::readRegularFile(path, 1, kMaxFontFileBytes, bytes.get()) != files::ReadOutcome::ok) return nullptr;
+  const char* data = reinterpret_cast<const char*>(bytes->data());
+  const auto length = static_cast<unsigned>(bytes->size());
+  // From here HarfBuzz frees the bytes, also when it cannot make the blob.
+  return hb_blob_create_or_fail(data, length, HB_MEMORY_MODE_READONLY, bytes.release(),
+                                [](void* owned) { delete static_cast<std::vector<uint8_t>*>(owned); });
+}
+
+}  // namespace
+
 bool FontFace::createFromFile(const std::string& path) {
   reset();
-  hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+  hb_blob_t* blob = readFontBlob(path);
   if (!blob) return false;
   // HarfBuzz makes a face with no glyphs out of any bytes; a file without a font table
   // directory counts zero faces and is refused here.

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "core/otd_image.hpp"
+#include "core/regular_file.hpp"
 #include "core/varint.hpp"
 
 namespace ot::region {
@@ -71,13 +71,17 @@ bool checkPackageBytes(const std::vector<uint8_t>& bytes, const std::string& pat
 
 bool loadPackageFile(const std::filesystem::path& path, Dataset* out, std::string* err) {
     const std::string name = path.string();
-    const uintmax_t size = std::filesystem::file_size(path);
-    if (size < kMinFileBytes || size > kMaxFileBytes) return fail(err, "Regiondatei zu klein oder groesser als 32 MiB", name);
-
-    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return fail(err, "Regiondatei unvollstaendig", name);
+    std::vector<uint8_t> bytes;
+    switch (files::readRegularFile(name, kMinFileBytes, kMaxFileBytes, &bytes)) {
+        case files::ReadOutcome::ok: break;
+        case files::ReadOutcome::notRegular:
+            // A missing or special file raises the file system's own description for the caller to
+            // report; only a file replaced by a regular one meanwhile gets past this.
+            (void)std::filesystem::file_size(path);
+            return fail(err, "Regiondatei unvollstaendig", name);
+        case files::ReadOutcome::wrongSize: return fail(err, "Regiondatei zu klein oder groesser als 32 MiB", name);
+        case files::ReadOutcome::incomplete: return fail(err, "Regiondatei unvollstaendig", name);
+    }
     if (!checkPackageBytes(bytes, name, err)) return false;
 
     // The set is built from the bytes just checked, so a file changed in between cannot slip past.

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <numbers>
 
+#include "core/regular_file.hpp"
 #include "route/geo.hpp"
 #include "route/imported_route_snapshot.hpp"
 
@@ -92,20 +92,20 @@ void ImportedRoute::appendSize(std::string& text, size_t size) {
 }
 
 bool ImportedRoute::readFile(const std::filesystem::path& path, std::vector<uint8_t>* out, std::string* err) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size < otd::kHeaderSize || size > kRouteFileMaxBytes)
-        return routeFailure(err, "Routendatei fehlt, ist unvollstaendig oder groesser als 64 MiB: " + path.filename().string());
-    if (size > kRouteSnapshotMaxBytes) return routeFailure(err, kTooLargeForSnapshot);
-
-    std::ifstream in(path, std::ios::binary);
-    out->assign(static_cast<size_t>(size), 0);
-    in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
-    // Nothing may follow the bytes the size promised: a file that grew meanwhile is refused.
-    const bool complete = in && static_cast<uintmax_t>(in.gcount()) == size &&
-                          in.peek() == std::ifstream::traits_type::eof();
-    if (!complete) return routeFailure(err, "Routendatei wurde unvollstaendig gelesen oder waehrend des Imports veraendert.");
-    return true;
+    uint64_t size = 0;
+    switch (files::readRegularFile(path.string(), otd::kHeaderSize, kRouteSnapshotMaxBytes, out, &size)) {
+        case files::ReadOutcome::ok: return true;
+        case files::ReadOutcome::wrongSize:
+            if (size >= otd::kHeaderSize && size <= kRouteFileMaxBytes) return routeFailure(err, kTooLargeForSnapshot);
+            [[fallthrough]];
+        case files::ReadOutcome::notRegular:
+            return routeFailure(err, "Routendatei fehlt, ist unvollstaendig oder groesser als 64 MiB: " +
+                                         path.filename().string());
+        case files::ReadOutcome::incomplete:
+            // Nothing may follow the bytes the size promised: a file that grew meanwhile is refused.
+            return routeFailure(err, "Routendatei wurde unvollstaendig gelesen oder waehrend des Imports veraendert.");
+    }
+    return false;
 }
 
 bool ImportedRoute::loadSnapshot(const std::vector<uint8_t>& routeBytes, const std::vector<uint8_t>& stationBytes,

@@ -23,6 +23,10 @@ std::string normalizeLanguage(std::string tag);
 // "C" and "POSIX" count as none.
 std::vector<std::string> systemLanguages();
 
+// The user's home folder from HOME; empty when HOME is unset or not absolute, since a relative
+// one would put the user's files under whatever folder the process runs in.
+std::string homeFolder();
+
 // home / "Library/Application Support/Orbiterra/Preferences" / the edition's file.
 std::filesystem::path preferencePath(Product product, const std::string& home);
 

@@ -3,7 +3,6 @@
 #include "ofxsImageEffect.h"
 #include "otui/catalog.hpp"
 
-#include <cstdlib>
 
 namespace otui {
 namespace {
@@ -60,9 +59,8 @@ bool handleLanguageChange(OFX::ImageEffect& effect, const OFX::InstanceChangedAr
 
     const int index = effect.fetchChoiceParam(languageParamName)->getValue();
     const std::string code = languageForIndex(index);
-    const char* home = std::getenv("HOME");
     // The message goes to the host as an argument, never as a format (see ImageEffect::sendMessage).
-    if (saveLanguage(product, code, home != nullptr ? home : "")) {
+    if (saveLanguage(product, code, homeFolder())) {
         // Shown in the newly chosen language, since that is what the user asked for.
         effect.sendMessage(OFX::Message::eMessageMessage, languageMessageId, translate(savedKey, code));
     } else {
