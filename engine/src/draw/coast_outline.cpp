@@ -1,5 +1,3 @@
-#include <cstdint>
-
 #include "draw/frame_steps.hpp"
 #include "draw/map_area.hpp"
 #include "ot/context.hpp"
@@ -33,41 +31,17 @@ void drawCoastOutline(Context& ctx, const LandEdges& edges, const Projector& pro
     const int width = ctx.targetWidth();
     const int height = ctx.targetHeight();
     Image stroke(width, height);
-    Image mask(width, height);
-    if (stroke.isEmpty() || mask.isEmpty()) return;
+    if (stroke.isEmpty()) return;
     {
         Context sc(stroke);
         sc.setStrokeWidth(strokeWidth(style, s));
         sc.setStrokeMiterLimit(kMiterLimit);
         sc.setStrokeStyle(style.landOutlineColour);
         sc.strokePath(*edges.coast);
-    }
-    {
-        Context mc(mask);
-        mc.fillPath(*edges.land, 0xFFFFFFFFu);
-    }
-    {
-        ImagePixels out(stroke);
-        if (!out.isValid()) return;
-        for (int y = 0; y < out.height(); ++y) {
-            uint32_t* row = out.row(y);
-            const uint32_t* maskRow = mask.row(y);
-            for (int x = 0; x < out.width(); ++x) {
-                const uint32_t m = maskRow[x] >> 24;
-                uint32_t& p = row[x];
-                if (m == 0 || p == 0) continue;
-                if (m == 255) {
-                    p = 0;
-                    continue;
-                }
-                uint32_t cut = 0;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    const uint32_t c = (p >> shift) & 0xFFu;
-                    cut |= ((c * (255u - m) + 127u) / 255u) << shift;
-                }
-                p = cut;
-            }
-        }
+        // The inner half goes: every channel is scaled by what the land leaves uncovered,
+        // c × (255 − m) / 255 rounded, m the land's coverage, with no mask image of its own.
+        sc.setCompOp(CompOp::DstIn);
+        sc.fillPath(*edges.land, 0x00000000u);
     }
     clearOutsideMap(stroke, projector);
     ctx.blitImage(0, 0, stroke);

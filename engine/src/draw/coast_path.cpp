@@ -9,6 +9,7 @@ namespace ot {
 namespace {
 
 constexpr double kPoleLat = 90.0 - 1e-9;
+constexpr double kMinStepPx = 0.15;
 
 // True when the edge a-b lies wholly beyond one side of the box (x in lon, y in lat).
 bool beyond(const Box& box, const Point& a, const Point& b) {
@@ -23,16 +24,25 @@ uint8_t poleMark(double lat) { return std::fabs(lat) >= kPoleLat ? kOnPoleLine :
 void appendCoastRing(const CoastOutput& out, const std::vector<Point>& screen, const std::vector<uint8_t>& marks) {
     const size_t n = screen.size();
     if (!out.path || n < 2 || marks.size() < n) return;
+    auto next = [n](size_t i) { return i + 1 == n ? 0 : i + 1; };
     auto isCoast = [&](size_t i) {
-        const size_t j = i + 1 == n ? 0 : i + 1;
-        return (marks[i] & marks[j]) == 0 && !beyond(out.reach, screen[i], screen[j]);
+        return (marks[i] & marks[next(i)]) == 0 && !beyond(out.reach, screen[i], screen[next(i)]);
     };
     size_t firstGap = n;
     for (size_t i = 0; i < n && firstGap == n; ++i)
         if (!isCoast(i)) firstGap = i;
+    // A corner closer than kMinStepPx to the last one drawn adds nothing a stroke could show, but
+    // costs the stroker as much as any other; the end of a run is always drawn.
+    Point last{};
+    auto lineTo = [&](const Point& p, bool runEnds) {
+        if (!runEnds && std::fabs(p.lon - last.lon) < kMinStepPx && std::fabs(p.lat - last.lat) < kMinStepPx) return;
+        out.path->lineTo(p.lon, p.lat);
+        last = p;
+    };
     if (firstGap == n) {
         out.path->moveTo(screen[0].lon, screen[0].lat);
-        for (size_t i = 1; i < n; ++i) out.path->lineTo(screen[i].lon, screen[i].lat);
+        last = screen[0];
+        for (size_t i = 1; i < n; ++i) lineTo(screen[i], false);
         out.path->close();
         return;
     }
@@ -44,10 +54,11 @@ void appendCoastRing(const CoastOutput& out, const std::vector<Point>& screen, c
             penDown = false;
             continue;
         }
-        const Point& a = screen[i];
-        const Point& b = screen[i + 1 == n ? 0 : i + 1];
-        if (!penDown) out.path->moveTo(a.lon, a.lat);
-        out.path->lineTo(b.lon, b.lat);
+        if (!penDown) {
+            out.path->moveTo(screen[i].lon, screen[i].lat);
+            last = screen[i];
+        }
+        lineTo(screen[next(i)], !isCoast(next(i)));
         penDown = true;
     }
 }
