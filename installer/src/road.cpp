@@ -46,6 +46,9 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
   else throw fail("Unterstützt: --verify-payload oder --test-home <markierter Testordner>.");
 
   fs::path home = context.realHome;
+  // Without a home folder every installed path would be relative to the working folder.
+  if (mode == Mode::interactive && (home.empty() || !home.is_absolute()))
+    throw fail("Für diesen Benutzer ist kein Home-Ordner bekannt. Es wurden keine Dateien installiert.");
   if (mode == Mode::testing) {
     const std::string folder = standardisedPath(args[1]);
     home = folder;
@@ -126,8 +129,11 @@ int runInstaller(const std::vector<std::string>& args, RunContext& context) {
 bool TerminalPrompter::alert(const std::string& title, const std::string& body, bool installButton) {
   const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    // No terminal to ask: a question counts as declined, but a message still reaches the user.
-    if (!installButton) std::cerr << title << ": " << body << "\n" << std::flush;
+    // No terminal to ask: a question counts as declined, and the user learns that and why.
+    if (installButton)
+      std::cerr << title << ": Ohne Terminal ist keine Rückfrage möglich. Es wurden keine Dateien installiert.\n";
+    else std::cerr << title << ": " << body << "\n";
+    std::cerr << std::flush;
     return false;
   }
   std::string text = "\n" + title + "\n\n" + body + "\n\n";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../../fuzz/region/region_load_input.hpp"
+#include "../support/fuzz_corpus.hpp"
 
 namespace {
 
@@ -12,6 +13,10 @@ TEST(RegionFuzzSeeds, EachSeedLoadsOrFailsAsMarked) {
     SCOPED_TRACE(seed.name);
     EXPECT_EQ(ot::fuzz::loadPackageInput(seed.input.data(), seed.input.size()), seed.loads);
   }
+}
+
+TEST(RegionFuzzSeeds, CommittedCorpusLoadsOrFailsAsMarked) {
+  fuzztest::expectMarkedOutcomes("fuzz/region/corpus", ot::fuzz::loadPackageInput);
 }
 
 TEST(RegionFuzzSeeds, EveryCutOfASoundSeedFails) {

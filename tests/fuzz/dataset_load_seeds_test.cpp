@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../support/fuzz_corpus.hpp"
 #include "dataset_load_input.hpp"
 #include "ot/otd_samples.hpp"
 
@@ -12,6 +13,10 @@ TEST(DatasetLoadSeeds, EachSeedLoadsOrFailsAsMarked) {
         SCOPED_TRACE(seed.name);
         EXPECT_EQ(ot::fuzz::loadOtdInput(seed.bytes.data(), seed.bytes.size()), seed.loads);
     }
+}
+
+TEST(DatasetLoadSeeds, CommittedCorpusLoadsOrFailsAsMarked) {
+    fuzztest::expectMarkedOutcomes("fuzz/engine/corpus", ot::fuzz::loadOtdInput);
 }
 
 TEST(DatasetLoadSeeds, EveryPrefixOfASoundSeedIsHandled) {

@@ -54,11 +54,12 @@ TEST(TerminalPrompt, MessageIsDismissedWithEnter) {
   EXPECT_TRUE(prompter.alert("Fertig", "Alles gut", false));
 }
 
-TEST(TerminalPrompt, NoTerminalMeansDeclined) {
+TEST(TerminalPrompt, NoTerminalMeansDeclinedAndSaysSo) {
   installer::TerminalPrompter prompter("/nonexistent/tty");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(prompter.alert("Titel", "Text", true));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Titel: Ohne Terminal ist keine Rückfrage möglich. Es wurden keine Dateien installiert.\n");
 }
 
 TEST(TerminalPrompt, WithoutTerminalAMessageGoesToStandardError) {

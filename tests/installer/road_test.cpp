@@ -144,6 +144,8 @@ TEST_F(InstallerProgram, WithoutATerminalTheConfirmationCountsAsDeclined) {
   const auto result = run({});
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "Orbiterra 0.5.3 installieren: Ohne Terminal ist keine Rückfrage möglich. Es wurden "
+                                  "keine Dateien installiert.\n");
   EXPECT_TRUE(tmpIsEmpty());
 }
 
@@ -221,6 +223,26 @@ TEST_F(Road, ErrorsWithoutArgumentsGoToAnAlert) {
   EXPECT_EQ(prompter.shown[0].title, "Installation abgebrochen");
   EXPECT_NE(prompter.shown[0].body.find("product.json"), std::string::npos);
   EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Road, WithoutAnAbsoluteHomeFolderNothingIsInstalled) {
+  for (const char* home : {"", "OFX-home", "./home"}) {
+    SCOPED_TRACE(home);
+    prompter.shown.clear();
+    context.realHome = home;
+    const fs::path formerWorkingFolder = fs::current_path();
+    fs::current_path(dir.path());
+    const int status = installer::runInstaller({}, context);
+    fs::current_path(formerWorkingFolder);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Installation abgebrochen");
+    EXPECT_EQ(prompter.shown[0].body, "Für diesen Benutzer ist kein Home-Ordner bekannt. Es wurden keine Dateien "
+                                      "installiert.");
+    EXPECT_FALSE(fs::exists(dir / "OFX"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_TRUE(manager.runner.calls.empty());
+  }
 }
 
 TEST_F(Road, NoteWithoutAUserManagerGoesToStandardError) {

@@ -4,6 +4,7 @@
 
 #include "ot/imported_route.hpp"
 #include "ot/route_writer.hpp"
+#include "../support/fuzz_corpus.hpp"
 #include "route_load_input.hpp"
 
 namespace {
@@ -16,6 +17,10 @@ TEST(RouteLoadSeeds, EachSeedLoadsOrFailsAsMarked) {
         const std::vector<uint8_t> input = ot::fuzz::routePairInput(sample.route, sample.stations);
         EXPECT_EQ(ot::fuzz::loadRouteInput(input.data(), input.size()), sample.loads);
     }
+}
+
+TEST(RouteLoadSeeds, CommittedCorpusLoadsOrFailsAsMarked) {
+    fuzztest::expectMarkedOutcomes("fuzz/route/corpus", ot::fuzz::loadRouteInput);
 }
 
 TEST(RouteLoadSeeds, EveryPrefixOfASnapshotTextIsHandled) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -302,6 +304,33 @@ TEST_F(PlaceJob, CancelWithARuntimeThatIgnoresSigtermKillsItAfterTwoSeconds) {
   EXPECT_TRUE(tempEntries(h).empty());
   // After the child has been reaped a late forced kill signals nothing at all.
   EXPECT_FALSE(child->sendSignal(SIGKILL));
+}
+
+TEST_F(PlaceJob, CancelStopsWhatTheRuntimeStartedToo) {
+  // A child that dies of SIGTERM goes with the first signal; one that ignores it with the forced kill.
+  for (const char* runtimeMode : {"hang", "ignoreterm"}) {
+    SCOPED_TRACE(runtimeMode);
+    TempDir rec;
+    ScopedEnv mode("FAKE_RUNTIME_MODE", runtimeMode);
+    ScopedEnv recording("FAKE_RUNTIME_RECORD", rec.path());
+    ScopedEnv withChild("FAKE_RUNTIME_CHILD", "1");
+    h.app->download();
+    ASSERT_TRUE(waitForRecord(rec, "forked"));
+    const pid_t grandchild = static_cast<pid_t>(std::stol(readText(rec / "childpid")));
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, grandchild, 0));
+    ASSERT_GE(pidfd, 0);
+    pollfd ended{pidfd, POLLIN, 0};
+    EXPECT_EQ(poll(&ended, 1, 0), 0) << "the runtime's child runs before the cancel";
+    h.app->cancel();
+    if (std::string(runtimeMode) == "hang") {
+      EXPECT_EQ(poll(&ended, 1, 20000), 1) << "SIGTERM did not reach the runtime's child";
+    }
+    h.scheduler->fireAll();
+    ASSERT_TRUE(h.waitForJob());
+    EXPECT_EQ(poll(&ended, 1, 20000), 1) << "the runtime's child survived the cancel";
+    close(pidfd);
+    EXPECT_EQ(h.app->statusText(), "Import abgebrochen. Du kannst einen anderen Ort oder Umkreis wählen.");
+  }
 }
 
 TEST_F(PlaceJob, CancelAfterTheRuntimeFinishedStillCountsAsCancelled) {

@@ -54,7 +54,12 @@ class PhotonStandIn {
   }
   bool ok() const { return ok_; }
   int port() const { return port_; }
-  std::string request;
+  // The request as received; waits until the server thread has answered and ended, so the
+  // request is read only after that thread's last write to it.
+  const std::string& request() {
+    if (thread_.joinable()) thread_.join();
+    return request_;
+  }
 
  private:
   void serveOne() {
@@ -64,12 +69,12 @@ class PhotonStandIn {
     SSL_set_fd(ssl, connection);
     if (SSL_accept(ssl) == 1) {
       char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
+      while (request_.find("\r\n\r\n") == std::string::npos) {
         int n = SSL_read(ssl, buffer, sizeof buffer);
         if (n <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(n));
+        request_.append(buffer, static_cast<std::size_t>(n));
       }
-      std::string target = request.substr(4, request.find(' ', 4) - 4);
+      std::string target = request_.substr(4, request_.find(' ', 4) - 4);
       std::size_t q = target.find("?q=") + 3;
       std::string query = percentDecode(target.substr(q, target.find('&', q) - q));
       std::string body = answerOf({pointFeature(10, 53.5, {{"name", query}, {"street", target}})});
@@ -87,6 +92,7 @@ class PhotonStandIn {
   int port_ = 0;
   bool ok_ = false;
   std::thread thread_;
+  std::string request_;
 };
 
 }  // namespace
@@ -112,6 +118,6 @@ TEST(LoopbackGeocoder, RealCurlCarriesAQueryWithAmpersandPlusAndUmlaut) {
   ASSERT_EQ(h.app->results().size(), 1u);
   EXPECT_EQ(h.app->results()[0].name, "Bahnhof A&B + C ü");
   EXPECT_EQ(h.app->results()[0].feature["properties"]["street"], "/api/?q=Bahnhof%20A%26B%20%2B%20C%20%C3%BC&limit=8&lang=de");
-  EXPECT_NE(server.request.find("\r\nAccept: application/json\r\n"), std::string::npos);
-  EXPECT_NE(server.request.find("\r\nUser-Agent: Orbiterra-Ortsimport/0.5\r\n"), std::string::npos);
+  EXPECT_NE(server.request().find("\r\nAccept: application/json\r\n"), std::string::npos);
+  EXPECT_NE(server.request().find("\r\nUser-Agent: Orbiterra-Ortsimport/0.5\r\n"), std::string::npos);
 }

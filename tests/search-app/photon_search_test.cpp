@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <thread>
 
 #include "otsearch/photon_search.hpp"
+#include "otsearch/text.hpp"
 #include "support.hpp"
 
 namespace {
@@ -118,6 +120,42 @@ TEST(PhotonSearch, CancelDeliversNothingAndIsHarmlessTwice) {
   run.loop.runUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_TRUE(run.outcomes.empty());
   EXPECT_FALSE(search->finish({true, "late", {}}));
+}
+
+TEST(PhotonSearch, FinishedSearchIsFreedWhileItsWatchdogIsStillPending) {
+  SearchRun run;
+  writeText(run.dir / "out", "{}\n200");
+  ScopedEnv output("FAKE_CURL_OUTPUT", run.dir / "out");
+  auto search = run.start();
+  ASSERT_TRUE(run.wait());
+  std::weak_ptr<OTPhotonSearch> weak = search;
+  search.reset();
+  EXPECT_TRUE(weak.expired());
+  ASSERT_EQ(run.scheduler->delays().size(), 1u);
+  run.scheduler->fireAll();  // a watchdog that outlives its search does nothing
+  EXPECT_EQ(run.outcomes.size(), 1u);
+}
+
+TEST(PhotonSearch, DestroyingASearchEndsCurlAndItsReaderBeforeReturning) {
+  SearchRun run;
+  ScopedEnv hang("FAKE_CURL_HANG", "1");
+  std::atomic<int> translations{0};
+  OTSetTranslator([&translations](std::string_view key) {
+    ++translations;
+    return std::string(key);
+  });
+  auto search = run.start();
+  std::shared_ptr<OTChild> child = search->task();
+  ASSERT_TRUE(child);
+  search.reset();
+  // The reader has been joined: curl is reaped and nothing was translated or delivered after the end.
+  EXPECT_FALSE(child->isRunning());
+  EXPECT_EQ(child->waitForExit() & 0x7f, SIGKILL);
+  OTSetTranslator(nullptr);
+  EXPECT_EQ(translations.load(), 0);
+  run.scheduler->fireAll();
+  run.loop.drain();
+  EXPECT_TRUE(run.outcomes.empty());
 }
 
 TEST(TimerThread, RunsWorkAndSurvivesWorkThatDropsTheLastReference) {

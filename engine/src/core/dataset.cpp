@@ -77,6 +77,13 @@ bool checkHeader(const std::vector<uint8_t>& image, uint64_t fileSize, const std
     return true;
 }
 
+// An empty table has no storage: memcpy must not see its null pointer.
+template <typename Record>
+void copyTable(const uint8_t* from, size_t count, std::vector<Record>* to) {
+    to->resize(count);
+    if (count > 0) std::memcpy(to->data(), from, sizeof(Record) * count);
+}
+
 }  // namespace
 
 bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& filePath, Dataset* set, std::string* err) {
@@ -87,10 +94,8 @@ bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& file
 
     const uint8_t* bytes = image.data();
     set->decoded.reset();
-    set->records.resize(layout.recordCount);
-    std::memcpy(set->records.data(), bytes + otd::kHeaderSize, otd::kRecordSize * layout.recordCount);
-    set->rings.resize(layout.ringCount);
-    std::memcpy(set->rings.data(), bytes + layout.ringsAt, otd::kRingSize * layout.ringCount);
+    copyTable(bytes + otd::kHeaderSize, layout.recordCount, &set->records);
+    copyTable(bytes + layout.ringsAt, layout.ringCount, &set->rings);
     set->geometry.assign(bytes + layout.geometryAt, bytes + layout.stringsAt);
     set->strings.assign(bytes + layout.stringsAt, bytes + image.size());
     if (set->strings.empty() || set->strings.back() != '\0') set->strings.push_back('\0');

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "gfx/image_impl.hpp"
-#include "gfx/tsan_suppressions.hpp"
 #include "ot/font.hpp"
 #include "ot/gradient.hpp"
 #include "ot/path.hpp"

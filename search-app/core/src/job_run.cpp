@@ -82,6 +82,7 @@ std::shared_ptr<OTChild> OTImportApp::launchRuntime(std::vector<std::string> arg
   spec.stdoutFd = logFd;
   spec.stderrFd = logFd;
   spec.onExit = std::move(onExit);
+  spec.ownProcessGroup = true;  // cancelling stops what the runtime started, too
   return OTChild::spawn(std::move(spec), &error);
 }
 

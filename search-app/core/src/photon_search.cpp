@@ -88,13 +88,22 @@ void OTPhotonSearch::start(const std::string& url, Completion completion) {
     std::lock_guard lock(mutex_);
     task_ = child;
   }
-  auto self = shared_from_this();
-  std::thread([self, fd = fds[0], child] { self->read(fd, child); }).detach();
-  scheduler_->after(OTPhotonWatchdogDelay, [self, child] {
+  // The reader belongs to this object and is joined by its destructor; the watchdog holds it only
+  // weakly, so a finished search is freed at once and not when the timer fires.
+  reader_ = std::thread([this, fd = fds[0], child] { read(fd, child); });
+  scheduler_->after(OTPhotonWatchdogDelay, [weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self) return;
     if (self->finish({false, {}, OTLocal("Zeitlimit der Ortssuche erreicht. Bitte erneut versuchen.")})) {
-      child->sendSignal(SIGTERM);
+      if (auto child = self->task()) child->sendSignal(SIGTERM);
     }
   });
+}
+
+OTPhotonSearch::~OTPhotonSearch() {
+  // Nobody waits for this answer any more: end curl at once so the reader sees the end of its output.
+  stop(SIGKILL);
+  if (reader_.joinable()) reader_.join();
 }
 
 void OTPhotonSearch::read(int fd, std::shared_ptr<OTChild> child) {
@@ -118,6 +127,7 @@ void OTPhotonSearch::read(int fd, std::shared_ptr<OTChild> child) {
   if (!failure.empty()) child->sendSignal(SIGTERM);
   close(fd);
   child->waitForExit();
+  if (cancelled()) return;
   if (!failure.empty()) {
     finish({false, {}, failure});
     return;
@@ -140,7 +150,9 @@ bool OTPhotonSearch::finish(OTSearchOutcome outcome) {
   return true;
 }
 
-void OTPhotonSearch::cancel() {
+void OTPhotonSearch::cancel() { stop(SIGTERM); }
+
+void OTPhotonSearch::stop(int signal) {
   std::shared_ptr<OTChild> child;
   {
     std::lock_guard lock(mutex_);
@@ -148,7 +160,7 @@ void OTPhotonSearch::cancel() {
     completion_ = nullptr;
     child = task_;
   }
-  if (child) child->sendSignal(SIGTERM);
+  if (child) child->sendSignal(signal);
 }
 
 bool OTPhotonSearch::completed() const {

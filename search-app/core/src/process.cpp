@@ -118,7 +118,12 @@ std::shared_ptr<OTChild> OTChild::spawn(OTSpawnSpec spec, std::string* error) {
   sigfillset(&all);
   posix_spawnattr_setsigmask(&r.attributes, &none);
   posix_spawnattr_setsigdefault(&r.attributes, &all);
-  posix_spawnattr_setflags(&r.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (spec.ownProcessGroup) {
+    posix_spawnattr_setpgroup(&r.attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&r.attributes, flags);
 
   std::vector<char*> argv;
   argv.push_back(spec.path.data());
@@ -132,25 +137,37 @@ std::shared_ptr<OTChild> OTChild::spawn(OTSpawnSpec spec, std::string* error) {
   child->pid_ = pid;
   // The child cannot be reaped before the waiter runs, so the pidfd names exactly this process.
   child->pidfd_ = openPidfd(pid);
+  child->leadsGroup_ = spec.ownProcessGroup;
   child->onExit_ = std::move(spec.onExit);
-  std::thread([child] { child->reap(); }).detach();
+  std::thread([child] { child->watch(); }).detach();
   return child;
 }
 
 OTChild::~OTChild() {
+  // A signalled group that never got its forced kill: stop what is left before the id is freed.
+  if (ended_ && !reaped_) {
+    if (groupSignalled_ && !groupKilled_) kill(-pid_, SIGKILL);
+    reapLocked();
+  }
   if (pidfd_ >= 0) close(pidfd_);
 }
 
-void OTChild::reap() {
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0) {
+void OTChild::watch() {
+  // Notes the end without reaping, so the process id stays reserved until reapLocked().
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0) {
     if (errno != EINTR) break;
   }
+  int status = 0;
+  if (info.si_code == CLD_EXITED) status = (info.si_status & 0xff) << 8;
+  else if (info.si_code == CLD_KILLED) status = info.si_status & 0x7f;
+  else if (info.si_code == CLD_DUMPED) status = (info.si_status & 0x7f) | 0x80;
   std::function<void(const std::shared_ptr<OTChild>&, int)> handler;
   {
     std::lock_guard lock(mutex_);
-    reaped_ = true;
+    ended_ = true;
     waitStatus_ = status;
+    if (!groupSignalled_ || groupKilled_) reapLocked();
     handler = std::move(onExit_);
     onExit_ = nullptr;
   }
@@ -158,33 +175,46 @@ void OTChild::reap() {
   if (handler) handler(shared_from_this(), status);
 }
 
+void OTChild::reapLocked() {
+  while (waitpid(pid_, nullptr, 0) < 0) {
+    if (errno != EINTR) break;
+  }
+  reaped_ = true;
+}
+
 bool OTChild::isRunning() const {
   std::lock_guard lock(mutex_);
-  return !reaped_;
+  return !ended_;
 }
 
 bool OTChild::sendSignal(int signal) {
   std::lock_guard lock(mutex_);
-  if (reaped_ || pidfd_ < 0) return false;
-  return sendThroughPidfd(pidfd_, signal) == 0;
+  if (reaped_) return false;
+  if (!leadsGroup_) return !ended_ && pidfd_ >= 0 && sendThroughPidfd(pidfd_, signal) == 0;
+  // The unreaped leader holds the group id, so this cannot reach a stranger's group.
+  groupSignalled_ = true;
+  const bool sent = kill(-pid_, signal) == 0;
+  if (signal == SIGKILL) {
+    groupKilled_ = true;
+    if (ended_) reapLocked();
+  }
+  return sent;
 }
 
 int OTChild::waitForExit() {
   std::unique_lock lock(mutex_);
-  exited_.wait(lock, [this] { return reaped_; });
+  exited_.wait(lock, [this] { return ended_; });
   return waitStatus_;
 }
 
 int OTChild::exitCode() const {
   std::lock_guard lock(mutex_);
-  if (!reaped_ || !WIFEXITED(waitStatus_)) return -1;
+  if (!ended_ || !WIFEXITED(waitStatus_)) return -1;
   return WEXITSTATUS(waitStatus_);
 }
 
 void OTStopOwnedTask(const std::shared_ptr<OTChild>& child, OTScheduler& scheduler) {
   if (!child) return;
-  if (child->isRunning()) child->sendSignal(SIGTERM);
-  scheduler.after(OTForcedKillDelay, [child] {
-    if (child->isRunning() && child->pid() > 0) child->sendSignal(SIGKILL);
-  });
+  child->sendSignal(SIGTERM);
+  scheduler.after(OTForcedKillDelay, [child] { child->sendSignal(SIGKILL); });
 }

@@ -5,6 +5,8 @@
 //   FAKE_RUNTIME_MODE    success (default), missing, nomap, log, hang, ignoreterm, slow, crash,
 //                        termfinish (waits for SIGTERM, then writes the whole package and exits 0)
 //   FAKE_RUNTIME_LOG     for "log": file whose bytes are printed before exiting with FAKE_RUNTIME_EXIT
+//   FAKE_RUNTIME_CHILD   when set, starts a child that waits for a signal (with the runtime's signal
+//                        dispositions) and records its pid in "childpid", then marks "forked"
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
@@ -111,6 +113,16 @@ int main(int argc, char** argv) {
     signal(SIGTERM, SIG_IGN);
     // Tells the test that SIGTERM can no longer end this process.
     if (const char* dir = std::getenv("FAKE_RUNTIME_RECORD")) writeAll(fs::path(dir) / "ignoring", "1");
+  }
+  if (std::getenv("FAKE_RUNTIME_CHILD")) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (;;) pause();
+    }
+    if (const char* dir = std::getenv("FAKE_RUNTIME_RECORD")) {
+      writeAll(fs::path(dir) / "childpid", std::to_string(child));
+      writeAll(fs::path(dir) / "forked", "1");
+    }
   }
   if (mode == "termfinish") {
     // SIGTERM stays blocked except inside sigsuspend, so it cannot slip in before the wait.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "otsearch/process.hpp"
@@ -35,6 +36,10 @@ class OTPhotonSearch : public std::enable_shared_from_this<OTPhotonSearch> {
   using Completion = std::function<void(const OTSearchOutcome&)>;
 
   OTPhotonSearch(std::string curlPath, OTPostMain postMain, std::shared_ptr<OTScheduler> scheduler);
+  // Ends curl and waits for the reader thread: no thread outlives the search.
+  ~OTPhotonSearch();
+  OTPhotonSearch(const OTPhotonSearch&) = delete;
+  OTPhotonSearch& operator=(const OTPhotonSearch&) = delete;
 
   // Main thread, once: checks the URL, starts curl and returns at once; every outcome arrives
   // through the completion.
@@ -50,6 +55,8 @@ class OTPhotonSearch : public std::enable_shared_from_this<OTPhotonSearch> {
 
  private:
   void read(int fd, std::shared_ptr<OTChild> child);
+  // Marks the search cancelled and sends curl the signal.
+  void stop(int signal);
 
   std::string curlPath_;
   OTPostMain postMain_;
@@ -59,4 +66,5 @@ class OTPhotonSearch : public std::enable_shared_from_this<OTPhotonSearch> {
   bool cancelled_ = false;
   std::shared_ptr<OTChild> task_;
   Completion completion_;
+  std::thread reader_;
 };

@@ -38,13 +38,18 @@ struct OTSpawnSpec {
   std::string workDir;             // empty: the caller's
   int stdoutFd = -1;               // -1: the null device
   int stderrFd = -1;               // -1: the null device
+  // The child leads a process group of its own, and signals reach everything it started in it.
+  bool ownProcessGroup = false;
   // Runs once on the waiter thread after the child has been reaped, with the child and its wait status.
   std::function<void(const std::shared_ptr<class OTChild>& child, int waitStatus)> onExit;
 };
 
 // A running or finished child. It is started with no inherited descriptor but 0, 1 and 2, an empty
 // signal mask and default signal dispositions. Signals go through a pidfd, so a reaped child's
-// reused process id is never hit. A waiter thread reaps it; the waiter holds the object until then.
+// reused process id is never hit. A waiter thread notes its end and reaps it; the waiter holds the
+// object until then. A group leader that was signalled stays unreaped after its end until SIGKILL
+// has gone to its group (or the object is destroyed): its reserved id keeps the group id from
+// being reused while what it left behind may still need stopping.
 class OTChild : public std::enable_shared_from_this<OTChild> {
  public:
   // Starts the child; on failure returns null and sets `error` to the system's description.
@@ -56,7 +61,8 @@ class OTChild : public std::enable_shared_from_this<OTChild> {
 
   pid_t pid() const { return pid_; }
   bool isRunning() const;
-  // Sends a signal while the child has not been reaped; false when it is gone or sending failed.
+  // Sends a signal to the child, or to its whole group when it leads one, while the child has not
+  // been reaped; false when it is gone or sending failed.
   bool sendSignal(int signal);
   // Blocks until the child has been reaped; returns its wait status.
   int waitForExit();
@@ -65,18 +71,23 @@ class OTChild : public std::enable_shared_from_this<OTChild> {
 
  private:
   OTChild() = default;
-  void reap();
+  void watch();
+  void reapLocked();
 
   pid_t pid_ = -1;
   int pidfd_ = -1;
+  bool leadsGroup_ = false;
   mutable std::mutex mutex_;
   std::condition_variable exited_;
+  bool ended_ = false;
   bool reaped_ = false;
+  bool groupSignalled_ = false;
+  bool groupKilled_ = false;
   int waitStatus_ = 0;
   std::function<void(const std::shared_ptr<OTChild>&, int)> onExit_;
 };
 
-// Asks the child to end (SIGTERM) and kills it (SIGKILL) 2 seconds later if it still runs.
+// Asks the child (and its group) to end with SIGTERM and sends SIGKILL 2 seconds later.
 void OTStopOwnedTask(const std::shared_ptr<OTChild>& child, OTScheduler& scheduler);
 
 inline constexpr std::chrono::milliseconds OTForcedKillDelay{2000};
