@@ -1,8 +1,11 @@
-// Time per frame of the world map on the committed world data, for every detail level and
-// projection at 1920 x 1080 and 3840 x 2160. ORBITERRA_RESOURCES in the environment points
-// elsewhere than the source tree's resources folder.
+// Time per frame of the world map on the committed world data: countries, lakes, 1.2 px borders
+// and one highlighted country, for every detail level on the whole flat world at 1920 x 1080 and
+// 3840 x 2160 and on a globe of radius 519 px centred on 10 E, 50 N; then two frames whose cost
+// should follow what is visible (a 96 x 54 frame, and a flat view at scale 8 over Europe).
+// ORBITERRA_RESOURCES in the environment points elsewhere than the source tree's resources folder.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <map>
@@ -42,23 +45,73 @@ const World& world(int level) {
     return *slot;
 }
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+enum Frame { kFlat1080, kFlat2160, kGlobe1080, kTiny, kEurope };
+
+ot::View viewFor(Frame frame) {
+    ot::View view;
+    view.width = 1920;
+    view.height = 1080;
+    switch (frame) {
+        case kFlat2160:
+            view.width = 3840;
+            view.height = 2160;
+            break;
+        case kGlobe1080:
+            // A radius of 519 px; scale 1 is 0.45 x 1080 = 486 px.
+            view.projection = ot::kProjectionGlobe;
+            view.scale = 519.0 / 486.0;
+            view.lon = 10;
+            view.lat = 50;
+            break;
+        case kTiny:
+            view.width = 96;
+            view.height = 54;
+            break;
+        case kEurope:
+            view.scale = 8;
+            view.lon = 10;
+            view.lat = 50;
+            break;
+        case kFlat1080:
+            break;
+    }
+    return view;
+}
+
+const char* frameName(Frame frame) {
+    switch (frame) {
+        case kFlat1080:
+            return "flat 1920x1080";
+        case kFlat2160:
+            return "flat 3840x2160";
+        case kGlobe1080:
+            return "globe 1920x1080";
+        case kTiny:
+            return "flat 96x54";
+        case kEurope:
+            return "flat 1920x1080 scale 8 Europe";
+    }
+    return "";
+}
+
 void renderWorld(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    const int projection = static_cast<int>(state.range(1));
-    const int height = static_cast<int>(state.range(2));
+    const Frame frame = static_cast<Frame>(state.range(1));
     const World& data = world(level);
     if (data.land.records.empty()) {
         state.SkipWithError(("world data missing: " + data.error).c_str());
         return;
     }
-    ot::View view;
-    view.projection = projection;
-    view.lon = 10;
-    view.lat = projection == ot::kProjectionGlobe ? 30 : 0;
-    view.width = height * 16 / 9;
-    view.height = height;
+    const ot::View view = viewFor(frame);
     ot::MapStyle style;
     style.drawBorders = true;
+    style.markCountry = "Germany";
     ot::MapLayers layers;
     if (!data.lakes.records.empty()) layers.lakes = &data.lakes;
     if (!data.borders.records.empty()) layers.borders = &data.borders;
@@ -71,19 +124,24 @@ void renderWorld(benchmark::State& state) {
         state.SkipWithError(("frame not drawn: " + err).c_str());
         return;
     }
+    const long faultsBefore = minorFaults();
     for (auto _ : state) {
         ot::renderMap(image, data.land, view, style, &stats, &err, layers);
         benchmark::DoNotOptimize(image.row(0));
     }
+    const long faults = minorFaults() - faultsBefore;
     state.counters["countries"] = stats.countries;
     state.counters["points"] = stats.points;
-    state.SetLabel(std::to_string(level) + "m " + (projection == 2 ? "globe" : projection == 1 ? "mercator" : "equirect") +
-                   " " + std::to_string(view.width) + "x" + std::to_string(height));
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+    state.SetLabel(std::to_string(level) + "m " + frameName(frame));
 }
 
 BENCHMARK(renderWorld)
-    ->ArgsProduct({{110, 50, 10}, {0, 1, 2}, {1080, 2160}})
-    ->ArgNames({"level", "projection", "height"})
+    ->ArgsProduct({{110, 50, 10}, {kFlat1080, kFlat2160, kGlobe1080}})
+    ->Args({10, kTiny})
+    ->Args({10, kEurope})
+    ->ArgNames({"level", "frame"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -290,6 +290,54 @@ TEST(GfxContext, Dashes) {
   EXPECT_EQ(image.pixelAt(9, 5), kRed);
 }
 
+// A square from (x0, y0) to (x1, y1) with `steps` points on every side, clockwise or not.
+void addDenseSquare(Path* path, double x0, double y0, double x1, double y1, int steps, bool clockwise) {
+    const Vec2 cw[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const Vec2 ccw[] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    const Vec2* corners = clockwise ? cw : ccw;
+    path->moveTo(x0, y0);
+    for (int side = 0; side < 4; ++side) {
+        const Vec2 from = corners[side];
+        const Vec2 to = corners[(side + 1) % 4];
+        for (int i = 1; i <= steps; ++i)
+            path->lineTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    }
+    path->close();
+}
+
+TEST(GfxContext, PathsOfManyCommandsFillLikeAnyOther) {
+    // An outer square with a hole wound the other way, tens of thousands of commands in all, and
+    // a field of small squares across every row: every pixel is covered or not, nothing between.
+    Path path;
+    addDenseSquare(&path, 10, 10, 190, 190, 4000, true);
+    addDenseSquare(&path, 50, 50, 150, 150, 4000, false);
+    for (int y = 192; y < 200; y += 4) {
+        for (int x = 0; x < 200; x += 4) path.addRect(x, y, 2, 2);
+    }
+    ASSERT_GT(path.commandCount(), 32000u);
+    for (const CompOp op : {CompOp::SrcOver, CompOp::Plus}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        Image image(200, 200);
+        Context ctx(image);
+        ctx.setCompOp(op);
+        ctx.fillPath(path, 0xFFFFFFFFu);
+        ctx.end();
+        int covered = 0;
+        int partial = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const uint32_t a = image.pixelAt(x, y) >> 24;
+                covered += a == 255;
+                partial += a != 0 && a != 255;
+            }
+        }
+        EXPECT_EQ(partial, 0);
+        EXPECT_EQ(covered, 180 * 180 - 100 * 100 + 2 * 50 * 4);
+        EXPECT_EQ(image.pixelAt(100, 100) >> 24, 0u);
+        EXPECT_EQ(image.pixelAt(30, 100) >> 24, 255u);
+    }
+}
+
 TEST(GfxContext, EmptyImageDrawsNothing) {
   Image empty;
   Context ctx(empty);

@@ -116,7 +116,9 @@ TEST(RingPath, GlobeHiddenPartsRunAlongTheRimOrBreakTheLine) {
         EXPECT_LE(r, projector.globeRadius + 1e-6);
         onRim += std::fabs(r - projector.globeRadius) < 1e-6;
     }
-    EXPECT_GE(onRim, 6);
+    // The six hidden equator points (95..120 degrees) all fall on one rim point and merge there;
+    // (120, 20) falls on another.
+    EXPECT_EQ(onRim, 2);
 
     const Built hiddenBuilt = build(set, 2, v);
     EXPECT_EQ(hiddenBuilt.rings, 0);
@@ -136,6 +138,120 @@ TEST(RingPath, TwoPointLinesAreDrawnTwoPointShapesAreNot) {
     const Built shape = build(set, 1, view(kProjectionEquirectangular, 0, 1));
     EXPECT_EQ(shape.rings, 0);
     EXPECT_TRUE(shape.path.isEmpty());
+}
+
+TEST(RingPath, CopiesThatOnlyTouchTheFrameEdgeAreLeftOut) {
+    // Rings ending exactly at 180 degrees: seen from 0 degrees at scale 1 their copies a turn
+    // away would start exactly at the frame's edge.
+    const Dataset set = test::loadItems({test::country("West", "", "", "", "", "", {test::box(-180, -80, -170, -70)}),
+                                         test::country("Ost", "", "", "", "", "", {test::box(170, 60, 180, 70)})});
+    for (int record : {0, 1}) {
+        SCOPED_TRACE(record);
+        const Built b = build(set, record, view(kProjectionEquirectangular, 0, 1));
+        EXPECT_EQ(b.rings, 1);
+        EXPECT_EQ(b.points, 4);
+        EXPECT_EQ(countCommands(b.path, PathCommand::Close), 1);
+    }
+}
+
+TEST(RingPath, PointsCloserThanAPixelMerge) {
+    // A 10 x 10 degree square whose sides carry a point every 0.01 degrees, on a map of one pixel
+    // per degree: the path keeps far fewer points, and its corners stay where they are.
+    std::vector<Point> ring;
+    auto side = [&ring](double lon0, double lat0, double lon1, double lat1) {
+        for (int i = 0; i < 1000; ++i)
+            ring.push_back({lon0 + (lon1 - lon0) * i / 1000.0, lat0 + (lat1 - lat0) * i / 1000.0});
+    };
+    side(0, 0, 10, 0);
+    side(10, 0, 10, 10);
+    side(10, 10, 0, 10);
+    side(0, 10, 0, 0);
+    const Dataset set = test::loadItems({test::country("Dicht", "", "", "", "", "", {OtdRing{ring, 0, 0}})});
+    const Built b = build(set, 0, view(kProjectionEquirectangular, 0, 1));
+    EXPECT_EQ(b.points, 4000);
+    EXPECT_LT(b.path.commandCount(), 200u);
+    EXPECT_GT(b.path.commandCount(), 20u);
+    const Box box = *b.path.boundingBox();
+    EXPECT_NEAR(box.x0, 180, 1e-6);
+    EXPECT_NEAR(box.x1, 190, 1e-6);
+    EXPECT_NEAR(box.y0, 80, 1e-6);
+    EXPECT_NEAR(box.y1, 90, 1e-6);
+
+    // The filled square covers the same pixels as the exact one, inside and outside.
+    Image image(360, 180);
+    Context ctx(image);
+    ctx.fillPath(b.path, 0xFFFFFFFFu);
+    ctx.end();
+    EXPECT_EQ(image.pixelAt(185, 85) >> 24, 255u);
+    EXPECT_EQ(image.pixelAt(181, 81) >> 24, 255u);
+    EXPECT_EQ(image.pixelAt(178, 85) >> 24, 0u);
+    EXPECT_EQ(image.pixelAt(185, 92) >> 24, 0u);
+}
+
+TEST(RingPath, ThumbnailsProjectAThinnedRing) {
+    // A 20 x 20 degree square with a point every 0.01 degrees on its sides: on a map of ten
+    // degrees per pixel no two of those points are apart by even a tenth of a pixel, so far fewer
+    // are projected at all; on a map of one pixel per degree every one is.
+    std::vector<Point> ring;
+    const Point corners[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
+    for (int side = 0; side < 4; ++side) {
+        for (int i = 0; i < 2000; ++i) {
+            const double t = i / 2000.0;
+            ring.push_back({corners[side].lon + (corners[side + 1].lon - corners[side].lon) * t,
+                            corners[side].lat + (corners[side + 1].lat - corners[side].lat) * t});
+        }
+    }
+    const Dataset set = test::loadItems({test::country("Dicht", "", "", "", "", "", {OtdRing{ring, 0, 0}})});
+    EXPECT_EQ(build(set, 0, view(kProjectionEquirectangular, 0, 1)).points, 8000);
+    const Built thumb = build(set, 0, view(kProjectionEquirectangular, 0, 1, 36, 18));
+    EXPECT_EQ(thumb.rings, 1);
+    EXPECT_LT(thumb.points, 400);
+    const Box box = *thumb.path.boundingBox();
+    EXPECT_NEAR(box.x0, 18.0, 0.05);
+    EXPECT_NEAR(box.x1, 20.0, 0.05);
+    EXPECT_NEAR(box.y0, 7.0, 0.05);
+    EXPECT_NEAR(box.y1, 9.0, 0.05);
+}
+
+TEST(RingPath, ZoomedViewsProjectOnlyRecordsNearTheFrame) {
+    // A flat view at scale 8 over 10 E, 50 N and a globe at scale 8 over the same place: a ring
+    // in Europe is drawn, rings in South America and beside the frame are not even projected.
+    const Dataset set = test::loadItems({test::country("Nah", "", "", "", "", "", {test::box(8, 48, 12, 52)}),
+                                         test::country("Fern", "", "", "", "", "", {test::box(-60, -20, -50, -10)}),
+                                         test::country("Daneben", "", "", "", "", "", {test::box(60, 48, 64, 52)})});
+    for (int32_t projection : {kProjectionEquirectangular, kProjectionMercator, kProjectionGlobe}) {
+        SCOPED_TRACE(projection);
+        View v = view(projection, 10, 8, 1920, 1080);
+        v.lat = 50;
+        EXPECT_EQ(build(set, 0, v).points, 4);
+        for (int far : {1, 2}) {
+            const Built b = build(set, far, v);
+            EXPECT_EQ(b.points, 0);
+            EXPECT_EQ(b.rings, 0);
+            EXPECT_TRUE(b.path.isEmpty());
+        }
+    }
+}
+
+TEST(RingPath, ReloadedSetDrawsItsNewRings) {
+    // The decoded rings are kept with the set; loading another file into it replaces them.
+    test::TempFolder tmp;
+    const std::string file = tmp.file("eins.otd");
+    auto write = [&file](double lon) {
+        OtdWriter writer(1000000, 110);
+        writer.add(test::country("Land", "", "", "", "", "", {test::box(lon, 0, lon + 10, 10)}));
+        std::string err;
+        ASSERT_TRUE(writer.writeFile(file, &err)) << err;
+    };
+    Dataset set;
+    for (double lon : {0.0, 40.0}) {
+        SCOPED_TRACE(lon);
+        write(lon);
+        ASSERT_TRUE(set.load(file));
+        const Built b = build(set, 0, view(kProjectionEquirectangular, 0, 1));
+        ASSERT_FALSE(b.path.isEmpty());
+        EXPECT_NEAR(b.path.boundingBox()->x0, 180 + lon, 1e-6);
+    }
 }
 
 uint32_t glowAt(double radius, double strength, int x, int y, const Path& path) {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,25 @@ constexpr size_t kStringBytesOffset = 28;
 constexpr size_t kQuantizationOffset = 32;
 }  // namespace otd
 
+struct DecodedRings;
+struct Dataset;
+
+// Holds a data set's rings once decoded, built by the first drawing call that needs them and then
+// shared read-only by every thread. A copy starts empty and decodes its own set.
+class DecodedRingsSlot {
+public:
+    DecodedRingsSlot() = default;
+    DecodedRingsSlot(const DecodedRingsSlot&) {}
+    DecodedRingsSlot& operator=(const DecodedRingsSlot&);
+    // The decoded rings of `set`, decoded anew when its geometry or ring table changed since.
+    std::shared_ptr<const DecodedRings> get(const Dataset& set) const;
+    void reset();
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::shared_ptr<const DecodedRings> rings_;
+};
+
 struct Dataset {
     std::vector<uint8_t> geometry;
     std::vector<char> strings;  // ends with a NUL byte after a successful load
@@ -94,6 +115,7 @@ struct Dataset {
     int32_t level = 0;
     int32_t quantization = 1;
     uint64_t points = 0;
+    DecodedRingsSlot decoded;
 
     // Reads and checks one file. On failure the four vectors are emptied, *err (if given) receives
     // a German message naming the file, and path, level, quantization and points keep their values.

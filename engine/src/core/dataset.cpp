@@ -21,6 +21,7 @@ namespace {
 
 // Empties the set as every failed load does and reports `message`.
 bool failLoad(Dataset* set, std::string* err, const std::string& message) {
+    set->decoded.reset();
     set->geometry.clear();
     set->strings.clear();
     set->records.clear();
@@ -92,6 +93,7 @@ bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& file
     const otd::Layout layout = otd::readLayout(image);
 
     const uint8_t* bytes = image.data();
+    set->decoded.reset();
     copyTable(bytes + otd::kHeaderSize, layout.recordCount, &set->records);
     copyTable(bytes + layout.ringsAt, layout.ringCount, &set->rings);
     set->geometry.assign(bytes + layout.geometryAt, bytes + layout.stringsAt);

@@ -27,6 +27,9 @@ struct LandPaths {
 // The whole land, moved by the shadow offset, blurred and laid under the land, inside the map's area.
 void drawLandShadow(Context& ctx, const Path& land, const Projector& projector, const MapStyle& style, double s);
 
+// Whether the style's land style draws from all land as one path.
+bool landStyleNeedsWhole(const MapStyle& style);
+
 // The land in the style's land style (flat, shaded, dots, night lights, mesh or raised).
 void drawLand(Context& ctx, const LandPaths& paths, const Dataset& land, const Projector& projector,
               const MapStyle& style, const CountrySelection& selection, std::vector<Point>* scratch);

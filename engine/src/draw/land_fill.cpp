@@ -49,6 +49,10 @@ void drawShaded(Context& ctx, const Dataset& land, const Projector& projector, c
 
 }  // namespace
 
+bool landStyleNeedsWhole(const MapStyle& style) {
+    return style.landStyle == kDots || style.landStyle == kNightLights || style.landStyle == kRaised;
+}
+
 void drawLand(Context& ctx, const LandPaths& paths, const Dataset& land, const Projector& projector,
               const MapStyle& style, const CountrySelection& selection, std::vector<Point>* scratch) {
     const View& view = projector.view;

@@ -1,5 +1,6 @@
 #include "ot/render.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -37,11 +38,44 @@ struct ColouredCountry {
 
 bool hasRecords(const Dataset* set) { return set != nullptr && !set->records.empty(); }
 
+// Paths and buffers of one thread's frames, kept so that the next frame reuses their memory.
+struct FrameBuffers {
+    std::vector<Point> scratch;
+    Path plain;
+    Path highlight;
+    Path whole;
+    Path lakes;
+    Path borders;
+};
+
+FrameBuffers& frameBuffers() {
+    thread_local FrameBuffers buffers;
+    buffers.plain.clear();
+    buffers.highlight.clear();
+    buffers.whole.clear();
+    buffers.lakes.clear();
+    buffers.borders.clear();
+    return buffers;
+}
+
 // Appends every record of a layer into one path; returns the rings drawn.
-int32_t appendLayer(Path* path, const Dataset& layer, const Projector& projector, std::vector<Point>* scratch) {
+int32_t appendLayer(Path* path, const Dataset& layer, const Projector& projector, std::vector<Point>* scratch,
+                    double reachPx) {
     int32_t rings = 0;
-    for (const CountryRecord& record : layer.records) appendCountry(path, layer, record, projector, scratch, &rings);
+    for (const CountryRecord& record : layer.records)
+        appendCountry(path, layer, record, projector, scratch, &rings, reachPx);
     return rings;
+}
+
+// How far outside the frame land can still show through the effects drawn from its paths.
+double landReachPx(const MapStyle& style, double s) {
+    double reach = 0.0;
+    if (style.landShadow)
+        reach = std::max(reach, std::hypot(style.shadowOffsetX, style.shadowOffsetY) + 3.0 * style.shadowSize);
+    if (style.markGlow) reach = std::max(reach, 3.0 * style.glowSize);
+    if (drawsCoastOutline(style)) reach = std::max(reach, coastOutlineReach(style, s) / s);
+    if (landStyleNeedsWhole(style)) reach = std::max(reach, style.extrudeHeight);
+    return 1.0 + s * reach;
 }
 
 void drawBackground(Context& ctx, const Projector& projector, const MapStyle& style) {
@@ -76,22 +110,23 @@ void drawHighlightGlow(Context& ctx, const Path& highlight, const MapStyle& styl
 }
 
 void drawLakes(Context& ctx, const MapLayers& layers, const Projector& projector, const MapStyle& style,
-               std::vector<Point>* scratch, RenderStats* counts) {
+               FrameBuffers* buffers, RenderStats* counts) {
     if (!style.drawLakes || !hasRecords(layers.lakes)) return;
-    Path lakes;
-    counts->rings += appendLayer(&lakes, *layers.lakes, projector, scratch);
+    Path& lakes = buffers->lakes;
+    counts->rings += appendLayer(&lakes, *layers.lakes, projector, &buffers->scratch, 1.0);
     if (lakes.isEmpty()) return;
     ctx.setFillStyle(style.lakesUseWaterColour ? style.waterColour : style.lakeColour);
     ctx.fillPath(lakes);
 }
 
 void drawBorders(Context& ctx, const Image& target, const MapLayers& layers, const Projector& projector,
-                 const MapStyle& style, double s, std::vector<Point>* scratch, RenderStats* counts) {
+                 const MapStyle& style, double s, FrameBuffers* buffers, RenderStats* counts) {
     if (!style.drawBorders || !hasRecords(layers.borders)) return;
-    Path borders;
-    counts->rings += appendLayer(&borders, *layers.borders, projector, scratch);
-    if (borders.isEmpty()) return;
     const double w = s * style.borderWidth;
+    const double reach = 1.0 + w / 2.0 + (style.borderGlow ? 3.0 * s * style.borderGlowSize : 0.0);
+    Path& borders = buffers->borders;
+    counts->rings += appendLayer(&borders, *layers.borders, projector, &buffers->scratch, reach);
+    if (borders.isEmpty()) return;
     if (style.borderGlow)
         addGlow(ctx, borders, target, style.borderColour, s * style.borderGlowSize, style.borderGlowGain, w);
     ctx.setStrokeWidth(w);
@@ -128,8 +163,10 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     RenderStats counts;
 
     std::optional<Context> ctx(std::in_place, target);
-    ctx->setCompOp(CompOp::SrcCopy);
-    ctx->clearAll();
+    // An opaque sea on a flat map covers every pixel: clearing first would only be painted over.
+    const bool seaCoversFrame =
+        style.fillWater && style.waterColour.a >= 1.0 && view.projection != kProjectionGlobe;
+    if (!seaCoversFrame) ctx->clearAll();
     ctx->setCompOp(CompOp::SrcOver);
     ctx->setFillRule(FillRule::NonZero);
 
@@ -141,12 +178,14 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     counts.unresolved = selection.unresolved;
 
     // Sort every record into the path it is drawn with: all plain countries share one path.
-    std::vector<Point> scratch;
+    FrameBuffers& buffers = frameBuffers();
+    std::vector<Point>& scratch = buffers.scratch;
     scratch.reserve(kScratchPoints);
     std::vector<char> highlighted(land.records.size(), 0);
     for (int i : selection.highlights) highlighted[static_cast<size_t>(i)] = 1;
-    Path plain;
-    Path highlight;
+    Path& plain = buffers.plain;
+    Path& highlight = buffers.highlight;
+    const double landReach = landReachPx(style, s);
     std::vector<ColouredCountry> coloured;
     Path coast;
     const std::optional<CoastOutput> coastOut = coastOutputFor(&coast, style, s, width, height);
@@ -163,16 +202,19 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
             into = &coloured.back().path;
         }
         const int32_t ringsBefore = counts.rings;
-        counts.points +=
-            appendCountry(into, land, record, projector, &scratch, &counts.rings, coastOut ? &*coastOut : nullptr);
+        counts.points += appendCountry(into, land, record, projector, &scratch, &counts.rings, landReach,
+                                       coastOut ? &*coastOut : nullptr);
         const bool drawn = counts.rings > ringsBefore;
         if (drawn) ++counts.countries;
         if (!drawn && into != &plain && into != &highlight) coloured.pop_back();
     }
-    Path whole;
-    whole.addPath(plain);
-    whole.addPath(highlight);
-    for (const ColouredCountry& c : coloured) whole.addPath(c.path);
+    // All land in one path, only for the steps that treat it as one.
+    Path& whole = buffers.whole;
+    if (style.landShadow || style.landOutline || landStyleNeedsWhole(style)) {
+        whole.addPath(plain);
+        whole.addPath(highlight);
+        for (const ColouredCountry& c : coloured) whole.addPath(c.path);
+    }
 
     const bool gridAbove = style.gridAboveLand || style.gridMode == 2;
     if (!gridAbove) drawGrid(*ctx, projector, view, style);
@@ -196,8 +238,8 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
         ctx->fillPath(highlight);
     }
     drawCoastOutline(*ctx, LandEdges{&whole, &coast}, projector, style, s);
-    drawLakes(*ctx, layers, projector, style, &scratch, &counts);
-    drawBorders(*ctx, target, layers, projector, style, s, &scratch, &counts);
+    drawLakes(*ctx, layers, projector, style, &buffers, &counts);
+    drawBorders(*ctx, target, layers, projector, style, s, &buffers, &counts);
     if (gridAbove) drawGrid(*ctx, projector, view, style);
 
     if (style.depthBlur && projector.tilted && style.depthBlurAmount > 0.0) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
+#include "core/decoded_rings.hpp"
 #include "draw/coast_path.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
@@ -13,121 +15,274 @@ namespace ot {
 
 namespace {
 
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+// Points nearer than this to the last point drawn add nothing a pixel can show.
+constexpr double kMergePx = 0.25;
+constexpr double kMercatorMaxLat = 85.0511287798;
+
 // Per-thread buffers for the coast: screen positions of a flat copy and the marks of a ring.
 thread_local std::vector<Point> tCoastScreen;
 thread_local std::vector<uint8_t> tCoastMarks;
 
-// Continues a line through visible points; a hidden point (NaN) ends it, the next visible one
-// starts a new figure.
-void appendBrokenLine(Path* path, const std::vector<Point>& screen) {
-    bool penDown = false;
-    for (const Point& p : screen) {
-        if (std::isnan(p.lon)) {
-            penDown = false;
-        } else if (penDown) {
-            path->lineTo(p.lon, p.lat);
-        } else {
-            path->moveTo(p.lon, p.lat);
-            penDown = true;
+// Feeds screen points to a path, merging runs of points that stay within kMergePx of the last one
+// drawn; the last of such a run is still drawn before the figure ends, so ends stay where they are.
+class PointMerger {
+public:
+    explicit PointMerger(Path* path) : path_(path) {}
+
+    void add(double x, double y) {
+        if (!penDown_) {
+            path_->moveTo(x, y);
+            penDown_ = true;
+            lastX_ = x;
+            lastY_ = y;
+            pending_ = false;
+            return;
+        }
+        const double dx = x - lastX_;
+        const double dy = y - lastY_;
+        if (dx * dx + dy * dy < kMergePx * kMergePx) {
+            pending_ = true;
+            pendingX_ = x;
+            pendingY_ = y;
+            return;
+        }
+        path_->lineTo(x, y);
+        lastX_ = x;
+        lastY_ = y;
+        pending_ = false;
+    }
+
+    // Ends the figure open; the next point starts a new one.
+    void lift() {
+        if (pending_) path_->lineTo(pendingX_, pendingY_);
+        pending_ = false;
+        penDown_ = false;
+    }
+
+    void close() {
+        lift();
+        path_->close();
+    }
+
+private:
+    Path* path_;
+    bool penDown_ = false;
+    bool pending_ = false;
+    double lastX_ = 0.0;
+    double lastY_ = 0.0;
+    double pendingX_ = 0.0;
+    double pendingY_ = 0.0;
+};
+
+// The part of the screen a layer can show anything in: the frame grown by how far its strokes and
+// effects reach. Whatever lies wholly outside is neither projected nor drawn.
+class FrameWindow {
+public:
+    FrameWindow(const Projector& projector, double reachPx) : projector_(projector) {
+        const View& v = projector.view;
+        x0_ = -reachPx;
+        y0_ = -reachPx;
+        x1_ = std::max(v.width, 1) + reachPx;
+        y1_ = std::max(v.height, 1) + reachPx;
+        projector.visibleLonRange(&minLon_, &maxLon_);
+        globe_ = v.projection == kProjectionGlobe;
+        if (globe_) {
+            // The angle from the centre within which the globe reaches the window: beyond the
+            // farthest window corner from the centre nothing shows.
+            double farthest = 0.0;
+            for (const double x : {x0_, x1_}) {
+                for (const double y : {y0_, y1_})
+                    farthest = std::max(farthest, std::hypot(x - projector.centerX, y - projector.centerY));
+            }
+            // Perspective moves points nearer the centre than their angle says; a tilted globe
+            // keeps its whole visible side.
+            const double r = projector.globeRadius;
+            minCos_ = projector.tilted || farthest >= r || !(r > 0.0) ? 0.0 : std::cos(std::asin(farthest / r));
         }
     }
+
+    // Whether the box, moved by `offset` degrees of longitude, can show on a flat map.
+    bool showsFlat(const GeoBox& box, double offset) const {
+        if (box.isEmpty) return false;
+        // A copy that only touches the window's side shows nothing.
+        if (box.maxLon + offset <= minLon_ || box.minLon + offset >= maxLon_) return false;
+        // Perspective can fold a tilted map's far side; its longitude range alone is safe there.
+        if (projector_.tilted) return true;
+        double bx0 = std::numeric_limits<double>::infinity();
+        double by0 = bx0;
+        double bx1 = -bx0;
+        double by1 = -bx0;
+        for (const double lon : {box.minLon + offset, box.maxLon + offset}) {
+            for (const double lat : {box.minLat, box.maxLat}) {
+                double x = 0.0;
+                double y = 0.0;
+                projector_.project(lon, lat, &x, &y);
+                bx0 = std::min(bx0, x);
+                bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y);
+                by1 = std::max(by1, y);
+            }
+        }
+        // Not a number decides nothing: such a box is kept.
+        return !(bx1 <= x0_ || bx0 >= x1_ || by1 <= y0_ || by0 >= y1_);
+    }
+
+    // Whether any point of the box lies within the globe's visible angle.
+    bool showsOnGlobe(const GeoBox& box) const {
+        if (box.isEmpty) return false;
+        return !(nearestCos(box) < minCos_ - 1e-9);
+    }
+
+private:
+    // The largest cosine of the angle between the view centre and a point of the box.
+    double nearestCos(const GeoBox& box) const {
+        const double centre = projector_.view.lon;
+        double dLon = 0.0;
+        if (box.maxLon - box.minLon < 360.0) {
+            const double lo = Projector::unwrapLon(box.minLon, centre);
+            const double hi = lo + (box.maxLon - box.minLon);
+            if (lo > centre && hi < centre + 360.0) {
+                dLon = std::min(lo - centre, centre + 360.0 - hi);
+            } else if (lo <= centre && hi < centre) {
+                dLon = centre - hi;
+            }
+        }
+        const double a = projector_.sinCenterLat;
+        const double b = projector_.cosCenterLat * std::cos(std::min(dLon, 180.0) * kDegToRad);
+        // a sin(lat) + b cos(lat) peaks at atan2(a, b); nearest that within the box's latitudes.
+        const double peak = std::atan2(a, b) / kDegToRad;
+        const double lat = std::clamp(peak, box.minLat, box.maxLat) * kDegToRad;
+        return a * std::sin(lat) + b * std::cos(lat);
+    }
+
+    const Projector& projector_;
+    double x0_ = 0.0;
+    double y0_ = 0.0;
+    double x1_ = 0.0;
+    double y1_ = 0.0;
+    double minLon_ = 0.0;
+    double maxLon_ = 0.0;
+    bool globe_ = false;
+    double minCos_ = 0.0;
+};
+
+// The most pixels a degree of the box can span on the screen; infinite where perspective may
+// magnify without a simple bound (tilted views).
+double pixelsPerDegreeAtMost(const Projector& projector, const GeoBox& box) {
+    if (projector.tilted) return std::numeric_limits<double>::infinity();
+    if (projector.view.projection == kProjectionGlobe) return projector.globeRadius * kDegToRad;
+    if (projector.view.projection != kProjectionMercator) return projector.pixelsPerDegree;
+    // Mercator stretches by 1 / cos(latitude), most at the latitude farthest from the equator.
+    const double lat = std::min(std::max(std::fabs(box.minLat), std::fabs(box.maxLat)), kMercatorMaxLat);
+    return projector.pixelsPerDegree / std::cos(lat * kDegToRad);
 }
 
-// On the globe the ring is projected once, in place: the scratch then holds screen positions.
-// Whether any point is on the visible hemisphere decides, not the raw longitudes, so land beside
-// the antimeridian seen from the other side of it is kept.
-bool appendGlobeRing(Path* path, const Projector& projector, bool open, std::vector<Point>* pts,
-                     const CoastOutput* coast) {
+// On the globe the ring is projected into the scratch first: whether any point is on the visible
+// hemisphere decides, not the raw longitudes, so land beside the antimeridian seen from the other
+// side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
+bool appendGlobeRing(Path* path, const Projector& projector, const Point* pts, size_t n, bool open,
+                     std::vector<Point>* screen, const CoastOutput* coast) {
     const bool marking = coast && !open;
-    if (marking) tCoastMarks.resize(pts->size());
+    if (marking) tCoastMarks.resize(n);
+    screen->resize(n);
     bool anyVisible = false;
-    for (size_t i = 0; i < pts->size(); ++i) {
-        Point& p = (*pts)[i];
+    for (size_t i = 0; i < n; ++i) {
         double x = 0.0;
         double y = 0.0;
-        const bool visible = open ? projector.project(p.lon, p.lat, &x, &y)
-                                  : projector.projectClamped(p.lon, p.lat, &x, &y);
+        const bool visible = open ? projector.project(pts[i].lon, pts[i].lat, &x, &y)
+                                  : projector.projectClamped(pts[i].lon, pts[i].lat, &x, &y);
         anyVisible = anyVisible || visible;
-        if (marking) tCoastMarks[i] = static_cast<uint8_t>(poleMark(p.lat) | (visible ? 0 : kBehindGlobe));
+        if (marking) tCoastMarks[i] = static_cast<uint8_t>(poleMark(pts[i].lat) | (visible ? 0 : kBehindGlobe));
         if (open && !visible) x = std::numeric_limits<double>::quiet_NaN();
-        p = Point{x, y};
+        (*screen)[i] = Point{x, y};
     }
     if (!anyVisible) return false;
+    PointMerger merger(path);
+    for (const Point& p : *screen) {
+        if (std::isnan(p.lon)) {
+            merger.lift();
+        } else {
+            merger.add(p.lon, p.lat);
+        }
+    }
     if (open) {
-        appendBrokenLine(path, *pts);
+        merger.lift();
     } else {
-        path->moveTo(pts->front().lon, pts->front().lat);
-        for (size_t i = 1; i < pts->size(); ++i) path->lineTo((*pts)[i].lon, (*pts)[i].lat);
-        path->close();
-        if (marking) appendCoastRing(*coast, *pts, tCoastMarks);
+        merger.close();
+        if (marking) appendCoastRing(*coast, *screen, tCoastMarks);
     }
     return true;
 }
 
-void appendFlatCopy(Path* path, const Projector& projector, bool open, const std::vector<Point>& pts,
-                    double offset, const CoastOutput* coast) {
+void appendFlatCopy(Path* path, const Projector& projector, const Point* pts, size_t n, bool open, double offset,
+                    const CoastOutput* coast) {
     const bool marking = coast && !open;
     if (marking) {
-        tCoastScreen.resize(pts.size());
-        tCoastMarks.resize(pts.size());
+        tCoastScreen.resize(n);
+        tCoastMarks.resize(n);
     }
-    for (size_t i = 0; i < pts.size(); ++i) {
+    PointMerger merger(path);
+    for (size_t i = 0; i < n; ++i) {
         double x = 0.0;
         double y = 0.0;
         projector.project(pts[i].lon + offset, pts[i].lat, &x, &y);
-        if (i == 0) {
-            path->moveTo(x, y);
-        } else {
-            path->lineTo(x, y);
-        }
+        merger.add(x, y);
         if (marking) {
             tCoastScreen[i] = Point{x, y};
             tCoastMarks[i] = poleMark(pts[i].lat);
         }
     }
-    if (open) return;
-    path->close();
+    if (open) {
+        merger.lift();
+        return;
+    }
+    merger.close();
     if (marking) appendCoastRing(*coast, tCoastScreen, tCoastMarks);
 }
 
 }  // namespace
 
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
-                      std::vector<Point>* scratch, int32_t* ringCount, const CoastOutput* coast) {
-    double minLon = 0.0;
-    double maxLon = 0.0;
-    projector.visibleLonRange(&minLon, &maxLon);
+                      std::vector<Point>* scratch, int32_t* ringCount, double reachPx,
+                      const CoastOutput* coast) {
+    const std::shared_ptr<const DecodedRings> decoded = set.decoded.get(set);
+    const FrameWindow window(projector, reachPx);
     const bool globe = projector.view.projection == kProjectionGlobe;
+    constexpr double kOffsets[] = {-360.0, 0.0, 360.0};
+
+    // The record's own box first: most of the world lies outside a zoomed view.
+    const std::ptrdiff_t index = &record - set.records.data();
+    if (index >= 0 && static_cast<size_t>(index) < decoded->records.size()) {
+        const GeoBox& box = decoded->records[static_cast<size_t>(index)];
+        const bool shows = globe ? window.showsOnGlobe(box)
+                                 : std::any_of(std::begin(kOffsets), std::end(kOffsets),
+                                               [&](double offset) { return window.showsFlat(box, offset); });
+        if (!shows) return 0;
+    }
+
     const size_t first = record.firstRing;
-    const size_t last = std::min<size_t>(set.rings.size(), first + record.ringCount);
+    const size_t last = std::min<size_t>(decoded->rings.size(), first + record.ringCount);
     int32_t points = 0;
     for (size_t r = first; r < last; ++r) {
-        const RingRecord& ring = set.rings[r];
-        const bool open = (ring.flags & kRingOpen) != 0;
-        set.decodeRing(ring, scratch);
-        std::vector<Point>& pts = *scratch;
-        const int32_t n = static_cast<int32_t>(pts.size());
+        const DecodedRing& ring = decoded->rings[r];
+        const bool coarse = kCoarseDegrees * pixelsPerDegreeAtMost(projector, ring.box) <= kMergePx;
+        const size_t count = coarse ? ring.coarseCount : ring.count;
+        const int32_t n = static_cast<int32_t>(count);
         // A line needs two points, a shape three.
-        if (n < (open ? 2 : 3)) continue;
-
-        double lo = pts[0].lon;
-        double hi = pts[0].lon;
-        for (int32_t i = 1; i < n; ++i) {
-            pts[i].lon = Projector::unwrapLon(pts[i].lon, pts[i - 1].lon);
-            lo = std::min(lo, pts[i].lon);
-            hi = std::max(hi, pts[i].lon);
-        }
+        if (n < (ring.open ? 2 : 3)) continue;
+        const Point* pts = (coarse ? decoded->coarse.data() + ring.coarseFirst : decoded->points.data() + ring.first);
 
         bool drawn = false;
         if (globe) {
-            if (appendGlobeRing(path, projector, open, &pts, coast)) {
+            if (window.showsOnGlobe(ring.box) && appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast)) {
                 drawn = true;
                 points += n;
             }
         } else {
-            for (const double offset : {-360.0, 0.0, 360.0}) {
-                if (hi + offset < minLon || lo + offset > maxLon) continue;
-                appendFlatCopy(path, projector, open, pts, offset, coast);
+            for (const double offset : kOffsets) {
+                if (!window.showsFlat(ring.box, offset)) continue;
+                appendFlatCopy(path, projector, pts, count, ring.open, offset, coast);
                 drawn = true;
                 points += n;
             }
@@ -139,7 +294,7 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
 
 int32_t appendLayerPath(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                         std::vector<Point>* scratch, int32_t* ringCount) {
-    return appendCountry(path, set, record, projector, scratch, ringCount);
+    return appendCountry(path, set, record, projector, scratch, ringCount, kDefaultReachPx);
 }
 
 }  // namespace ot

@@ -11,9 +11,15 @@ class Path;
 class Projector;
 struct CoastOutput;
 
+// How far beyond the frame a path's drawing may show when the caller does not say: room for
+// strokes, glows and shadows of any size a style offers.
+constexpr double kDefaultReachPx = 512.0;
+
 // The engine's one way from rings to path geometry; ot::appendLayerPath is its public entry.
-// With `coast` given, the coast of every closed ring drawn is added to it as well.
+// Rings lying wholly farther than `reachPx` outside the frame are left out. With `coast` given,
+// the coast of every closed ring drawn is added to it as well.
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
-                      std::vector<Point>* scratch, int32_t* ringCount, const CoastOutput* coast = nullptr);
+                      std::vector<Point>* scratch, int32_t* ringCount, double reachPx = kDefaultReachPx,
+                      const CoastOutput* coast = nullptr);
 
 }  // namespace ot

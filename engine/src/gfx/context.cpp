@@ -17,6 +17,34 @@ namespace {
 // Anything so far off the image is pulled in to it before Cairo sees it.
 constexpr double kFarPx = 4194304.0;
 constexpr double kMaxStrokeWidth = 1e6;
+// Cairo builds the edge lists of a fill all at once, tens of megabytes for a detailed world map,
+// and hands them back to the system after every fill. A path with more commands than this is
+// filled in bands of whole pixel rows instead, each band with only the figures that reach it.
+constexpr std::size_t kCommandsPerBand = 16384;
+
+// One figure of a path: its commands and points, and the rows it spans on the device.
+struct FigureSpan {
+  std::size_t firstCommand = 0;
+  std::size_t endCommand = 0;
+  std::size_t firstPoint = 0;
+  double top = 0.0;
+  double bottom = 0.0;
+};
+
+std::size_t pointsOf(PathCommand cmd) {
+  switch (cmd) {
+    case PathCommand::Move:
+    case PathCommand::Line:
+      return 1;
+    case PathCommand::Quad:
+      return 2;
+    case PathCommand::Cubic:
+      return 3;
+    case PathCommand::Close:
+      break;
+  }
+  return 0;
+}
 
 double clampFar(double v) {
   if (!(v == v)) return 0.0;
@@ -133,12 +161,18 @@ struct Context::Impl {
   void feedPath(const Path& path) {
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
+    feedCommands(path, 0, path.commands().size(), 0);
+  }
+
+  // Hands commands [first, end) to Cairo, the first of them using the point at `point`.
+  void feedCommands(const Path& path, std::size_t first, std::size_t end, std::size_t point) {
     const std::vector<Vec2>& pts = path.points();
-    std::size_t i = 0;
+    const std::vector<PathCommand>& commands = path.commands();
+    std::size_t i = point;
     Vec2 current;
     Vec2 start;
-    for (PathCommand cmd : path.commands()) {
-      switch (cmd) {
+    for (std::size_t c = first; c < end; ++c) {
+      switch (commands[c]) {
         case PathCommand::Move:
           current = start = toDevice(pts[i++]);
           cairo_move_to(cr, current.x, current.y);
@@ -186,8 +220,62 @@ struct Context::Impl {
     return true;
   }
 
+  // The figures of the path with the device rows each one spans (control points included).
+  void findFigures(const Path& path, std::vector<FigureSpan>* figures) const {
+    figures->clear();
+    const std::vector<Vec2>& pts = path.points();
+    const std::vector<PathCommand>& commands = path.commands();
+    std::size_t point = 0;
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      if (commands[c] == PathCommand::Move || figures->empty()) {
+        if (!figures->empty()) figures->back().endCommand = c;
+        const double y = toDevice(pts[point]).y;
+        figures->push_back(FigureSpan{c, commands.size(), point, y, y});
+      }
+      for (std::size_t k = 0; k < pointsOf(commands[c]); ++k, ++point) {
+        const double y = toDevice(pts[point]).y;
+        figures->back().top = std::min(figures->back().top, y);
+        figures->back().bottom = std::max(figures->back().bottom, y);
+      }
+    }
+  }
+
+  // A bounded operator leaves pixels outside the shape alone, so the shape may be drawn in parts.
+  bool isBounded() const { return state.op == CompOp::SrcOver || state.op == CompOp::Plus; }
+
+  void fillInBands(const Path& path, const Style& style, FillRule rule) {
+    thread_local std::vector<FigureSpan> figures;
+    findFigures(path, &figures);
+    const std::size_t bands = std::min<std::size_t>(path.commandCount() / kCommandsPerBand + 1, static_cast<std::size_t>(height));
+    const int rows = static_cast<int>((height + bands - 1) / bands);
+    for (int top = 0; top < height; top += rows) {
+      const int bottom = std::min(top + rows, height);
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, 0, top, width, bottom - top);
+      cairo_clip(cr);
+      bool any = false;
+      for (const FigureSpan& f : figures) {
+        if (f.bottom <= top || f.top >= bottom) continue;
+        feedCommands(path, f.firstCommand, f.endCommand, f.firstPoint);
+        any = true;
+      }
+      if (any && setSource(style)) {
+        cairo_set_fill_rule(cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+      }
+      cairo_new_path(cr);
+      cairo_restore(cr);
+    }
+  }
+
   void fill(const Path& path, const Style& style, FillRule rule) {
     if (!canDraw() || path.isEmpty()) return;
+    if (path.commandCount() > kCommandsPerBand && isBounded() && width > 0 && height > 0) {
+      fillInBands(path, style, rule);
+      return;
+    }
     feedPath(path);
     if (!setSource(style)) {
       cairo_new_path(cr);
