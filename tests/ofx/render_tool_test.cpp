@@ -200,14 +200,15 @@ TEST_F(ColourFillTest, ParameterTextFollowsTheKind) {
 }
 
 TEST(OrbiterraRender, TakesEveryFrameSizeTheEngineCanDraw) {
-  const std::string out = " --out /tmp/x.png";
   for (const auto& [size, ok] : std::vector<std::pair<std::string, bool>>{
            {"32767x1", true}, {"1x32767", true}, {"32768x1", false}, {"1x32768", false}, {"nanx5", false}}) {
     SCOPED_TRACE(size);
     render::Arguments args;
     std::string error;
     EXPECT_EQ(render::parseArguments({"B", "--size", size, "--out", "x.png"}, &args, &error), ok) << error;
-    if (ok) EXPECT_EQ(args.width * args.height, 32767);
+    if (ok) {
+      EXPECT_EQ(args.width * args.height, 32767);
+    }
   }
 }
 

@@ -80,18 +80,20 @@ std::vector<std::string> readLines(const std::string& file) {
     return lines;
 }
 
-std::vector<std::string> splitTabs(const std::string& line) {
+std::vector<std::string> splitAt(const std::string& line, char separator) {
     std::vector<std::string> cells;
     std::size_t start = 0;
     while (true) {
-        const auto tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) {
+        const auto at = line.find(separator, start);
+        cells.push_back(line.substr(start, at - start));
+        if (at == std::string::npos) {
             return cells;
         }
-        start = tab + 1;
+        start = at + 1;
     }
 }
+
+std::vector<std::string> splitTabs(const std::string& line) { return splitAt(line, '\t'); }
 
 std::string bundlePath() { return ORBITERRA_TEST_BUNDLE; }
 

@@ -34,6 +34,8 @@ private:
 std::string runInChild(const std::string& home, const std::function<void(std::string& out)>& body);
 
 std::vector<std::string> readLines(const std::string& file);
+// The cells of `line` between each `separator`; empty cells are kept.
+std::vector<std::string> splitAt(const std::string& line, char separator);
 std::vector<std::string> splitTabs(const std::string& line);
 
 // The staged bundle of the build tree.

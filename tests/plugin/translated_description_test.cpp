@@ -44,18 +44,7 @@ std::string asRead(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> options(const std::string& joined) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (true) {
-        const auto bar = joined.find('|', start);
-        out.push_back(joined.substr(start, bar - start));
-        if (bar == std::string::npos) {
-            return out;
-        }
-        start = bar + 1;
-    }
-}
+std::vector<std::string> options(const std::string& joined) { return plugintest::splitAt(joined, '|'); }
 
 // Every pair of texts that read the same in `texts` although their German texts differ.
 std::vector<std::string> collisions(const std::vector<std::string>& german, const std::vector<std::string>& texts,
