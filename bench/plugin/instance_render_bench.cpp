@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
 
-#include "../TemporaryHome.h"
+#include "../PluginBenchMain.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,10 +67,7 @@ BENCHMARK(frame)->ArgName("detailLevel")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-    useTemporaryHome();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runWithTemporaryHome(argc, argv);
     gSession.instance.reset();
     gSession.bundle.reset();
     return 0;

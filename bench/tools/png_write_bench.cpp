@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../TemporaryHome.h"
+#include "../PluginBenchMain.h"
 #include "ParamText.h"
 #include "PngWriter.h"
 #include "RunDeflater.h"
@@ -178,10 +178,7 @@ BENCHMARK(pngWrite)->ArgName("frame")->DenseRange(0, 3)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  useTemporaryHome();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  runWithTemporaryHome(argc, argv);
   gBundle.reset();
   return 0;
 }
