@@ -154,7 +154,7 @@ void compressRows(benchmark::State& state) {
       deflater.take();
     }
     deflater.finish();
-    size = deflater.output().size();
+    size = deflater.outputSize();
   }
   state.counters["bytes"] = static_cast<double>(size);
 }
