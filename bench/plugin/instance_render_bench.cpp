@@ -1,11 +1,10 @@
 // Frames per second of a whole 1920 x 1080 frame through the host library and the staged bundle,
-// at each detail level; and, as orbiterra-render does per frame, one frame at the default settings
-// and the writing of its PNG at each depth. The log goes into a temporary HOME.
+// at each detail level. The log goes into a temporary HOME.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
 
-#include "PngWriter.h"
+#include "../PluginBenchMain.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,71 +64,10 @@ void frame(benchmark::State& state) {
 
 BENCHMARK(frame)->ArgName("detailLevel")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-constexpr ofxhost::Depth kDepths[] = {ofxhost::Depth::Byte, ofxhost::Depth::Short, ofxhost::Depth::Float};
-
-// A frame at every parameter's default in a fresh instance, as orbiterra-render renders one;
-// null after telling the benchmark why when it does not render.
-struct DefaultFrame {
-    std::unique_ptr<ofxhost::Instance> instance;
-    std::unique_ptr<ofxhost::Image> image;
-};
-
-DefaultFrame defaultFrameFor(benchmark::State& state) {
-    DefaultFrame f;
-    Session* s = sessionFor(state);
-    if (!s) return f;
-    ofxhost::InstanceOptions options;
-    options.depth = kDepths[state.range(0)];
-    f.instance = s->bundle->plugin(0).createInstance(options);
-    f.image = std::make_unique<ofxhost::Image>(1920, 1080, options.depth);
-    if (!f.instance || f.instance->render(0, *f.image) != kOfxStatOK || f.image->sample(960, 540, 3) == 0.0) {
-        state.SkipWithError("the default frame did not render");
-        f.instance.reset();
-    }
-    return f;
-}
-
-void defaultFrame(benchmark::State& state) {
-    DefaultFrame f = defaultFrameFor(state);
-    if (!f.instance) return;
-    double t = 1;
-    for (auto _ : state) {
-        if (f.instance->render(t, *f.image) != kOfxStatOK) {
-            state.SkipWithError("render failed");
-            return;
-        }
-        t += 1;
-    }
-}
-
-void pngWrite(benchmark::State& state) {
-    DefaultFrame f = defaultFrameFor(state);
-    if (!f.instance) return;
-    const std::string path = (std::filesystem::temp_directory_path() / "orbiterra-bench-frame.png").string();
-    std::string error;
-    for (auto _ : state) {
-        if (!render::writePng(path, *f.image, &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-    }
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    std::filesystem::remove(path);
-}
-
-// Argument: 0 for 8-bit, 1 for 16-bit, 2 for float.
-BENCHMARK(defaultFrame)->ArgName("depth")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(pngWrite)->ArgName("depth")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "orbiterra-bench-home";
-    std::filesystem::create_directories(home / "Library");
-    setenv("HOME", home.c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runWithTemporaryHome(argc, argv);
     gSession.instance.reset();
     gSession.bundle.reset();
     return 0;

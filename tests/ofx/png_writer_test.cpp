@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PngWriter.h"
@@ -174,6 +175,70 @@ TEST(PngWriter, FloatMatchesTheReferenceIncludingValuesOutOfRange) {
   }
   expectSameAsReference(imageOf(Depth::Float, Layout::RGBA, rgba));
   expectSameAsReference(imageOf(Depth::Float, Layout::Alpha, edges));
+}
+
+// Pixel content in 0..1 for every channel, premultiplied as a plug-in hands it over.
+enum class Content { Flat, Runs, Noise };
+
+void paint(Image* image, Content content, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int components = image->components();
+  for (int y = 0; y < image->height(); ++y)
+    for (int x = 0; x < image->width(); ++x) {
+      double v[4] = {0.2, 0.5, 0.7, 1.0};
+      if (content == Content::Runs) {
+        const int band = y / 3, stripe = x / 7;
+        v[3] = (band % 3 == 2) ? 0.5 : 1.0;
+        for (int c = 0; c < 3; ++c) v[c] = ((band * 5 + stripe * 3 + c) % 11) / 10.0;
+      } else if (content == Content::Noise) {
+        v[3] = unit(random);
+        for (int c = 0; c < 3; ++c) v[c] = unit(random);
+      }
+      if (components == 1) v[0] = v[3];
+      unsigned char* row = static_cast<unsigned char*>(image->data()) + static_cast<std::size_t>(y) * image->rowBytes();
+      for (int c = 0; c < components; ++c) {
+        const double stored = (components == 4 && c < 3) ? v[c] * v[3] : v[c];
+        const std::size_t at = static_cast<std::size_t>(x * components + c);
+        switch (image->depth()) {
+          case Depth::Byte:
+            row[at] = static_cast<unsigned char>(std::lround(stored * 255.0));
+            break;
+          case Depth::Short: {
+            const auto s = static_cast<unsigned short>(std::lround(stored * 65535.0));
+            std::memcpy(row + at * 2, &s, 2);
+            break;
+          }
+          case Depth::Float: {
+            const auto f = static_cast<float>(stored);
+            std::memcpy(row + at * 4, &f, 4);
+            break;
+          }
+        }
+      }
+    }
+}
+
+// Odd widths, a single pixel and a wide strip, in every depth and layout, flat, in runs and noise:
+// decoded by libpng, each gives the host's pixels.
+TEST(PngWriter, EveryShapeAndContentDecodesToTheHostPixels) {
+  const struct {
+    int width, height;
+  } sizes[] = {{1, 1}, {3, 5}, {17, 9}, {5000, 3}, {250, 130}};
+  const std::pair<Content, const char*> contents[] = {
+      {Content::Flat, "flat"}, {Content::Runs, "runs"}, {Content::Noise, "noise"}};
+  const std::pair<Depth, const char*> depths[] = {{Depth::Byte, "8-bit"}, {Depth::Short, "16-bit"}, {Depth::Float, "float"}};
+  unsigned seed = 1;
+  for (const auto& size : sizes)
+    for (const auto& [depth, depthName] : depths)
+      for (Layout layout : {Layout::RGBA, Layout::Alpha})
+        for (const auto& [content, contentName] : contents) {
+          SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + depthName +
+                       (layout == Layout::Alpha ? " alpha " : " RGBA ") + contentName);
+          Image image(size.width, size.height, depth, layout);
+          paint(&image, content, seed++);
+          expectSameAsReference(image);
+        }
 }
 
 TEST(PngWriter, WriteErrorsNameTheSystemsReason) {

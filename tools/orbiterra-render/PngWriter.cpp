@@ -1,74 +1,87 @@
 #include "PngWriter.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "RunDeflater.h"
 #include "StraightRows.h"
 
 namespace render {
 
 namespace {
 
-// Frames are written as they come out of a render, so speed matters more than the last few
-// percent of file size. Maps are mostly flat colour: after the "up" filter most bytes are zero
-// runs, which zlib's run-length strategy at level 1 packs about as small as its default level
-// does, in a fraction of the time.
-constexpr int kCompressionLevel = 1;
-constexpr int kCompressionStrategy = Z_RLE;
+// Frames are written as they come out of a render, so speed matters more than the last few percent
+// of file size. Maps are mostly flat colour: with the "up" filter most bytes are zero runs, and the
+// rest repeat the pixel before them along edges, which is all the compressor looks for.
+constexpr unsigned char kUpFilter = 2;
+// Compressed bytes gathered before they go out as one IDAT chunk.
+constexpr std::size_t kChunkBytes = 1u << 18;
 
-struct Sink {
-  FILE* file = nullptr;
-  int error = 0;  // errno of the first failed write
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(FILE* file) : file_(file) {}
+
+  void bytes(const void* data, std::size_t size) {
+    if (error_ != 0 || size == 0) return;
+    errno = 0;
+    if (std::fwrite(data, 1, size, file_) != size) error_ = errno != 0 ? errno : EIO;
+  }
+
+  void chunk(const char* type, const unsigned char* data, std::size_t size) {
+    unsigned char head[8];
+    putBigEndian(head, static_cast<std::uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0L, head + 4, 4);
+    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));  // a null buffer would reset it
+    unsigned char tail[4];
+    putBigEndian(tail, static_cast<std::uint32_t>(crc));
+    bytes(head, 8);
+    bytes(data, size);
+    bytes(tail, 4);
+  }
+
+  int error() const { return error_; }
+
+  static void putBigEndian(unsigned char* out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  }
+
+ private:
+  FILE* file_;
+  int error_ = 0;  // errno of the first failed write
 };
 
-void writeBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  errno = 0;
-  if (std::fwrite(data, 1, length, sink->file) != length) {
-    sink->error = errno != 0 ? errno : EIO;
-    png_error(png, "write");
-  }
-}
-
-void flushBytes(png_structp png) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  if (std::fflush(sink->file) != 0 && sink->error == 0) sink->error = errno != 0 ? errno : EIO;
-}
-
-// Kept apart so that nothing it holds is changed between setjmp and a longjmp out of libpng.
-bool emit(Sink* sink, const ofxhost::Image& image, unsigned char* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, sink, writeBytes, flushBytes);
-  png_set_compression_level(png, kCompressionLevel);
-  png_set_compression_strategy(png, kCompressionStrategy);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+void writeImage(ChunkWriter& out, const ofxhost::Image& image) {
+  static constexpr unsigned char kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+  out.bytes(kSignature, sizeof kSignature);
   const bool grey = image.layout() == ofxhost::Layout::Alpha;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
-               isWidePng(image) ? 16 : 8, grey ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height(); ++y) {
-    straightRow(image, y, row);
-    png_write_row(png, row);
+  unsigned char header[13] = {};
+  ChunkWriter::putBigEndian(header, static_cast<std::uint32_t>(image.width()));
+  ChunkWriter::putBigEndian(header + 4, static_cast<std::uint32_t>(image.height()));
+  header[8] = isWidePng(image) ? 16 : 8;
+  header[9] = grey ? 4 : 6;  // grey + alpha, or RGBA; compression, filter and interlace 0
+  out.chunk("IHDR", header, sizeof header);
+
+  const std::size_t rowBytes = pngRowBytes(image);
+  std::vector<unsigned char> straight(rowBytes, 0);
+  RunDeflater deflater(rowBytes / static_cast<std::size_t>(image.width()));
+  for (int y = 0; y < image.height() && out.error() == 0; ++y) {
+    unsigned char* filtered = deflater.room(rowBytes + 1);
+    filtered[0] = kUpFilter;
+    filteredRow(image, y, straight.data(), filtered + 1);
+    deflater.take();
+    if (deflater.output().size() >= kChunkBytes) {
+      out.chunk("IDAT", deflater.output().data(), deflater.output().size());
+      deflater.clear();
+    }
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  deflater.finish();
+  out.chunk("IDAT", deflater.output().data(), deflater.output().size());
+  out.chunk("IEND", nullptr, 0);
 }
 
 }  // namespace
@@ -78,16 +91,15 @@ bool writePng(const std::string& path, const ofxhost::Image& image, std::string*
     if (error) *error = message + ": " + path + (code != 0 ? std::string(" (") + std::strerror(code) + ")" : "");
     return false;
   };
-  std::vector<unsigned char> row(pngRowBytes(image));
-  Sink sink;
   errno = 0;
-  sink.file = std::fopen(path.c_str(), "wb");
-  if (!sink.file) return fail("Datei laesst sich nicht schreiben", errno);
-  bool written = emit(&sink, image, row.data());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return fail("Datei laesst sich nicht schreiben", errno);
+  ChunkWriter out(file);
+  writeImage(out, image);
+  int code = out.error();
   errno = 0;
-  if (std::fclose(sink.file) != 0 && sink.error == 0) sink.error = errno != 0 ? errno : EIO;
-  written = written && sink.error == 0;
-  if (!written) return fail("PNG-Datei konnte nicht geschrieben werden", sink.error);
+  if (std::fclose(file) != 0 && code == 0) code = errno != 0 ? errno : EIO;
+  if (code != 0) return fail("PNG-Datei konnte nicht geschrieben werden", code);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "EqualBytes.h"
+
 namespace render {
 
 namespace {
@@ -38,23 +40,26 @@ const std::array<unsigned char, 256 * 256>& byteTable() {
   return table;
 }
 
-void byteRow(const unsigned char* src, int width, bool grey, unsigned char* out) {
-  if (grey) {
-    for (int x = 0; x < width; ++x) {
-      *out++ = 255;
-      *out++ = src[x];
-    }
-    return;
-  }
+// One pixel each: `in` as stored, `out` as PNG bytes.
+struct BytePixel {
+  static constexpr std::size_t kIn = 4, kOut = 4;
   const unsigned char* table = byteTable().data();
-  for (int x = 0; x < width; ++x, src += 4, out += 4) {
-    const unsigned char* over = table + src[3] * 256;
-    out[0] = over[src[0]];
-    out[1] = over[src[1]];
-    out[2] = over[src[2]];
-    out[3] = src[3];
+  void operator()(const unsigned char* in, unsigned char* out) const {
+    const unsigned char* over = table + in[3] * 256;
+    out[0] = over[in[0]];
+    out[1] = over[in[1]];
+    out[2] = over[in[2]];
+    out[3] = in[3];
   }
-}
+};
+
+struct ByteAlphaPixel {
+  static constexpr std::size_t kIn = 1, kOut = 2;
+  void operator()(const unsigned char* in, unsigned char* out) const {
+    out[0] = 255;
+    out[1] = in[0];
+  }
+};
 
 inline unsigned char* put16(unsigned char* out, unsigned v) {
   out[0] = static_cast<unsigned char>(v >> 8);
@@ -62,21 +67,53 @@ inline unsigned char* put16(unsigned char* out, unsigned v) {
   return out + 2;
 }
 
-// 16-bit and float rows; `full` is the stored value of 1 (65535 or 1).
+// 16-bit and float pixels; `full` is the stored value of 1 (65535 or 1).
 template <typename Sample>
-void wideRow(const unsigned char* src, int width, bool grey, double full, unsigned char* out) {
-  const int channels = grey ? 1 : 4;
-  for (int x = 0; x < width; ++x, src += channels * sizeof(Sample)) {
+struct WidePixel {
+  static constexpr std::size_t kIn = 4 * sizeof(Sample), kOut = 8;
+  double full;
+  void operator()(const unsigned char* in, unsigned char* out) const {
     Sample s[4];
-    std::memcpy(s, src, static_cast<std::size_t>(channels) * sizeof(Sample));
-    if (grey) {
-      out = put16(out, 65535);
-      out = put16(out, roundHalfUp(unit(s[0] / full) * 65535.0));
-      continue;
-    }
+    std::memcpy(s, in, sizeof s);
     const double alpha = unit(s[3] / full);
     for (int c = 0; c < 3; ++c) out = put16(out, roundHalfUp(unpremultiplied(s[c] / full, alpha) * 65535.0));
-    out = put16(out, roundHalfUp(alpha * 65535.0));
+    put16(out, roundHalfUp(alpha * 65535.0));
+  }
+};
+
+template <typename Sample>
+struct WideAlphaPixel {
+  static constexpr std::size_t kIn = sizeof(Sample), kOut = 4;
+  double full;
+  void operator()(const unsigned char* in, unsigned char* out) const {
+    Sample s;
+    std::memcpy(&s, in, sizeof s);
+    put16(put16(out, 65535), roundHalfUp(unit(s / full) * 65535.0));
+  }
+};
+
+// Maps hold large areas of one colour: a pixel stored like the one above it gives the same PNG
+// bytes, so the filtered bytes are zero and nothing needs converting. Spans of such pixels are
+// found a word at a time; only the pixels that differ are converted.
+template <typename Pixel>
+void filterRow(const unsigned char* src, const unsigned char* above, std::size_t width, const Pixel& pixel,
+               unsigned char* straight, unsigned char* out) {
+  constexpr std::size_t in = Pixel::kIn, png = Pixel::kOut;
+  for (std::size_t x = 0; x < width; ++x) {
+    if (above) {
+      const std::size_t same = equalPrefix(src + x * in, above + x * in, (width - x) * in) / in;
+      std::memset(out + x * png, 0, same * png);
+      x += same;
+      if (x == width) break;
+    }
+    unsigned char converted[Pixel::kOut];
+    pixel(src + x * in, converted);
+    unsigned char* last = straight + x * png;
+    unsigned char* filtered = out + x * png;
+    for (std::size_t b = 0; b < png; ++b) {
+      filtered[b] = static_cast<unsigned char>(converted[b] - last[b]);
+      last[b] = converted[b];
+    }
   }
 }
 
@@ -89,19 +126,25 @@ std::size_t pngRowBytes(const ofxhost::Image& image) {
   return static_cast<std::size_t>(image.width()) * channels * (isWidePng(image) ? 2 : 1);
 }
 
-void straightRow(const ofxhost::Image& image, int yFromTop, unsigned char* out) {
-  const bool grey = image.layout() == ofxhost::Layout::Alpha;
+void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* straight, unsigned char* out) {
+  const std::size_t rowBytes = static_cast<std::size_t>(image.rowBytes());
   const std::size_t stored = static_cast<std::size_t>(image.height() - 1 - yFromTop);
-  const unsigned char* src = static_cast<const unsigned char*>(image.data()) + stored * static_cast<std::size_t>(image.rowBytes());
+  const unsigned char* src = static_cast<const unsigned char*>(image.data()) + stored * rowBytes;
+  const unsigned char* above = yFromTop > 0 ? src + rowBytes : nullptr;
+  const auto width = static_cast<std::size_t>(image.width());
+  const bool grey = image.layout() == ofxhost::Layout::Alpha;
   switch (image.depth()) {
     case ofxhost::Depth::Byte:
-      byteRow(src, image.width(), grey, out);
+      if (grey) filterRow(src, above, width, ByteAlphaPixel{}, straight, out);
+      else filterRow(src, above, width, BytePixel{}, straight, out);
       break;
     case ofxhost::Depth::Short:
-      wideRow<std::uint16_t>(src, image.width(), grey, 65535.0, out);
+      if (grey) filterRow(src, above, width, WideAlphaPixel<std::uint16_t>{65535.0}, straight, out);
+      else filterRow(src, above, width, WidePixel<std::uint16_t>{65535.0}, straight, out);
       break;
     case ofxhost::Depth::Float:
-      wideRow<float>(src, image.width(), grey, 1.0, out);
+      if (grey) filterRow(src, above, width, WideAlphaPixel<float>{1.0}, straight, out);
+      else filterRow(src, above, width, WidePixel<float>{1.0}, straight, out);
       break;
   }
 }

@@ -1,4 +1,4 @@
-// Turns rows of a host image into PNG rows with straight (not premultiplied) alpha.
+// Turns rows of a host image into filtered PNG rows with straight (not premultiplied) alpha.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +13,11 @@ bool isWidePng(const ofxhost::Image& image);
 // Bytes of one PNG row of `image`: RGBA, or grey + alpha for an alpha image (white with that alpha).
 std::size_t pngRowBytes(const ofxhost::Image& image);
 
-// Writes row `yFromTop` (0 = top of the frame) into `out`, pngRowBytes(image) bytes, 16-bit samples
-// big-endian. Each colour channel is divided by alpha and clamped to 0..1, then rounded half away
-// from zero; a channel that is not a number comes out as 0.
-void straightRow(const ofxhost::Image& image, int yFromTop, unsigned char* out);
+// Writes row `yFromTop` (0 = top of the frame) as PNG bytes filtered with "up" (each byte minus the
+// one above it) into `out`, pngRowBytes(image) bytes. `straight` holds the row above as PNG bytes
+// (zeros before the first row) and is updated to this row. 16-bit samples are big-endian. Each
+// colour channel is divided by alpha and clamped to 0..1, then rounded half away from zero; a
+// channel that is not a number comes out as 0.
+void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* straight, unsigned char* out);
 
 }  // namespace render

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/device_space.hpp"
 #include "gfx/image_impl.hpp"
+#include "gfx/solid_raster.hpp"
 #include "ot/font.hpp"
 #include "ot/gradient.hpp"
 #include "ot/path.hpp"
@@ -13,9 +15,6 @@ namespace ot {
 
 namespace {
 
-// Cairo keeps device coordinates as 24.8 fixed point; points beyond this reach would wrap.
-// Anything so far off the image is pulled in to it before Cairo sees it.
-constexpr double kFarPx = 4194304.0;
 constexpr double kMaxStrokeWidth = 1e6;
 // Cairo builds the edge lists of a fill all at once, tens of megabytes for a detailed world map,
 // and hands them back to the system after every fill. A path with more commands than this is
@@ -46,19 +45,22 @@ std::size_t pointsOf(PathCommand cmd) {
   return 0;
 }
 
-double clampFar(double v) {
-  if (!(v == v)) return 0.0;
-  return std::clamp(v, -kFarPx, kFarPx);
-}
-
 struct Style {
   bool isGradient = false;
   uint32_t argb = 0xFF000000u;
   Gradient gradient;
 };
 
+// The clip in device pixels while it is a rectangle of whole pixels; anything else leaves the
+// drawing to Cairo's own clip.
+struct DeviceClip {
+  bool isPixelBox = true;
+  PixelClip box;
+};
+
 struct State {
   Matrix2D matrix;
+  DeviceClip clip;
   double alpha = 1.0;
   CompOp op = CompOp::SrcOver;
   FillRule rule = FillRule::NonZero;
@@ -89,6 +91,27 @@ cairo_operator_t cairoOperator(CompOp op) {
 }
 
 double channel(uint32_t argb, int shift) { return static_cast<double>((argb >> shift) & 0xFFu) / 255.0; }
+
+// The colour with the global alpha applied, premultiplied, as 0xAARRGGBB.
+uint32_t premultipliedColour(uint32_t argb, double globalAlpha) {
+  const double a = channel(argb, 24) * globalAlpha;
+  const auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+  return byte(a) << 24 | byte(channel(argb, 16) * a) << 16 | byte(channel(argb, 8) * a) << 8 | byte(channel(argb, 0) * a);
+}
+
+// Within this of a whole pixel a clip edge counts as pixel aligned (Cairo's own fixed point
+// would round it there too).
+constexpr double kPixelAlignTolerance = 1.0 / 1024.0;
+
+bool isWholePixel(double v) { return std::abs(v - std::round(v)) <= kPixelAlignTolerance; }
+
+// True when the transform keeps angles, so that a round pen stays round in device space.
+bool keepsAngles(const Matrix2D& m) {
+  const double scaleX = m.a * m.a + m.b * m.b;
+  const double scaleY = m.c * m.c + m.d * m.d;
+  const double tolerance = 1e-9 * std::max(scaleX, scaleY);
+  return std::abs(scaleX - scaleY) <= tolerance && std::abs(m.a * m.c + m.b * m.d) <= tolerance;
+}
 
 // Applies the global alpha (and the inversion that DstIn needs) to a source alpha.
 double effectiveAlpha(double a, double globalAlpha, bool invert) {
@@ -151,9 +174,38 @@ struct Context::Impl {
     cairo_set_matrix(cr, &cm);
   }
 
-  Vec2 toDevice(Vec2 p) const {
-    const Vec2 d = state.matrix.map(p.x, p.y);
-    return {clampFar(d.x), clampFar(d.y)};
+  Vec2 toDevice(Vec2 p) const { return toDeviceSpace(state.matrix, p); }
+
+  // Solid colours drawn source-over inside a whole-pixel clip go to the solid rasteriser.
+  bool drawsSolid(const Style& style) const {
+    return !style.isGradient && state.op == CompOp::SrcOver && state.clip.isPixelBox;
+  }
+
+  // The target's pixels, with Cairo's pending drawing finished; pair with pixelsWritten().
+  PixelTarget pixelsForWriting() const {
+    cairo_surface_t* surface = surfaceOf(*target);
+    cairo_surface_flush(surface);
+    return PixelTarget{cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface)};
+  }
+
+  void pixelsWritten() const { cairo_surface_mark_dirty(surfaceOf(*target)); }
+
+  void narrowClip(double x, double y, double w, double h) {
+    DeviceClip& clip = state.clip;
+    if (!clip.isPixelBox) return;
+    const Matrix2D& m = state.matrix;
+    const Vec2 p0 = toDevice({x, y});
+    const Vec2 p1 = toDevice({x + w, y + h});
+    if (m.b != 0.0 || m.c != 0.0 || !isWholePixel(p0.x) || !isWholePixel(p0.y) || !isWholePixel(p1.x) ||
+        !isWholePixel(p1.y)) {
+      clip.isPixelBox = false;
+      return;
+    }
+    const auto whole = [](double v) { return static_cast<int>(std::round(v)); };
+    clip.box.x0 = std::max(clip.box.x0, whole(std::min(p0.x, p1.x)));
+    clip.box.y0 = std::max(clip.box.y0, whole(std::min(p0.y, p1.y)));
+    clip.box.x1 = std::min(clip.box.x1, whole(std::max(p0.x, p1.x)));
+    clip.box.y1 = std::min(clip.box.y1, whole(std::max(p0.y, p1.y)));
   }
 
   // Hands the path to Cairo in device space, so that the pull-in of far points happens where
@@ -270,8 +322,14 @@ struct Context::Impl {
     }
   }
 
-  void fill(const Path& path, const Style& style, FillRule rule) {
+  void fill(const Path& path, const Style& style, FillRule rule, bool isText = false) {
     if (!canDraw() || path.isEmpty()) return;
+    // Text keeps Cairo's look.
+    if (!isText && drawsSolid(style)) {
+      fillSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(style.argb, state.alpha), rule);
+      pixelsWritten();
+      return;
+    }
     if (path.commandCount() > kCommandsPerBand && isBounded() && width > 0 && height > 0) {
       fillInBands(path, style, rule);
       return;
@@ -285,8 +343,21 @@ struct Context::Impl {
     cairo_fill(cr);
   }
 
-  void stroke(const Path& path, const Style& style) {
+  // Butt caps only: Cairo draws a dot for a figure of zero length under round and square caps.
+  bool strokesSolid(const Style& style) const {
+    return drawsSolid(style) && state.dashes.empty() && state.cap == StrokeCap::Butt && keepsAngles(state.matrix);
+  }
+
+  void stroke(const Path& path, const Style& style, bool isText = false) {
     if (!canDraw() || path.isEmpty() || state.strokeWidth <= 0.0) return;
+    if (!isText && strokesSolid(style)) {
+      const SolidStroke pen{state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())), state.cap,
+                            state.join, state.miterLimit};
+      strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(style.argb, state.alpha),
+                  pen);
+      pixelsWritten();
+      return;
+    }
     feedPath(path);
     if (!setSource(style)) {
       cairo_new_path(cr);
@@ -325,6 +396,7 @@ Context::Context(Image& target) : impl_(std::make_unique<Impl>()) {
   impl_->cr = cr;
   impl_->width = target.width();
   impl_->height = target.height();
+  impl_->state.clip.box = PixelClip{0, 0, impl_->width, impl_->height};
 }
 
 Context::~Context() { end(); }
@@ -388,6 +460,7 @@ void Context::clipToRect(double x, double y, double w, double h) {
   rect.addRect(x, y, std::max(w, 0.0), std::max(h, 0.0));
   impl_->feedPath(rect);
   cairo_clip(impl_->cr);
+  impl_->narrowClip(x, y, std::max(w, 0.0), std::max(h, 0.0));
 }
 
 void Context::setStrokeWidth(double width) {
@@ -483,13 +556,13 @@ void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun&
   Path outlines;
   font.appendOutlines(run, x, y, &outlines);
   // Glyph outlines are made for the non-zero rule, whatever the context's rule.
-  impl_->fill(outlines, impl_->state.fill, FillRule::NonZero);
+  impl_->fill(outlines, impl_->state.fill, FillRule::NonZero, true);
 }
 
 void Context::strokeGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
   Path outlines;
   font.appendOutlines(run, x, y, &outlines);
-  impl_->stroke(outlines, impl_->state.stroke);
+  impl_->stroke(outlines, impl_->state.stroke, true);
 }
 
 }  // namespace ot
