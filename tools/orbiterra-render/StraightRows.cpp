@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "EqualBytes.h"
 
@@ -67,28 +68,41 @@ inline unsigned char* put16(unsigned char* out, unsigned v) {
   return out + 2;
 }
 
-// 16-bit and float pixels; `full` is the stored value of 1 (65535 or 1).
+// The stored value of 1: 65535 for 16-bit samples, 1 for float ones.
+template <typename Sample>
+constexpr double kFull = std::is_floating_point_v<Sample> ? 1.0 : 65535.0;
+
+// 16-bit and float pixels.
 template <typename Sample>
 struct WidePixel {
   static constexpr std::size_t kIn = 4 * sizeof(Sample), kOut = 8;
-  double full;
   void operator()(const unsigned char* in, unsigned char* out) const {
     Sample s[4];
     std::memcpy(s, in, sizeof s);
-    const double alpha = unit(s[3] / full);
-    for (int c = 0; c < 3; ++c) out = put16(out, roundHalfUp(unpremultiplied(s[c] / full, alpha) * 65535.0));
+    const double alpha = unit(s[3] / kFull<Sample>);
+    if (alpha == 1.0) {
+      // Most pixels are opaque; over an alpha of 1 the division changes nothing.
+      for (int c = 0; c < 3; ++c) out = put16(out, opaqueChannel(s[c]));
+      put16(out, 65535);
+      return;
+    }
+    for (int c = 0; c < 3; ++c) out = put16(out, roundHalfUp(unpremultiplied(s[c] / kFull<Sample>, alpha) * 65535.0));
     put16(out, roundHalfUp(alpha * 65535.0));
+  }
+  // A 16-bit sample scaled to 0..1 and back comes out as itself.
+  static unsigned opaqueChannel(Sample v) {
+    if constexpr (std::is_floating_point_v<Sample>) return roundHalfUp(unit(v) * 65535.0);
+    else return v;
   }
 };
 
 template <typename Sample>
 struct WideAlphaPixel {
   static constexpr std::size_t kIn = sizeof(Sample), kOut = 4;
-  double full;
   void operator()(const unsigned char* in, unsigned char* out) const {
     Sample s;
     std::memcpy(&s, in, sizeof s);
-    put16(put16(out, 65535), roundHalfUp(unit(s / full) * 65535.0));
+    put16(put16(out, 65535), roundHalfUp(unit(s / kFull<Sample>) * 65535.0));
   }
 };
 
@@ -139,12 +153,12 @@ void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* strai
       else filterRow(src, above, width, BytePixel{}, straight, out);
       break;
     case ofxhost::Depth::Short:
-      if (grey) filterRow(src, above, width, WideAlphaPixel<std::uint16_t>{65535.0}, straight, out);
-      else filterRow(src, above, width, WidePixel<std::uint16_t>{65535.0}, straight, out);
+      if (grey) filterRow(src, above, width, WideAlphaPixel<std::uint16_t>{}, straight, out);
+      else filterRow(src, above, width, WidePixel<std::uint16_t>{}, straight, out);
       break;
     case ofxhost::Depth::Float:
-      if (grey) filterRow(src, above, width, WideAlphaPixel<float>{1.0}, straight, out);
-      else filterRow(src, above, width, WidePixel<float>{1.0}, straight, out);
+      if (grey) filterRow(src, above, width, WideAlphaPixel<float>{}, straight, out);
+      else filterRow(src, above, width, WidePixel<float>{}, straight, out);
       break;
   }
 }
