@@ -107,27 +107,34 @@ struct WideAlphaPixel {
 };
 
 // Maps hold large areas of one colour: a pixel stored like the one above it gives the same PNG
-// bytes, so the filtered bytes are zero and nothing needs converting. Spans of such pixels are
-// found a word at a time; only the pixels that differ are converted.
+// bytes, so its filtered bytes are zero and nothing needs converting. Spans of such pixels are
+// found many bytes at a time and handed on as a count; only the pixels that differ are converted.
 template <typename Pixel>
 void filterRow(const unsigned char* src, const unsigned char* above, std::size_t width, const Pixel& pixel,
-               unsigned char* straight, unsigned char* out) {
+               unsigned char* straight, unsigned char* scratch, FilteredRowSink& sink) {
   constexpr std::size_t in = Pixel::kIn, png = Pixel::kOut;
-  for (std::size_t x = 0; x < width; ++x) {
-    if (above) {
-      const std::size_t same = equalPrefix(src + x * in, above + x * in, (width - x) * in) / in;
-      std::memset(out + x * png, 0, same * png);
+  auto sameAbove = [&](std::size_t x) {
+    return above ? equalPrefix(src + x * in, above + x * in, (width - x) * in) / in : 0;
+  };
+  for (std::size_t x = 0; x < width;) {
+    if (const std::size_t same = sameAbove(x)) {
+      sink.zeros(same * png);
       x += same;
-      if (x == width) break;
+      continue;
     }
-    unsigned char converted[Pixel::kOut];
-    pixel(src + x * in, converted);
-    unsigned char* last = straight + x * png;
-    unsigned char* filtered = out + x * png;
-    for (std::size_t b = 0; b < png; ++b) {
-      filtered[b] = static_cast<unsigned char>(converted[b] - last[b]);
-      last[b] = converted[b];
-    }
+    const std::size_t first = x;
+    do {
+      unsigned char converted[Pixel::kOut];
+      pixel(src + x * in, converted);
+      unsigned char* last = straight + x * png;
+      unsigned char* filtered = scratch + x * png;
+      for (std::size_t b = 0; b < png; ++b) {
+        filtered[b] = static_cast<unsigned char>(converted[b] - last[b]);
+        last[b] = converted[b];
+      }
+      ++x;
+    } while (x < width && (!above || std::memcmp(src + x * in, above + x * in, in) != 0));
+    sink.bytes(scratch + first * png, (x - first) * png);
   }
 }
 
@@ -140,7 +147,8 @@ std::size_t pngRowBytes(const ofxhost::Image& image) {
   return static_cast<std::size_t>(image.width()) * channels * (isWidePng(image) ? 2 : 1);
 }
 
-void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* straight, unsigned char* out) {
+void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* straight, unsigned char* scratch,
+                 FilteredRowSink& sink) {
   const std::size_t rowBytes = static_cast<std::size_t>(image.rowBytes());
   const std::size_t stored = static_cast<std::size_t>(image.height() - 1 - yFromTop);
   const unsigned char* src = static_cast<const unsigned char*>(image.data()) + stored * rowBytes;
@@ -149,16 +157,16 @@ void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* strai
   const bool grey = image.layout() == ofxhost::Layout::Alpha;
   switch (image.depth()) {
     case ofxhost::Depth::Byte:
-      if (grey) filterRow(src, above, width, ByteAlphaPixel{}, straight, out);
-      else filterRow(src, above, width, BytePixel{}, straight, out);
+      if (grey) filterRow(src, above, width, ByteAlphaPixel{}, straight, scratch, sink);
+      else filterRow(src, above, width, BytePixel{}, straight, scratch, sink);
       break;
     case ofxhost::Depth::Short:
-      if (grey) filterRow(src, above, width, WideAlphaPixel<std::uint16_t>{}, straight, out);
-      else filterRow(src, above, width, WidePixel<std::uint16_t>{}, straight, out);
+      if (grey) filterRow(src, above, width, WideAlphaPixel<std::uint16_t>{}, straight, scratch, sink);
+      else filterRow(src, above, width, WidePixel<std::uint16_t>{}, straight, scratch, sink);
       break;
     case ofxhost::Depth::Float:
-      if (grey) filterRow(src, above, width, WideAlphaPixel<float>{}, straight, out);
-      else filterRow(src, above, width, WidePixel<float>{}, straight, out);
+      if (grey) filterRow(src, above, width, WideAlphaPixel<float>{}, straight, scratch, sink);
+      else filterRow(src, above, width, WidePixel<float>{}, straight, scratch, sink);
       break;
   }
 }
