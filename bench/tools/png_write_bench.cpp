@@ -154,7 +154,7 @@ void compressRows(benchmark::State& state) {
       deflater.take();
     }
     deflater.finish();
-    size = deflater.output().size();
+    size = deflater.outputSize();
   }
   state.counters["bytes"] = static_cast<double>(size);
 }
@@ -164,8 +164,14 @@ void pngWrite(benchmark::State& state) {
   if (!f.instance) return;
   const std::string path = (std::filesystem::temp_directory_path() / "orbiterra-png-write-bench.png").string();
   std::string error;
-  for (auto _ : state)
+  for (auto _ : state) {
+    // A new file each time, as the tool writes them: overwriting one makes the file system
+    // flush it on close, which would time the disk.
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
     if (!render::writePng(path, *f.image, &error)) return state.SkipWithError(error.c_str());
+  }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
   std::filesystem::remove(path);
 }

@@ -6,14 +6,19 @@
 // chunk takes what is left. A package that loads is then drawn in both looks on a small image.
 // Header-only, so that the fuzz target, its seed writer and the seed test share it as it is.
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -41,22 +46,54 @@ inline std::vector<uint8_t> encodePackage(bool tileMap, const std::vector<Packag
     return out;
 }
 
-// The process's own scratch folder, emptied of package files before every input and removed at exit.
+// The process's own scratch folder, in memory where the system offers a tmpfs, removed at exit.
+// Files go through plain descriptors: stream buffers and path objects per input cost the fuzzer
+// more than the loader it exercises.
 struct ScratchFolder {
-    std::filesystem::path path;
+    std::string path;
+    std::array<std::string, kPackageFileCount> files;
+    std::array<bool, kPackageFileCount> written{};
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orbiterra-region-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "orbiterra-region-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        path = pattern;
+        for (size_t i = 0; i < kPackageFileCount; ++i) files[i] = path + "/" + kPackageFileNames[i];
     }
     ~ScratchFolder() {
         std::error_code ec;
         if (!path.empty()) std::filesystem::remove_all(path, ec);
     }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // Removes what the previous input wrote.
+    void clear() {
+        for (size_t i = 0; i < kPackageFileCount; ++i)
+            if (std::exchange(written[i], false)) ::unlink(files[i].c_str());
+    }
+
+    // Creates or replaces one package file with `count` bytes; false when the system refuses.
+    bool write(size_t index, const uint8_t* data, size_t count) {
+        written[index] = true;
+        const int fd = ::open(files[index].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(fd, data + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        return ::close(fd) == 0 && done == count;
+    }
 };
 
-inline const std::filesystem::path& scratchFolder() {
-    static const ScratchFolder folder;
-    return folder.path;
+inline ScratchFolder& scratchFolder() {
+    static ScratchFolder folder;
+    return folder;
 }
 
 inline void drawBothLooks(const RegionalMap& map) {
@@ -79,23 +116,22 @@ inline void drawBothLooks(const RegionalMap& map) {
 
 // Writes the input's files and loads them; returns whether the package loaded.
 inline bool loadPackageInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& folder = scratchFolder();
-    if (folder.empty() || size == 0) return false;
-    std::error_code ec;
-    for (const char* name : kPackageFileNames) std::filesystem::remove(folder / name, ec);
+    ScratchFolder& folder = scratchFolder();
+    if (folder.path.empty() || size == 0) return false;
+    folder.clear();
     size_t pos = 1;
     while (pos < size) {
         const size_t index = data[pos++] % kPackageFileCount;
         uint32_t length = 0;
         for (int i = 0; i < 4 && pos < size; ++i) length |= static_cast<uint32_t>(data[pos++]) << (8 * i);
         const size_t take = std::min<size_t>(length, size - pos);
-        std::ofstream out(folder / kPackageFileNames[index], std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data + pos), static_cast<std::streamsize>(take));
+        // A scratch file that cannot be written would test some other package: stop loudly.
+        if (!folder.write(index, data + pos, take)) std::abort();
         pos += take;
     }
     RegionalMap map;
     std::string err;
-    const bool loaded = map.load(folder.string(), &err, (data[0] & 1) != 0);
+    const bool loaded = map.load(folder.path, &err, (data[0] & 1) != 0);
     if (loaded) drawBothLooks(map);
     return loaded;
 }

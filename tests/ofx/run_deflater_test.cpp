@@ -25,11 +25,11 @@ Bytes deflateAll(const Bytes& input, std::size_t pixelBytes, std::size_t piece) 
     const std::size_t n = std::min(piece, input.size() - at);
     std::memcpy(deflater.room(n), input.data() + at, n);
     deflater.take();
-    out.insert(out.end(), deflater.output().begin(), deflater.output().end());
+    out.insert(out.end(), deflater.outputData(), deflater.outputData() + deflater.outputSize());
     deflater.clear();
   }
   deflater.finish();
-  out.insert(out.end(), deflater.output().begin(), deflater.output().end());
+  out.insert(out.end(), deflater.outputData(), deflater.outputData() + deflater.outputSize());
   return out;
 }
 

@@ -74,13 +74,13 @@ void writeImage(ChunkWriter& out, const ofxhost::Image& image) {
     filtered[0] = kUpFilter;
     filteredRow(image, y, straight.data(), filtered + 1);
     deflater.take();
-    if (deflater.output().size() >= kChunkBytes) {
-      out.chunk("IDAT", deflater.output().data(), deflater.output().size());
+    if (deflater.outputSize() >= kChunkBytes) {
+      out.chunk("IDAT", deflater.outputData(), deflater.outputSize());
       deflater.clear();
     }
   }
   deflater.finish();
-  out.chunk("IDAT", deflater.output().data(), deflater.output().size());
+  out.chunk("IDAT", deflater.outputData(), deflater.outputSize());
   out.chunk("IEND", nullptr, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "RunDeflater.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -172,7 +173,7 @@ RunDeflater::RunDeflater(std::size_t pixelBytes)
       window_(kHistory, 0),
       literalCounts_(kLiteralSymbols, 0),
       distanceCounts_(kDistanceSymbols, 0) {
-  symbols_.reserve(kBlockSymbols);
+  symbols_.resize(kBlockSymbols);
 }
 
 unsigned char* RunDeflater::room(std::size_t size) {
@@ -235,9 +236,9 @@ void RunDeflater::scan(const unsigned char* data, std::size_t size) {
 void RunDeflater::literals(const unsigned char* data, std::size_t count) {
   adler_.add(data, count);
   for (std::size_t k = 0; k < count; ++k) {
-    symbols_.push_back(data[k]);
+    symbols_[symbolCount_++] = data[k];
     ++literalCounts_[data[k]];
-    if (symbols_.size() >= kBlockSymbols) flushBlock(false);
+    if (symbolCount_ == kBlockSymbols) flushBlock(false);
   }
 }
 
@@ -246,17 +247,21 @@ void RunDeflater::match(std::size_t length, std::size_t distance) {
   while (length > 0) {
     std::size_t part = length < kMaxMatch ? length : kMaxMatch;
     if (length - part > 0 && length - part < kMinMatch) part = length - kMinMatch;
-    symbols_.push_back(kMatchFlag | static_cast<std::uint32_t>(part << 4 | distance));
+    symbols_[symbolCount_++] = kMatchFlag | static_cast<std::uint32_t>(part << 4 | distance);
     ++literalCounts_[codes[part].symbol];
     ++distanceCounts_[kDistanceSymbol[distance]];
     length -= part;
-    if (symbols_.size() >= kBlockSymbols) flushBlock(false);
+    if (symbolCount_ == kBlockSymbols) flushBlock(false);
   }
+}
+
+void RunDeflater::makeRoom(std::size_t bytes) {
+  if (out_.size() < outSize_ + bytes) out_.resize(std::max(outSize_ + bytes, 2 * out_.size()));
 }
 
 void RunDeflater::alignToByte() {
   for (; bitCount_ > 0; bitCount_ -= 8) {
-    out_.push_back(static_cast<unsigned char>(bitBuffer_ & 0xff));
+    putByte(static_cast<unsigned char>(bitBuffer_ & 0xff));
     bitBuffer_ >>= 8;
   }
   bitCount_ = 0;
@@ -266,8 +271,8 @@ void RunDeflater::alignToByte() {
 void RunDeflater::flushBlock(bool last) {
   if (!started_) {
     // Deflate with a 32 KiB window, "fastest" level; the two bytes are a multiple of 31.
-    out_.push_back(0x78);
-    out_.push_back(0x01);
+    putByte(0x78);
+    putByte(0x01);
     started_ = true;
   }
   literalCounts_[kEndOfBlock] = 1;
@@ -281,6 +286,8 @@ void RunDeflater::flushBlock(bool last) {
   const Code& lit = useFixed ? fixedLit : dynamic.literals;
   const Code& dist = useFixed ? fixedDist : dynamic.distances;
 
+  // A symbol takes at most 15 + 5 + 15 + 13 bits, the code tables under 700 bytes.
+  makeRoom(symbolCount_ * 6 + 1024);
   putBits(last ? 1 : 0, 1);
   if (useFixed) {
     putBits(1, 2);
@@ -296,7 +303,8 @@ void RunDeflater::flushBlock(bool last) {
     }
   }
   const auto& codes = lengthCodes();
-  for (const std::uint32_t s : symbols_) {
+  for (std::size_t k = 0; k < symbolCount_; ++k) {
+    const std::uint32_t s = symbols_[k];
     if (s < kMatchFlag) {
       putBits(lit.codes[s], lit.lengths[s]);
       continue;
@@ -311,7 +319,7 @@ void RunDeflater::flushBlock(bool last) {
     putBits(kDistanceExtra[distance], kDistanceExtraBits[distance]);
   }
   putBits(lit.codes[kEndOfBlock], lit.lengths[kEndOfBlock]);
-  symbols_.clear();
+  symbolCount_ = 0;
   std::fill(literalCounts_.begin(), literalCounts_.end(), 0);
   std::fill(distanceCounts_.begin(), distanceCounts_.end(), 0);
 }
@@ -324,7 +332,7 @@ void RunDeflater::finish() {
   flushBlock(true);
   alignToByte();
   const std::uint32_t check = adler_.value();
-  for (int shift = 24; shift >= 0; shift -= 8) out_.push_back(static_cast<unsigned char>(check >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8) putByte(static_cast<unsigned char>(check >> shift));
 }
 
 }  // namespace render

@@ -25,8 +25,9 @@ class RunDeflater {
   void finish();
 
   // Compressed bytes made so far; hand them on and clear() them whenever it suits.
-  const std::vector<unsigned char>& output() const { return out_; }
-  void clear() { out_.clear(); }
+  const unsigned char* outputData() const { return out_.data(); }
+  std::size_t outputSize() const { return outSize_; }
+  void clear() { outSize_ = 0; }
 
  private:
   static constexpr std::size_t kHistory = 8;
@@ -38,16 +39,20 @@ class RunDeflater {
   void putBits(std::uint64_t bits, int count) {
     bitBuffer_ |= bits << bitCount_;
     bitCount_ += count;
-    if (bitCount_ >= 32) {
-      const std::size_t at = out_.size();
-      out_.resize(at + 4);
+    if (bitCount_ >= 32) {  // room was made for the whole block
       const auto word = static_cast<std::uint32_t>(bitBuffer_);
-      std::memcpy(out_.data() + at, &word, 4);
+      std::memcpy(out_.data() + outSize_, &word, 4);
+      outSize_ += 4;
       bitBuffer_ >>= 32;
       bitCount_ -= 32;
     }
   }
   void alignToByte();
+  void makeRoom(std::size_t bytes);
+  void putByte(unsigned char b) {
+    makeRoom(1);
+    out_[outSize_++] = b;
+  }
 
   std::size_t pixelBytes_;
   std::vector<unsigned char> window_;  // kHistory bytes of history, then the input being taken
@@ -58,10 +63,12 @@ class RunDeflater {
 
   // The current block's symbols: a literal byte, or a match as 0x10000 | length << 4 | distance.
   std::vector<std::uint32_t> symbols_;
+  std::size_t symbolCount_ = 0;
   std::vector<std::uint32_t> literalCounts_;
   std::vector<std::uint32_t> distanceCounts_;
   Adler32 adler_;
-  std::vector<unsigned char> out_;
+  std::vector<unsigned char> out_;  // its first outSize_ bytes are output, the rest room
+  std::size_t outSize_ = 0;
   std::uint64_t bitBuffer_ = 0;
   int bitCount_ = 0;
   bool started_ = false;
