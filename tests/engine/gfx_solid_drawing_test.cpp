@@ -42,19 +42,46 @@ Image drawnByCairo(int w, int h, const std::function<void(Context&)>& draw) {
   });
 }
 
-// The largest difference of any channel over all pixels.
-int largestDifference(const Image& a, const Image& b) {
+// The largest difference of any channel over all pixels, and how many pixels differ by more
+// than `tolerance`.
+struct Difference {
   int largest = 0;
+  int beyondTolerance = 0;
+};
+
+Difference compare(const Image& a, const Image& b, int tolerance) {
+  Difference d;
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) {
       const uint32_t p = a.pixelAt(x, y);
       const uint32_t q = b.pixelAt(x, y);
+      int most = 0;
       for (int shift = 0; shift < 32; shift += 8) {
-        largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 0xFFu) - static_cast<int>((q >> shift) & 0xFFu)));
+        most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xFFu) - static_cast<int>((q >> shift) & 0xFFu)));
       }
+      d.largest = std::max(d.largest, most);
+      d.beyondTolerance += most > tolerance;
     }
   }
-  return largest;
+  return d;
+}
+
+// A star of `points` corners on an ellipse, each joined to the one `step` corners on, the first
+// corner at the top: its middle is enclosed `step` times.
+Path starPath(int points, int step, Vec2 centre, Vec2 radius) {
+  Path star;
+  for (int i = 0; i < points; ++i) {
+    const double angle = -M_PI / 2 + i * step * 2 * M_PI / points;
+    const double x = centre.x + radius.x * std::cos(angle);
+    const double y = centre.y + radius.y * std::sin(angle);
+    if (i == 0) {
+      star.moveTo(x, y);
+    } else {
+      star.lineTo(x, y);
+    }
+  }
+  star.close();
+  return star;
 }
 
 TEST(GfxSolidDrawing, FillCoversInsideLeavesOutsideAndHalfCoversAnEdge) {
@@ -85,18 +112,7 @@ TEST(GfxSolidDrawing, FillRulesOnASelfOverlappingFigure) {
   }
   twice.close();
   // A figure crossing itself: a five-pointed star, its centre enclosed twice.
-  Path star;
-  for (int i = 0; i < 5; ++i) {
-    const double angle = -M_PI / 2 + i * 4 * M_PI / 5;
-    const double x = 20 + 18 * std::cos(angle);
-    const double y = 20 + 18 * std::sin(angle);
-    if (i == 0) {
-      star.moveTo(x, y);
-    } else {
-      star.lineTo(x, y);
-    }
-  }
-  star.close();
+  const Path star = starPath(5, 2, {20, 20}, {18, 18});
   for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
     SCOPED_TRACE(static_cast<int>(rule));
     const uint32_t centre = rule == FillRule::NonZero ? kRed : 0u;
@@ -278,8 +294,38 @@ TEST(GfxSolidDrawing, MatchesCairoWithinSamplingError) {
   const Image cairo = drawnByCairo(64, 64, scene);
   // Cairo samples 15 rows per pixel, so nearly level edges may differ by a few levels; a shape
   // out of place or a curve cut too coarsely would differ by far more.
-  EXPECT_LE(largestDifference(fast, cairo), 16);
+  EXPECT_LE(compare(fast, cairo, 16).beyondTolerance, 0);
   EXPECT_GT(test::coveredPixels(fast), 4000);
+}
+
+TEST(GfxSolidDrawing, FiguresCrossingTheImageEdgesMatchCairo) {
+  // Many rows and columns, figures reaching past every side of the image, a semi-transparent
+  // colour over an earlier fill, both fill rules.
+  for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+    SCOPED_TRACE(static_cast<int>(rule));
+    const std::function<void(Context&)> scene = [rule](Context& ctx) {
+      ctx.setFillRule(rule);
+      ctx.fillPath(starPath(7, 3, {150, 100}, {190, 140}), 0xFF3070A0u);
+      Path rings;
+      rings.addCircle(-20, 90, 80);
+      rings.addCircle(300, 210, 60);
+      rings.addEllipse(160, 95, 120, 33.3);
+      ctx.fillPath(rings, 0xA0F0C020u);
+      Path coast;
+      coast.moveTo(-50, -30);
+      for (double t = 0; t < 1.0; t += 0.0007) coast.lineTo(-50 + 420 * t, -30 + 270 * t + 25 * std::sin(60 * t));
+      ctx.setStrokeWidth(1.2);
+      ctx.strokePath(coast, 0x8CFFFFFFu);
+    };
+    const Image fast = drawn(300, 200, scene);
+    const Image cairo = drawnByCairo(300, 200, scene);
+    // Cairo's 15 samples per pixel put nearly level edges up to about 14 levels off. Where two
+    // edges of a figure cross inside one pixel, the coverage comes from the sum of the windings
+    // there, not per sample: those few pixels may differ more. A figure out of place would
+    // differ along its whole outline.
+    EXPECT_LE(compare(fast, cairo, 16).beyondTolerance, 16);
+    EXPECT_GT(test::coveredPixels(fast), 30000);
+  }
 }
 
 TEST(GfxSolidDrawing, OtherDrawingStillReachesThePixels) {

@@ -3,26 +3,15 @@
 #include <agg_basics.h>
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
-#include <agg_rendering_buffer.h>
-#include <agg_scanline_p.h>
 
 #include <vector>
 
+#include "gfx/coverage_raster.hpp"
 #include "gfx/device_space.hpp"
 
 namespace ot {
 
 namespace {
-
-// Cairo's ARGB32 is a native-endian 32-bit word; on a little-endian machine its bytes lie in
-// the order B, G, R, A.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel byte order assumes little endian");
-using PixelFormat = agg::pixfmt_bgra32_pre;
-using BaseRenderer = agg::renderer_base<PixelFormat>;
 
 // The path's commands as the rasteriser reads them, each point mapped into device space.
 class DevicePath {
@@ -79,37 +68,30 @@ class DevicePath {
   int curvePointsLeft_ = 0;
 };
 
-// The rasteriser's cell blocks and the scanline stay with the thread, so that a frame does not
-// allocate them again for every path.
-struct Workspace {
-  agg::rasterizer_scanline_aa<> rasterizer;
-  agg::scanline_p8 scanline;
-};
-
-Workspace& workspace() {
-  thread_local Workspace w;
-  return w;
+// The rasteriser's buffers stay with the thread, so that a frame does not allocate them again
+// for every path.
+CoverageRaster& raster() {
+  thread_local CoverageRaster r;
+  return r;
 }
 
 bool isEmpty(const PixelClip& clip) { return clip.x1 <= clip.x0 || clip.y1 <= clip.y0; }
 
-void prepare(agg::rasterizer_scanline_aa<>& ras, const PixelClip& clip, FillRule rule) {
-  ras.reset();
-  // Clipping in the rasteriser keeps edges far outside the image from costing cells.
-  ras.clip_box(clip.x0, clip.y0, clip.x1, clip.y1);
-  ras.filling_rule(rule == FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
-}
-
-void render(const PixelTarget& target, const PixelClip& clip, uint32_t premultiplied, Workspace& w) {
-  agg::rendering_buffer buffer(target.data, static_cast<unsigned>(target.width),
-                               static_cast<unsigned>(target.height), target.stride);
-  PixelFormat pixels(buffer);
-  BaseRenderer base(pixels);
-  base.clip_box(clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1);
-  agg::renderer_scanline_aa_solid<BaseRenderer> renderer(base);
-  renderer.color(agg::rgba8(static_cast<agg::int8u>(premultiplied >> 16), static_cast<agg::int8u>(premultiplied >> 8),
-                            static_cast<agg::int8u>(premultiplied), static_cast<agg::int8u>(premultiplied >> 24)));
-  agg::render_scanlines(w.rasterizer, w.scanline, renderer);
+// Hands the lines of a flattened vertex source to the rasteriser.
+template <class VertexSource>
+void addLines(VertexSource& source, CoverageRaster& r) {
+  source.rewind(0);
+  double x = 0.0;
+  double y = 0.0;
+  for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y)) {
+    if (agg::is_move_to(cmd)) {
+      r.moveTo(x, y);
+    } else if (agg::is_vertex(cmd)) {
+      r.lineTo(x, y);
+    } else if (agg::is_close(cmd)) {
+      r.closeFigure();
+    }
+  }
 }
 
 agg::line_cap_e aggCap(StrokeCap cap) {
@@ -145,22 +127,22 @@ constexpr double kCurveApproximationScale = 5.0;
 void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                uint32_t premultiplied, FillRule rule) {
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0) return;
-  Workspace& w = workspace();
-  prepare(w.rasterizer, clip, rule);
+  CoverageRaster& r = raster();
+  r.reset(clip);
   DevicePath source(path, m);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);
-  w.rasterizer.add_path(curves);
-  render(target, clip, premultiplied, w);
+  addLines(curves, r);
+  r.paint(target, premultiplied, rule);
 }
 
 void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                  uint32_t premultiplied, const SolidStroke& pen) {
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0 || !(pen.widthPx > 0.0)) return;
-  Workspace& w = workspace();
+  CoverageRaster& r = raster();
   // The outline of the whole stroke is filled at once with the non-zero rule, so where segments
   // overlap at a join each pixel is still covered only once.
-  prepare(w.rasterizer, clip, FillRule::NonZero);
+  r.reset(clip);
   DevicePath source(path, m);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);
@@ -169,8 +151,8 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   stroke.line_cap(aggCap(pen.cap));
   stroke.line_join(aggJoin(pen.join));
   stroke.miter_limit(pen.miterLimit);
-  w.rasterizer.add_path(stroke);
-  render(target, clip, premultiplied, w);
+  addLines(stroke, r);
+  r.paint(target, premultiplied, FillRule::NonZero);
 }
 
 }  // namespace ot

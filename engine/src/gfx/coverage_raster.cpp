@@ -1,0 +1,266 @@
+#include "gfx/coverage_raster.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cwchar>
+
+namespace ot {
+
+namespace {
+
+constexpr int kBandRows = 32;
+
+// Below this width a line piece within one row counts as upright.
+constexpr double kUprightWidth = 1e-6;
+
+// Each 8-bit channel of a premultiplied pixel times a / 255, rounded.
+inline uint32_t scalePixel(uint32_t p, uint32_t a) {
+  uint32_t rb = (p & 0x00FF00FFu) * a + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((p >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// The part of column [c, c + 1] right of a line running from x0 to x1 (x0 < x1), integrated
+// over the line's run: ∫ (c + 1 − clamp(u, c, c + 1)) du from x0 to x1 is rightOf(x1) − rightOf(x0).
+inline double rightOf(double u, double c) {
+  const double t = u - c;
+  if (t <= 0.0) return t;
+  if (t < 1.0) return t - 0.5 * t * t;
+  return 0.5;
+}
+
+// The C library's wide-character fill is a vectorised 32-bit fill on this platform.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "pixel fill assumes a 32-bit wchar_t");
+
+inline void fillPixels(uint32_t* p, int n, uint32_t value) {
+  if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), static_cast<std::size_t>(n));
+}
+
+inline int alphaOf(float sum, FillRule rule) {
+  float a = std::abs(sum);
+  if (rule == FillRule::EvenOdd) {
+    a = std::fmod(a, 2.0f);
+    if (a > 1.0f) a = 2.0f - a;
+  } else if (a > 1.0f) {
+    a = 1.0f;
+  }
+  return static_cast<int>(a * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+void CoverageRaster::reset(const PixelClip& clip) {
+  clip_ = clip;
+  edges_.clear();
+  hasFigure_ = false;
+}
+
+void CoverageRaster::moveTo(double x, double y) {
+  closeFigure();
+  startX_ = lastX_ = x;
+  startY_ = lastY_ = y;
+  hasFigure_ = true;
+}
+
+void CoverageRaster::lineTo(double x, double y) {
+  if (!hasFigure_) {
+    moveTo(x, y);
+    return;
+  }
+  addClippedInY(lastX_, lastY_, x, y);
+  lastX_ = x;
+  lastY_ = y;
+}
+
+void CoverageRaster::closeFigure() {
+  if (!hasFigure_) return;
+  if (lastX_ != startX_ || lastY_ != startY_) addClippedInY(lastX_, lastY_, startX_, startY_);
+  lastX_ = startX_;
+  lastY_ = startY_;
+}
+
+// Level edges add no coverage; rows outside the clip are cut away.
+void CoverageRaster::addClippedInY(double xa, double ya, double xb, double yb) {
+  if (ya == yb) return;
+  const double top = clip_.y0;
+  const double bottom = clip_.y1;
+  if ((ya <= top && yb <= top) || (ya >= bottom && yb >= bottom)) return;
+  const double dxdy = (xb - xa) / (yb - ya);
+  const auto xAt = [&](double y) { return xa + (y - ya) * dxdy; };
+  double x0 = xa, y0 = ya, x1 = xb, y1 = yb;
+  if (y0 < top) {
+    x0 = xAt(top);
+    y0 = top;
+  } else if (y0 > bottom) {
+    x0 = xAt(bottom);
+    y0 = bottom;
+  }
+  if (y1 < top) {
+    x1 = xAt(top);
+    y1 = top;
+  } else if (y1 > bottom) {
+    x1 = xAt(bottom);
+    y1 = bottom;
+  }
+  // Left of the clip an edge still covers everything right of it: it becomes an upright edge on
+  // the clip's left side. Right of the clip it covers nothing inside: it moves to the right side.
+  const double left = clip_.x0;
+  const double right = clip_.x1;
+  double cuts[2];
+  int n = 0;
+  for (double side : {left, right}) {
+    if ((x0 < side && x1 > side) || (x0 > side && x1 < side)) cuts[n++] = y0 + (side - x0) / (x1 - x0) * (y1 - y0);
+  }
+  if (n == 2 && (cuts[0] - cuts[1]) * (y1 - y0) > 0) std::swap(cuts[0], cuts[1]);
+  double px = x0, py = y0;
+  for (int i = 0; i < n; ++i) {
+    const double cx = x0 + (cuts[i] - y0) * (x1 - x0) / (y1 - y0);
+    addEdge(std::clamp(px, left, right), py, std::clamp(cx, left, right), cuts[i]);
+    px = cx;
+    py = cuts[i];
+  }
+  addEdge(std::clamp(px, left, right), py, std::clamp(x1, left, right), y1);
+}
+
+void CoverageRaster::addEdge(double xa, double ya, double xb, double yb) {
+  if (ya == yb) return;
+  const float left = static_cast<float>(clip_.x0);
+  if (ya < yb) {
+    edges_.push_back(Edge{static_cast<float>(xa) - left, static_cast<float>(ya), static_cast<float>(xb) - left,
+                          static_cast<float>(yb), 1.0f});
+  } else {
+    edges_.push_back(Edge{static_cast<float>(xb) - left, static_cast<float>(yb), static_cast<float>(xa) - left,
+                          static_cast<float>(ya), -1.0f});
+  }
+}
+
+void CoverageRaster::accumulate(const Edge& e, int bandTop, int bandBottom) {
+  const double ys = std::max<double>(e.y0, bandTop);
+  const double ye = std::min<double>(e.y1, bandBottom);
+  if (!(ys < ye)) return;
+  const double dxdy = (static_cast<double>(e.x1) - e.x0) / (static_cast<double>(e.y1) - e.y0);
+  const int lastColumn = stride_ - 2;
+  const int firstRow = static_cast<int>(std::floor(ys));
+  const int endRow = static_cast<int>(std::ceil(ye));
+  for (int row = firstRow; row < endRow; ++row) {
+    const double yt = std::max<double>(ys, row);
+    const double yb = std::min<double>(ye, row + 1.0);
+    if (!(yt < yb)) continue;
+    const double d = (yb - yt) * e.direction;
+    const double xa = std::clamp(e.x0 + (yt - e.y0) * dxdy, 0.0, static_cast<double>(lastColumn));
+    const double xb = std::clamp(e.x0 + (yb - e.y0) * dxdy, 0.0, static_cast<double>(lastColumn));
+    const double x0 = std::min(xa, xb);
+    const double x1 = std::max(xa, xb);
+    float* cells = &cells_[static_cast<std::size_t>(row - bandTop_) * stride_];
+    int c0 = static_cast<int>(x0);
+    int c1 = static_cast<int>(x1);
+    double before = 0.0;  // the part right of the line in the column before
+    if (x1 - x0 < kUprightWidth) {
+      const double mid = 0.5 * (x0 + x1);
+      c0 = c1 = static_cast<int>(mid);
+      before = c0 + 1.0 - mid;
+      cells[c0] += static_cast<float>(d * before);
+    } else {
+      const double perRun = 1.0 / (x1 - x0);
+      for (int c = c0; c <= c1; ++c) {
+        const double right = (rightOf(x1, c) - rightOf(x0, c)) * perRun;
+        cells[c] += static_cast<float>(d * (right - before));
+        before = right;
+      }
+    }
+    cells[c1 + 1] += static_cast<float>(d * (1.0 - before));
+    int& lo = rowMin_[row - bandTop_];
+    int& hi = rowMax_[row - bandTop_];
+    lo = std::min(lo, c0);
+    hi = std::max(hi, c1 + 1);
+    uint64_t* touched = &touched_[static_cast<std::size_t>(row - bandTop_) * wordsPerRow_];
+    for (int c = c0; c <= c1 + 1; ++c) touched[c >> 6] |= uint64_t{1} << (c & 63);
+  }
+}
+
+void CoverageRaster::paintRow(const PixelTarget& target, int y, uint32_t premultiplied, FillRule rule) {
+  const int local = y - bandTop_;
+  float* cells = &cells_[static_cast<std::size_t>(local) * stride_];
+  uint64_t* touched = &touched_[static_cast<std::size_t>(local) * wordsPerRow_];
+  const int width = clip_.x1 - clip_.x0;
+  uint32_t* row = reinterpret_cast<uint32_t*>(target.data + static_cast<std::ptrdiff_t>(y) * target.stride) + clip_.x0;
+  const bool opaque = (premultiplied >> 24) == 0xFFu;
+  // Columns without edges of their own share the coverage of the touched column before them.
+  const auto paintRun = [&](int from, int to, int a) {
+    to = std::min(to, width);
+    if (a == 0 || from >= to) return;
+    if (a == 255 && opaque) {
+      fillPixels(row + from, to - from, premultiplied);
+      return;
+    }
+    const uint32_t source = a == 255 ? premultiplied : scalePixel(premultiplied, static_cast<uint32_t>(a));
+    const uint32_t keep = 255u - (source >> 24);
+    for (int x = from; x < to; ++x) row[x] = source + scalePixel(row[x], keep);
+  };
+  float sum = 0.0f;
+  int runStart = -1;
+  int a = 0;
+  for (int w = rowMin_[local] >> 6; w <= rowMax_[local] >> 6; ++w) {
+    uint64_t word = touched[w];
+    touched[w] = 0;
+    while (word != 0) {
+      const int c = w * 64 + __builtin_ctzll(word);
+      word &= word - 1;
+      if (runStart >= 0) paintRun(runStart, c, a);
+      sum += cells[c];
+      cells[c] = 0.0f;
+      a = alphaOf(sum, rule);
+      runStart = c;
+    }
+  }
+  if (runStart >= 0) paintRun(runStart, runStart + 1, a);
+}
+
+void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, FillRule rule) {
+  closeFigure();
+  hasFigure_ = false;
+  if (edges_.empty() || clip_.x1 <= clip_.x0 || clip_.y1 <= clip_.y0) return;
+  const int top = clip_.y0;
+  const int bands = (clip_.y1 - top + kBandRows - 1) / kBandRows;
+  const auto bandOf = [&](double y) { return std::clamp((static_cast<int>(y) - top) / kBandRows, 0, bands - 1); };
+
+  // Edges sorted into the bands they cross, by counting.
+  bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
+  for (const Edge& e : edges_) {
+    const int last = bandOf(std::ceil(e.y1) - 1.0);
+    for (int b = bandOf(e.y0); b <= last; ++b) ++bandStarts_[static_cast<std::size_t>(b) + 1];
+  }
+  for (int b = 0; b < bands; ++b) bandStarts_[b + 1] += bandStarts_[b];
+  edgesByBand_.resize(bandStarts_[bands]);
+  bandFill_.assign(bandStarts_.begin(), bandStarts_.end() - 1);
+  for (uint32_t i = 0; i < edges_.size(); ++i) {
+    const Edge& e = edges_[i];
+    const int last = bandOf(std::ceil(e.y1) - 1.0);
+    for (int b = bandOf(e.y0); b <= last; ++b) edgesByBand_[bandFill_[b]++] = i;
+  }
+
+  stride_ = clip_.x1 - clip_.x0 + 2;
+  const std::size_t cellCount = static_cast<std::size_t>(stride_) * kBandRows;
+  if (cells_.size() < cellCount) cells_.assign(cellCount, 0.0f);
+  wordsPerRow_ = (stride_ + 63) / 64;
+  const std::size_t wordCount = static_cast<std::size_t>(wordsPerRow_) * kBandRows;
+  if (touched_.size() < wordCount) touched_.assign(wordCount, 0);
+  rowMin_.assign(kBandRows, INT_MAX);
+  rowMax_.assign(kBandRows, -1);
+  for (int b = 0; b < bands; ++b) {
+    if (bandStarts_[b] == bandStarts_[b + 1]) continue;
+    bandTop_ = top + b * kBandRows;
+    const int bandBottom = std::min(bandTop_ + kBandRows, clip_.y1);
+    std::fill(rowMin_.begin(), rowMin_.end(), INT_MAX);
+    std::fill(rowMax_.begin(), rowMax_.end(), -1);
+    for (uint32_t k = bandStarts_[b]; k < bandStarts_[b + 1]; ++k) accumulate(edges_[edgesByBand_[k]], bandTop_, bandBottom);
+    for (int y = bandTop_; y < bandBottom; ++y) {
+      if (rowMin_[y - bandTop_] <= rowMax_[y - bandTop_]) paintRow(target, y, premultiplied, rule);
+    }
+  }
+}
+
+}  // namespace ot

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/solid_raster.hpp"
+
+namespace ot {
+
+// Scan converts polygons (lines in device space) into exact pixel coverage and paints a solid
+// premultiplied colour source-over with it. Each edge adds its signed area to a row of
+// accumulators, and a running sum along the row gives every pixel's winding-weighted coverage:
+// no cells to sort, which is where a cell-list converter spends most of its time on long,
+// finely divided outlines. Rows are handled in bands, so the accumulators stay small.
+class CoverageRaster {
+ public:
+  // Forgets earlier edges; later edges are clipped to `clip`.
+  void reset(const PixelClip& clip);
+
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  // Closes the current figure back to its start (figures are also closed by moveTo and paint).
+  void closeFigure();
+
+  void paint(const PixelTarget& target, uint32_t premultiplied, FillRule rule);
+
+ private:
+  struct Edge {
+    float x0, y0, x1, y1;  // y0 < y1
+    float direction;       // +1 downwards, −1 upwards in the figure
+  };
+
+  void addClippedInY(double xa, double ya, double xb, double yb);
+  void addEdge(double xa, double ya, double xb, double yb);
+  void accumulate(const Edge& e, int bandTop, int bandBottom);
+  void paintRow(const PixelTarget& target, int y, uint32_t premultiplied, FillRule rule);
+
+  PixelClip clip_;
+  double startX_ = 0.0, startY_ = 0.0, lastX_ = 0.0, lastY_ = 0.0;
+  bool hasFigure_ = false;
+  std::vector<Edge> edges_;
+  std::vector<uint32_t> bandStarts_;
+  std::vector<uint32_t> bandFill_;
+  std::vector<uint32_t> edgesByBand_;
+  // Accumulators of the band's rows (two spare columns on the right), which columns of each row
+  // hold any, and each row's touched column range.
+  std::vector<float> cells_;
+  std::vector<uint64_t> touched_;
+  int wordsPerRow_ = 0;
+  std::vector<int> rowMin_;
+  std::vector<int> rowMax_;
+  int stride_ = 0;
+  int bandTop_ = 0;
+};
+
+}  // namespace ot
