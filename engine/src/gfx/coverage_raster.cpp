@@ -158,7 +158,9 @@ void CoverageRaster::accumulate(const Edge& e, int bandTop, int bandBottom) {
     int c0 = static_cast<int>(x0);
     int c1 = static_cast<int>(x1);
     double before = 0.0;  // the part right of the line in the column before
-    if (x1 - x0 < kUprightWidth) {
+    if (c0 == c1 || x1 - x0 < kUprightWidth) {
+      // Within one column the part right of the line is linear in x: its mean is taken at the
+      // middle of the piece.
       const double mid = 0.5 * (x0 + x1);
       c0 = c1 = static_cast<int>(mid);
       before = c0 + 1.0 - mid;
