@@ -111,15 +111,26 @@ Frame frameFor(benchmark::State& state) {
   return f;
 }
 
+// Writes the pieces of filtered rows one after the other.
+class RowBuffer : public render::FilteredRowSink {
+ public:
+  explicit RowBuffer(std::vector<unsigned char>* rows) : rows_(rows) {}
+  void zeros(std::size_t count) override { rows_->insert(rows_->end(), count, 0); }
+  void bytes(const unsigned char* data, std::size_t count) override { rows_->insert(rows_->end(), data, data + count); }
+
+ private:
+  std::vector<unsigned char>* rows_;
+};
+
 // Filtered rows of the whole frame, each with its filter byte in front, as the compressor gets them.
 void filterFrame(const ofxhost::Image& image, std::vector<unsigned char>* rows) {
   const std::size_t rowBytes = render::pngRowBytes(image);
-  rows->resize(static_cast<std::size_t>(image.height()) * (rowBytes + 1));
-  std::vector<unsigned char> straight(rowBytes, 0);
+  rows->clear();
+  std::vector<unsigned char> straight(rowBytes, 0), scratch(rowBytes);
+  RowBuffer buffer(rows);
   for (int y = 0; y < image.height(); ++y) {
-    unsigned char* row = rows->data() + static_cast<std::size_t>(y) * (rowBytes + 1);
-    row[0] = 2;
-    render::filteredRow(image, y, straight.data(), row + 1);
+    rows->push_back(2);
+    render::filteredRow(image, y, straight.data(), scratch.data(), buffer);
   }
 }
 

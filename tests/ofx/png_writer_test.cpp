@@ -136,7 +136,8 @@ TEST(PngWriter, EightBitMatchesTheReferenceForEveryColourAndAlpha) {
 }
 
 // Values at the ends of the range and pairs whose quotient lands on or beside a rounding edge
-// (1 over 2 is exactly halfway between two 16-bit steps), plus seeded random pairs.
+// (1 over 2 is exactly halfway between two 16-bit steps), every value over full alpha, plus seeded
+// random pairs.
 TEST(PngWriter, SixteenBitMatchesTheReferenceAtTheEdges) {
   const std::vector<unsigned> edges = {0, 1, 2, 3, 127, 128, 255, 256, 32767, 32768, 32769, 65533, 65534, 65535};
   std::vector<unsigned short> rgba;
@@ -146,6 +147,7 @@ TEST(PngWriter, SixteenBitMatchesTheReferenceAtTheEdges) {
   };
   for (unsigned a : edges)
     for (unsigned c : edges) push(c, a);
+  for (unsigned c = 0; c < 65536; ++c) push(c, 65535);  // every opaque value
   std::mt19937 random(21);
   for (int i = 0; i < 4000; ++i) {
     const unsigned a = random() % 65536;

@@ -18,13 +18,33 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes deflateAll(const Bytes& input, std::size_t pixelBytes, std::size_t piece) {
+// Feeds `input` in pieces of at most `piece` bytes; with `zeroRuns`, runs of that many zeros or
+// more go in as a count instead of bytes.
+Bytes deflateAll(const Bytes& input, std::size_t pixelBytes, std::size_t piece, std::size_t zeroRuns = 0) {
   render::RunDeflater deflater(pixelBytes);
   Bytes out;
-  for (std::size_t at = 0; at < input.size(); at += piece) {
-    const std::size_t n = std::min(piece, input.size() - at);
-    std::memcpy(deflater.room(n), input.data() + at, n);
-    deflater.take();
+  for (std::size_t at = 0; at < input.size();) {
+    std::size_t n = std::min(piece, input.size() - at);
+    const std::size_t zeros =
+        zeroRuns == 0 ? 0
+                      : static_cast<std::size_t>(std::find_if(input.begin() + static_cast<std::ptrdiff_t>(at), input.end(),
+                                                              [](unsigned char b) { return b != 0; }) -
+                                                 (input.begin() + static_cast<std::ptrdiff_t>(at)));
+    if (zeroRuns > 0 && zeros >= zeroRuns) {
+      deflater.zeros(zeros);
+      n = zeros;
+    } else {
+      if (zeroRuns > 0) {
+        // Up to the next run long enough to go in as a count.
+        std::size_t end = at, run = 0;
+        for (; end < at + n && run < zeroRuns; ++end) run = input[end] == 0 ? run + 1 : 0;
+        if (run == zeroRuns) n = end - run - at;
+        if (n == 0) n = 1;
+      }
+      std::memcpy(deflater.room(n), input.data() + at, n);
+      deflater.take();
+    }
+    at += n;
     out.insert(out.end(), deflater.outputData(), deflater.outputData() + deflater.outputSize());
     deflater.clear();
   }
@@ -117,6 +137,25 @@ TEST(RunDeflater, InflatesToTheInputWhateverThePieces) {
     ASSERT_TRUE(inflateAll(deflateAll(c.input, c.pixelBytes, 1), &back, &why)) << why;
     EXPECT_TRUE(back == c.input);
   }
+}
+
+// Zeros handed over as a count: after a zero, after other bytes, at the start, in the middle of a
+// run of bytes or of pixels, and shorter than a match.
+TEST(RunDeflater, ZerosGivenAsACountInflateLikeZerosGivenAsBytes) {
+  Bytes input = {0, 0, 0, 0, 0, 9, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0};
+  const Bytes mixed = mixedBytes(4, 5);
+  input.insert(input.end(), mixed.begin(), mixed.end());
+  input.insert(input.end(), 100000, 0);
+  const Bytes noise = randomBytes(5000, 6, 3);  // many short zero runs
+  input.insert(input.end(), noise.begin(), noise.end());
+  for (std::size_t zeroRuns : {1u, 2u, 3u, 5u, 40u})
+    for (std::size_t piece : {7u, 64u, 100000u}) {
+      SCOPED_TRACE("zero runs from " + std::to_string(zeroRuns) + ", pieces of " + std::to_string(piece));
+      Bytes back;
+      std::string why;
+      ASSERT_TRUE(inflateAll(deflateAll(input, 4, piece, zeroRuns), &back, &why)) << why;
+      EXPECT_TRUE(back == input);
+    }
 }
 
 TEST(RunDeflater, RunsShrinkAndNoiseDoesNotGrow) {

@@ -55,6 +55,20 @@ class ChunkWriter {
   int error_ = 0;  // errno of the first failed write
 };
 
+// Hands filtered rows straight to the compressor; spans of zeros are never written out.
+class DeflaterFeed : public FilteredRowSink {
+ public:
+  explicit DeflaterFeed(RunDeflater* deflater) : deflater_(deflater) {}
+  void zeros(std::size_t count) override { deflater_->zeros(count); }
+  void bytes(const unsigned char* data, std::size_t count) override {
+    std::memcpy(deflater_->room(count), data, count);
+    deflater_->take();
+  }
+
+ private:
+  RunDeflater* deflater_;
+};
+
 void writeImage(ChunkWriter& out, const ofxhost::Image& image) {
   static constexpr unsigned char kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
   out.bytes(kSignature, sizeof kSignature);
@@ -67,13 +81,12 @@ void writeImage(ChunkWriter& out, const ofxhost::Image& image) {
   out.chunk("IHDR", header, sizeof header);
 
   const std::size_t rowBytes = pngRowBytes(image);
-  std::vector<unsigned char> straight(rowBytes, 0);
+  std::vector<unsigned char> straight(rowBytes, 0), scratch(rowBytes);
   RunDeflater deflater(rowBytes / static_cast<std::size_t>(image.width()));
+  DeflaterFeed feed(&deflater);
   for (int y = 0; y < image.height() && out.error() == 0; ++y) {
-    unsigned char* filtered = deflater.room(rowBytes + 1);
-    filtered[0] = kUpFilter;
-    filteredRow(image, y, straight.data(), filtered + 1);
-    deflater.take();
+    feed.bytes(&kUpFilter, 1);
+    filteredRow(image, y, straight.data(), scratch.data(), feed);
     if (deflater.outputSize() >= kChunkBytes) {
       out.chunk("IDAT", deflater.outputData(), deflater.outputSize());
       deflater.clear();

@@ -177,7 +177,7 @@ RunDeflater::RunDeflater(std::size_t pixelBytes)
 }
 
 unsigned char* RunDeflater::room(std::size_t size) {
-  window_.resize(kHistory + size);
+  if (window_.size() < kHistory + size) window_.resize(kHistory + size);
   pending_ = size;
   return window_.data() + kHistory;
 }
@@ -187,6 +187,43 @@ void RunDeflater::take() {
   consumed_ += pending_;
   std::memmove(window_.data(), window_.data() + pending_, kHistory);
   pending_ = 0;
+}
+
+void RunDeflater::zeros(std::size_t count) {
+  if (count == 0) return;
+  static constexpr unsigned char kZeros[kHistory] = {};
+  unsigned char* history = window_.data();  // the last kHistory bytes taken
+  auto endsInZeros = [&](std::size_t n) {
+    if (consumed_ < n) return false;
+    for (std::size_t k = kHistory - n; k < kHistory; ++k)
+      if (history[k] != 0) return false;
+    return true;
+  };
+  if (runLength_ > 0 && endsInZeros(runDistance_)) {
+    runLength_ += count;  // a run of zeros goes on
+    adler_.addRepeats(kZeros, 1, count);
+  } else {
+    if (runLength_ > 0) {
+      match(runLength_, runDistance_);
+      runLength_ = 0;
+    }
+    std::size_t left = count;
+    if (!endsInZeros(1)) {
+      literals(kZeros, 1);  // the zero the run repeats
+      --left;
+    }
+    if (left >= kMinMatch) {
+      runLength_ = left;
+      runDistance_ = 1;
+      adler_.addRepeats(kZeros, 1, left);
+    } else {
+      literals(kZeros, left);
+    }
+  }
+  const std::size_t shift = count < kHistory ? count : kHistory;
+  std::memmove(history, history + shift, kHistory - shift);
+  std::memset(history + kHistory - shift, 0, shift);
+  consumed_ += count;
 }
 
 void RunDeflater::scan(const unsigned char* data, std::size_t size) {

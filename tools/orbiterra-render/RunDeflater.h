@@ -21,6 +21,8 @@ class RunDeflater {
   // hold the end of the earlier input.
   unsigned char* room(std::size_t size);
   void take();
+  // Takes `count` zero bytes without their being written anywhere.
+  void zeros(std::size_t count);
   // Ends the stream: the last block and the checksum.
   void finish();
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "EqualBytes.h"
 
@@ -67,53 +68,73 @@ inline unsigned char* put16(unsigned char* out, unsigned v) {
   return out + 2;
 }
 
-// 16-bit and float pixels; `full` is the stored value of 1 (65535 or 1).
+// The stored value of 1: 65535 for 16-bit samples, 1 for float ones.
+template <typename Sample>
+constexpr double kFull = std::is_floating_point_v<Sample> ? 1.0 : 65535.0;
+
+// 16-bit and float pixels.
 template <typename Sample>
 struct WidePixel {
   static constexpr std::size_t kIn = 4 * sizeof(Sample), kOut = 8;
-  double full;
   void operator()(const unsigned char* in, unsigned char* out) const {
     Sample s[4];
     std::memcpy(s, in, sizeof s);
-    const double alpha = unit(s[3] / full);
-    for (int c = 0; c < 3; ++c) out = put16(out, roundHalfUp(unpremultiplied(s[c] / full, alpha) * 65535.0));
+    const double alpha = unit(s[3] / kFull<Sample>);
+    if (alpha == 1.0) {
+      // Most pixels are opaque; over an alpha of 1 the division changes nothing.
+      for (int c = 0; c < 3; ++c) out = put16(out, opaqueChannel(s[c]));
+      put16(out, 65535);
+      return;
+    }
+    for (int c = 0; c < 3; ++c) out = put16(out, roundHalfUp(unpremultiplied(s[c] / kFull<Sample>, alpha) * 65535.0));
     put16(out, roundHalfUp(alpha * 65535.0));
+  }
+  // A 16-bit sample scaled to 0..1 and back comes out as itself.
+  static unsigned opaqueChannel(Sample v) {
+    if constexpr (std::is_floating_point_v<Sample>) return roundHalfUp(unit(v) * 65535.0);
+    else return v;
   }
 };
 
 template <typename Sample>
 struct WideAlphaPixel {
   static constexpr std::size_t kIn = sizeof(Sample), kOut = 4;
-  double full;
   void operator()(const unsigned char* in, unsigned char* out) const {
     Sample s;
     std::memcpy(&s, in, sizeof s);
-    put16(put16(out, 65535), roundHalfUp(unit(s / full) * 65535.0));
+    put16(put16(out, 65535), roundHalfUp(unit(s / kFull<Sample>) * 65535.0));
   }
 };
 
 // Maps hold large areas of one colour: a pixel stored like the one above it gives the same PNG
-// bytes, so the filtered bytes are zero and nothing needs converting. Spans of such pixels are
-// found a word at a time; only the pixels that differ are converted.
+// bytes, so its filtered bytes are zero and nothing needs converting. Spans of such pixels are
+// found many bytes at a time and handed on as a count; only the pixels that differ are converted.
 template <typename Pixel>
 void filterRow(const unsigned char* src, const unsigned char* above, std::size_t width, const Pixel& pixel,
-               unsigned char* straight, unsigned char* out) {
+               unsigned char* straight, unsigned char* scratch, FilteredRowSink& sink) {
   constexpr std::size_t in = Pixel::kIn, png = Pixel::kOut;
-  for (std::size_t x = 0; x < width; ++x) {
-    if (above) {
-      const std::size_t same = equalPrefix(src + x * in, above + x * in, (width - x) * in) / in;
-      std::memset(out + x * png, 0, same * png);
+  auto sameAbove = [&](std::size_t x) {
+    return above ? equalPrefix(src + x * in, above + x * in, (width - x) * in) / in : 0;
+  };
+  for (std::size_t x = 0; x < width;) {
+    if (const std::size_t same = sameAbove(x)) {
+      sink.zeros(same * png);
       x += same;
-      if (x == width) break;
+      continue;
     }
-    unsigned char converted[Pixel::kOut];
-    pixel(src + x * in, converted);
-    unsigned char* last = straight + x * png;
-    unsigned char* filtered = out + x * png;
-    for (std::size_t b = 0; b < png; ++b) {
-      filtered[b] = static_cast<unsigned char>(converted[b] - last[b]);
-      last[b] = converted[b];
-    }
+    const std::size_t first = x;
+    do {
+      unsigned char converted[Pixel::kOut];
+      pixel(src + x * in, converted);
+      unsigned char* last = straight + x * png;
+      unsigned char* filtered = scratch + x * png;
+      for (std::size_t b = 0; b < png; ++b) {
+        filtered[b] = static_cast<unsigned char>(converted[b] - last[b]);
+        last[b] = converted[b];
+      }
+      ++x;
+    } while (x < width && (!above || std::memcmp(src + x * in, above + x * in, in) != 0));
+    sink.bytes(scratch + first * png, (x - first) * png);
   }
 }
 
@@ -126,7 +147,8 @@ std::size_t pngRowBytes(const ofxhost::Image& image) {
   return static_cast<std::size_t>(image.width()) * channels * (isWidePng(image) ? 2 : 1);
 }
 
-void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* straight, unsigned char* out) {
+void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* straight, unsigned char* scratch,
+                 FilteredRowSink& sink) {
   const std::size_t rowBytes = static_cast<std::size_t>(image.rowBytes());
   const std::size_t stored = static_cast<std::size_t>(image.height() - 1 - yFromTop);
   const unsigned char* src = static_cast<const unsigned char*>(image.data()) + stored * rowBytes;
@@ -135,16 +157,16 @@ void filteredRow(const ofxhost::Image& image, int yFromTop, unsigned char* strai
   const bool grey = image.layout() == ofxhost::Layout::Alpha;
   switch (image.depth()) {
     case ofxhost::Depth::Byte:
-      if (grey) filterRow(src, above, width, ByteAlphaPixel{}, straight, out);
-      else filterRow(src, above, width, BytePixel{}, straight, out);
+      if (grey) filterRow(src, above, width, ByteAlphaPixel{}, straight, scratch, sink);
+      else filterRow(src, above, width, BytePixel{}, straight, scratch, sink);
       break;
     case ofxhost::Depth::Short:
-      if (grey) filterRow(src, above, width, WideAlphaPixel<std::uint16_t>{65535.0}, straight, out);
-      else filterRow(src, above, width, WidePixel<std::uint16_t>{65535.0}, straight, out);
+      if (grey) filterRow(src, above, width, WideAlphaPixel<std::uint16_t>{}, straight, scratch, sink);
+      else filterRow(src, above, width, WidePixel<std::uint16_t>{}, straight, scratch, sink);
       break;
     case ofxhost::Depth::Float:
-      if (grey) filterRow(src, above, width, WideAlphaPixel<float>{1.0}, straight, out);
-      else filterRow(src, above, width, WidePixel<float>{1.0}, straight, out);
+      if (grey) filterRow(src, above, width, WideAlphaPixel<float>{}, straight, scratch, sink);
+      else filterRow(src, above, width, WidePixel<float>{}, straight, scratch, sink);
       break;
   }
 }
