@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ot/regular_file.hpp"
+
 namespace ot::tool {
 
 namespace {
@@ -18,9 +20,10 @@ bool fail(std::string* error, const std::string& message) {
 
 std::string reason(int code) { return std::string(" (") + std::strerror(code) + ")"; }
 
-bool failOnType(const std::string& path, int statError, std::string* error) {
-    if (statError == ENOENT || statError == ENOTDIR) return fail(error, "Datei nicht gefunden: " + path);
-    if (statError != 0) return fail(error, "Datei nicht lesbar: " + path + reason(statError));
+// `code` is the system's error, 0 for a path that exists but is no regular file.
+bool failOnType(const std::string& path, int code, std::string* error) {
+    if (code == ENOENT || code == ENOTDIR) return fail(error, "Datei nicht gefunden: " + path);
+    if (code != 0) return fail(error, "Datei nicht lesbar: " + path + reason(code));
     return fail(error, "Keine regulaere Datei: " + path);
 }
 
@@ -34,37 +37,18 @@ bool checkRegularFile(const std::string& path, std::string* error) {
 }
 
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string* out, std::string* error) {
-    // Opened without blocking, so that a FIFO without a writer is refused by its type below
-    // instead of holding the tool at open().
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return failOnType(path, errno, error);
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (!ok) {
-        const int code = errno;
-        ::close(fd);
-        return failOnType(path, code, error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return failOnType(path, 0, error);
-    }
-    std::string text;
-    text.resize(maxBytes + 1);
-    std::size_t filled = 0;
-    int readError = 0;
-    while (filled < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readError = errno;
-        if (n <= 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
+    int failure = 0;
+    const int fd = files::openRegular(path, O_RDONLY | O_NOCTTY, 0, nullptr, &failure);
+    if (fd < 0) return failOnType(path, failure, error);
+    // One byte past the limit tells a file that is too large from one that just fits.
+    std::string text(maxBytes + 1, '\0');
+    const ssize_t filled = files::readUpTo(fd, text.data(), text.size());
+    const int readError = filled < 0 ? errno : 0;
     ::close(fd);
-    if (readError != 0) return fail(error, "Datei nicht lesbar: " + path + reason(readError));
-    if (filled > maxBytes)
+    if (filled < 0) return fail(error, "Datei nicht lesbar: " + path + reason(readError));
+    if (static_cast<std::size_t>(filled) > maxBytes)
         return fail(error, "Datei zu gross (hoechstens " + std::to_string(maxBytes) + " Bytes): " + path);
-    text.resize(filled);
+    text.resize(static_cast<std::size_t>(filled));
     *out = std::move(text);
     return true;
 }

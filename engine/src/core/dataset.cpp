@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "core/otd_image.hpp"
-#include "core/regular_file.hpp"
+#include "ot/regular_file.hpp"
 #include "core/varint.hpp"
 
 namespace ot {

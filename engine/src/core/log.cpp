@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/regular_file.hpp"
+#include "ot/regular_file.hpp"
 #include "log_internal.hpp"
 
 namespace ot {

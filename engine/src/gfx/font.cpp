@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/regular_file.hpp"
+#include "ot/regular_file.hpp"
 #include "ot/path.hpp"
 
 namespace ot {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/otd_image.hpp"
-#include "core/regular_file.hpp"
+#include "ot/regular_file.hpp"
 #include "core/varint.hpp"
 
 namespace ot::region {

@@ -7,7 +7,7 @@
 #include <exception>
 #include <numbers>
 
-#include "core/regular_file.hpp"
+#include "ot/regular_file.hpp"
 #include "route/geo.hpp"
 #include "route/imported_route_snapshot.hpp"
 
