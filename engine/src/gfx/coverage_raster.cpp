@@ -86,7 +86,7 @@ void CoverageRaster::closeFigure() {
 
 // Level edges add no coverage; rows outside the clip are cut away.
 void CoverageRaster::addClippedInY(double xa, double ya, double xb, double yb) {
-  if (ya == yb) return;
+  if (ya == yb || !std::isfinite(xa) || !std::isfinite(ya) || !std::isfinite(xb) || !std::isfinite(yb)) return;
   const double top = clip_.y0;
   const double bottom = clip_.y1;
   if ((ya <= top && yb <= top) || (ya >= bottom && yb >= bottom)) return;
@@ -162,8 +162,9 @@ void CoverageRaster::addEdge(double xa, double ya, double xb, double yb) {
 
 void CoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
   const double lastColumn = stride_ - 2;
-  xa = std::clamp(xa, 0.0, lastColumn);
-  xb = std::clamp(xb, 0.0, lastColumn);
+  const auto inside = [lastColumn](double x) { return x > 0.0 ? (x < lastColumn ? x : lastColumn) : 0.0; };
+  xa = inside(xa);
+  xb = inside(xb);
   const double x0 = std::min(xa, xb);
   const double x1 = std::max(xa, xb);
   float* cells = &cells_[static_cast<std::size_t>(row - bandTop_) * stride_];
@@ -197,9 +198,11 @@ void CoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
 void CoverageRaster::accumulate(const Edge& e) {
   const double y0 = e.y0;
   const double y1 = e.y1;
-  const int firstRow = static_cast<int>(y0);
-  const int endRow = static_cast<int>(std::ceil(y1));
-  if (endRow - firstRow <= 1) {
+  // Rounding to float may move an end onto the next band's first row: the rows stay in the band.
+  const int firstRow = std::max(static_cast<int>(y0), bandTop_);
+  const int endRow = std::min(static_cast<int>(std::ceil(y1)), bandBottom_);
+  if (firstRow >= endRow) return;
+  if (endRow - firstRow == 1) {
     addRowPiece(firstRow, e.x0, e.x1, (y1 - y0) * e.direction);
     return;
   }
@@ -268,12 +271,12 @@ void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, Fi
     std::vector<Edge>& edges = bandEdges_[static_cast<std::size_t>(b)];
     if (edges.empty()) continue;
     bandTop_ = clip_.y0 + b * kBandRows;
-    const int bandBottom = std::min(bandTop_ + kBandRows, clip_.y1);
+    bandBottom_ = std::min(bandTop_ + kBandRows, clip_.y1);
     std::fill(rowMin_.begin(), rowMin_.end(), INT_MAX);
     std::fill(rowMax_.begin(), rowMax_.end(), -1);
     for (const Edge& e : edges) accumulate(e);
     edges.clear();
-    for (int y = bandTop_; y < bandBottom; ++y) {
+    for (int y = bandTop_; y < bandBottom_; ++y) {
       if (rowMin_[y - bandTop_] <= rowMax_[y - bandTop_]) paintRow(target, y, premultiplied, rule);
     }
   }

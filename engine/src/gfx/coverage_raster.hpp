@@ -51,6 +51,7 @@ class CoverageRaster {
   std::vector<int> rowMax_;
   int stride_ = 0;
   int bandTop_ = 0;
+  int bandBottom_ = 0;
 };
 
 }  // namespace ot
