@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "gfx_test_support.hpp"
@@ -155,43 +156,47 @@ TEST(RingPath, CopiesThatOnlyTouchTheFrameEdgeAreLeftOut) {
 }
 
 TEST(RingPath, PointsCloserThanAPixelMerge) {
-    // A 10 x 10 degree square whose sides carry a point every 0.01 degrees, on a map of one pixel
-    // per degree: the path keeps far fewer points, and its corners stay where they are.
+    // A 10 x 10 degree square whose sides carry a point every 0.002 degrees, on a map of 16 pixels
+    // per degree, fine enough that every point is projected: the path keeps far fewer points,
+    // and its corners stay where they are.
     std::vector<Point> ring;
     auto side = [&ring](double lon0, double lat0, double lon1, double lat1) {
-        for (int i = 0; i < 1000; ++i)
-            ring.push_back({lon0 + (lon1 - lon0) * i / 1000.0, lat0 + (lat1 - lat0) * i / 1000.0});
+        for (int i = 0; i < 5000; ++i)
+            ring.push_back({lon0 + (lon1 - lon0) * i / 5000.0, lat0 + (lat1 - lat0) * i / 5000.0});
     };
     side(0, 0, 10, 0);
     side(10, 0, 10, 10);
     side(10, 10, 0, 10);
     side(0, 10, 0, 0);
     const Dataset set = test::loadItems({test::country("Dicht", "", "", "", "", "", {OtdRing{ring, 0, 0}})});
-    const Built b = build(set, 0, view(kProjectionEquirectangular, 0, 1));
-    EXPECT_EQ(b.points, 4000);
-    EXPECT_LT(b.path.commandCount(), 200u);
-    EXPECT_GT(b.path.commandCount(), 20u);
+    View v = view(kProjectionEquirectangular, 5, 16);
+    v.lat = 5;
+    const Built b = build(set, 0, v);
+    EXPECT_EQ(b.points, 20000);
+    // 640 px of outline with a point kept every 0.25 to 0.29 px.
+    EXPECT_LT(b.path.commandCount(), 2600u);
+    EXPECT_GT(b.path.commandCount(), 2200u);
     const Box box = *b.path.boundingBox();
-    EXPECT_NEAR(box.x0, 180, 1e-6);
-    EXPECT_NEAR(box.x1, 190, 1e-6);
-    EXPECT_NEAR(box.y0, 80, 1e-6);
-    EXPECT_NEAR(box.y1, 90, 1e-6);
+    EXPECT_NEAR(box.x0, 100, 1e-6);
+    EXPECT_NEAR(box.x1, 260, 1e-6);
+    EXPECT_NEAR(box.y0, 10, 1e-6);
+    EXPECT_NEAR(box.y1, 170, 1e-6);
 
     // The filled square covers the same pixels as the exact one, inside and outside.
     Image image(360, 180);
     Context ctx(image);
     ctx.fillPath(b.path, 0xFFFFFFFFu);
     ctx.end();
-    EXPECT_EQ(image.pixelAt(185, 85) >> 24, 255u);
-    EXPECT_EQ(image.pixelAt(181, 81) >> 24, 255u);
-    EXPECT_EQ(image.pixelAt(178, 85) >> 24, 0u);
-    EXPECT_EQ(image.pixelAt(185, 92) >> 24, 0u);
+    EXPECT_EQ(image.pixelAt(180, 90) >> 24, 255u);
+    EXPECT_EQ(image.pixelAt(101, 11) >> 24, 255u);
+    EXPECT_EQ(image.pixelAt(98, 90) >> 24, 0u);
+    EXPECT_EQ(image.pixelAt(180, 171) >> 24, 0u);
 }
 
 TEST(RingPath, ThumbnailsProjectAThinnedRing) {
     // A 20 x 20 degree square with a point every 0.01 degrees on its sides: on a map of ten
     // degrees per pixel no two of those points are apart by even a tenth of a pixel, so far fewer
-    // are projected at all; on a map of one pixel per degree every one is.
+    // are projected at all; on a map of 16 pixels per degree every one is.
     std::vector<Point> ring;
     const Point corners[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
     for (int side = 0; side < 4; ++side) {
@@ -202,7 +207,7 @@ TEST(RingPath, ThumbnailsProjectAThinnedRing) {
         }
     }
     const Dataset set = test::loadItems({test::country("Dicht", "", "", "", "", "", {OtdRing{ring, 0, 0}})});
-    EXPECT_EQ(build(set, 0, view(kProjectionEquirectangular, 0, 1)).points, 8000);
+    EXPECT_EQ(build(set, 0, view(kProjectionEquirectangular, 0, 16)).points, 8000);
     const Built thumb = build(set, 0, view(kProjectionEquirectangular, 0, 1, 36, 18));
     EXPECT_EQ(thumb.rings, 1);
     EXPECT_LT(thumb.points, 400);
@@ -211,6 +216,21 @@ TEST(RingPath, ThumbnailsProjectAThinnedRing) {
     EXPECT_NEAR(box.x1, 20.0, 0.05);
     EXPECT_NEAR(box.y0, 7.0, 0.05);
     EXPECT_NEAR(box.y1, 9.0, 0.05);
+}
+
+TEST(RingPath, IslandsSmallerThanTheThinningStepKeepTheirOwnPoints) {
+    // An islet 0.02 degrees across on a map of one pixel per degree: every thinned copy fine
+    // enough for the view holds only its ends, so the islet is drawn from its own 13 points.
+    std::vector<Point> islet;
+    for (int i = 0; i <= 12; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / 12;
+        islet.push_back({30 + 0.01 * std::cos(a), 10 + 0.01 * std::sin(a)});
+    }
+    const Dataset set = test::loadItems({test::country("Schaere", "", "", "", "", "", {OtdRing{islet, 0, 0}})});
+    const Built b = build(set, 0, view(kProjectionEquirectangular, 0, 1));
+    EXPECT_EQ(b.rings, 1);
+    EXPECT_EQ(b.points, 13);
+    EXPECT_EQ(countCommands(b.path, PathCommand::Close), 1);
 }
 
 TEST(RingPath, ZoomedViewsProjectOnlyRecordsNearTheFrame) {

@@ -28,23 +28,18 @@ bool DecodedRings::matches(const Dataset& set) const {
            ringData == set.rings.data() && ringCount == set.rings.size() && recordCount == set.records.size();
 }
 
-namespace {
-
-// Keeps the first and the last point and every point at least kCoarseDegrees from the one kept before.
-void appendThinned(const std::vector<Point>& ring, std::vector<Point>* out) {
+void appendThinned(const std::vector<Point>& ring, double step, std::vector<Point>* out) {
     if (ring.empty()) return;
     Point kept = ring.front();
     out->push_back(kept);
     for (size_t i = 1; i < ring.size(); ++i) {
         const double dLon = ring[i].lon - kept.lon;
         const double dLat = ring[i].lat - kept.lat;
-        if (i + 1 < ring.size() && dLon * dLon + dLat * dLat < kCoarseDegrees * kCoarseDegrees) continue;
+        if (i + 1 < ring.size() && dLon * dLon + dLat * dLat < step * step) continue;
         kept = ring[i];
         out->push_back(kept);
     }
 }
-
-}  // namespace
 
 DecodedRings decodeAllRings(const Dataset& set) {
     DecodedRings out;
@@ -66,12 +61,16 @@ DecodedRings decodeAllRings(const Dataset& set) {
             decoded.box.add(ring[i].lon, ring[i].lat);
         }
         out.points.insert(out.points.end(), ring.begin(), ring.end());
-        decoded.coarseFirst = out.coarse.size();
-        appendThinned(ring, &out.coarse);
-        decoded.coarseCount = out.coarse.size() - decoded.coarseFirst;
+        for (int c = 0; c < kThinnedCopies; ++c) {
+            std::vector<Point>& copy = out.thinned[static_cast<size_t>(c)];
+            PointSpan& span = decoded.thinned[static_cast<size_t>(c)];
+            span.first = copy.size();
+            appendThinned(ring, kThinnedDegrees[static_cast<size_t>(c)], &copy);
+            span.count = copy.size() - span.first;
+        }
     }
     out.points.shrink_to_fit();
-    out.coarse.shrink_to_fit();
+    for (std::vector<Point>& copy : out.thinned) copy.shrink_to_fit();
     out.records.resize(set.records.size());
     for (size_t i = 0; i < set.records.size(); ++i) {
         const CountryRecord& record = set.records[i];

@@ -2,6 +2,7 @@
 // A data set's rings decoded once: points unwrapped so that no step jumps more than half a turn,
 // with the box of every ring and of every record, for drawing code that culls before it projects.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,21 +23,28 @@ struct GeoBox {
     void add(const GeoBox& other);
 };
 
-// Points of a ring's thinned copy lie at least this many degrees apart (its ends excepted).
-constexpr double kCoarseDegrees = 0.4;
+// Steps of the thinned copies kept with every ring, coarsest first: the points of a copy lie at
+// least its step apart (its ends excepted), and the whole ring stays within the step of it.
+constexpr std::array<double, 4> kThinnedDegrees = {0.4, 0.1, 0.035, 0.0175};
+constexpr int kThinnedCopies = static_cast<int>(kThinnedDegrees.size());
+
+// Where one ring's points lie in a vector of DecodedRings.
+struct PointSpan {
+    size_t first = 0;
+    size_t count = 0;
+};
 
 struct DecodedRing {
     size_t first = 0;  // index of the first point in DecodedRings::points
     size_t count = 0;
-    size_t coarseFirst = 0;  // the thinned copy in DecodedRings::coarse
-    size_t coarseCount = 0;
+    std::array<PointSpan, kThinnedCopies> thinned;  // in DecodedRings::thinned, step by step
     bool open = false;
     GeoBox box;
 };
 
 struct DecodedRings {
     std::vector<Point> points;
-    std::vector<Point> coarse;  // every ring thinned, for views too small to show more
+    std::array<std::vector<Point>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
     std::vector<DecodedRing> rings;  // one per ring record, in file order
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
 
@@ -49,6 +57,10 @@ struct DecodedRings {
 
     bool matches(const Dataset& set) const;
 };
+
+// Appends `ring` thinned to `step` degrees: its first and last point and every point at least
+// `step` from the one kept before.
+void appendThinned(const std::vector<Point>& ring, double step, std::vector<Point>* out);
 
 // Decodes every ring of `set` as Dataset::decodeRing does and unwraps each after its first point.
 DecodedRings decodeAllRings(const Dataset& set);

@@ -20,6 +20,9 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kMergePx = 0.25;
 constexpr double kMercatorMaxLat = 85.0511287798;
 
+// A thinned copy serves a ring where its step spans at most this much of the screen.
+constexpr double kThinnedStepPx = 0.2;
+
 // Per-thread buffers for the coast: screen positions of a flat copy and the marks of a ring.
 thread_local std::vector<Point> tCoastScreen;
 thread_local std::vector<uint8_t> tCoastMarks;
@@ -167,17 +170,6 @@ private:
     double minCos_ = 0.0;
 };
 
-// The most pixels a degree of the box can span on the screen; infinite where perspective may
-// magnify without a simple bound (tilted views).
-double pixelsPerDegreeAtMost(const Projector& projector, const GeoBox& box) {
-    if (projector.tilted) return std::numeric_limits<double>::infinity();
-    if (projector.view.projection == kProjectionGlobe) return projector.globeRadius * kDegToRad;
-    if (projector.view.projection != kProjectionMercator) return projector.pixelsPerDegree;
-    // Mercator stretches by 1 / cos(latitude), most at the latitude farthest from the equator.
-    const double lat = std::min(std::max(std::fabs(box.minLat), std::fabs(box.maxLat)), kMercatorMaxLat);
-    return projector.pixelsPerDegree / std::cos(lat * kDegToRad);
-}
-
 // On the globe the ring is projected into the scratch first: whether any point is on the visible
 // hemisphere decides, not the raw longitudes, so land beside the antimeridian seen from the other
 // side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
@@ -243,6 +235,22 @@ void appendFlatCopy(Path* path, const Projector& projector, const Point* pts, si
 
 }  // namespace
 
+double pixelsPerDegreeAtMost(const Projector& projector, const GeoBox& box) {
+    if (projector.tilted) return std::numeric_limits<double>::infinity();
+    if (projector.view.projection == kProjectionGlobe) return projector.globeRadius * kDegToRad;
+    if (projector.view.projection != kProjectionMercator) return projector.pixelsPerDegree;
+    // Mercator stretches by 1 / cos(latitude), most at the latitude farthest from the equator.
+    const double lat = std::min(std::max(std::fabs(box.minLat), std::fabs(box.maxLat)), kMercatorMaxLat);
+    return projector.pixelsPerDegree / std::cos(lat * kDegToRad);
+}
+
+int thinnedCopyFor(double pixelsPerDegree) {
+    for (int c = 0; c < kThinnedCopies; ++c) {
+        if (kThinnedDegrees[static_cast<size_t>(c)] * pixelsPerDegree <= kThinnedStepPx) return c;
+    }
+    return -1;
+}
+
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                       std::vector<Point>* scratch, int32_t* ringCount, double reachPx,
                       const CoastOutput* coast) {
@@ -266,12 +274,17 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
     int32_t points = 0;
     for (size_t r = first; r < last; ++r) {
         const DecodedRing& ring = decoded->rings[r];
-        const bool coarse = kCoarseDegrees * pixelsPerDegreeAtMost(projector, ring.box) <= kMergePx;
-        const size_t count = coarse ? ring.coarseCount : ring.count;
+        // A line needs two points, a shape three. A ring smaller than a copy's step keeps its own
+        // points, so islands under a pixel still leave their trace.
+        const size_t least = ring.open ? 2 : 3;
+        int copy = thinnedCopyFor(pixelsPerDegreeAtMost(projector, ring.box));
+        if (copy >= 0 && ring.thinned[static_cast<size_t>(copy)].count < least) copy = -1;
+        const size_t count = copy < 0 ? ring.count : ring.thinned[static_cast<size_t>(copy)].count;
         const int32_t n = static_cast<int32_t>(count);
-        // A line needs two points, a shape three.
-        if (n < (ring.open ? 2 : 3)) continue;
-        const Point* pts = (coarse ? decoded->coarse.data() + ring.coarseFirst : decoded->points.data() + ring.first);
+        if (count < least) continue;
+        const Point* pts = copy < 0 ? decoded->points.data() + ring.first
+                                    : decoded->thinned[static_cast<size_t>(copy)].data() +
+                                          ring.thinned[static_cast<size_t>(copy)].first;
 
         bool drawn = false;
         if (globe) {

@@ -10,10 +10,19 @@ namespace ot {
 class Path;
 class Projector;
 struct CoastOutput;
+struct GeoBox;
 
 // How far beyond the frame a path's drawing may show when the caller does not say: room for
 // strokes, glows and shadows of any size a style offers.
 constexpr double kDefaultReachPx = 512.0;
+
+// The most pixels a degree of the box can span on the screen; infinite where perspective may
+// magnify without a simple bound (tilted views).
+double pixelsPerDegreeAtMost(const Projector& projector, const GeoBox& box);
+
+// The coarsest of a ring's thinned copies (an index into kThinnedDegrees) fine enough for a view
+// of `pixelsPerDegree` at most, or -1 where only the whole ring is.
+int thinnedCopyFor(double pixelsPerDegree);
 
 // The engine's one way from rings to path geometry; ot::appendLayerPath is its public entry.
 // Rings lying wholly farther than `reachPx` outside the frame are left out. With `coast` given,
