@@ -14,6 +14,9 @@
 namespace ot {
 namespace {
 
+// Copies hold single precision: within this of the ring's own coordinates.
+constexpr double kRounding = 1e-4;
+
 double distanceToSegment(const Point& p, const Point& a, const Point& b) {
     const double dx = b.lon - a.lon;
     const double dy = b.lat - a.lat;
@@ -66,31 +69,39 @@ TEST(ThinnedRings, EveryCopyKeepsTheEndsAndStaysWithinItsStep) {
             const double step = kThinnedDegrees[static_cast<size_t>(c)];
             SCOPED_TRACE(std::string(names[r]) + " step " + std::to_string(step));
             const PointSpan& span = ring.thinned[static_cast<size_t>(c)];
-            const Point* thin = decoded.thinned[static_cast<size_t>(c)].data() + span.first;
-            ASSERT_GE(span.count, 2u);
-            EXPECT_LT(span.count, ring.count);
-            EXPECT_EQ(thin[0].lon, full[0].lon);
-            EXPECT_EQ(thin[0].lat, full[0].lat);
-            EXPECT_EQ(thin[span.count - 1].lon, full[ring.count - 1].lon);
-            EXPECT_EQ(thin[span.count - 1].lat, full[ring.count - 1].lat);
-            // Kept points are the ring's own, in order, and lie a step apart (the last excepted).
-            size_t at = 0;
+            std::vector<Point> thin;
             for (size_t i = 0; i < span.count; ++i) {
-                while (at < ring.count && (full[at].lon != thin[i].lon || full[at].lat != thin[i].lat)) ++at;
+                const ThinPoint& p = decoded.thinned[static_cast<size_t>(c)][span.first + i];
+                thin.push_back({p.lon, p.lat});
+            }
+            ASSERT_GE(thin.size(), 2u);
+            EXPECT_LT(thin.size(), ring.count);
+            // Kept points are the ring's own in single precision, in order, ends included, and lie
+            // a step apart (the last excepted).
+            auto same = [](const Point& a, const Point& b) {
+                return std::fabs(a.lon - b.lon) <= kRounding && std::fabs(a.lat - b.lat) <= kRounding;
+            };
+            EXPECT_TRUE(same(thin.front(), full[0]));
+            EXPECT_TRUE(same(thin.back(), full[ring.count - 1]));
+            size_t at = 0;
+            for (size_t i = 0; i < thin.size(); ++i) {
+                while (at < ring.count && !same(full[at], thin[i])) ++at;
                 ASSERT_LT(at, ring.count) << "point " << i << " is not the ring's";
-                if (i > 0 && i + 1 < span.count) {
-                    EXPECT_GE(std::hypot(thin[i].lon - thin[i - 1].lon, thin[i].lat - thin[i - 1].lat), step);
+                if (i > 0 && i + 1 < thin.size()) {
+                    EXPECT_GE(std::hypot(thin[i].lon - thin[i - 1].lon, thin[i].lat - thin[i - 1].lat),
+                              step - 2 * kRounding);
                 }
             }
             double farthest = 0.0;
-            for (size_t i = 0; i < ring.count; ++i) farthest = std::max(farthest, distanceToLine(full[i], thin, span.count));
-            EXPECT_LE(farthest, step);
+            for (size_t i = 0; i < ring.count; ++i)
+                farthest = std::max(farthest, distanceToLine(full[i], thin.data(), thin.size()));
+            EXPECT_LE(farthest, step + 2 * kRounding);
         }
     }
     // Across the antimeridian the copies stay unwrapped: no step of half a turn.
     const DecodedRing& line = decoded.rings[1];
     const PointSpan& finest = line.thinned.back();
-    const Point* thin = decoded.thinned.back().data() + finest.first;
+    const ThinPoint* thin = decoded.thinned.back().data() + finest.first;
     for (size_t i = 1; i < finest.count; ++i) EXPECT_LT(std::fabs(thin[i].lon - thin[i - 1].lon), 1.0);
 }
 

@@ -28,18 +28,45 @@ bool DecodedRings::matches(const Dataset& set) const {
            ringData == set.rings.data() && ringCount == set.rings.size() && recordCount == set.records.size();
 }
 
-void appendThinned(const std::vector<Point>& ring, double step, std::vector<Point>* out) {
-    if (ring.empty()) return;
-    Point kept = ring.front();
-    out->push_back(kept);
-    for (size_t i = 1; i < ring.size(); ++i) {
+namespace {
+
+// Calls keep(i) for the first and the last point of the ring and every point at least `step` from
+// the one kept before.
+template <class Keep>
+void thin(const Point* ring, size_t n, double step, Keep keep) {
+    if (n == 0) return;
+    Point kept = ring[0];
+    keep(size_t{0});
+    for (size_t i = 1; i < n; ++i) {
         const double dLon = ring[i].lon - kept.lon;
         const double dLat = ring[i].lat - kept.lat;
-        if (i + 1 < ring.size() && dLon * dLon + dLat * dLat < step * step) continue;
+        if (i + 1 < n && dLon * dLon + dLat * dLat < step * step) continue;
         kept = ring[i];
-        out->push_back(kept);
+        keep(i);
     }
 }
+
+// Every ring's copy thinned to `step`, in one vector sized exactly: the copies stay with the set
+// for as long as it is drawn.
+void buildThinned(DecodedRings* out, size_t copy) {
+    const double step = kThinnedDegrees[copy];
+    size_t total = 0;
+    for (const DecodedRing& ring : out->rings)
+        thin(out->points.data() + ring.first, ring.count, step, [&total](size_t) { ++total; });
+    std::vector<ThinPoint>& points = out->thinned[copy];
+    points.reserve(total);
+    for (DecodedRing& ring : out->rings) {
+        const Point* full = out->points.data() + ring.first;
+        PointSpan& span = ring.thinned[copy];
+        span.first = points.size();
+        thin(full, ring.count, step, [&](size_t i) {
+            points.push_back(ThinPoint{static_cast<float>(full[i].lon), static_cast<float>(full[i].lat)});
+        });
+        span.count = points.size() - span.first;
+    }
+}
+
+}  // namespace
 
 DecodedRings decodeAllRings(const Dataset& set) {
     DecodedRings out;
@@ -61,16 +88,9 @@ DecodedRings decodeAllRings(const Dataset& set) {
             decoded.box.add(ring[i].lon, ring[i].lat);
         }
         out.points.insert(out.points.end(), ring.begin(), ring.end());
-        for (int c = 0; c < kThinnedCopies; ++c) {
-            std::vector<Point>& copy = out.thinned[static_cast<size_t>(c)];
-            PointSpan& span = decoded.thinned[static_cast<size_t>(c)];
-            span.first = copy.size();
-            appendThinned(ring, kThinnedDegrees[static_cast<size_t>(c)], &copy);
-            span.count = copy.size() - span.first;
-        }
     }
     out.points.shrink_to_fit();
-    for (std::vector<Point>& copy : out.thinned) copy.shrink_to_fit();
+    for (size_t c = 0; c < out.thinned.size(); ++c) buildThinned(&out, c);
     out.records.resize(set.records.size());
     for (size_t i = 0; i < set.records.size(); ++i) {
         const CountryRecord& record = set.records[i];

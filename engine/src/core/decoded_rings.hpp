@@ -28,6 +28,13 @@ struct GeoBox {
 constexpr std::array<double, 4> kThinnedDegrees = {0.4, 0.1, 0.035, 0.0175};
 constexpr int kThinnedCopies = static_cast<int>(kThinnedDegrees.size());
 
+// A point of a thinned copy: single precision errs by less than 0.0001 degrees, far below any
+// step a copy serves, and halves the copies' memory.
+struct ThinPoint {
+    float lon = 0.0F;
+    float lat = 0.0F;
+};
+
 // Where one ring's points lie in a vector of DecodedRings.
 struct PointSpan {
     size_t first = 0;
@@ -44,7 +51,7 @@ struct DecodedRing {
 
 struct DecodedRings {
     std::vector<Point> points;
-    std::array<std::vector<Point>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
+    std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
     std::vector<DecodedRing> rings;  // one per ring record, in file order
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
 
@@ -57,10 +64,6 @@ struct DecodedRings {
 
     bool matches(const Dataset& set) const;
 };
-
-// Appends `ring` thinned to `step` degrees: its first and last point and every point at least
-// `step` from the one kept before.
-void appendThinned(const std::vector<Point>& ring, double step, std::vector<Point>* out);
 
 // Decodes every ring of `set` as Dataset::decodeRing does and unwraps each after its first point.
 DecodedRings decodeAllRings(const Dataset& set);

@@ -173,7 +173,8 @@ private:
 // On the globe the ring is projected into the scratch first: whether any point is on the visible
 // hemisphere decides, not the raw longitudes, so land beside the antimeridian seen from the other
 // side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
-bool appendGlobeRing(Path* path, const Projector& projector, const Point* pts, size_t n, bool open,
+template <class P>
+bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_t n, bool open,
                      std::vector<Point>* screen, const CoastOutput* coast) {
     const bool marking = coast && !open;
     if (marking) tCoastMarks.resize(n);
@@ -207,7 +208,8 @@ bool appendGlobeRing(Path* path, const Projector& projector, const Point* pts, s
     return true;
 }
 
-void appendFlatCopy(Path* path, const Projector& projector, const Point* pts, size_t n, bool open, double offset,
+template <class P>
+void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t n, bool open, double offset,
                     const CoastOutput* coast) {
     const bool marking = coast && !open;
     if (marking) {
@@ -282,23 +284,29 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
         const size_t count = copy < 0 ? ring.count : ring.thinned[static_cast<size_t>(copy)].count;
         const int32_t n = static_cast<int32_t>(count);
         if (count < least) continue;
-        const Point* pts = copy < 0 ? decoded->points.data() + ring.first
-                                    : decoded->thinned[static_cast<size_t>(copy)].data() +
-                                          ring.thinned[static_cast<size_t>(copy)].first;
 
         bool drawn = false;
-        if (globe) {
-            if (window.showsOnGlobe(ring.box) && appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast)) {
-                drawn = true;
-                points += n;
+        auto draw = [&](const auto* pts) {
+            if (globe) {
+                if (window.showsOnGlobe(ring.box) &&
+                    appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast)) {
+                    drawn = true;
+                    points += n;
+                }
+                return;
             }
-        } else {
             for (const double offset : kOffsets) {
                 if (!window.showsFlat(ring.box, offset)) continue;
                 appendFlatCopy(path, projector, pts, count, ring.open, offset, coast);
                 drawn = true;
                 points += n;
             }
+        };
+        if (copy < 0) {
+            draw(decoded->points.data() + ring.first);
+        } else {
+            const size_t c = static_cast<size_t>(copy);
+            draw(decoded->thinned[c].data() + ring.thinned[c].first);
         }
         if (drawn && ringCount) ++*ringCount;
     }
