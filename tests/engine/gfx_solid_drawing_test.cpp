@@ -328,6 +328,37 @@ TEST(GfxSolidDrawing, FiguresCrossingTheImageEdgesMatchCairo) {
   }
 }
 
+TEST(GfxSolidDrawing, EdgesEndingJustAboveARowBoundaryStayInTheirRows) {
+  // Edges starting a hair above rows 32 and 64 and above the image's bottom, where single
+  // precision rounds them onto the next row; a wide stroke along the same heights; then a fill on
+  // another image that must come out clean.
+  const double hair = 1e-9;
+  Image image(50, 70);
+  Context ctx(image);
+  for (double y : {32.0, 64.0, 70.0}) {
+    Path band;
+    band.addRect(5, y - hair, 40, 20);
+    ctx.fillPath(band, 0x40FF0000u);
+    Path line;
+    line.moveTo(0, y - hair);
+    line.lineTo(50, y - 3 - hair);
+    ctx.setStrokeWidth(3);
+    ctx.strokePath(line, 0x4000FF00u);
+  }
+  ctx.end();
+  Image clean(50, 70);
+  Context after(clean);
+  Path square;
+  square.addRect(10, 30, 10, 40);
+  after.fillPath(square, kBlue);
+  after.end();
+  EXPECT_EQ(clean.pixelAt(15, 50), kBlue);
+  EXPECT_EQ(clean.pixelAt(30, 64), 0u);
+  EXPECT_EQ(clean.pixelAt(5, 69), 0u);
+  EXPECT_NEAR(alphaOf(image.pixelAt(25, 40)), 64, 1);
+  EXPECT_NEAR(alphaOf(image.pixelAt(25, 65)), 64, 1);
+}
+
 TEST(GfxSolidDrawing, OtherDrawingStillReachesThePixels) {
   struct Case {
     const char* name;

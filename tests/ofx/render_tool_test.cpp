@@ -226,12 +226,19 @@ TEST(OrbiterraRender, NumbersMustBeFinite) {
 }
 
 TEST(OrbiterraRender, AFrameThatCannotBeWrittenGivesStatusOneAndTheReason) {
-  const ToolRun run = runWithErrors("", "--size 8x6 --out /dev/full");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("orbiterra-render: PNG-Datei konnte nicht geschrieben werden: /dev/full (No space left on "
-                         "device)"),
-            std::string::npos)
-      << run.out;
+  const struct {
+    const char* out;
+    const char* message;
+  } cases[] = {
+      {"/dev/full", "orbiterra-render: PNG-Datei konnte nicht geschrieben werden: /dev/full (No space left on device)"},
+      {"/dev/null/frame.png", "orbiterra-render: Datei laesst sich nicht schreiben: /dev/null/frame.png (Not a directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    const ToolRun run = runWithErrors("", std::string("--size 8x6 --out ") + c.out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+  }
 }
 
 TEST(OrbiterraRender, AFrameLargerThanMemoryGivesStatusOneAndAMessage) {

@@ -54,7 +54,9 @@ inline int alphaOf(float sum, FillRule rule) {
 
 void CoverageRaster::reset(const PixelClip& clip) {
   clip_ = clip;
-  edges_.clear();
+  for (std::vector<Edge>& edges : bandEdges_) edges.clear();
+  bands_ = clip.y1 > clip.y0 ? (clip.y1 - clip.y0 + kBandRows - 1) / kBandRows : 0;
+  if (bandEdges_.size() < static_cast<std::size_t>(bands_)) bandEdges_.resize(static_cast<std::size_t>(bands_));
   hasFigure_ = false;
 }
 
@@ -84,7 +86,7 @@ void CoverageRaster::closeFigure() {
 
 // Level edges add no coverage; rows outside the clip are cut away.
 void CoverageRaster::addClippedInY(double xa, double ya, double xb, double yb) {
-  if (ya == yb) return;
+  if (ya == yb || !std::isfinite(xa) || !std::isfinite(ya) || !std::isfinite(xb) || !std::isfinite(yb)) return;
   const double top = clip_.y0;
   const double bottom = clip_.y1;
   if ((ya <= top && yb <= top) || (ya >= bottom && yb >= bottom)) return;
@@ -125,59 +127,93 @@ void CoverageRaster::addClippedInY(double xa, double ya, double xb, double yb) {
   addEdge(std::clamp(px, left, right), py, std::clamp(x1, left, right), y1);
 }
 
+// Edges go to the bands of rows they cross, cut at the band borders.
 void CoverageRaster::addEdge(double xa, double ya, double xb, double yb) {
   if (ya == yb) return;
-  const float left = static_cast<float>(clip_.x0);
-  if (ya < yb) {
-    edges_.push_back(Edge{static_cast<float>(xa) - left, static_cast<float>(ya), static_cast<float>(xb) - left,
-                          static_cast<float>(yb), 1.0f});
-  } else {
-    edges_.push_back(Edge{static_cast<float>(xb) - left, static_cast<float>(yb), static_cast<float>(xa) - left,
-                          static_cast<float>(ya), -1.0f});
+  const float direction = ya < yb ? 1.0f : -1.0f;
+  if (ya > yb) {
+    std::swap(xa, xb);
+    std::swap(ya, yb);
+  }
+  xa -= clip_.x0;
+  xb -= clip_.x0;
+  const int top = clip_.y0;
+  const int first = (static_cast<int>(ya) - top) / kBandRows;
+  const int last = (static_cast<int>(std::ceil(yb)) - 1 - top) / kBandRows;
+  if (first >= last) {
+    bandEdges_[static_cast<std::size_t>(std::max(first, 0))].push_back(Edge{static_cast<float>(xa), static_cast<float>(ya),
+                                                                            static_cast<float>(xb), static_cast<float>(yb), direction});
+    return;
+  }
+  const double dxdy = (xb - xa) / (yb - ya);
+  double x = xa;
+  double y = ya;
+  for (int b = first; b <= last; ++b) {
+    const double bandBottom = std::min<double>(top + (b + 1) * kBandRows, yb);
+    const double xNext = b == last ? xb : xa + (bandBottom - ya) * dxdy;
+    if (bandBottom > y) {
+      bandEdges_[static_cast<std::size_t>(b)].push_back(Edge{static_cast<float>(x), static_cast<float>(y),
+                                                             static_cast<float>(xNext), static_cast<float>(bandBottom), direction});
+    }
+    x = xNext;
+    y = bandBottom;
   }
 }
 
-void CoverageRaster::accumulate(const Edge& e, int bandTop, int bandBottom) {
-  const double ys = std::max<double>(e.y0, bandTop);
-  const double ye = std::min<double>(e.y1, bandBottom);
-  if (!(ys < ye)) return;
-  const double dxdy = (static_cast<double>(e.x1) - e.x0) / (static_cast<double>(e.y1) - e.y0);
-  const int lastColumn = stride_ - 2;
-  const int firstRow = static_cast<int>(std::floor(ys));
-  const int endRow = static_cast<int>(std::ceil(ye));
-  for (int row = firstRow; row < endRow; ++row) {
-    const double yt = std::max<double>(ys, row);
-    const double yb = std::min<double>(ye, row + 1.0);
-    if (!(yt < yb)) continue;
-    const double d = (yb - yt) * e.direction;
-    const double xa = std::clamp(e.x0 + (yt - e.y0) * dxdy, 0.0, static_cast<double>(lastColumn));
-    const double xb = std::clamp(e.x0 + (yb - e.y0) * dxdy, 0.0, static_cast<double>(lastColumn));
-    const double x0 = std::min(xa, xb);
-    const double x1 = std::max(xa, xb);
-    float* cells = &cells_[static_cast<std::size_t>(row - bandTop_) * stride_];
-    int c0 = static_cast<int>(x0);
-    int c1 = static_cast<int>(x1);
-    double before = 0.0;  // the part right of the line in the column before
-    if (x1 - x0 < kUprightWidth) {
-      const double mid = 0.5 * (x0 + x1);
-      c0 = c1 = static_cast<int>(mid);
-      before = c0 + 1.0 - mid;
-      cells[c0] += static_cast<float>(d * before);
-    } else {
-      const double perRun = 1.0 / (x1 - x0);
-      for (int c = c0; c <= c1; ++c) {
-        const double right = (rightOf(x1, c) - rightOf(x0, c)) * perRun;
-        cells[c] += static_cast<float>(d * (right - before));
-        before = right;
-      }
+void CoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
+  const double lastColumn = stride_ - 2;
+  const auto inside = [lastColumn](double x) { return x > 0.0 ? (x < lastColumn ? x : lastColumn) : 0.0; };
+  xa = inside(xa);
+  xb = inside(xb);
+  const double x0 = std::min(xa, xb);
+  const double x1 = std::max(xa, xb);
+  float* cells = &cells_[static_cast<std::size_t>(row - bandTop_) * stride_];
+  int c0 = static_cast<int>(x0);
+  int c1 = static_cast<int>(x1);
+  double before = 0.0;  // the part right of the line in the column before
+  if (c0 == c1 || x1 - x0 < kUprightWidth) {
+    // Within one column the part right of the line is linear in x: its mean is taken at the
+    // middle of the piece.
+    const double mid = 0.5 * (x0 + x1);
+    c0 = c1 = static_cast<int>(mid);
+    before = c0 + 1.0 - mid;
+    cells[c0] += static_cast<float>(d * before);
+  } else {
+    const double perRun = 1.0 / (x1 - x0);
+    for (int c = c0; c <= c1; ++c) {
+      const double right = (rightOf(x1, c) - rightOf(x0, c)) * perRun;
+      cells[c] += static_cast<float>(d * (right - before));
+      before = right;
     }
-    cells[c1 + 1] += static_cast<float>(d * (1.0 - before));
-    int& lo = rowMin_[row - bandTop_];
-    int& hi = rowMax_[row - bandTop_];
-    lo = std::min(lo, c0);
-    hi = std::max(hi, c1 + 1);
-    uint64_t* touched = &touched_[static_cast<std::size_t>(row - bandTop_) * wordsPerRow_];
-    for (int c = c0; c <= c1 + 1; ++c) touched[c >> 6] |= uint64_t{1} << (c & 63);
+  }
+  cells[c1 + 1] += static_cast<float>(d * (1.0 - before));
+  int& lo = rowMin_[row - bandTop_];
+  int& hi = rowMax_[row - bandTop_];
+  lo = std::min(lo, c0);
+  hi = std::max(hi, c1 + 1);
+  uint64_t* touched = &touched_[static_cast<std::size_t>(row - bandTop_) * wordsPerRow_];
+  for (int c = c0; c <= c1 + 1; ++c) touched[c >> 6] |= uint64_t{1} << (c & 63);
+}
+
+void CoverageRaster::accumulate(const Edge& e) {
+  const double y0 = e.y0;
+  const double y1 = e.y1;
+  // Rounding to float may move an end onto the next band's first row: the rows stay in the band.
+  const int firstRow = std::max(static_cast<int>(y0), bandTop_);
+  const int endRow = std::min(static_cast<int>(std::ceil(y1)), bandBottom_);
+  if (firstRow >= endRow) return;
+  if (endRow - firstRow == 1) {
+    addRowPiece(firstRow, e.x0, e.x1, (y1 - y0) * e.direction);
+    return;
+  }
+  const double dxdy = (static_cast<double>(e.x1) - e.x0) / (y1 - y0);
+  double xa = e.x0;
+  for (int row = firstRow; row < endRow; ++row) {
+    const double yt = std::max<double>(y0, row);
+    const double yb = std::min<double>(y1, row + 1.0);
+    const double xb = row + 1 >= endRow ? static_cast<double>(e.x1) : e.x0 + (yb - y0) * dxdy;
+    if (yt < yb) addRowPiece(row, xa, xb, (yb - yt) * e.direction);
+    xa = xb;
   }
 }
 
@@ -222,42 +258,25 @@ void CoverageRaster::paintRow(const PixelTarget& target, int y, uint32_t premult
 void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, FillRule rule) {
   closeFigure();
   hasFigure_ = false;
-  if (edges_.empty() || clip_.x1 <= clip_.x0 || clip_.y1 <= clip_.y0) return;
-  const int top = clip_.y0;
-  const int bands = (clip_.y1 - top + kBandRows - 1) / kBandRows;
-  const auto bandOf = [&](double y) { return std::clamp((static_cast<int>(y) - top) / kBandRows, 0, bands - 1); };
-
-  // Edges sorted into the bands they cross, by counting.
-  bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
-  for (const Edge& e : edges_) {
-    const int last = bandOf(std::ceil(e.y1) - 1.0);
-    for (int b = bandOf(e.y0); b <= last; ++b) ++bandStarts_[static_cast<std::size_t>(b) + 1];
-  }
-  for (int b = 0; b < bands; ++b) bandStarts_[b + 1] += bandStarts_[b];
-  edgesByBand_.resize(bandStarts_[bands]);
-  bandFill_.assign(bandStarts_.begin(), bandStarts_.end() - 1);
-  for (uint32_t i = 0; i < edges_.size(); ++i) {
-    const Edge& e = edges_[i];
-    const int last = bandOf(std::ceil(e.y1) - 1.0);
-    for (int b = bandOf(e.y0); b <= last; ++b) edgesByBand_[bandFill_[b]++] = i;
-  }
-
+  if (clip_.x1 <= clip_.x0 || clip_.y1 <= clip_.y0) return;
   stride_ = clip_.x1 - clip_.x0 + 2;
   const std::size_t cellCount = static_cast<std::size_t>(stride_) * kBandRows;
   if (cells_.size() < cellCount) cells_.assign(cellCount, 0.0f);
   wordsPerRow_ = (stride_ + 63) / 64;
   const std::size_t wordCount = static_cast<std::size_t>(wordsPerRow_) * kBandRows;
   if (touched_.size() < wordCount) touched_.assign(wordCount, 0);
-  rowMin_.assign(kBandRows, INT_MAX);
-  rowMax_.assign(kBandRows, -1);
-  for (int b = 0; b < bands; ++b) {
-    if (bandStarts_[b] == bandStarts_[b + 1]) continue;
-    bandTop_ = top + b * kBandRows;
-    const int bandBottom = std::min(bandTop_ + kBandRows, clip_.y1);
+  rowMin_.resize(kBandRows);
+  rowMax_.resize(kBandRows);
+  for (int b = 0; b < bands_; ++b) {
+    std::vector<Edge>& edges = bandEdges_[static_cast<std::size_t>(b)];
+    if (edges.empty()) continue;
+    bandTop_ = clip_.y0 + b * kBandRows;
+    bandBottom_ = std::min(bandTop_ + kBandRows, clip_.y1);
     std::fill(rowMin_.begin(), rowMin_.end(), INT_MAX);
     std::fill(rowMax_.begin(), rowMax_.end(), -1);
-    for (uint32_t k = bandStarts_[b]; k < bandStarts_[b + 1]; ++k) accumulate(edges_[edgesByBand_[k]], bandTop_, bandBottom);
-    for (int y = bandTop_; y < bandBottom; ++y) {
+    for (const Edge& e : edges) accumulate(e);
+    edges.clear();
+    for (int y = bandTop_; y < bandBottom_; ++y) {
       if (rowMin_[y - bandTop_] <= rowMax_[y - bandTop_]) paintRow(target, y, premultiplied, rule);
     }
   }

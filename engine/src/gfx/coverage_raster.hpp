@@ -26,22 +26,22 @@ class CoverageRaster {
 
  private:
   struct Edge {
-    float x0, y0, x1, y1;  // y0 < y1
+    float x0, y0, x1, y1;  // y0 < y1, both within one band
     float direction;       // +1 downwards, −1 upwards in the figure
   };
 
   void addClippedInY(double xa, double ya, double xb, double yb);
   void addEdge(double xa, double ya, double xb, double yb);
-  void accumulate(const Edge& e, int bandTop, int bandBottom);
+  void accumulate(const Edge& e);
+  void addRowPiece(int row, double xa, double xb, double d);
   void paintRow(const PixelTarget& target, int y, uint32_t premultiplied, FillRule rule);
 
   PixelClip clip_;
   double startX_ = 0.0, startY_ = 0.0, lastX_ = 0.0, lastY_ = 0.0;
   bool hasFigure_ = false;
-  std::vector<Edge> edges_;
-  std::vector<uint32_t> bandStarts_;
-  std::vector<uint32_t> bandFill_;
-  std::vector<uint32_t> edgesByBand_;
+  // Edges by band of rows, each within its band; x relative to the clip's left side.
+  std::vector<std::vector<Edge>> bandEdges_;
+  int bands_ = 0;
   // Accumulators of the band's rows (two spare columns on the right), which columns of each row
   // hold any, and each row's touched column range.
   std::vector<float> cells_;
@@ -51,6 +51,7 @@ class CoverageRaster {
   std::vector<int> rowMax_;
   int stride_ = 0;
   int bandTop_ = 0;
+  int bandBottom_ = 0;
 };
 
 }  // namespace ot
