@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,9 @@ using namespace testing_support;
 
 const fs::path kPackage = ORBITERRA_PACKAGE_DIR;
 const std::string kBundleName = "Orbiterra.ofx.bundle";
+// The bundle carries the search app whenever its window is built; a build without Qt has none.
+constexpr bool kBundleHasSearchApp = ORBITERRA_BUNDLE_HAS_SEARCH_APP;
+const std::string kSearchApp = "Contents/Resources/tools/Orbiterra-Orte";
 
 // The whole tree with modes; files by their digests (the bundle holds some 35 MB).
 std::map<std::string, std::string> treeOf(const fs::path& root) { return snapshot(root, true); }
@@ -87,7 +92,9 @@ TEST_F(RealPackage, TestHomeReceivesTheBundleAsBuilt) {
                                      {"version", product.version}}));
 
   EXPECT_EQ(treeOf(installed), treeOf(ORBITERRA_BUNDLE_DIR));
-  for (const char* program : {"Contents/Linux-x86-64/Orbiterra.ofx", "Contents/Resources/tools/Orbiterra-Orte"}) {
+  std::vector<std::string> programs = {"Contents/Linux-x86-64/Orbiterra.ofx"};
+  if (kBundleHasSearchApp) programs.push_back(kSearchApp);
+  for (const std::string& program : programs) {
     SCOPED_TRACE(program);
     EXPECT_EQ(modeOf(installed / program) & 0111, 0111u);
   }
@@ -131,7 +138,7 @@ TEST(InstallRules, PrefixReceivesTheBundleAsStaged) {
   ASSERT_EQ(result.status, 0) << result.standardError;
   const fs::path installed = dir / "prefix" / ORBITERRA_OFX_INSTALL_DIR / kBundleName;
   EXPECT_EQ(treeOf(installed), treeOf(ORBITERRA_BUNDLE_DIR));
-  EXPECT_TRUE(fs::is_regular_file(installed / "Contents/Resources/tools/Orbiterra-Orte"));
+  EXPECT_EQ(fs::is_regular_file(installed / kSearchApp), kBundleHasSearchApp);
   expectListed(installed);
 }
 
