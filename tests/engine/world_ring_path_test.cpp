@@ -218,19 +218,24 @@ TEST(RingPath, ThumbnailsProjectAThinnedRing) {
     EXPECT_NEAR(box.y1, 9.0, 0.05);
 }
 
-TEST(RingPath, IslandsSmallerThanTheThinningStepKeepTheirOwnPoints) {
-    // An islet 0.02 degrees across on a map of one pixel per degree: every thinned copy fine
-    // enough for the view holds only its ends, so the islet is drawn from its own 13 points.
+TEST(RingPath, IslandsUnderTheThinningStepAreLeftOutUntilTheyShow) {
+    // An islet 0.02 degrees across: on a map of one pixel per degree every copy fine enough for
+    // the view holds only its ends, so it is not drawn; at 100 pixels per degree it is two pixels
+    // wide and drawn from all its 13 points.
     std::vector<Point> islet;
     for (int i = 0; i <= 12; ++i) {
         const double a = 2.0 * std::numbers::pi * i / 12;
-        islet.push_back({30 + 0.01 * std::cos(a), 10 + 0.01 * std::sin(a)});
+        islet.push_back({0.01 * std::cos(a), 0.01 * std::sin(a)});
     }
     const Dataset set = test::loadItems({test::country("Schaere", "", "", "", "", "", {OtdRing{islet, 0, 0}})});
-    const Built b = build(set, 0, view(kProjectionEquirectangular, 0, 1));
-    EXPECT_EQ(b.rings, 1);
-    EXPECT_EQ(b.points, 13);
-    EXPECT_EQ(countCommands(b.path, PathCommand::Close), 1);
+    const Built small = build(set, 0, view(kProjectionEquirectangular, 0, 1));
+    EXPECT_EQ(small.rings, 0);
+    EXPECT_TRUE(small.path.isEmpty());
+    const Built shown = build(set, 0, view(kProjectionEquirectangular, 0, 100));
+    EXPECT_EQ(shown.rings, 1);
+    EXPECT_EQ(shown.points, 13);
+    ASSERT_FALSE(shown.path.isEmpty());
+    EXPECT_NEAR(shown.path.boundingBox()->x1 - shown.path.boundingBox()->x0, 2.0, 0.01);
 }
 
 TEST(RingPath, ZoomedViewsProjectOnlyRecordsNearTheFrame) {

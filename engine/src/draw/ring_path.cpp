@@ -276,14 +276,12 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
     int32_t points = 0;
     for (size_t r = first; r < last; ++r) {
         const DecodedRing& ring = decoded->rings[r];
-        // A line needs two points, a shape three. A ring smaller than a copy's step keeps its own
-        // points, so islands under a pixel still leave their trace.
-        const size_t least = ring.open ? 2 : 3;
-        int copy = thinnedCopyFor(pixelsPerDegreeAtMost(projector, ring.box));
-        if (copy >= 0 && ring.thinned[static_cast<size_t>(copy)].count < least) copy = -1;
+        const int copy = thinnedCopyFor(pixelsPerDegreeAtMost(projector, ring.box));
         const size_t count = copy < 0 ? ring.count : ring.thinned[static_cast<size_t>(copy)].count;
         const int32_t n = static_cast<int32_t>(count);
-        if (count < least) continue;
+        // A line needs two points, a shape three: a ring thinned to its ends is under a fifth of a
+        // pixel, where merging points would have left it without area anyway.
+        if (n < (ring.open ? 2 : 3)) continue;
 
         bool drawn = false;
         auto draw = [&](const auto* pts) {
