@@ -164,6 +164,29 @@ TEST(GfxContext, CompositionOperators) {
   }
 }
 
+// A path of many commands is drawn in bands of rows; destination-in must still change only the
+// inside, on every band the shape crosses.
+TEST(GfxContext, DestinationInOfALongPathChangesOnlyTheInside) {
+  Path column;
+  column.moveTo(0, 0);
+  const int steps = 20000;  // far more commands than one band takes
+  for (int i = 1; i <= steps; ++i) column.lineTo(i % 2 == 0 ? 20.0 : 20.25, 200.0 * i / steps);
+  column.lineTo(0, 200);
+  column.close();
+  Image image(40, 200);
+  Context ctx(image);
+  ctx.setFillStyle(kRed);
+  ctx.fillAll();
+  ctx.setCompOp(CompOp::DstIn);
+  ctx.fillPath(column, 0x00000000u);
+  ctx.end();
+  for (int y : {0, 57, 100, 143, 199}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(image.pixelAt(10, y), 0x00000000u);
+    EXPECT_EQ(image.pixelAt(30, y), kRed);
+  }
+}
+
 TEST(GfxContext, FillRules) {
   Path nested;
   nested.addRect(0, 0, 30, 30);

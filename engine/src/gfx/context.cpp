@@ -293,7 +293,10 @@ struct Context::Impl {
   }
 
   // A bounded operator leaves pixels outside the shape alone, so the shape may be drawn in parts.
-  bool isBounded() const { return state.op == CompOp::SrcOver || state.op == CompOp::Plus; }
+  // DstIn is one here: it is drawn as DEST_OUT, which leaves the outside alone.
+  bool isBounded() const {
+    return state.op == CompOp::SrcOver || state.op == CompOp::Plus || state.op == CompOp::DstIn;
+  }
 
   void fillInBands(const Path& path, const Style& style, FillRule rule) {
     thread_local std::vector<FigureSpan> figures;
