@@ -1,7 +1,20 @@
 // The layers over the world map, in their fixed order, each under its own condition; then the
 // pixel look. Every step draws through a context of its own.
+//
+// Every text of the frame and every panel share one taken space, so nothing is written over
+// anything else. Where things go is decided before anything is drawn, in this order of precedence:
+//   1. the panels, where the user put them: navigation cards, credits line, information box (it
+//      stacks below or above the others in its corner, or takes the next free corner);
+//   2. the station names of an imported route;
+//   3. the world places, the largest first, with their dots;
+//   4. the country labels, the most important first; a country smaller on screen than its name
+//      gives way to a place, a larger one may step a little aside;
+//   5. the regional place names, then the road names.
+// A text of the same name standing by the same spot is written once. The drawing keeps the
+// layer order below, so halos and dots lie as they always did.
 
 #include <ot/context.hpp>
+#include <ot/label_space.hpp>
 #include <ot/labels.hpp>
 #include <ot/log.hpp>
 #include <ot/overlays.hpp>
@@ -77,32 +90,62 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         f.markerBoxes = frame::markerBoxes(marker, s, mapOpacity * fetchRgba(routeMarkerColourParam, t).a);
     }
 
+    // Panels first: the user puts them in their corners, and every text keeps off them.
+    ot::LabelSpace space;
+    const bool hud = f.goodSnapshot() && pget(routeHudParam, t, false) && inter;
+    const ot::NavigationHud hudRecord = hud ? makeNavigationHud(f) : ot::NavigationHud{};
+    std::vector<ot::Box> panels = hud ? ot::navigationHudBoxes(f.view, hudRecord) : std::vector<ot::Box>{};
+    const bool credits = pget(showMapCreditsParam, t, false);
+    const bool creditsA = credits && regionLoaded && inter && !imported;
+    const bool creditsB = credits && imported && inter;
+    const bool tileCredits = creditsA ? f.region->tileMap : f.region && f.region->tileMap;
+    if (creditsA || creditsB)
+        panels.push_back(frame::creditsBox(*inter, creditsA ? frame::Credits::RegionalMap : frame::Credits::Route,
+                                           tileCredits, s, f.H));
+    const bool info = pget(infoShowParam, t, false) && labelFace;
+    const ot::InfoBoxStyle infoStyle = info ? makeInfoBoxStyle(f) : ot::InfoBoxStyle{};
+    ot::Box infoArea;
+    const bool infoPlaced =
+        info && ot::infoBoxArea(*f.land, projector, f.view, infoStyle, *labelFace, panels, &infoArea);
+    for (const ot::Box& panel : panels) space.take(panel, ot::TakenKind::Panel);
+    if (infoPlaced) space.take(infoArea, ot::TakenKind::Panel);
+
     std::vector<frame::StationLabel> stations;
     std::vector<ot::Box> stationBoxes;
     if (imported && inter) {
         recordStep(Step::StationPlacement);
         stations = frame::placeStationLabels(*inter, f.snapshot->result, f.importedRoute->names, f.view, s,
                                              pget(placesOutlineParam, t, 0.0), f.markerBoxes);
+        frame::admitStationLabels(&stations, space, f.view, s);
         for (const frame::StationLabel& label : stations) stationBoxes.push_back(label.box);
     }
 
-    if (pget(showLabelsParam, t, false) && labelFace) {
+    ot::TextLayer places;
+    bool placesOn = pget(placesShowParam, t, false) && labelFace;
+    if (placesOn) {
+        const ot::Dataset& set = dataset(pstr(placesOnlyParam, t).empty() ? f.level : 10, Layer::Places);
+        if (!set.records.empty())
+            places = ot::placePlaces(set, projector, f.view, makeWorldPlaceStyle(f), *labelFace, space, nullptr);
+        else
+            placesOn = false;
+    }
+    ot::TextLayer countries;
+    const bool labelsOn = pget(showLabelsParam, t, false) && labelFace;
+    if (labelsOn) countries = ot::placeLabels(*f.land, projector, f.view, makeLabelStyle(f), *labelFace, space);
+
+    if (labelsOn) {
         recordStep(Step::CountryLabels);
         ot::Context ctx(f.image);
-        ot::drawLabels(ctx, *f.land, projector, f.view, makeLabelStyle(f), *labelFace, &f.labelCount);
+        ot::drawTextLayer(ctx, *labelFace, countries);
+        f.labelCount = countries.count;
     }
 
-    if (pget(placesShowParam, t, false) && labelFace) {
-        const ot::Dataset& places = dataset(pstr(placesOnlyParam, t).empty() ? f.level : 10, Layer::Places);
-        if (!places.records.empty()) {
-            recordStep(Step::WorldPlaces);
-            int drawn = 0;
-            ot::Context ctx(f.image);
-            ot::drawPlaces(ctx, places, projector, f.view, makeWorldPlaceStyle(f), *labelFace, &drawn, nullptr);
-        }
+    if (placesOn) {
+        recordStep(Step::WorldPlaces);
+        ot::Context ctx(f.image);
+        ot::drawTextLayer(ctx, *labelFace, places);
     }
 
-    const bool credits = pget(showMapCreditsParam, t, false);
     if (regionLoaded && inter) {
         ot::Context ctx(f.image);
         if (f.view.scale >= 256 && f.regionShow && pget(regionLabelsParam, t, true) &&
@@ -111,14 +154,15 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
             if (pchoice(regionStyleParam, 0.0, 0) == 1) {
                 recordStep(Step::RegionalLabels);
                 ot::drawRegionalLabels(ctx, *f.region, projector, f.view, makeRegionalLabelStyle(f, stationBoxes),
-                                       *inter, &drawn);
+                                       *inter, &drawn, space);
             } else {
                 recordStep(Step::RegionalPlaces);
-                ot::drawPlaces(ctx, f.region->places(), projector, f.view, makeRegionalPlaceStyle(f), *inter, &drawn,
-                               nullptr);
+                const ot::TextLayer regional = ot::placePlaces(f.region->places(), projector, f.view,
+                                                               makeRegionalPlaceStyle(f), *inter, space, nullptr);
+                ot::drawTextLayer(ctx, *inter, regional);
             }
         }
-        if (credits && !imported) {
+        if (creditsA) {
             recordStep(Step::CreditsA);
             frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, f.region->tileMap, s, f.H, mapOpacity);
         }
@@ -130,7 +174,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         ctx.setStrokeWidth(3.0 * s);
         frame::drawStationLabels(ctx, *inter, stations, s, fetchRgba(placesTextColourParam, t),
                                  pget(placesOutlineParam, t, 0.0), fetchRgba(placesOutlineColourParam, t));
-        if (credits) {
+        if (creditsB) {
             recordStep(Step::CreditsB);
             frame::drawCredits(ctx, *inter, frame::Credits::Route, f.region && f.region->tileMap, s, f.H, 1.0);
         }
@@ -143,18 +187,19 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                           mapOpacity * fetchRgba(routeMarkerColourParam, t).a);
     }
 
-    if (f.goodSnapshot() && pget(routeHudParam, t, false) && inter) {
+    if (hud) {
         recordStep(Step::NavigationDisplay);
         ot::Context ctx(f.image);
-        ot::drawNavigationHud(ctx, f.view, *inter, makeNavigationHud(f));
+        ot::drawNavigationHud(ctx, f.view, *inter, hudRecord);
     }
 
-    if (pget(infoShowParam, t, false) && labelFace) {
+    if (info) {
         recordStep(Step::InfoBox);
         bool drew = false;
         ot::Context ctx(f.image);
-        ot::drawInfoBox(ctx, *f.land, projector, f.view, makeInfoBoxStyle(f), *labelFace, &drew);
+        ot::drawInfoBox(ctx, *f.land, projector, f.view, infoStyle, *labelFace, &drew, panels);
     }
+    frame::recordTakenSpace(space);
 
     recordStep(Step::PixelLook);
     if (!ot::applyPixelStyle(f.image, makePixelStyle(f))) {

@@ -8,7 +8,9 @@
 #include <ot/ring_path.hpp>
 #include <ot/road_router.hpp>
 #include <ot/road_route_camera.hpp>
+#include <ot/contrast.hpp>
 #include <ot/label_placement.hpp>
+#include <ot/label_space.hpp>
 #include <ot/view.hpp>
 
 #include <algorithm>
@@ -41,6 +43,8 @@ bool projectNear(const ot::Projector& projector, const ot::View& view, const ot:
 const char* stepName(Step step) { return kStepNames[static_cast<size_t>(step)]; }
 
 __attribute__((weak)) void recordStep(Step) {}
+
+__attribute__((weak)) void recordTakenSpace(const ot::LabelSpace&) {}
 
 uint32_t packTruncated(const ot::Rgba& c) {
     auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0); };
@@ -116,6 +120,7 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
         StationLabel label;
         label.text = names[i];
         label.position = {x + 13.0 * s, y - 13.0 * s};
+        label.anchor = {x, y};
         label.box = {label.position.x + bounds->x0 - grow, label.position.y + bounds->y0 - grow,
                      label.position.x + bounds->x1 + grow, label.position.y + bounds->y1 + grow};
         labels.push_back(std::move(label));
@@ -135,6 +140,30 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
     return labels;
 }
 
+void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space, const ot::View& view, double s) {
+    std::vector<StationLabel> kept;
+    for (StationLabel& label : *labels) {
+        // A station off the frame keeps its name off it too.
+        if (!(label.anchor.x >= 0 && label.anchor.x <= view.width && label.anchor.y >= 0 &&
+              label.anchor.y <= view.height))
+            continue;
+        ot::Vec2 move;
+        if (!ot::moveInside(label.box, view.width, view.height, 0.0, &move)) continue;
+        ot::Box box = ot::shifted(label.box, move);
+        if (!space.isFree(box)) {
+            ot::Vec2 aside;
+            if (!ot::stepAside(space, box, view, 2.0 * s, &aside)) continue;
+            move = {move.x + aside.x, move.y + aside.y};
+            box = ot::shifted(box, aside);
+        }
+        label.position = {label.position.x + move.x, label.position.y + move.y};
+        label.box = box;
+        space.take(box, ot::TakenKind::Text, label.text, label.anchor);
+        kept.push_back(std::move(label));
+    }
+    *labels = std::move(kept);
+}
+
 void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::vector<StationLabel>& labels, double s,
                        const ot::Rgba& textColour, double outline, const ot::Rgba& outlineColour) {
     ot::Font font;
@@ -142,8 +171,9 @@ void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::ve
     for (const StationLabel& label : labels) {
         if (outline > 0 && textColour.a > 0) {
             ctx.setStrokeWidth(s * outline);
-            ctx.setStrokeStyle(
-                ot::toBl(ot::Rgba{outlineColour.r, outlineColour.g, outlineColour.b, textColour.a * outlineColour.a}));
+            // The outline must stand out from the text whatever the look's colours.
+            const ot::Rgba halo = ot::readableBacking(textColour, outlineColour);
+            ctx.setStrokeStyle(ot::toBl(ot::Rgba{halo.r, halo.g, halo.b, textColour.a * halo.a}));
             ctx.strokeText(label.position.x, label.position.y, font, label.text);
         }
         ctx.setFillStyle(ot::toBl(textColour));
@@ -160,6 +190,17 @@ std::string creditsText(Credits line, bool tileMap) {
         text += kFixAddress;
     }
     return text;
+}
+
+ot::Box creditsBox(const ot::FontFace& face, Credits line, bool tileMap, double s, int height) {
+    ot::Font font;
+    const double x = 16.0 * s;
+    const double y = height - 16.0 * s;
+    const double halo = 1.5 * s;
+    double advance = 0.0;
+    if (font.create(face, 13.0 * s)) advance = font.advance(creditsText(line, tileMap));
+    // Cap height above the baseline and the descenders below it stay within the font size.
+    return {x - halo, y - 13.0 * s - halo, x + advance + halo, y + 4.0 * s + halo};
 }
 
 void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, bool tileMap, double s, int height,

@@ -13,6 +13,7 @@
 
 namespace ot {
 class Context;
+class LabelSpace;
 class Image;
 struct Dataset;
 struct RoadRouteResult;
@@ -52,6 +53,11 @@ const char* stepName(Step step);
 // bundle links its own definition to record the order.
 void recordStep(Step step);
 
+// Told of the frame's taken space once its texts and panels are placed: every text, dot and panel
+// the frame draws. The shipped plug-in does nothing here; a test build of the bundle links its own
+// definition to check the frame.
+void recordTakenSpace(const ot::LabelSpace& space);
+
 // Channels clamped to 0..1, times 255, truncated; packed 0xAARRGGBB.
 uint32_t packTruncated(const ot::Rgba& colour);
 
@@ -82,6 +88,7 @@ struct StationLabel {
     std::string text;
     ot::Vec2 position;  // baseline start
     ot::Box box;        // outline box at the position, grown on all sides
+    ot::Vec2 anchor;    // the station on the frame
 };
 
 // Labels beside each station that projects and shapes, then moved one after the other off the
@@ -90,6 +97,11 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
                                              const std::vector<std::string>& names, const ot::View& view, double s,
                                              double placesOutline, const std::vector<ot::Box>& markerBoxes);
 
+// Adds the labels of the stations on the frame to its taken space, each moved inside the frame
+// and, where it lands on something taken, a step aside; a label with no room, or of a station off
+// the frame, is dropped from the list.
+void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space, const ot::View& view, double s);
+
 // The labels in the text colour, first outlined when `outline` is above 0 and the text visible.
 void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::vector<StationLabel>& labels, double s,
                        const ot::Rgba& textColour, double outline, const ot::Rgba& outlineColour);
@@ -97,6 +109,8 @@ void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::ve
 // The sources line at the bottom left: line A names the regional map, line B also the route.
 enum class Credits { RegionalMap, Route };
 std::string creditsText(Credits line, bool tileMap);
+// The frame area the line takes, its halo included.
+ot::Box creditsBox(const ot::FontFace& face, Credits line, bool tileMap, double s, int height);
 void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, bool tileMap, double s, int height,
                  double mapOpacity);
 

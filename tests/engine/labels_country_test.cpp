@@ -124,17 +124,18 @@ TEST(CountryLabels, ColoursOutlineAndBoxes) {
   LabelStyle style;
   style.labelSize = 3;
   style.labelColour = {1, 0, 0, 1};
-  style.labelOutlineColour = {0, 0, 1, 1};
-  const auto isBlue = [](uint32_t p) { return p == 0xFF0000FFu; };
+  // Black reads against the red text, so the outline and box keep it as given.
+  style.labelOutlineColour = {0, 0, 0, 1};
+  const auto isBlack = [](uint32_t p) { return p == 0xFF000000u; };
   const auto isRed = [](uint32_t p) { return p == 0xFFFF0000u; };
 
   Drawn plain = drawCountries(data, style);
   EXPECT_GT(inkWhere(plain.image, isRed).pixels, 100);
-  EXPECT_EQ(inkWhere(plain.image, isBlue).pixels, 0);
+  EXPECT_EQ(inkWhere(plain.image, isBlack).pixels, 0);
 
   style.labelOutline = 4;
   Drawn outlined = drawCountries(data, style);
-  EXPECT_GT(inkWhere(outlined.image, isBlue).pixels, 100);
+  EXPECT_GT(inkWhere(outlined.image, isBlack).pixels, 100);
   EXPECT_GT(inkWhere(outlined.image, isRed).pixels, 100);
 
   style.labelOutline = 0;
@@ -143,7 +144,7 @@ TEST(CountryLabels, ColoursOutlineAndBoxes) {
   ASSERT_EQ(boxed.count, 1);
   // The frame is filled with the outline colour; its inside corner is away from the text and the edge.
   const InkBox frame = inkOf(boxed.image);
-  EXPECT_EQ(boxed.image.pixelAt(frame.x0 + 3, frame.y0 + 3), 0xFF0000FFu);
+  EXPECT_EQ(boxed.image.pixelAt(frame.x0 + 3, frame.y0 + 3), 0xFF000000u);
   EXPECT_GT(inkWhere(boxed.image, isRed).pixels, 100);
   // The ink sits centred on the anchor.
   EXPECT_NEAR(frame.centreX(), 960, 2);

@@ -1,14 +1,20 @@
 #pragma once
 // Text layers over the map: country names, world places, and the place and road names of a
-// regional map. Each keeps the screen box of everything it drew and drops a later item whose box
-// would touch or overlap one of them, so the item drawn first wins the place.
+// regional map. Each keeps the screen box of everything it placed and drops a later item whose box
+// would touch or overlap one of them, so the item placed first wins the place. A frame shares one
+// LabelSpace between all its layers; the draw... calls without one keep a list of their own.
 
 #include <string>
+#include <vector>
+
+#include "ot/font.hpp"
+#include "ot/geometry2d.hpp"
+#include "ot/rgba.hpp"
 
 namespace ot {
 
 class Context;
-class FontFace;
+class LabelSpace;
 class Projector;
 struct Dataset;
 struct LabelStyle;
@@ -16,6 +22,45 @@ struct PlaceStyle;
 struct RegionalLabelStyle;
 struct RegionalMap;
 struct View;
+
+// One text kept for a frame, drawn later in its layer's turn.
+struct PlacedText {
+  std::string text;
+  GlyphRun run;
+  double size = 0.0;  // font size in pixels
+  Vec2 origin;        // baseline start
+  Box box;            // the space it takes
+  Rgba fill;
+  Rgba halo;                // stroked under the text when haloWidth > 0; fills the frame when framed
+  double haloWidth = 0.0;
+  bool framed = false;      // drawn inside `frame`, edged in the fill colour `frameWidth` wide
+  Box frame;
+  double frameWidth = 0.0;
+};
+
+// What one text layer keeps on a frame: its texts and, for places, the dots drawn above them.
+struct TextLayer {
+  std::vector<PlacedText> texts;
+  std::vector<Vec2> dots;
+  double dotRadius = 0.0;
+  Rgba dotColour;
+  int count = 0;  // labels kept (country labels) or dots kept (places)
+};
+
+// Texts, then dots, of a layer. Leaves the last stroke width it set.
+void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer);
+
+// Country labels decided against the frame's taken space, which gains every kept label. A label
+// whose point is on the frame moves inside rather than lose letters; a boxed one near the edge is
+// dropped.
+TextLayer placeLabels(const Dataset& data, const Projector& projector, const View& view, const LabelStyle& style,
+                      const FontFace& face, LabelSpace& space);
+
+// Places decided against the frame's taken space, which gains every kept dot and name. A name is
+// left out where a text of the same name already stands by the place; a name that would leave the
+// frame goes to the other side of its dot or moves inside. *missing as for drawPlaces.
+TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
+                      const FontFace& face, LabelSpace& space, int* missing);
 
 // Country names at their label points, lowest rank first, sized by rank. *drawn (when given) is
 // set to 0 at once and finally to the number of labels drawn. Leaves the last stroke width set.
@@ -34,6 +79,13 @@ void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector,
 // kept. The projector must be built from `view`.
 void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& projector, const View& view,
                         const RegionalLabelStyle& style, const FontFace& face, int* drawn);
+// The same against the frame's taken space: a label must not touch what the space holds, a place
+// named the same as a text already standing by it is left out, and every drawn label is added.
+void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& projector, const View& view,
+                        const RegionalLabelStyle& style, const FontFace& face, int* drawn, LabelSpace& space);
+
+// Within this many pixels at 1080 lines two texts of the same name name the same spot.
+constexpr double kSameSpotPx = 48.0;
 
 // Copy of `text` with the letters a to z and the small Latin-1 letters (ä, ö, ü, é, ...) in
 // capitals; ß and every other character unchanged. The byte length stays the same.

@@ -4,8 +4,10 @@
 // be resolved, projected or shaped is left out.
 
 #include <cstdint>
+#include <vector>
 
 #include "ot/dataset.hpp"
+#include "ot/geometry2d.hpp"
 #include "ot/info_box_style.hpp"
 #include "ot/navigation_hud.hpp"
 #include "ot/pixel_style.hpp"
@@ -44,10 +46,20 @@ int32_t countryAtScreenPoint(const Dataset& countries, const Projector& projecto
 // given) tells whether the card was drawn.
 void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
                  const InfoBoxStyle& style, const FontFace& face, bool* drawn);
+// The same beside the frame's other panels: in its own corner when that is free, else stacked
+// below (top corners) or above (bottom corners) the panels there, else likewise in the next corner
+// (top left, top right, bottom left, bottom right, in turn). Left out when no corner has room.
+void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
+                 const InfoBoxStyle& style, const FontFace& face, bool* drawn, const std::vector<Box>& panels);
+// Where that card goes on this frame; false when it is not drawn.
+bool infoBoxArea(const Dataset& countries, const Projector& projector, const View& view, const InfoBoxStyle& style,
+                 const FontFace& face, const std::vector<Box>& panels, Box* area);
 
 // The route card (when `hud.panel`) at the top left and the compass card at the top right.
 // `face` should be the variable font with a "wght" axis.
 void drawNavigationHud(Context& ctx, const View& view, const FontFace& face, const NavigationHud& hud);
+// The frame areas of the cards drawNavigationHud draws with a loaded face; none when it draws nothing.
+std::vector<Box> navigationHudBoxes(const View& view, const NavigationHud& hud);
 
 // Applies the pixel look in place. True when applied or when there was nothing to do; false,
 // leaving the image unchanged, for a side above 16384 pixels, more than 67,108,864 pixels or

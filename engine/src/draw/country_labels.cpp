@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "draw/label_common.hpp"
+#include "draw/regional_common.hpp"
+#include "ot/contrast.hpp"
+#include "ot/label_space.hpp"
 #include "ot/context.hpp"
 #include "ot/dataset.hpp"
 #include "ot/font.hpp"
@@ -58,6 +61,13 @@ bool boxedLayout(const Font& font, const GlyphRun& run, double x, double y, doub
   return true;
 }
 
+void moveLayout(LabelLayout* l, Vec2 d) {
+  l->originX += d.x;
+  l->baseline += d.y;
+  l->box = shifted(l->box, d);
+  l->frame = shifted(l->frame, d);
+}
+
 }  // namespace
 
 std::string upperUtf8(const std::string& text) {
@@ -79,10 +89,10 @@ std::string upperUtf8(const std::string& text) {
   return out;
 }
 
-void drawLabels(Context& ctx, const Dataset& data, const Projector& projector, const View& view,
-                const LabelStyle& style, const FontFace& face, int* drawn) {
-  if (drawn) *drawn = 0;
-  if (!style.showLabels || face.isEmpty()) return;
+TextLayer placeLabels(const Dataset& data, const Projector& projector, const View& view, const LabelStyle& style,
+                      const FontFace& face, LabelSpace& space) {
+  TextLayer layer;
+  if (!style.showLabels || face.isEmpty()) return layer;
 
   const double w = view.width;
   const double h = view.height;
@@ -90,14 +100,14 @@ void drawLabels(Context& ctx, const Dataset& data, const Projector& projector, c
   const double frameWidth = view.width > 0 ? w : 1920.0;
   const double zoom = std::log2(std::max(std::max(view.scale, 1e-6) * frameWidth / 256.0, 1e-9));
   const double growth = style.constantSize ? 1.0 : std::sqrt(std::max(view.scale, 0.01));
+  // A box behind the text must stand out from the text; an outline likewise.
+  const Rgba backing = readableBacking(style.labelColour, style.labelOutlineColour);
 
   std::vector<uint32_t> order = allIndices(data.records.size());
   sortIndices(&order, false, [&](uint32_t i) { return double{data.records[i].rank}; });
 
-  std::vector<Box> placed;
   Font font;
   GlyphRun run;
-  int count = 0;
   for (uint32_t index : order) {
     const CountryRecord& record = data.records[index];
     if (record.rank > style.labelRank) continue;
@@ -127,30 +137,49 @@ void drawLabels(Context& ctx, const Dataset& data, const Projector& projector, c
       if (!(layout.box.x0 >= 1 && layout.box.y0 >= 1 && layout.box.x1 <= w - 1 && layout.box.y1 <= h - 1)) continue;
     } else {
       layout = plainLayout(x, y, run.advance, size, o);
+      // A label whose point lies near the edge moves inside rather than lose letters.
+      Vec2 inside;
+      if (!moveInside(layout.box, w, h, 1.0, &inside)) continue;
+      moveLayout(&layout, inside);
     }
-    if (touchesOrOverlapsAny(layout.box, placed)) continue;
+    if (!space.isFree(layout.box)) {
+      // A country smaller on screen than its name gives way to what is already there; a larger
+      // one may step a little aside, staying over its label point.
+      if (projectedArea(record, projector, view) < layout.box.width() * layout.box.height()) continue;
+      Vec2 aside;
+      if (!stepAside(space, layout.box, view, 2 * o, &aside)) continue;
+      moveLayout(&layout, aside);
+    }
 
+    PlacedText placed;
+    placed.text = name;
+    placed.run = run;
+    placed.size = size;
+    placed.origin = {layout.originX, layout.baseline};
+    placed.box = layout.box;
+    placed.fill = style.labelColour;
+    placed.halo = backing;
     if (style.labelBoxes) {
-      Path frame;
-      frame.addBox(layout.frame);
-      ctx.setFillStyle(style.labelOutlineColour);
-      ctx.fillPath(frame);
-      ctx.save();
-      ctx.setStrokeWidth(o);
-      ctx.setStrokeStyle(style.labelColour);
-      ctx.strokePath(frame);
-      ctx.restore();
+      placed.framed = true;
+      placed.frame = layout.frame;
+      placed.frameWidth = o;
     } else if (style.labelOutline > 0) {
-      ctx.setStrokeWidth(o * style.labelOutline);
-      ctx.setStrokeStyle(style.labelOutlineColour);
-      ctx.strokeGlyphRun(layout.originX, layout.baseline, font, run);
+      placed.haloWidth = o * style.labelOutline;
     }
-    ctx.setFillStyle(style.labelColour);
-    ctx.fillGlyphRun(layout.originX, layout.baseline, font, run);
-    placed.push_back(layout.box);
-    ++count;
+    space.take(layout.box, TakenKind::Text, name, {x, y});
+    layer.texts.push_back(std::move(placed));
+    ++layer.count;
   }
-  if (drawn) *drawn = count;
+  return layer;
+}
+
+void drawLabels(Context& ctx, const Dataset& data, const Projector& projector, const View& view,
+                const LabelStyle& style, const FontFace& face, int* drawn) {
+  if (drawn) *drawn = 0;
+  LabelSpace space;
+  const TextLayer layer = placeLabels(data, projector, view, style, face, space);
+  drawTextLayer(ctx, face, layer);
+  if (drawn) *drawn = layer.count;
 }
 
 }  // namespace ot

@@ -104,68 +104,136 @@ int32_t countryAtScreenPoint(const Dataset& countries, const Projector& projecto
     return -1;
 }
 
-void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
-                 const InfoBoxStyle& style, const FontFace& face, bool* drawn) {
-    if (drawn) *drawn = false;
-    if (!style.infoShow || face.isEmpty()) return;
+namespace {
+
+// The measured card of one frame: sizes, the fonts at those sizes and where it goes.
+struct InfoCard {
+    std::string title;
+    std::vector<InfoRow> rows;
+    Font titleFont;
+    Font rowFont;
+    double b = 0.0;
+    double pad = 0.0;
+    double line = 0.0;
+    double column = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+bool touchesAny(const Box& box, const std::vector<Box>& panels) {
+    return std::any_of(panels.begin(), panels.end(), [&](const Box& p) {
+        return box.x0 <= p.x1 && p.x0 <= box.x1 && box.y0 <= p.y1 && p.y0 <= box.y1;
+    });
+}
+
+// The card's place: its own corner; stacked below (top corners) or above (bottom corners) the
+// panels already in that corner; or the same in the next corners in turn. False when none has room.
+bool chooseCorner(InfoCard& c, int position, double W, double H, const std::vector<Box>& panels) {
+    const int first = position >= 0 && position <= 3 ? position : 0;
+    for (int k = 0; k < 4; ++k) {
+        const int corner = (first + k) % 4;
+        const bool right = corner == 1 || corner == 3;
+        const bool bottom = corner == 2 || corner == 3;
+        const double x = right ? W - c.width - c.pad : c.pad;
+        double y = bottom ? H - c.height - c.pad : c.pad;
+        Box box{x, y, x + c.width, y + c.height};
+        // Stack past each panel the card lands on, until it lands on none.
+        for (size_t round = 0; round <= panels.size() && touchesAny(box, panels); ++round) {
+            for (const Box& p : panels) {
+                if (!(box.x0 <= p.x1 && p.x0 <= box.x1 && box.y0 <= p.y1 && p.y0 <= box.y1)) continue;
+                y = bottom ? std::min(y, p.y0 - c.pad / 2 - c.height) : std::max(y, p.y1 + c.pad / 2);
+            }
+            box = {x, y, x + c.width, y + c.height};
+        }
+        if (y < c.pad / 2 || y + c.height > H - c.pad / 2 || touchesAny(box, panels)) continue;
+        c.x = x;
+        c.y = y;
+        return true;
+    }
+    return false;
+}
+
+bool layoutInfoCard(const Dataset& countries, const Projector& projector, const View& view, const InfoBoxStyle& style,
+                    const FontFace& face, const std::vector<Box>& panels, InfoCard* card) {
+    if (!style.infoShow || face.isEmpty()) return false;
     const int32_t index = style.infoCountry.empty()
                               ? countryAtScreenPoint(countries, projector, view, view.width / 2.0, view.height / 2.0)
                               : countries.findCountry(style.infoCountry, nullptr, false);
-    if (index < 0 || static_cast<size_t>(index) >= countries.records.size()) return;
+    if (index < 0 || static_cast<size_t>(index) >= countries.records.size()) return false;
     const CountryRecord& record = countries.records[static_cast<size_t>(index)];
+    InfoCard& c = *card;
 
-    double b = style.infoSize * view.height / 1080.0;
-    const std::vector<InfoRow> rows = infoRows(countries, record, style.infoFields, style.infoCompact);
-    Font titleFont;
-    Font rowFont;
-    if (!titleFont.create(face, 30.0 * b) || !rowFont.create(face, 17.0 * b)) return;
+    c.b = style.infoSize * view.height / 1080.0;
+    c.rows = infoRows(countries, record, style.infoFields, style.infoCompact);
+    if (!c.titleFont.create(face, 30.0 * c.b) || !c.rowFont.create(face, 17.0 * c.b)) return false;
     const char* local = countries.str(record.localName);
-    const std::string title = local[0] != '\0' ? local : countries.str(record.name);
+    c.title = local[0] != '\0' ? local : countries.str(record.name);
 
     double labelWidth = 0.0;
     double valueWidth = 0.0;
-    for (const InfoRow& row : rows) {
-        labelWidth = std::max(labelWidth, textWidth(rowFont, row.label));
-        valueWidth = std::max(valueWidth, textWidth(rowFont, row.value));
+    for (const InfoRow& row : c.rows) {
+        labelWidth = std::max(labelWidth, textWidth(c.rowFont, row.label));
+        valueWidth = std::max(valueWidth, textWidth(c.rowFont, row.value));
     }
-    const double titleWidth = textWidth(titleFont, title);
+    const double titleWidth = textWidth(c.titleFont, c.title);
 
-    double pad = 22.0 * b;
-    double line = 26.0 * b;
-    double column = std::max(150.0 * b, labelWidth + 16.0 * b);
-    double width = std::max({340.0 * b, titleWidth + 2.0 * pad, valueWidth + column + 2.0 * pad});
-    double height = static_cast<double>(rows.size()) * line + 2.0 * pad + 44.0 * b;
+    c.pad = 22.0 * c.b;
+    c.line = 26.0 * c.b;
+    c.column = std::max(150.0 * c.b, labelWidth + 16.0 * c.b);
+    c.width = std::max({340.0 * c.b, titleWidth + 2.0 * c.pad, valueWidth + c.column + 2.0 * c.pad});
+    c.height = static_cast<double>(c.rows.size()) * c.line + 2.0 * c.pad + 44.0 * c.b;
 
     const double W = view.width;
     const double H = view.height;
-    const double fit = std::min({W / (width + 2.0 * pad), H / (height + 2.0 * pad), 1.0});
+    const double fit = std::min({W / (c.width + 2.0 * c.pad), H / (c.height + 2.0 * c.pad), 1.0});
     if (fit < 1.0) {
-        b *= fit;
-        pad *= fit;
-        line *= fit;
-        column *= fit;
-        width *= fit;
-        height *= fit;
-        if (!titleFont.create(face, 30.0 * b) || !rowFont.create(face, 17.0 * b)) return;
+        c.b *= fit;
+        c.pad *= fit;
+        c.line *= fit;
+        c.column *= fit;
+        c.width *= fit;
+        c.height *= fit;
+        if (!c.titleFont.create(face, 30.0 * c.b) || !c.rowFont.create(face, 17.0 * c.b)) return false;
     }
-    const bool right = style.infoPosition == 1 || style.infoPosition == 3;
-    const bool bottom = style.infoPosition == 2 || style.infoPosition == 3;
-    const double x = right ? W - width - pad : pad;
-    const double y = bottom ? H - height - pad : pad;
+    return chooseCorner(c, style.infoPosition, W, H, panels);
+}
 
+}  // namespace
+
+bool infoBoxArea(const Dataset& countries, const Projector& projector, const View& view, const InfoBoxStyle& style,
+                 const FontFace& face, const std::vector<Box>& panels, Box* area) {
+    InfoCard c;
+    if (!layoutInfoCard(countries, projector, view, style, face, panels, &c)) return false;
+    *area = {c.x, c.y, c.x + c.width, c.y + c.height};
+    return true;
+}
+
+void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
+                 const InfoBoxStyle& style, const FontFace& face, bool* drawn) {
+    drawInfoBox(ctx, countries, projector, view, style, face, drawn, {});
+}
+
+void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
+                 const InfoBoxStyle& style, const FontFace& face, bool* drawn, const std::vector<Box>& panels) {
+    if (drawn) *drawn = false;
+    InfoCard c;
+    if (!layoutInfoCard(countries, projector, view, style, face, panels, &c)) return;
+    const double b = c.b;
     Path card;
-    card.addRoundRect(x, y, width, height, 8.0 * b);
+    card.addRoundRect(c.x, c.y, c.width, c.height, 8.0 * b);
     ctx.fillPath(card, toBl(style.infoBackColour));
     ctx.setFillStyle(style.infoAccentColour);
-    ctx.fillRect(x, y, 4.0 * b, height);
+    ctx.fillRect(c.x, c.y, 4.0 * b, c.height);
     ctx.setFillStyle(style.infoTextColour);
-    ctx.fillText(x + pad, y + pad + 26.0 * b, titleFont, title);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const double baseline = y + pad + 44.0 * b + 0.7 * line + static_cast<double>(i) * line;
+    ctx.fillText(c.x + c.pad, c.y + c.pad + 26.0 * b, c.titleFont, c.title);
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+        const double baseline = c.y + c.pad + 44.0 * b + 0.7 * c.line + static_cast<double>(i) * c.line;
         ctx.setFillStyle(style.infoAccentColour);
-        ctx.fillText(x + pad, baseline, rowFont, rows[i].label);
+        ctx.fillText(c.x + c.pad, baseline, c.rowFont, c.rows[i].label);
         ctx.setFillStyle(style.infoTextColour);
-        ctx.fillText(x + pad + column, baseline, rowFont, rows[i].value);
+        ctx.fillText(c.x + c.pad + c.column, baseline, c.rowFont, c.rows[i].value);
     }
     if (drawn) *drawn = true;
 }

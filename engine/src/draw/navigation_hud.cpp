@@ -242,6 +242,18 @@ void compositeCard(Context& ctx, double layoutWidth, double layoutHeight, double
 
 }  // namespace
 
+std::vector<Box> navigationHudBoxes(const View& view, const NavigationHud& hud) {
+    const double o = clampHudUnit(hud.opacity);
+    if (!hud.show || !(o > 0.0) || view.width < 1 || view.height < 1) return {};
+    const double s = std::min(view.width, view.height) / 1080.0;
+    const double top = kCardTopMargin * s;
+    std::vector<Box> boxes;
+    if (hud.panel) boxes.push_back({top, top, top + kRouteCardWidth * s, top + kRouteCardHeight * s});
+    const double left = view.width - kCompassFromRight * s;
+    boxes.push_back({left, top, left + kCompassCardWidth * s, top + kCompassCardHeight * s});
+    return boxes;
+}
+
 void drawNavigationHud(Context& ctx, const View& view, const FontFace& face, const NavigationHud& hud) {
     const double o = clampHudUnit(hud.opacity);
     if (!hud.show || !(o > 0.0) || face.isEmpty() || view.width < 1 || view.height < 1) return;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "draw/label_common.hpp"
+#include "ot/contrast.hpp"
+#include "ot/label_space.hpp"
 #include "ot/context.hpp"
 #include "ot/dataset.hpp"
 #include "ot/font.hpp"
@@ -59,11 +61,11 @@ std::vector<uint32_t> chosenPlaces(const Dataset& places, const PlaceStyle& styl
 
 }  // namespace
 
-void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector, const View& view,
-                const PlaceStyle& style, const FontFace& face, int* drawn, int* missing) {
-  if (drawn) *drawn = 0;
+TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
+                      const FontFace& face, LabelSpace& space, int* missing) {
+  TextLayer layer;
   if (missing) *missing = 0;
-  if (!style.placesShow || places.records.empty()) return;
+  if (!style.placesShow || places.records.empty()) return layer;
 
   const double w = view.width;
   const double h = view.height;
@@ -75,14 +77,15 @@ void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector,
   sortIndices(&order, true, [&](uint32_t i) { return places.records[i].population; });
 
   Font font;
-  const bool names = style.placesNames && !face.isEmpty() && font.create(face, static_cast<float>(o * style.placesTextSize * 15.0));
+  const double textSize = static_cast<float>(o * style.placesTextSize * 15.0);
+  const bool names = style.placesNames && !face.isEmpty() && font.create(face, textSize);
   const double r = style.placesDotSize * o / 2;
   const double clearance = o * (1.0 + std::max(style.placesOutline, 0.0) / 2);
+  const Rgba halo = readableBacking(style.placesTextColour, style.placesOutlineColour);
+  layer.dotRadius = r;
+  layer.dotColour = style.placesDotColour;
 
-  std::vector<Box> placed;
-  Path dots;
   GlyphRun run;
-  int count = 0;
   for (uint32_t index : order) {
     const CountryRecord& record = places.records[index];
     double x = 0.0;
@@ -91,45 +94,60 @@ void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector,
     if (!(x >= 0 && x <= w && y >= 0 && y <= h)) continue;
 
     const Box dotBox{x - 2 * r, y - 2 * r, x + 2 * r, y + 2 * r};
-    if (touchesOrOverlapsAny(dotBox, placed)) continue;
-    dots.addCircle(x, y, r);
-    placed.push_back(dotBox);
-    ++count;
+    if (!space.isFree(dotBox)) continue;
+    layer.dots.push_back({x, y});
+    space.take(dotBox, TakenKind::Dot);
+    ++layer.count;
 
     if (!names) continue;
-    const char* name = labelText(places, record);
-    if (name[0] == '\0' || !font.shape(name, &run)) continue;
+    const std::string name = labelText(places, record);
+    if (name.empty() || space.sameNameNear(name, {x, y}, kSameSpotPx * o) || !font.shape(name, &run)) continue;
     double originX = x + r + 5 * o;
     double baseline = y + 5 * o;
+    // A name that would run off the right edge goes to the left of its dot.
+    if (originX + run.advance > w) originX = x - r - 5 * o - run.advance;
     Box box{originX, baseline - 13 * o, originX + run.advance, baseline + 3 * o};
+    Vec2 inside;
+    if (!moveInside(box, w, h, 0.0, &inside)) continue;
+    originX += inside.x;
+    baseline += inside.y;
+    box = shifted(box, inside);
     if (!style.keepOut.empty()) {
       Path outlines;
       font.appendOutlines(run, originX, baseline, &outlines);
       const std::optional<Box> ink = outlines.boundingBox();
       if (!ink) continue;
       const Box grown{ink->x0 - clearance, ink->y0 - clearance, ink->x1 + clearance, ink->y1 + clearance};
-      const Vec2 shift = labelOffsetAroundBoxes(grown, style.keepOut, view, 2 * o, placed, 0.0);
+      const Vec2 shift = labelOffsetAroundBoxes(grown, style.keepOut, view, 2 * o, space.boxes(), 0.0);
       originX += shift.x;
       baseline += shift.y;
-      box = {box.x0 + shift.x, box.y0 + shift.y, box.x1 + shift.x, box.y1 + shift.y};
+      box = shifted(box, shift);
     }
-    if (touchesOrOverlapsAny(box, placed)) continue;
+    if (!space.isFree(box)) continue;
 
-    if (style.placesOutline > 0) {
-      ctx.setStrokeWidth(o * style.placesOutline);
-      ctx.setStrokeStyle(style.placesOutlineColour);
-      ctx.strokeGlyphRun(originX, baseline, font, run);
-    }
-    ctx.setFillStyle(style.placesTextColour);
-    ctx.fillGlyphRun(originX, baseline, font, run);
-    placed.push_back(box);
+    PlacedText placed;
+    placed.text = name;
+    placed.run = run;
+    placed.size = textSize;
+    placed.origin = {originX, baseline};
+    placed.box = box;
+    placed.fill = style.placesTextColour;
+    placed.halo = halo;
+    placed.haloWidth = style.placesOutline > 0 ? o * style.placesOutline : 0.0;
+    space.take(box, TakenKind::Text, name, {x, y});
+    layer.texts.push_back(std::move(placed));
   }
+  return layer;
+}
+
+void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector, const View& view,
+                const PlaceStyle& style, const FontFace& face, int* drawn, int* missing) {
+  if (drawn) *drawn = 0;
+  LabelSpace space;
+  const TextLayer layer = placePlaces(places, projector, view, style, face, space, missing);
   // The dots go on top of every name.
-  if (!dots.isEmpty()) {
-    ctx.setFillStyle(style.placesDotColour);
-    ctx.fillPath(dots);
-  }
-  if (drawn) *drawn = count;
+  drawTextLayer(ctx, face, layer);
+  if (drawn) *drawn = layer.count;
 }
 
 }  // namespace ot

@@ -11,7 +11,9 @@
 #include "draw/label_common.hpp"
 #include "draw/regional_common.hpp"
 #include "draw/regional_label_rules.hpp"
+#include "ot/contrast.hpp"
 #include "ot/context.hpp"
+#include "ot/label_space.hpp"
 #include "ot/font.hpp"
 #include "ot/label_placement.hpp"
 #include "ot/labels.hpp"
@@ -64,18 +66,28 @@ struct Candidate {
 // Everything one call shares between the place and the road pass.
 class LabelPass {
  public:
-  LabelPass(Context& ctx, const View& view, const RegionalLabelStyle& style, double sizeFactor)
-      : ctx_(ctx), view_(view), style_(style), s_(sizeFactor), opacity_(std::min(style.opacity, 1.0)) {
+  LabelPass(Context& ctx, const View& view, const RegionalLabelStyle& style, double sizeFactor, LabelSpace& space)
+      : ctx_(ctx), view_(view), style_(style), s_(sizeFactor), opacity_(std::min(style.opacity, 1.0)), space_(space) {
     for (const Box& b : style.keepOut)
       if (isUsableBox(b)) occupied_.push_back(b);
+    for (const Box& b : space.boxes()) occupied_.push_back(b);
   }
 
   bool wasDrawn(const std::string& text) const { return drawnTexts_.count(text) != 0; }
+
+  // A place already named by a text of the frame standing by it is not named twice; its text is
+  // then spent for the roads too.
+  bool namedNearby(const std::string& text, double x, double y) {
+    if (!space_.sameNameNear(text, {x, y}, kSameSpotPx * s_)) return false;
+    drawnTexts_.insert(text);
+    return true;
+  }
   int count() const { return count_; }
 
   // Tests and draws one label centred at (x, y), turned by `angle`; true when it was drawn.
   bool place(const Font& font, const std::string& text, const ShapedText& shaped, double x, double y, double angle,
              double size, const Rgba& colour, double alpha) {
+    const Vec2 anchor{x, y};
     const double width = shaped.width;
     if (!(width > 0)) return false;
     const double c = std::fabs(std::cos(angle));
@@ -98,13 +110,16 @@ class LabelPass {
     ctx_.translate(x, y);
     ctx_.rotate(angle);
     ctx_.setStrokeWidth(3 * s_);
-    ctx_.setStrokeStyle(colourWithAlpha(style_.haloColour, style_.haloColour.a * fade));
+    // The halo must stand out from the text whatever the look's water colour.
+    const Rgba halo = readableBacking(colour, style_.haloColour);
+    ctx_.setStrokeStyle(colourWithAlpha(halo, halo.a * fade));
     ctx_.strokeGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
     ctx_.setFillStyle(colourWithAlpha(colour, colour.a * fade));
     ctx_.fillGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
     ctx_.restore();
 
     occupied_.push_back(box);
+    space_.take(box, TakenKind::Text, text, anchor);
     drawnTexts_.insert(text);
     ++count_;
     return true;
@@ -116,6 +131,7 @@ class LabelPass {
   const RegionalLabelStyle& style_;
   double s_;
   double opacity_;
+  LabelSpace& space_;
   std::vector<Box> occupied_;
   std::set<std::string> drawnTexts_;
   int count_ = 0;
@@ -160,6 +176,7 @@ void drawPlaceLabels(LabelPass& pass, const RegionalMap& map, const Projector& p
     double x = 0.0;
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
+    if (pass.namedNearby(text, x, y)) continue;
     pass.place(font, text, shaped.get(text), x, y, 0.0, size, style.placeTextColour, fade);
   }
 }
@@ -214,6 +231,12 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
 
 void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& projector, const View& view,
                         const RegionalLabelStyle& style, const FontFace& face, int* drawn) {
+  LabelSpace space;
+  drawRegionalLabels(ctx, map, projector, view, style, face, drawn, space);
+}
+
+void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& projector, const View& view,
+                        const RegionalLabelStyle& style, const FontFace& face, int* drawn, LabelSpace& space) {
   if (drawn) *drawn = 0;
   if (!map.loaded || face.isEmpty() || (!style.placeLabels && !style.roadLabels) || !std::isfinite(style.textScale) ||
       !(std::isfinite(style.opacity) && style.opacity > 0))
@@ -233,7 +256,7 @@ void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& p
   if (map.origin.records.empty() || !isVisible(map.origin.records.front(), projector, view, 30 * frame.s, true))
     return;
 
-  LabelPass pass(ctx, view, style, frame.s);
+  LabelPass pass(ctx, view, style, frame.s, space);
   ctx.save();
   ctx.setCompOp(CompOp::SrcOver);
   ctx.setStrokeJoin(StrokeJoin::Round);

@@ -1,21 +1,48 @@
 // The step recorder of the test bundle: appends the name of every frame step that runs, one per
-// line, to the file named by ORBITERRA_FRAME_STEPS, and "--" after the timing line.
+// line, to the file named by ORBITERRA_FRAME_STEPS, and "--" after the timing line. The taken
+// space of every frame goes to the file named by ORBITERRA_FRAME_TEXTS: one line per box,
+// "text", "dot" or "panel", its four coordinates and the text, then "--".
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include <ot/label_space.hpp>
+
 #include "instance/frame_overlays.hpp"
 
 namespace frame {
 
-void recordStep(Step step) {
+namespace {
+
+std::mutex& fileMutex() {
     static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+void recordStep(Step step) {
     const char* file = std::getenv("ORBITERRA_FRAME_STEPS");
     if (file == nullptr) return;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(fileMutex());
     if (std::FILE* out = std::fopen(file, "a")) {
         std::fprintf(out, "%s\n%s", stepName(step), step == Step::TimingLine ? "--\n" : "");
+        std::fclose(out);
+    }
+}
+
+void recordTakenSpace(const ot::LabelSpace& space) {
+    const char* file = std::getenv("ORBITERRA_FRAME_TEXTS");
+    if (file == nullptr) return;
+    std::lock_guard<std::mutex> lock(fileMutex());
+    if (std::FILE* out = std::fopen(file, "a")) {
+        for (const ot::TakenBox& t : space.taken()) {
+            const char* kind = t.kind == ot::TakenKind::Text ? "text" : t.kind == ot::TakenKind::Dot ? "dot" : "panel";
+            std::fprintf(out, "%s %.3f %.3f %.3f %.3f %s\n", kind, t.box.x0, t.box.y0, t.box.x1, t.box.y1,
+                         t.text.c_str());
+        }
+        std::fprintf(out, "--\n");
         std::fclose(out);
     }
 }

@@ -1,0 +1,22 @@
+#pragma once
+// Legibility of a text against the halo or box drawn behind it, by relative luminance as in the
+// usual accessibility rules: a ratio of at least 3 reads as large text.
+
+#include "ot/rgba.hpp"
+
+namespace ot {
+
+constexpr double kMinTextContrast = 3.0;
+
+// Relative luminance of the colour's red, green and blue (sRGB), 0 for black to 1 for white.
+double relativeLuminance(const Rgba& colour);
+
+// (lighter + 0.05) / (darker + 0.05), from 1 (equal) to 21 (black on white). Alpha is not used.
+double contrastRatio(const Rgba& a, const Rgba& b);
+
+// The backing itself when the text reads on it; otherwise the backing moved towards white or
+// black, whichever the text stands out from more, just far enough for a ratio a little above the
+// floor. Hue and alpha of the backing are kept.
+Rgba readableBacking(const Rgba& text, const Rgba& backing);
+
+}  // namespace ot

@@ -1,0 +1,45 @@
+#include "ot/contrast.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ot {
+
+namespace {
+
+double linear(double c) {
+  c = std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : 0.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+Rgba towards(const Rgba& from, double target, double k) {
+  auto mix = [&](double c) { return (std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : 0.0) * (1 - k) + target * k; };
+  return {mix(from.r), mix(from.g), mix(from.b), from.a};
+}
+
+}  // namespace
+
+double relativeLuminance(const Rgba& c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); }
+
+double contrastRatio(const Rgba& a, const Rgba& b) {
+  const double la = relativeLuminance(a);
+  const double lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgba readableBacking(const Rgba& text, const Rgba& backing) {
+  // A little above the floor, so that 8-bit rounding of either colour cannot pull it under.
+  constexpr double kGoal = kMinTextContrast + 0.1;
+  if (contrastRatio(text, backing) >= kGoal) return backing;
+  // Against white or black every colour reaches at least about 4.6, so one of them always does.
+  const double target = contrastRatio(text, Rgba{1, 1, 1, 1}) >= contrastRatio(text, Rgba{0, 0, 0, 1}) ? 1.0 : 0.0;
+  double lo = 0.0;
+  double hi = 1.0;
+  for (int i = 0; i < 40; ++i) {
+    const double mid = (lo + hi) / 2;
+    (contrastRatio(text, towards(backing, target, mid)) >= kGoal ? hi : lo) = mid;
+  }
+  return towards(backing, target, hi);
+}
+
+}  // namespace ot

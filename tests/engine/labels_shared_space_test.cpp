@@ -1,0 +1,200 @@
+// The text layers of one frame sharing one taken space: what is placed first keeps its spot, a
+// later layer never lands on it, a name already standing by a place is not written again, texts
+// stay inside the frame, and every halo or box reads against its text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "labels_fixture.hpp"
+#include "ot/contrast.hpp"
+#include "ot/context.hpp"
+#include "ot/label_space.hpp"
+#include "ot/label_style.hpp"
+#include "ot/labels.hpp"
+#include "ot/projector.hpp"
+#include "world_fixture.hpp"
+
+namespace ot::test {
+namespace {
+
+// A 1920 x 1080 flat frame shows 360 degrees: 16/3 pixels per degree, the centre at (960, 540).
+constexpr double kPxPerDegree = 1920.0 / 360.0;
+
+bool overlaps(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+// Every two boxes of the space apart.
+void expectApart(const LabelSpace& space) {
+  const std::vector<TakenBox>& taken = space.taken();
+  for (size_t i = 0; i < taken.size(); ++i)
+    for (size_t j = i + 1; j < taken.size(); ++j)
+      EXPECT_FALSE(overlaps(taken[i].box, taken[j].box)) << "'" << taken[i].text << "' and '" << taken[j].text << "'";
+}
+
+// A country whose box spans `half` degrees around its label point.
+OtdItem country(const std::string& name, double lon, double lat, float rank, double half) {
+  OtdItem item = labelItem(name, lon, lat, rank);
+  item.rings.push_back(
+      OtdRing{{{lon - half, lat - half}, {lon + half, lat - half}, {lon + half, lat + half}, {lon - half, lat + half}},
+              0, 0});
+  return item;
+}
+
+PlaceStyle namedPlaces() {
+  PlaceStyle style;
+  style.placesMinPop = 0;
+  return style;
+}
+
+TEST(SharedLabelSpace, SmallCountryGivesWayToAPlaceLargeOneStepsAside) {
+  const View view = frameView(1920, 1080);
+  const Projector projector(view);
+  const FontFace face = labelFace();
+  // The place "Rom" at the centre; its name runs to the right of the dot, where the labels land.
+  const Dataset places = loadItems({place("Rom", 3e6, 0, 0)});
+  struct Case {
+    double half;  // degrees of the country's box on each side of its point
+    int kept;
+  };
+  for (const Case& c : {Case{0.05, 0}, Case{20, 1}}) {
+    SCOPED_TRACE(testing::Message() << "country of " << 2 * c.half << " degrees");
+    const Dataset countries = loadItems({country("Vatikanstadt", 3 / kPxPerDegree, 0, 3, c.half)});
+    LabelSpace space;
+    const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
+    ASSERT_EQ(placed.texts.size(), 1u);
+    const TextLayer labels = placeLabels(countries, projector, view, LabelStyle{}, face, space);
+    EXPECT_EQ(labels.count, c.kept);
+    EXPECT_EQ(placed.texts[0].box.x0, space.taken()[1].box.x0) << "the place keeps its spot";
+    expectApart(space);
+    if (c.kept == 1) {
+      // A step of at most one and a half times the label's height: it still names its point.
+      const Box& box = labels.texts[0].box;
+      EXPECT_LE(box.y0, 540 + 1.5 * box.height());
+      EXPECT_GE(box.y1, 540 - 1.5 * box.height());
+    }
+  }
+}
+
+TEST(SharedLabelSpace, NameStandingBySamePlaceIsWrittenOnce) {
+  const View view = frameView(1920, 1080);
+  const Projector projector(view);
+  const FontFace face = labelFace();
+  const Dataset places = loadItems({place("Altona", 3e5, 0, 0)});
+  struct Case {
+    double stationX;  // the point an earlier text of the same name names
+    size_t names;
+  };
+  // By the place it names the same spot; 100 pixels off it names another.
+  for (const Case& c : {Case{965, 0}, Case{1060, 1}}) {
+    SCOPED_TRACE(testing::Message() << "station at x = " << c.stationX);
+    LabelSpace space;
+    space.take({c.stationX + 10, 300, c.stationX + 90, 320}, TakenKind::Text, "Altona", {c.stationX, 540});
+    const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
+    EXPECT_EQ(placed.count, 1) << "the dot is still drawn";
+    EXPECT_EQ(placed.texts.size(), c.names);
+  }
+}
+
+TEST(SharedLabelSpace, TextsMoveInsideTheFrame) {
+  const View view = frameView(1920, 1080);
+  const Projector projector(view);
+  const FontFace face = labelFace();
+  // "Portugal" with its point 4 pixels from the left edge; a place 4 pixels from the right edge
+  // and one 2 pixels below the top.
+  const Dataset countries = loadItems({labelItem("Portugal", (4 - 960) / kPxPerDegree, 0, 3)});
+  const Dataset places =
+      loadItems({place("Ostrand", 1e6, (956) / kPxPerDegree, 0), place("Nordrand", 1e6, 0, (538) / kPxPerDegree)});
+  LabelSpace space;
+  const TextLayer labels = placeLabels(countries, projector, view, LabelStyle{}, face, space);
+  const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
+  ASSERT_EQ(labels.texts.size(), 1u);
+  ASSERT_EQ(placed.texts.size(), 2u);
+  for (const TakenBox& t : space.taken()) {
+    if (t.kind != TakenKind::Text) continue;
+    SCOPED_TRACE(t.text);
+    EXPECT_GE(t.box.x0, 0);
+    EXPECT_GE(t.box.y0, 0);
+    EXPECT_LE(t.box.x1, 1920);
+    EXPECT_LE(t.box.y1, 1080);
+  }
+  // The eastern name went to the left of its dot.
+  EXPECT_LT(placed.texts[0].box.x1, 1916);
+}
+
+TEST(SharedLabelSpace, SteadyViewPlacesTheSameTexts) {
+  const View view = frameView(1920, 1080);
+  const Projector projector(view);
+  const FontFace face = labelFace();
+  std::vector<OtdItem> items;
+  for (int i = 0; i < 40; ++i) items.push_back(place("Ort " + std::to_string(i), 1e5 * (i % 7 + 1), i % 8, i / 8));
+  const Dataset places = loadItems(items);
+  auto once = [&] {
+    LabelSpace space;
+    placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
+    std::string out;
+    for (const TakenBox& t : space.taken()) out += t.text + "@" + std::to_string(t.box.x0) + "," + std::to_string(t.box.y0) + ";";
+    return out;
+  };
+  const std::string first = once();
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(once(), first);
+}
+
+// Text and backing colours of the looks: (text, halo or box) as the looks set them.
+struct LookColours {
+  const char* what;
+  Rgba text;
+  Rgba backing;
+};
+const LookColours kLooks[] = {
+    {"standard: places over the water halo", {0.09, 0.1, 0.12, 0.95}, {0.118, 0.125, 0.137, 1}},
+    {"standard: country label boxes", {0.09, 0.1, 0.12, 0.92}, {0, 0, 0, 0.7}},
+    {"atlas: label boxes", {0.15, 0.14, 0.12, 0.95}, {0, 0, 0, 0.7}},
+    {"atlas: place outline", {0.15, 0.14, 0.12, 0.95}, {0.97, 0.96, 0.93, 0.9}},
+    {"studio map: regional halo", {0.91, 0.94, 0.97, 1}, {0.078, 0.165, 0.227, 1}},
+    {"studio night: outline", {0.86, 0.91, 0.96, 1}, {0.012, 0.027, 0.051, 0.95}},
+    {"pixel radar: label boxes", {0.35, 0.84, 1, 1}, {0.006, 0.027, 0.055, 0.9}},
+    {"night shot: places over the water halo", {0.09, 0.1, 0.12, 0.95}, {0.02, 0.025, 0.04, 1}},
+    {"mid grey on mid grey", {0.5, 0.5, 0.5, 1}, {0.45, 0.5, 0.55, 1}},
+};
+
+TEST(LabelContrast, EveryLookReadsAtThreeToOne) {
+  for (const LookColours& c : kLooks) {
+    SCOPED_TRACE(c.what);
+    const Rgba backing = readableBacking(c.text, c.backing);
+    EXPECT_GE(contrastRatio(c.text, backing), kMinTextContrast);
+    EXPECT_EQ(backing.a, c.backing.a);
+    // A backing that already reads stays as the look made it.
+    if (contrastRatio(c.text, c.backing) >= kMinTextContrast + 0.1) {
+      EXPECT_EQ(backing.r, c.backing.r);
+      EXPECT_EQ(backing.g, c.backing.g);
+      EXPECT_EQ(backing.b, c.backing.b);
+    }
+  }
+  EXPECT_NEAR(contrastRatio({0, 0, 0, 1}, {1, 1, 1, 1}), 21.0, 1e-9);
+  EXPECT_NEAR(contrastRatio({0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}), 1.0, 1e-9);
+}
+
+TEST(LabelContrast, DarkTextInADarkBoxGetsALightBox) {
+  // The atlas look's boxed labels: dark text, a box in the default outline colour.
+  const Dataset data = loadItems({labelItem("HHHH", 0, 0, 0)});
+  LabelStyle style;
+  style.labelSize = 3;
+  style.labelBoxes = true;
+  style.labelColour = {0.15, 0.14, 0.12, 1};
+  style.labelOutlineColour = {0, 0, 0, 1};
+  Image image(1920, 1080);
+  const View view = frameView(1920, 1080);
+  Context ctx(image);
+  int count = 0;
+  drawLabels(ctx, data, Projector(view), view, style, labelFace(), &count);
+  ctx.end();
+  ASSERT_EQ(count, 1);
+  const InkBox frame = inkOf(image);
+  const uint32_t inside = image.pixelAt(frame.x0 + 3, frame.y0 + 3);
+  const Rgba box{redOf(inside) / 255.0, greenOf(inside) / 255.0, blueOf(inside) / 255.0, 1};
+  EXPECT_GE(contrastRatio(style.labelColour, box), kMinTextContrast);
+}
+
+}  // namespace
+}  // namespace ot::test
