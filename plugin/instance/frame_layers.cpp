@@ -6,10 +6,11 @@
 //   1. the panels, where the user put them: navigation cards, credits line, information box (it
 //      stacks below or above the others in its corner, or takes the next free corner);
 //   2. the station names of an imported route;
-//   3. the world places, the largest first, with their dots;
-//   4. the country labels, the most important first; a country smaller on screen than its name
-//      gives way to a place, a larger one may step a little aside;
-//   5. the regional place names, then the road names.
+//   3. the labels of the marked countries;
+//   4. the world places, the largest first, with their dots;
+//   5. the other country labels, the most important first; a country smaller on screen than its
+//      name gives way to a place, a larger one may step a little aside;
+//   6. the regional place names, then the road names.
 // A text of the same name standing by the same spot is written once. The drawing keeps the
 // layer order below, so halos and dots lie as they always did.
 
@@ -21,6 +22,7 @@
 #include <ot/projector.hpp>
 
 #include <algorithm>
+#include <iterator>
 
 #include "instance/caches.hpp"
 #include "instance/frame.hpp"
@@ -120,6 +122,15 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         for (const frame::StationLabel& label : stations) stationBoxes.push_back(label.box);
     }
 
+    ot::TextLayer countries;
+    const bool labelsOn = pget(showLabelsParam, t, false) && labelFace;
+    const ot::LabelStyle labelStyle = labelsOn ? makeLabelStyle(f) : ot::LabelStyle{};
+    const std::vector<int> marked =
+        labelsOn ? ot::markedCountries(*f.land, f.mapStyle.markCountry) : std::vector<int>{};
+    if (labelsOn && !marked.empty())
+        countries = ot::placeLabels(*f.land, projector, f.view, labelStyle, *labelFace, space, ot::RecordPick::Only,
+                                    marked);
+
     ot::TextLayer places;
     bool placesOn = pget(placesShowParam, t, false) && labelFace;
     if (placesOn) {
@@ -129,9 +140,13 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         else
             placesOn = false;
     }
-    ot::TextLayer countries;
-    const bool labelsOn = pget(showLabelsParam, t, false) && labelFace;
-    if (labelsOn) countries = ot::placeLabels(*f.land, projector, f.view, makeLabelStyle(f), *labelFace, space);
+    if (labelsOn) {
+        ot::TextLayer others = ot::placeLabels(*f.land, projector, f.view, labelStyle, *labelFace, space,
+                                               ot::RecordPick::AllBut, marked);
+        countries.texts.insert(countries.texts.end(), std::make_move_iterator(others.texts.begin()),
+                               std::make_move_iterator(others.texts.end()));
+        countries.count += others.count;
+    }
 
     if (labelsOn) {
         recordStep(Step::CountryLabels);

@@ -75,6 +75,27 @@ TEST(SharedLabelSpace, SmallCountryGivesWayToAPlaceLargeOneStepsAside) {
   }
 }
 
+TEST(SharedLabelSpace, MarkedCountryComesFirstAndIsNotPlacedTwice) {
+  const View view = frameView(1920, 1080);
+  const Projector projector(view);
+  const FontFace face = labelFace();
+  const Dataset places = loadItems({place("Rom", 3e6, 0, 0)});
+  const Dataset countries = loadItems({country("Vatikanstadt", 3 / kPxPerDegree, 0, 3, 0.05),
+                                       country("Italien", 0, 30, 2, 10)});
+  const std::vector<int> marked = markedCountries(countries, "Vatikanstadt");
+  ASSERT_EQ(marked, std::vector<int>{0});
+  LabelSpace space;
+  const TextLayer first = placeLabels(countries, projector, view, LabelStyle{}, face, space, RecordPick::Only, marked);
+  const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
+  const TextLayer rest = placeLabels(countries, projector, view, LabelStyle{}, face, space, RecordPick::AllBut, marked);
+  ASSERT_EQ(first.texts.size(), 1u);
+  EXPECT_EQ(first.texts[0].text, "Vatikanstadt");
+  EXPECT_TRUE(placed.texts.empty()) << "the place's name gives way to the marked country";
+  ASSERT_EQ(rest.texts.size(), 1u);
+  EXPECT_EQ(rest.texts[0].text, "Italien");
+  expectApart(space);
+}
+
 TEST(SharedLabelSpace, NameStandingBySamePlaceIsWrittenOnce) {
   const View view = frameView(1920, 1080);
   const Projector projector(view);

@@ -50,11 +50,18 @@ struct TextLayer {
 // Texts, then dots, of a layer. Leaves the last stroke width it set.
 void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer);
 
+// Which records a call of placeLabels places: all of them, only the listed ones, or all others.
+enum class RecordPick { All, Only, AllBut };
+
 // Country labels decided against the frame's taken space, which gains every kept label. A label
 // whose point is on the frame moves inside rather than lose letters; a boxed one near the edge is
 // dropped.
 TextLayer placeLabels(const Dataset& data, const Projector& projector, const View& view, const LabelStyle& style,
-                      const FontFace& face, LabelSpace& space);
+                      const FontFace& face, LabelSpace& space, RecordPick pick = RecordPick::All,
+                      const std::vector<int>& records = {});
+
+// The records of `data` that a map style's `markCountry` (names and groups, comma-separated) marks.
+std::vector<int> markedCountries(const Dataset& data, const std::string& markCountry);
 
 // Places decided against the frame's taken space, which gains every kept dot and name. A name is
 // left out where a text of the same name already stands by the place; a name that would leave the

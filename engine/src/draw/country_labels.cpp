@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/colouring.hpp"
 #include "draw/label_common.hpp"
 #include "draw/regional_common.hpp"
 #include "ot/contrast.hpp"
@@ -18,6 +19,7 @@
 #include "ot/labels.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
+#include "ot/style.hpp"
 #include "ot/view.hpp"
 
 namespace ot {
@@ -89,8 +91,14 @@ std::string upperUtf8(const std::string& text) {
   return out;
 }
 
+std::vector<int> markedCountries(const Dataset& data, const std::string& markCountry) {
+  MapStyle style;
+  style.markCountry = markCountry;
+  return selectCountries(data, style).highlights;
+}
+
 TextLayer placeLabels(const Dataset& data, const Projector& projector, const View& view, const LabelStyle& style,
-                      const FontFace& face, LabelSpace& space) {
+                      const FontFace& face, LabelSpace& space, RecordPick pick, const std::vector<int>& records) {
   TextLayer layer;
   if (!style.showLabels || face.isEmpty()) return layer;
 
@@ -110,6 +118,10 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
   GlyphRun run;
   for (uint32_t index : order) {
     const CountryRecord& record = data.records[index];
+    if (pick != RecordPick::All) {
+      const bool listed = std::find(records.begin(), records.end(), static_cast<int>(index)) != records.end();
+      if (listed != (pick == RecordPick::Only)) continue;
+    }
     if (record.rank > style.labelRank) continue;
     if (style.constantSize && (zoom < record.minZoom || zoom > record.maxZoom)) continue;
 
