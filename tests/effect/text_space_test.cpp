@@ -4,6 +4,7 @@
 // route names each station once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -52,9 +53,14 @@ std::vector<Frame> takenSpace(ofxhost::Instance& instance, const std::vector<dou
 bool overlap(const Taken& a, const Taken& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 // "texts=N" followed by one line per fault: two boxes that intersect (dots aside, which only
-// keep names off them), a text outside the frame.
-std::string faults(const Frame& frame, int width, int height) {
+// keep names off them), a text outside the frame, a name of `expected` not written.
+std::string faults(const Frame& frame, int width, int height, const std::vector<std::string>& expected = {}) {
     std::string out;
+    for (const std::string& name : expected) {
+        bool seen = false;
+        for (const Taken& t : frame) seen = seen || (t.kind == "text" && t.text == name);
+        if (!seen) out += "\n  missing: " + name;
+    }
     int texts = 0;
     for (size_t i = 0; i < frame.size(); ++i) {
         const Taken& a = frame[i];
@@ -73,12 +79,13 @@ std::string faults(const Frame& frame, int width, int height) {
 }
 
 // The scenario's frames, each written as its faults, a line per frame.
-std::string frameFaults(const std::function<void(ofxhost::Instance&)>& setUp, const std::vector<double>& times) {
+std::string frameFaults(const std::function<void(ofxhost::Instance&)>& setUp, const std::vector<double>& times,
+                        const std::vector<std::string>& expected = {}) {
     constexpr int kWidth = 1280;
     constexpr int kHeight = 720;
     const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& instance, std::string& out) {
         setUp(instance);
-        for (const Frame& frame : takenSpace(instance, times, kWidth, kHeight)) out += faults(frame, kWidth, kHeight) + "\n";
+        for (const Frame& frame : takenSpace(instance, times, kWidth, kHeight)) out += faults(frame, kWidth, kHeight, expected) + "\n";
     });
     return o.out;
 }
@@ -124,44 +131,62 @@ TEST(TextSpace, DemoLastFrame) {
             instance.setString("routeStations", "Hamburg, München, Rom");
             instance.setValue("routeProgress", {1});
         },
-        {47});
+        {47}, {"Rom"});
     expectClean(out, 1);
 }
 
 TEST(TextSpace, TableOfViews) {
+    // Each view also names a few countries and places of every text layer, so that a layer
+    // missing from the taken space shows.
     struct Case {
         const char* name;
         std::function<void(ofxhost::Instance&)> setUp;
+        std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"Europe at scale 6", [](ofxhost::Instance& i) { labelsAndPlaces(i); view(i, 12, 50, 2.585); }},
+        {"Europe at scale 6", [](ofxhost::Instance& i) { labelsAndPlaces(i); view(i, 12, 50, 2.585); },
+         {"Deutschland", "Italien", "Rom", "Brüssel"}},
         {"atlas look, zoom 3.2 over 11 E 48 N",
          [](ofxhost::Instance& i) {
              i.setValue("preset", {2});
              labelsAndPlaces(i);
              view(i, 11, 48, 3.2);
-         }},
+         },
+         {"Niederlande", "Amsterdam", "Belgien", "Brüssel", "Rom"}},
         {"atlas look with boxed labels",
          [](ofxhost::Instance& i) {
              i.setValue("preset", {2});
              labelsAndPlaces(i);
              i.setValue("labelBoxes", {1});
              view(i, 11, 48, 3.2);
-         }},
+         },
+         {"Niederlande", "Amsterdam", "Deutschland", "Rom"}},
         {"Italy", [](ofxhost::Instance& i) {
              labelsAndPlaces(i);
              i.setValue("placesMinPop", {300000});
              view(i, 12.5, 42, 4);
-         }},
+         },
+         {"Italien", "Rom"}},
+        {"globe, comparison look, boxed labels, a marked country",
+         [](ofxhost::Instance& i) {
+             i.setValue("preset", {7});
+             i.setValue("placesShow", {1});
+             i.setValue("labelBoxes", {1});
+             i.setString("markCountry", "Italien");
+             i.setValue("projection", {2});
+             view(i, 20, 45, 1.5);
+         },
+         {"Italien", "Rom", "Deutschland"}},
         {"Benelux", [](ofxhost::Instance& i) {
              labelsAndPlaces(i);
              i.setValue("placesMinPop", {100000});
              view(i, 5, 51.5, 5.5);
-         }},
+         },
+         {"Belgien", "Brüssel", "Niederlande", "Amsterdam"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectClean(frameFaults(c.setUp, {0}), 1);
+        expectClean(frameFaults(c.setUp, {0}, c.expected), 1);
     }
 }
 
@@ -187,6 +212,8 @@ TEST(TextSpace, ExampleRouteWithEveryPanel) {
                 for (const std::string& n : names) seen += n == station;
                 if (seen > 1) out += std::string("twice: ") + station + "\n";
             }
+            // The destination is on every one of these frames: its name stands there once.
+            if (std::count(names.begin(), names.end(), "Uetersen (Beispiel)") != 1) out += "twice or never: Uetersen\n";
         }
     });
     EXPECT_EQ(o.out.find("\n  "), std::string::npos) << o.out;
