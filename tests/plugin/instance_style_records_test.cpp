@@ -1,7 +1,10 @@
 // Style records from the parameters: colours pass unconverted, choices are clamped or mapped,
-// numbers fall back, the date is read, the studio scene decides the opacities.
+// numbers fall back, the date is read, the studio scene decides the opacities; every look's label
+// texts read against the halo or box drawn behind them.
 
 #include <gtest/gtest.h>
+
+#include <ot/contrast.hpp>
 
 #include "instance_test_support.hpp"
 
@@ -202,6 +205,43 @@ TEST(InstanceStyle, PointerAndMapTimeAreTheFrameSeconds) {
     const Outcome o = run(probeBundle(), [](ofxhost::Instance& instance, std::string&) { renderFrame(instance, 36); });
     EXPECT_EQ(number(o.frames.at(0), "map.time"), 1.5);
     EXPECT_EQ(number(o.frames.at(0), "pointer.time"), 1.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstanceStyle, EveryLooksLabelTextsReadAgainstTheirBacking) {
+    constexpr int kLooks = 11;
+    const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
+        for (int look = 0; look < kLooks; ++look) {
+            instance.setValue("preset", {double(look)});
+            renderFrame(instance, 0);
+        }
+    });
+    ASSERT_EQ(o.frames.size(), static_cast<size_t>(kLooks));
+    auto rgba = [](const Colour& c) { return ot::Rgba{c[0], c[1], c[2], c[3]}; };
+    // Text and backing as the text layers draw them: a label box or outline, a place outline, the
+    // regional halo (the look's water colour) under place and road names.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"label.labelColour", "label.labelOutlineColour"},
+        {"wplace.placesTextColour", "wplace.placesOutlineColour"},
+        {"rplace.placesTextColour", "rplace.placesOutlineColour"},
+        {"rlabel.placeTextColour", "rlabel.haloColour"},
+        {"rlabel.roadTextColour", "rlabel.haloColour"},
+    };
+    int mended = 0;
+    for (int look = 0; look < kLooks; ++look) {
+        for (const auto& [text, backing] : pairs) {
+            SCOPED_TRACE(testing::Message() << "look " << look << ": " << text << " on " << backing);
+            const ot::Rgba t = rgba(numbers(o.frames[look], text));
+            const ot::Rgba b = rgba(numbers(o.frames[look], backing));
+            EXPECT_GE(ot::contrastRatio(t, ot::readableBacking(t, b)), ot::kMinTextContrast);
+            mended += ot::contrastRatio(t, b) < ot::kMinTextContrast;
+        }
+    }
+    // The looks as they stand do need it: the standard look's regional places, for one.
+    EXPECT_GT(mended, 0);
 }
 
 }  // namespace

@@ -137,17 +137,18 @@ void probeFrame(const OrbiterraPlugin& plugin, const Frame& frame) {
 
     const ot::LabelStyle ls = plugin.makeLabelStyle(frame);
     P("label.", ls, constantSize); P("label.", ls, labelSize); P("label.", ls, labelColour);
-    P("label.", ls, labelRank); P("label.", ls, labelBoxes);
+    P("label.", ls, labelRank); P("label.", ls, labelBoxes); P("label.", ls, labelOutlineColour);
 
     const ot::PlaceStyle wp = plugin.makeWorldPlaceStyle(frame);
     P("wplace.", wp, placesOnly); P("wplace.", wp, placesMinPop); P("wplace.", wp, placesDotColour);
-    P("wplace.", wp, placesOutline);
+    P("wplace.", wp, placesOutline); P("wplace.", wp, placesTextColour); P("wplace.", wp, placesOutlineColour);
     const ot::PlaceStyle rp = plugin.makeRegionalPlaceStyle(frame);
     P("rplace.", rp, placesMinPop); P("rplace.", rp, placesDotColour); P("rplace.", rp, placesTextColour);
     P("rplace.", rp, placesOutlineColour);
 
     const ot::RegionalLabelStyle rl = plugin.makeRegionalLabelStyle(frame, {});
     P("rlabel.", rl, opacity); P("rlabel.", rl, haloColour); P("rlabel.", rl, keepOut);
+    P("rlabel.", rl, placeTextColour); P("rlabel.", rl, roadTextColour);
 
     const ot::NavigationHud h = plugin.makeNavigationHud(frame);
     P("hud.", h, panel); P("hud.", h, from); P("hud.", h, to); P("hud.", h, progress); P("hud.", h, opacity);
