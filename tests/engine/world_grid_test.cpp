@@ -91,6 +91,43 @@ TEST(Graticule, GlobeLinesStopAtTheRim) {
         EXPECT_LE(std::hypot(p.x - projector.centerX, p.y - projector.centerY), projector.globeRadius + 1e-6);
 }
 
+TEST(Graticule, GlobeDrawsTheMeridianBehindThePoleOnce) {
+    // Centred on 0 E, 50 N the globe shows the meridian of 180 degrees beyond the pole. It is
+    // both -180 and +180, and two strokes along it would show at double strength.
+    for (const double lon : {0.0, 5.0, -170.0}) {
+        SCOPED_TRACE(lon);
+        View v = flatView(400, 400);
+        v.projection = kProjectionGlobe;
+        v.lon = lon;
+        v.lat = 50;
+        const Projector projector(v);
+        Path lines;
+        buildGeographicGrid(&lines, projector, 30, false, GridStyle::Lines, 1.6);
+        // The lines, each as its points.
+        std::vector<std::vector<Vec2>> polylines;
+        size_t p = 0;
+        for (PathCommand c : lines.commands()) {
+            if (c == PathCommand::Close) continue;
+            if (c == PathCommand::Move) polylines.emplace_back();
+            polylines.back().push_back(lines.points()[p++]);
+        }
+        const auto same = [](const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (std::hypot(a[i].x - b[i].x, a[i].y - b[i].y) > 1e-6) return false;
+            }
+            return true;
+        };
+        int repeated = 0;
+        for (size_t i = 0; i < polylines.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) repeated += same(polylines[i], polylines[j]);
+        }
+        EXPECT_EQ(repeated, 0);
+        // Twelve meridians: the one behind the pole shows as a line too.
+        EXPECT_GE(polylines.size(), 12u);
+    }
+}
+
 // The walk the graticule would take over the tilted view's whole longitude range.
 Path fullWalk(const Projector& projector, double spacing) {
     double minLon = 0;

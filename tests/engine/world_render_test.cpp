@@ -48,6 +48,41 @@ Frame render(const Dataset& land, const View& view, const MapStyle& style, const
     return f;
 }
 
+TEST(RenderMap, NeighboursOfOneColourShowNoSeam) {
+    // France and Germany share the meridian of 7 E from 47 to 50 N. Shifted by a quarter degree
+    // it runs through the middle of pixel column 186; filled one by one, each country would
+    // cover half of that column and the black sea would show through.
+    const Dataset world = test::worldFixture();
+    View view = flatView();
+    view.lon = 0.25;
+    struct Case {
+        const char* what;
+        int32_t landStyle;
+        const char* countryColours;
+        uint32_t land;
+    };
+    const Case cases[] = {
+        {"shaded, equal tones", 1, "", 0xFFFFFFFFu},
+        {"own colours, the same for both", 0, "France: #ff0000; Germany: #ff0000", 0xFFFF0000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapStyle style;
+        style.landStyle = c.landStyle;
+        style.shadeBy = 2;
+        style.shadeContrast = 0;
+        style.countryColours = c.countryColours;
+        style.waterColour = Rgba{0, 0, 0, 1};
+        style.landColour = Rgba{1, 1, 1, 1};
+        const Frame f = render(world, view, style);
+        for (int y = 41; y <= 42; ++y) {
+            EXPECT_EQ(f.image.pixelAt(184, y), c.land);  // inside France
+            EXPECT_EQ(f.image.pixelAt(186, y), c.land);  // the shared border
+            EXPECT_EQ(f.image.pixelAt(188, y), c.land);  // inside Germany
+        }
+    }
+}
+
 TEST(RenderMap, WaterLandHighlightAndColoursOnTheFlatMap) {
     const Dataset world = test::worldFixture();
     MapStyle style;

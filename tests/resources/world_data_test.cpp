@@ -130,6 +130,37 @@ TEST_F(WorldData, PolygonRingsHaveThreePointsAndHolesWindOppositeToTheirOuterRin
     }
 }
 
+TEST_F(WorldData, LakesNeitherRepeatNorShareEdges) {
+    // Filled with the non-zero rule, a lake given twice would be covered twice and an edge two
+    // lakes share would take the coverage of both sides.
+    std::vector<ot::Point> pts;
+    for (int level : kLevels) {
+        SCOPED_TRACE(level);
+        const ot::Dataset& d = set(level, "_lakes");
+        SKIP_WITHOUT_FILES();
+        std::map<std::pair<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>>, size_t> owner;
+        int shared = 0;
+        for (size_t r = 0; r < d.records.size(); ++r) {
+            const auto& record = d.records[r];
+            for (uint32_t k = record.firstRing; k < record.firstRing + record.ringCount; ++k) {
+                d.decodeRing(d.rings[k], &pts);
+                for (size_t i = 0; i < pts.size(); ++i) {
+                    const auto q = [&](const ot::Point& p) {
+                        return std::make_pair(static_cast<int32_t>(std::lround(p.lon * d.quantization)),
+                                              static_cast<int32_t>(std::lround(p.lat * d.quantization)));
+                    };
+                    auto a = q(pts[i]);
+                    auto b = q(pts[(i + 1) % pts.size()]);
+                    if (b < a) std::swap(a, b);
+                    const auto [it, fresh] = owner.emplace(std::make_pair(a, b), r);
+                    shared += !fresh && it->second != r;
+                }
+            }
+        }
+        EXPECT_EQ(shared, 0);
+    }
+}
+
 TEST_F(WorldData, BorderLinesAreOpenAndHaveAtLeastThreePoints) {
     std::vector<ot::Point> pts;
     for (int level : kLevels) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "lake_merge.hpp"
 #include "rings.hpp"
 #include "text.hpp"
 
@@ -107,6 +108,32 @@ TEST(WorldText, Windows1252BecomesUtf8) {
     EXPECT_TRUE(worlddata::isValidUtf8("Größe"));
     EXPECT_FALSE(worlddata::isValidUtf8("Gr\xc3"));
     EXPECT_FALSE(worlddata::isValidUtf8("\xe2\x82"));
+}
+
+TEST(WorldRings, LakeRecordsRepeatedAreDroppedAndThoseSharingAnEdgeJoined) {
+    using worlddata::LakeRecord;
+    // Shapefile convention: outer rings clockwise. West and east halves of one lake share the
+    // edge x = 10; a third record repeats the west half starting at another corner; a fourth
+    // lake lies apart.
+    Ring westAgain = square(0, 0, 10, 10, true);
+    std::rotate(westAgain.begin(), westAgain.begin() + 2, westAgain.end());
+    std::vector<LakeRecord> lakes = {
+        {{square(0, 0, 10, 10, true)}, "", 3},
+        {{square(10, 0, 20, 10, true)}, "Big Lake", 1},
+        {{westAgain}, "Copy", 0},
+        {{square(30, 0, 40, 10, true)}, "Apart", 2},
+    };
+    const std::vector<LakeRecord> merged = worlddata::mergeLakeRecords(lakes);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0].name, "Big Lake");
+    EXPECT_EQ(merged[0].rank, 1);
+    ASSERT_EQ(merged[0].parts.size(), 1u);
+    // One ring round both halves, still clockwise: the shared edge is gone.
+    const Ring& joined = merged[0].parts[0];
+    EXPECT_EQ(joined.size(), 6u);
+    EXPECT_DOUBLE_EQ(worlddata::signedArea(joined), -200.0);
+    for (const auto& p : joined) EXPECT_FALSE(p.lon == 10 && p.lat > 0 && p.lat < 10);
+    EXPECT_EQ(merged[1].name, "Apart");
 }
 
 }  // namespace

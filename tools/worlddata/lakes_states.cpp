@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "lake_merge.hpp"
 #include "layers.hpp"
 #include "rings.hpp"
 #include "shapefile.hpp"
@@ -94,12 +95,16 @@ bool buildLakes(const Build& build, int level, std::vector<ot::OtdItem>* items, 
     std::vector<Shape> shapes;
     const std::string file = level == 110 ? "/low/ne_110m_lakes" : "/high/ne_10m_lakes";
     if (!readShapefile(build.sources.gdlMaps + file, &shapes, err)) return false;
-    items->clear();
+    std::vector<LakeRecord> records;
     for (const Shape& s : shapes) {
+        records.push_back(LakeRecord{s.parts, attribute(s, "name"), toNumber(attribute(s, "scalerank"), 0)});
+    }
+    items->clear();
+    for (const LakeRecord& lake : mergeLakeRecords(std::move(records))) {
         ot::OtdItem item;
-        item.name = attribute(s, "name");
-        item.rank = float(toNumber(attribute(s, "scalerank"), 0));
-        if (!polygonItem(s.parts, level == 50 ? kMediumLakeTolerance : 0, &item)) continue;
+        item.name = lake.name;
+        item.rank = float(lake.rank);
+        if (!polygonItem(lake.parts, level == 50 ? kMediumLakeTolerance : 0, &item)) continue;
         if (level == 50 && largestOuterArea(item.rings) < kMediumLakeMinArea) continue;
         items->push_back(std::move(item));
     }

@@ -249,4 +249,12 @@ CountrySelection selectCountries(const Dataset& land, const MapStyle& style) {
     return sel;
 }
 
+Path* fillOfColour(std::vector<ColourFill>* fills, uint32_t argb) {
+    for (ColourFill& f : *fills) {
+        if (f.argb == argb) return &f.path;
+    }
+    fills->push_back(ColourFill{argb, Path()});
+    return &fills->back().path;
+}
+
 }  // namespace ot

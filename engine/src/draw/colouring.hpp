@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ot/dataset.hpp"
+#include "ot/path.hpp"
 #include "ot/rgba.hpp"
 
 namespace ot {
@@ -35,5 +36,15 @@ struct CountrySelection {
 
 // Parses markCountry, countryColours and countryValues of the style, in that order, against the land set.
 CountrySelection selectCountries(const Dataset& land, const MapStyle& style);
+
+// Countries of one colour, filled together: where two of them meet, the shared border is
+// covered in full instead of by two half-covered edges with the ground showing between.
+struct ColourFill {
+    uint32_t argb = 0;
+    Path path;
+};
+
+// The fill of this colour, added when it is the first country of it; fills keep that order.
+Path* fillOfColour(std::vector<ColourFill>* fills, uint32_t argb);
 
 }  // namespace ot

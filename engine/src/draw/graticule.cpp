@@ -194,10 +194,18 @@ void buildGeographicGrid(Path* path, const Projector& projector, double spacingD
 
     const double a = std::max(spacingDeg, 1.0);
     const double firstMeridian = a * std::floor(minLon / a);
+    // The globe's range spans a whole turn: a meridian a turn after one already taken is that
+    // one again (−180° and +180°), and drawn twice it would show at double strength.
+    const bool isGlobe = projector.view.projection == kProjectionGlobe;
+    const auto isTaken = [&](const std::vector<double>& taken, double lon) {
+        if (!isGlobe || taken.empty()) return false;
+        const double k = (lon - 360.0 - taken.front()) / a;
+        return k > -kTolerance && std::abs(k - std::round(k)) < 1e-6;
+    };
     std::vector<double> meridians;
     for (long j = 0;; ++j) {
         const double lon = firstMeridian + j * a;
-        if (lon > maxLon + kTolerance) break;
+        if (lon > maxLon + kTolerance || isTaken(meridians, lon)) break;
         if (lon < window.lo - kTolerance) {
             // Jump straight to the window instead of walking the hidden part of the range.
             j = std::max(j, static_cast<long>(std::floor((window.lo - firstMeridian) / a)) - 1);

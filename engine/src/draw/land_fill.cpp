@@ -29,6 +29,7 @@ Rgba scaledRgb(const Rgba& c, double f) {
 }
 
 // Every record not highlighted gets its own tone; this second path build is not counted.
+// Countries of the same tone are filled together.
 void drawShaded(Context& ctx, const Dataset& land, const Projector& projector, const MapStyle& style,
                 const CountrySelection& selection, std::vector<Point>* scratch) {
     const ShadeBy by = static_cast<ShadeBy>(style.shadeBy);
@@ -36,14 +37,15 @@ void drawShaded(Context& ctx, const Dataset& land, const Projector& projector, c
     const double contrast = std::clamp(style.shadeContrast, 0.0, 1.0);
     std::vector<char> highlighted(land.records.size(), 0);
     for (int i : selection.highlights) highlighted[static_cast<size_t>(i)] = 1;
+    std::vector<ColourFill> fills;
     for (size_t i = 0; i < land.records.size(); ++i) {
         if (highlighted[i]) continue;
-        Path own;
-        appendCountry(&own, land, land.records[i], projector, scratch, nullptr);
-        if (own.isEmpty()) continue;
         const double v = shadeValue(land, land.records[i], by, range);
-        ctx.setFillStyle(scaledRgb(style.landColour, 1.0 + contrast * (2.0 * v - 1.0)));
-        ctx.fillPath(own);
+        const uint32_t tone = toBl(scaledRgb(style.landColour, 1.0 + contrast * (2.0 * v - 1.0)));
+        appendCountry(fillOfColour(&fills, tone), land, land.records[i], projector, scratch, nullptr);
+    }
+    for (const ColourFill& f : fills) {
+        if (!f.path.isEmpty()) ctx.fillPath(f.path, f.argb);
     }
 }
 

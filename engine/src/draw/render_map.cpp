@@ -228,10 +228,9 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
         ctx->setFillStyle(veil);
         ctx->fillPath(plain);
     }
-    for (const ColouredCountry& c : coloured) {
-        ctx->setFillStyle(c.colour);
-        ctx->fillPath(c.path);
-    }
+    std::vector<ColourFill> colourFills;
+    for (const ColouredCountry& c : coloured) fillOfColour(&colourFills, toBl(c.colour))->addPath(c.path);
+    for (const ColourFill& f : colourFills) ctx->fillPath(f.path, f.argb);
     drawHighlightGlow(*ctx, highlight, style, s, width, height);
     if (!highlight.isEmpty()) {
         ctx->setFillStyle(style.markColour);
