@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <stdio.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
