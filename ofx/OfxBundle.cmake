@@ -1,10 +1,12 @@
 # orbiterra_add_ofx_bundle(TARGET target NAME Name BUNDLE_DIR dir SOURCES ...
-#                          [LIBS ...] [RESOURCES path...] [INSTALL_DESTINATION dir] [NO_INSTALL])
+#                          [LIBS ...] [RESOURCES path...] [RESOURCE_FOLDERS folder name ...]
+#                          [INSTALL_DESTINATION dir] [NO_INSTALL])
 #
 # Builds an OFX plug-in module from SOURCES, linked with the whole support layer and LIBS, and stages it as
 #   <BUNDLE_DIR>/Contents/Linux-x86-64/<Name>.ofx
 # BUNDLE_DIR is normally <build>/<Name>.ofx.bundle. Each RESOURCES entry (a folder's contents or a file) is
-# copied into <BUNDLE_DIR>/Contents/Resources/ after every build. `cmake --install` puts the bundle into
+# copied into <BUNDLE_DIR>/Contents/Resources/ after every build; each RESOURCE_FOLDERS pair copies a
+# folder's contents into <BUNDLE_DIR>/Contents/Resources/<name>/. `cmake --install` puts the bundle into
 # <prefix>/<INSTALL_DESTINATION>/<Name>.ofx.bundle (default destination: ORBITERRA_OFX_INSTALL_DIR), unless
 # NO_INSTALL is given (test bundles).
 # The module is compiled with hidden visibility and exports only OfxGetNumberOfPlugins and OfxGetPlugin.
@@ -13,7 +15,7 @@ set(ORBITERRA_OFX_INSTALL_DIR "OFX/Plugins" CACHE STRING "Folder below the insta
 set(ORBITERRA_OFX_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/exports.map" CACHE INTERNAL "Version script of OFX modules")
 
 function(orbiterra_add_ofx_bundle)
-  cmake_parse_arguments(B "NO_INSTALL" "TARGET;NAME;BUNDLE_DIR;INSTALL_DESTINATION" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(B "NO_INSTALL" "TARGET;NAME;BUNDLE_DIR;INSTALL_DESTINATION" "SOURCES;LIBS;RESOURCES;RESOURCE_FOLDERS" ${ARGN})
   if(NOT B_TARGET OR NOT B_BUNDLE_DIR OR NOT B_SOURCES)
     message(FATAL_ERROR "orbiterra_add_ofx_bundle needs TARGET, BUNDLE_DIR and SOURCES")
   endif()
@@ -54,6 +56,16 @@ function(orbiterra_add_ofx_bundle)
     set_property(TARGET ${B_TARGET} APPEND PROPERTY LINK_DEPENDS ${resource_files})
   endforeach()
 
+  set(named_folders ${B_RESOURCE_FOLDERS})
+  while(named_folders)
+    list(POP_FRONT named_folders folder name)
+    file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS "${folder}/*")
+    add_custom_command(TARGET ${B_TARGET} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${folder}" "${B_BUNDLE_DIR}/Contents/Resources/${name}"
+      VERBATIM)
+    set_property(TARGET ${B_TARGET} APPEND PROPERTY LINK_DEPENDS ${resource_files})
+  endwhile()
+
   if(B_NO_INSTALL)
     return()
   endif()
@@ -68,4 +80,9 @@ function(orbiterra_add_ofx_bundle)
       install(FILES "${resource}" DESTINATION "${installed}/Resources")
     endif()
   endforeach()
+  set(named_folders ${B_RESOURCE_FOLDERS})
+  while(named_folders)
+    list(POP_FRONT named_folders folder name)
+    install(DIRECTORY "${folder}/" DESTINATION "${installed}/Resources/${name}" USE_SOURCE_PERMISSIONS)
+  endwhile()
 endfunction()

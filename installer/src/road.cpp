@@ -105,9 +105,25 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
            "deinem eigenen Konto ein. Für Video-Quelldateien werden zusätzlich ffmpeg und ffprobe benötigt; Bilder und "
            "Resolve-Standbildexport funktionieren mit der mitgelieferten Laufzeit.";
   } else {
-    text = "Resolve neu starten. In Fusion Orbiterra hinzufügen und mit MediaOut verbinden.\n\nPlugin, Karten, Schriften "
-           "und Importlaufzeit sind vollständig enthalten. Neue Online-Suchen und Kartenabrufe benötigen Internet. "
-           "Eigene Routen- und Kartenordner wurden nicht verändert.";
+    // Named from what the installed bundle holds: the import runtime is not part of every build.
+    const fs::path bundle = summary.value("plugin", std::string());
+    const fs::path resources = bundle / "Contents/Resources";
+    std::vector<std::string> parts = {"Weltkarten", "Schriften"};
+    if (installer::exists(resources / "maps")) parts.push_back("den Beispielgebieten");
+    if (installer::exists(resources / "Handbuch/handbuch.md")) parts.push_back("dem Handbuch");
+    if (installer::exists(resources / "tools/Orbiterra-Orte")) parts.push_back("dem Suchfenster Orbiterra-Orte");
+    const bool importer = installer::exists(resources / "tools/Orbiterra-Ortsimport");
+    if (importer) parts.push_back("dem Importprogramm Orbiterra-Ortsimport");
+    std::string listed;
+    for (size_t i = 0; i < parts.size(); ++i)
+      listed += (i == 0 ? "" : i + 1 == parts.size() ? " und " : ", ") + parts[i];
+    text = "Resolve neu starten. In Fusion Orbiterra hinzufügen und mit MediaOut verbinden.\n\nInstalliert: das "
+           "Plugin mit " + listed + ", in " + bundle.string() + ". " +
+           (importer ? std::string()
+                     : std::string("Das Importprogramm Orbiterra-Ortsimport ist nicht enthalten; ohne es lädt das "
+                                   "Suchfenster keine neuen Ortspakete und Routen. ")) +
+           "Neue Online-Suchen und Kartenabrufe benötigen Internet. Eigene Routen- und Kartenordner wurden nicht "
+           "verändert.";
   }
   const std::string body = text + "\n\nSicherung: " + summary.value("backupDirectory", std::string());
   context.prompter->alert(product.name + " ist installiert", body, false);
@@ -160,14 +176,21 @@ bool TerminalPrompter::alert(const std::string& title, const std::string& body, 
     }
     line += c;
   }
+  bool confirmed = answered;
+  if (answered && installButton) {
+    const std::string answer = lowered(line);
+    const size_t first = answer.find_first_not_of(" \t\r");
+    const size_t last = answer.find_last_not_of(" \t\r");
+    const std::string word = first == std::string::npos ? "" : answer.substr(first, last - first + 1);
+    confirmed = word == "i" || word == "installieren";
+  }
+  if (installButton && !confirmed) {
+    const std::string declined = "\nEs wurden keine Dateien installiert.\n";
+    while (::write(fd, declined.data(), declined.size()) < 0 && errno == EINTR) {
+    }
+  }
   ::close(fd);
-  if (!answered) return false;
-  if (!installButton) return true;
-  const std::string answer = lowered(line);
-  const size_t first = answer.find_first_not_of(" \t\r");
-  const size_t last = answer.find_last_not_of(" \t\r");
-  const std::string word = first == std::string::npos ? "" : answer.substr(first, last - first + 1);
-  return word == "i" || word == "installieren";
+  return confirmed;
 }
 
 bool hostIsRunning(const fs::path& procRoot) {

@@ -25,7 +25,7 @@ bool isUsable(const char* text)
 
 std::string translate(const std::string& key, const std::string& lang)
 {
-    if (key.empty() || lang == "de")
+    if (key.empty())
         return key;
 
     const char* wanted = key.c_str();
@@ -37,6 +37,9 @@ std::string translate(const std::string& key, const std::string& lang)
     if (row == std::end(catalog) || std::strlen(row->key) != key.size()
         || std::memcmp(row->key, key.data(), key.size()) != 0)
         return key;
+
+    if (lang == "de")
+        return isUsable(row->german) ? row->german : key;
 
     const char* text = row->texts[columnOf(lang)];
     if (!isUsable(text))

@@ -22,9 +22,9 @@ constexpr Row kRows[] = {
     helpText(pid::help8, "8. Wenn etwas fehlt",
              "Im Studio 'Alle Regler' wählen oder den Reglerumfang auf 'Vollständig' setzen. Für ein neues Parameter-Layout nach einem Update ein frisches Node anlegen. Alte Bildwerte und Keyframes werden durch den Arbeitsbereich nicht verändert. Log: ~/Library/Logs/orbiterra.log"),
     helpText(pid::help9, "9. Ausführliche Anleitung",
-             "Vollständiges Handbuch mit allen Reglern: docs/handbuch.md im Projektordner. Die Abschnitte dort heissen genauso wie hier."),
+             "Vollständiges Handbuch mit allen Reglern: Orbiterra.ofx.bundle/Contents/Resources/Handbuch/handbuch.md im installierten Plugin (der Installer legt es im Ordner OFX des eigenen Benutzerordners ab). Die Abschnitte dort heißen genauso wie hier."),
     helpText(pid::help10, "10. Kartenquellen und Veröffentlichung",
-             "Studio: 'Quellenhinweis im Bild' schaltet die Quellenzeile unten links. Ohne automatische Zeile die Attribution selbst passend im Abspann / in der Beschreibung platzieren; bei kartenbetonten Filmen zusätzlich zumindest kurz lesbar im Kartenbild. CREDITS im Paket allein genügen nicht für jede Veröffentlichung. © OpenStreetMap-Mitwirkende: https://www.openstreetmap.org/copyright · OpenMapTiles: https://openmaptiles.org/ · OpenFreeMap: https://openfreemap.org/ · OSRM: https://project-osrm.org/. Anleitung: docs/quellenhinweis.md."),
+             "Studio: 'Quellenhinweis im Bild' schaltet die Quellenzeile unten links. Ohne automatische Zeile die Attribution selbst passend im Abspann / in der Beschreibung platzieren; bei kartenbetonten Filmen zusätzlich zumindest kurz lesbar im Kartenbild. CREDITS im Paket allein genügen nicht für jede Veröffentlichung. © OpenStreetMap-Mitwirkende: https://www.openstreetmap.org/copyright · OpenMapTiles: https://openmaptiles.org/ · OpenFreeMap: https://openfreemap.org/ · OSRM: https://project-osrm.org/. Anleitung: Orbiterra.ofx.bundle/Contents/Resources/Handbuch/quellenhinweis.md."),
 };
 
 } // namespace

@@ -47,7 +47,7 @@ constexpr Row kRows[] = {
         "Setzt mehrere Regler auf einmal. Danach lässt sich alles einzeln weiterdrehen — das Preset ist ein Startpunkt, keine Sperre.",
         0, kPresetOptions),
     toggle(pid::showMapCredits, "Quellenhinweis im Bild",
-        "Blendet die Quellenzeile unten links ein. Standardmäßig aus. Für veröffentlichte OSM-Karten die nötige Attribution selbst passend platzieren; bei kartenbetonten Filmen den Kartenhinweis zumindest kurz lesbar zeigen. Siehe Hilfe und docs/quellenhinweis.md.",
+        "Blendet die Quellenzeile unten links ein, sobald eine Ortskarte oder eine Route zu sehen ist. Standardmäßig aus. Für veröffentlichte OSM-Karten die nötige Attribution selbst passend platzieren; bei kartenbetonten Filmen den Kartenhinweis zumindest kurz lesbar zeigen. Siehe Hilfe und Orbiterra.ofx.bundle/Contents/Resources/Handbuch/quellenhinweis.md.",
         false).animated(),
 };
 

@@ -367,7 +367,7 @@ TEST(InstanceEdits, SearchAppThatDoesNotStartIsReported) {
         instance.pressButton("regionImport");
         out += instance.stringValue("regionInfo", 0) + "|" + childrenLeft();
     });
-    EXPECT_EQ(o.out, "Das Ortsfenster konnte nicht geöffnet werden. Bitte Pluginpaket prüfen.|0");
+    EXPECT_EQ(o.out, "Das Suchfenster konnte nicht geöffnet werden. Bitte Pluginpaket prüfen.|0");
 }
 
 TEST(InstanceEdits, MissingSearchAppIsReported) {
@@ -376,7 +376,7 @@ TEST(InstanceEdits, MissingSearchAppIsReported) {
         instance.pressButton("routePlan");
         out += instance.stringValue("regionInfo", 0);
     });
-    EXPECT_EQ(o.out, "Der mitgelieferte Ortsimporter fehlt. Bitte das vollständige Pluginpaket installieren.");
+    EXPECT_EQ(o.out, "Das mitgelieferte Suchfenster Orbiterra-Orte fehlt. Bitte das vollständige Pluginpaket installieren.");
 }
 
 TEST(InstanceEdits, LastImportReadsTheHandOverInsideOneEditBlock) {

@@ -43,6 +43,8 @@ TEST(TerminalPrompt, AnswersToTheInstallQuestion) {
     const std::string shown = terminal.shown();
     EXPECT_NE(shown.find("Titel"), std::string::npos);
     EXPECT_NE(shown.find("Installieren (i) oder Abbrechen (a)?"), std::string::npos);
+    // A declined question says that nothing was installed.
+    EXPECT_EQ(shown.find("Es wurden keine Dateien installiert.") != std::string::npos, !expected) << shown;
   }
 }
 

@@ -92,6 +92,9 @@ TEST_F(RealPackage, TestHomeReceivesTheBundleAsBuilt) {
                                      {"version", product.version}}));
 
   EXPECT_EQ(treeOf(installed), treeOf(ORBITERRA_BUNDLE_DIR));
+  // The manual, its pictures and the credits guide come with the plug-in.
+  for (const char* document : {"handbuch.md", "quellenhinweis.md", "handbuch/daten-infobox.png"})
+    EXPECT_TRUE(fs::is_regular_file(installed / "Contents/Resources/Handbuch" / document)) << document;
   std::vector<std::string> programs = {"Contents/Linux-x86-64/Orbiterra.ofx"};
   if (kBundleHasSearchApp) programs.push_back(kSearchApp);
   for (const std::string& program : programs) {

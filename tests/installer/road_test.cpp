@@ -97,6 +97,24 @@ TEST_F(InstallerProgram, WrongCommandLinesGiveTheUsage) {
   }
 }
 
+TEST_F(InstallerProgram, HelpPrintsTheUsageAndSucceeds) {
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const auto result = run({option});
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    for (const char* mode : {"  installer      ", "installer --verify-payload", "installer --test-home ORDNER",
+                             "installer --help, -h"})
+      EXPECT_NE(result.standardOutput.find(mode), std::string::npos) << mode << "\n" << result.standardOutput;
+    EXPECT_EQ(result.standardOutput.find("abgebrochen"), std::string::npos);
+  }
+  // Without its Resources folder the program still explains itself.
+  installer::PosixCommandRunner runner;
+  const auto bare = runner.run(INSTALLER_EXECUTABLE, {"-h"});
+  EXPECT_EQ(bare.status, 0);
+  EXPECT_EQ(bare.standardOutput.rfind("Aufruf:\n", 0), 0u);
+}
+
 TEST_F(InstallerProgram, TestFoldersThatAreRefused) {
   const std::string home = installer::userHomeFolder().string();
   fs::create_symlink(home, dir / "home-link");
@@ -186,6 +204,13 @@ TEST_F(Road, InteractiveInstallReportsInAnAlert) {
   EXPECT_EQ(prompter.shown[1].title, "Orbiterra ist installiert");
   const std::string& body = prompter.shown[1].body;
   EXPECT_EQ(body.rfind("Resolve neu starten. In Fusion Orbiterra hinzufügen", 0), 0u);
+  // What the bundle holds, and the import runtime named as missing since the bundle has none.
+  EXPECT_NE(body.find("Installiert: das Plugin mit Weltkarten, Schriften und dem Suchfenster Orbiterra-Orte, in " +
+                      (dir / "home/OFX/Orbiterra.ofx.bundle").string() + "."),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("Das Importprogramm Orbiterra-Ortsimport ist nicht enthalten"), std::string::npos) << body;
+  EXPECT_EQ(body.find("Importlaufzeit"), std::string::npos) << body;
   const std::string marker = "\n\nSicherung: ";
   const std::string backup = body.substr(body.rfind(marker) + marker.size());
   EXPECT_TRUE(fs::exists(fs::path(backup) / "INSTALLATION.json"));

@@ -28,6 +28,7 @@ struct MiniCatalog {
     std::string keys = R"(["Ab %s und %d", "Bahn", "Zug"])";
     std::string texts = R"({"Ab %s und %d": "From %s and %d", "Bahn": "Track", "Zug": "Train"})";
     std::map<std::string, std::string> overrides; // code -> JSON, "" leaves the file out
+    std::string german;                           // de.json, "" leaves it out
 
     Outcome run(bool allowIncomplete) const
     {
@@ -41,6 +42,8 @@ struct MiniCatalog {
             if (!json.empty())
                 std::ofstream(folder / (std::string(code) + ".json")) << json;
         }
+        if (!german.empty())
+            std::ofstream(folder / "de.json") << german;
         const fs::path table = dir.path / "out" / "table.inc";
         std::string command = std::string("'") + OTUI_CATALOG_GEN + "' '" + folder.string() + "' '"
                               + table.string() + "'" + (allowIncomplete ? " --allow-incomplete" : "") + " 2>&1";
@@ -62,6 +65,12 @@ TEST(CatalogCheck, AcceptsACompleteCatalog)
 {
     const auto outcome = MiniCatalog{}.run(false);
     EXPECT_EQ(outcome.status, 0) << outcome.messages;
+    MiniCatalog withGerman;
+    withGerman.keys = R"(["Ab %s und %d", "Bahn", "Zug", "gruen"])";
+    withGerman.texts = R"({"Ab %s und %d": "From %s and %d", "Bahn": "Track", "Zug": "Train", "gruen": "green"})";
+    withGerman.german = R"({"gruen": "grün"})";
+    const auto german = withGerman.run(false);
+    EXPECT_EQ(german.status, 0) << german.messages;
 }
 
 TEST(CatalogCheck, RefusesEachFault)
@@ -75,6 +84,11 @@ TEST(CatalogCheck, RefusesEachFault)
     auto with = [&](const char* code, std::string json) {
         MiniCatalog c = base;
         c.overrides[code] = std::move(json);
+        return c;
+    };
+    auto german = [&](std::string json) {
+        MiniCatalog c = base;
+        c.german = std::move(json);
         return c;
     };
     auto keys = [&](std::string json) {
@@ -96,6 +110,10 @@ TEST(CatalogCheck, RefusesEachFault)
         {"unsorted keys", keys(R"(["Ab %s und %d", "Zug", "Bahn"])"), "key \"Bahn\" is out of byte order"},
         {"umlaut sorts after ASCII", keys(R"(["Ab %s und %d", "Äpfel", "Bahn", "Zug"])"), "is out of byte order"},
         {"broken JSON", with("ko", R"({"Bahn": )"), "ko.json: not valid JSON"},
+        {"German text for an unknown key", german(R"({"Bus": "Omnibus"})"), "de: unknown key \"Bus\""},
+        {"German text equal to its key", german(R"({"Bahn": "Bahn"})"), "de: the text equals its key \"Bahn\""},
+        {"German text without the placeholders", german(R"({"Ab %s und %d": "Ab %s"})"), "de: placeholders differ"},
+        {"empty German text", german(R"({"Zug": ""})"), "de: empty text for \"Zug\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

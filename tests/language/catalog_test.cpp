@@ -41,13 +41,13 @@ TEST(Catalog, LanguageTablesInColumnOrder)
 
 TEST(Catalog, KeysAreSortedUniqueAndOfTheExpectedLength)
 {
-    ASSERT_EQ(std::size(otui::catalog), 880u);
+    ASSERT_EQ(std::size(otui::catalog), 882u);
     for (std::size_t i = 0; i < otui::catalogRowCount; ++i) {
         const char* key = otui::catalog[i].key;
         ASSERT_NE(key, nullptr) << i;
         const auto length = std::strlen(key);
         EXPECT_GE(length, 2u) << key;
-        EXPECT_LE(length, 539u) << key;
+        EXPECT_LE(length, 583u) << key;
         if (i > 0) {
             EXPECT_LT(std::strcmp(otui::catalog[i - 1].key, key), 0) << "row " << i << ": " << key;
         }
@@ -83,7 +83,8 @@ TEST(Catalog, CreditSwitchAndAttributionHelpAreTwoRows)
     EXPECT_NE(credit, help);
     const std::string text = otui::catalog[help].key;
     for (const char* part : {"https://www.openstreetmap.org/copyright", "OpenMapTiles: https://",
-                             "OpenFreeMap: https://", "OSRM: https://", "docs/quellenhinweis.md."})
+                             "OpenFreeMap: https://", "OSRM: https://",
+                             "Anleitung: Orbiterra.ofx.bundle/Contents/Resources/Handbuch/quellenhinweis.md."})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     // Between "Studio – Nachtlicht" and the key that begins "Städte haben keine Fläche".
     EXPECT_STREQ(otui::catalog[help - 1].key, "Studio – Nachtlicht");

@@ -104,10 +104,10 @@ bool isCatalogKey(const std::string& text)
 }
 
 // Texts shown unchanged in every language by design: the easing names, the product word
-// and three option hints.
+// and the empty option hint.
 bool hasNoRowByDesign(const std::string& text)
 {
-    static const std::set<std::string> fixed = {"", "Orbiterra", "neutral", "waermer", "Linear", "Ease"};
+    static const std::set<std::string> fixed = {"", "Orbiterra", "Linear", "Ease"};
     if (fixed.count(text))
         return true;
     for (const char* direction : {"Ease In ", "Ease Out ", "Ease In Out "})

@@ -10,6 +10,15 @@ struct LookupCase {
     const char* expected;
 };
 
+template <std::size_t N>
+void expectLookups(const LookupCase (&cases)[N])
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " / " + c.lang);
+        EXPECT_EQ(otui::translate(c.key, c.lang), c.expected);
+    }
+}
+
 TEST(Translate, LooksUpTheColumnOfTheLanguage)
 {
     const LookupCase cases[] = {
@@ -23,10 +32,7 @@ TEST(Translate, LooksUpTheColumnOfTheLanguage)
         {"Berechnung fehlgeschlagen: %@", "fr", "Échec du calcul : %@"},
         {"\nOffline bereit. Begrenzter Detailbereich.", "de", "\nOffline bereit. Begrenzter Detailbereich."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " / " + c.lang);
-        EXPECT_EQ(otui::translate(c.key, c.lang), c.expected);
-    }
+    expectLookups(cases);
 }
 
 TEST(Translate, UnknownLanguagesReadAsEnglish)
@@ -39,7 +45,7 @@ TEST(Translate, UnknownLanguagesReadAsEnglish)
 
 TEST(Translate, TextsWithoutRowComeBackUnchanged)
 {
-    const char* keys[] = {"Ease In Out Cubic", "Linear", "Orbiterra", "neutral", "waermer",
+    const char* keys[] = {"Ease In Out Cubic", "Linear", "Orbiterra",
                           "Sprache ",  // a trailing blank
                           "sprache",   // other case
                           "Sprach",    // a prefix of a key
@@ -56,6 +62,23 @@ TEST(Translate, EmptyKeyStaysEmpty)
 {
     for (const char* lang : {"de", "en", "ar", "", "xx"})
         EXPECT_EQ(otui::translate("", lang), "") << lang;
+}
+
+// Keys keep the spelling the code uses; German shows ä, ö, ü and ß.
+TEST(Translate, GermanShowsRealLettersForKeysWithTransliterations)
+{
+    const LookupCase cases[] = {
+        {"Gruen / Magenta", "de", "Grün / Magenta"},
+        {"waermer", "de", "wärmer"},
+        {"neutral", "de", "neutral"},
+        {"Mittelpunkt der Karte, Nord/Sued.", "de", "Mittelpunkt der Karte, Nord/Süd."},
+        {"Sprache", "de", "Sprache"},
+        // The key itself still finds its translations.
+        {"waermer", "en", "warmer"},
+        {"neutral", "fr", "neutre"},
+        {"Gruen / Magenta", "en", "Green / magenta"},
+    };
+    expectLookups(cases);
 }
 
 TEST(Translate, KeyWithEmbeddedNulIsNotFound)

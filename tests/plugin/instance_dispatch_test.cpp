@@ -42,7 +42,7 @@ TEST(InstanceDispatch, RegionSourceLoadsAndPublishesTheMap) {
     ASSERT_EQ(parts.size(), 4u);
     EXPECT_EQ(parts[0], kPrompt);
     EXPECT_EQ(parts[1], loaded);
-    EXPECT_EQ(parts[2], "Bitte origin.otd aus einem Orbiterra-Ortspaket waehlen.");
+    EXPECT_EQ(parts[2], "Bitte origin.otd aus einem Orbiterra-Ortspaket wählen.");
     EXPECT_EQ(parts[3].rfind("Ortsdaten nicht geladen: \nTechnische Details:\n", 0), 0u);
     EXPECT_EQ(o.logged("[WARN ] [t").size() >= 1, true);
     EXPECT_EQ(o.logged("Ortsdaten geladen: ").size(), 1u);

@@ -19,7 +19,7 @@ namespace {
 
 const std::string kResources = ORBITERRA_TEST_RESOURCES;
 const char* const kPrompt = "Ortsdaten auswählen:\norigin.otd aus einem Orbiterra-Paket.";
-const char* const kWrongName = "Bitte origin.otd aus einem Orbiterra-Ortspaket waehlen.";
+const char* const kWrongName = "Bitte origin.otd aus einem Orbiterra-Ortspaket wählen.";
 
 // A package folder whose origin.otd is no data set.
 class BrokenPackage {

@@ -10,6 +10,14 @@ using namespace plugintest;
 
 namespace {
 
+// The table holds the texts a German user sees; where that differs from the catalog key
+// ("Grün / Magenta" for the key "Gruen / Magenta"), the key is what finds the translation.
+std::string inFrench(const std::string& german) {
+    for (const otui::CatalogEntry& row : otui::catalog)
+        if (!german.empty() && german == row.german) return otui::translate(row.key, "fr");
+    return otui::translate(german, "fr");
+}
+
 TEST(DescriptionLanguage, FrenchPreferenceGivesFrenchTexts) {
     const Table expected = loadExpectedParams();
     const Table french = describeInLanguage("fr");
@@ -22,13 +30,13 @@ TEST(DescriptionLanguage, FrenchPreferenceGivesFrenchTexts) {
         const Row& want = expected.rows[i];
         const Row& got = french.rows[i];
         SCOPED_TRACE(want[id]);
-        EXPECT_EQ(got[label], want[label].empty() ? "" : otui::translate(want[label], "fr"));
+        EXPECT_EQ(got[label], want[label].empty() ? "" : inFrench(want[label]));
         if (!want[options].empty() && want[id] != "uiLanguage") {
             std::string translated;
             std::size_t start = 0;
             while (true) {
                 const auto bar = want[options].find('|', start);
-                translated += (start ? "|" : "") + otui::translate(want[options].substr(start, bar - start), "fr");
+                translated += (start ? "|" : "") + inFrench(want[options].substr(start, bar - start));
                 if (bar == std::string::npos) break;
                 start = bar + 1;
             }
@@ -38,7 +46,7 @@ TEST(DescriptionLanguage, FrenchPreferenceGivesFrenchTexts) {
             EXPECT_EQ(got[def], want[def]); // string defaults stay as written
         }
         if (want[id] == "routeInfo" || want[id].rfind("help", 0) == 0) {
-            EXPECT_EQ(got[def], otui::translate(want[def], "fr"));
+            EXPECT_EQ(got[def], inFrench(want[def]));
         }
     }
 }
