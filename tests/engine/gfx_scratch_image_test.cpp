@@ -1,5 +1,5 @@
 // Frame-sized working images kept with the thread: taken again for the same size, transparent
-// each time, copies exact, other sizes given back, other threads apart.
+// each time, copies exact, sizes no longer asked for given back, other threads apart.
 
 #include <gtest/gtest.h>
 
@@ -37,11 +37,11 @@ TEST(GfxScratchImage, SameSizeTakesTheKeptImageTransparentAgain) {
         EXPECT_NE(second.image().row(0), first);
     }
     EXPECT_EQ(ot::keptScratchImages(), 2);
-    {
-        // Another size gives the kept ones back.
-        ot::ScratchImage other(20, 10);
-        EXPECT_EQ(ot::keptScratchImages(), 0);
-    }
+    // Other sizes keep them for a while, then give them back: 15 more takes of another size leave
+    // them, the 16th frees them.
+    for (int k = 0; k < 15; ++k) ot::ScratchImage other(20, 10);
+    EXPECT_EQ(ot::keptScratchImages(), 3);
+    { ot::ScratchImage other(20, 10); }
     EXPECT_EQ(ot::keptScratchImages(), 1);
     ot::ScratchImage bad(0, 10);
     EXPECT_TRUE(bad.isEmpty());

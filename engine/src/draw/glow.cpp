@@ -38,11 +38,11 @@ void drawGlowAround(Context& ctx, const Path& path, const Rgba& colour, int radi
     const int y1 = clampedCorner(box->y1, marginPx, limitHeight);
     if (x1 <= x0 || y1 <= y0) return;
 
-    // A glow over the whole frame (borders, large countries) takes this thread's kept frame-sized
-    // image; smaller ones vary in size from frame to frame and are made for the call.
+    // A glow across the whole frame (borders, large countries) takes a kept image of this thread;
+    // smaller ones change their size with the view and are made for the call.
     std::optional<ScratchImage> kept;
     Image own;
-    const bool wholeFrame = x0 == 0 && y0 == 0 && x1 == limitWidth && y1 == limitHeight;
+    const bool wholeFrame = (x0 == 0 && x1 == limitWidth) || (y0 == 0 && y1 == limitHeight);
     if (wholeFrame) {
         kept.emplace(x1 - x0, y1 - y0);
     } else {

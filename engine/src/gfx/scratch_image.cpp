@@ -1,5 +1,7 @@
 #include "gfx/scratch_image.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -8,16 +10,27 @@ namespace ot {
 
 namespace {
 
+// Takes of other sizes after which a kept image goes back to the system: a frame with every
+// effect takes about six, so the sizes of the frames being drawn stay and an old one is freed
+// within a few frames.
+constexpr uint64_t kForgetAfter = 16;
+
+struct KeptImage {
+  Image image;
+  uint64_t lastAsked = 0;
+};
+
 struct Kept {
-  std::vector<Image> images;
-  int width = 0;  // the size last asked for
-  int height = 0;
+  std::vector<KeptImage> images;
+  uint64_t clock = 0;  // counts takes
 };
 
 Kept& kept() {
   thread_local Kept k;
   return k;
 }
+
+bool sized(const Image& image, int width, int height) { return image.width() == width && image.height() == height; }
 
 void makeTransparent(Image& image) {
   ImagePixels px(image);
@@ -42,25 +55,28 @@ ScratchImage::ScratchImage(const Image& source) {
 
 void ScratchImage::take(int width, int height, bool clear) {
   Kept& k = kept();
-  if (width != k.width || height != k.height) {
-    k.images.clear();
-    k.width = width;
-    k.height = height;
+  ++k.clock;
+  std::erase_if(k.images, [&](const KeptImage& e) { return k.clock - e.lastAsked >= kForgetAfter; });
+  auto found = k.images.end();
+  for (auto it = k.images.begin(); it != k.images.end(); ++it) {
+    if (!sized(it->image, width, height)) continue;
+    it->lastAsked = k.clock;  // this size is still in use
+    found = it;
   }
-  if (k.images.empty()) {
+  if (found == k.images.end()) {
     image_.create(width, height);
     return;
   }
-  image_ = std::move(k.images.back());
-  k.images.pop_back();
+  image_ = std::move(found->image);
+  k.images.erase(found);
   if (clear) makeTransparent(image_);
 }
 
 ScratchImage::~ScratchImage() {
+  if (image_.isEmpty()) return;
   Kept& k = kept();
-  if (image_.isEmpty() || image_.width() != k.width || image_.height() != k.height) return;
   try {
-    k.images.push_back(std::move(image_));
+    k.images.push_back(KeptImage{std::move(image_), k.clock});
   } catch (...) {
     // Without room to keep it the image is freed.
   }

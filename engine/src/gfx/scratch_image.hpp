@@ -1,8 +1,9 @@
 #pragma once
-// Frame-sized working images of this thread (shadow, outline, blurred copy, masks), kept between
-// frames: a frame of the same size takes them again instead of allocating and first touching
-// tens of megabytes each time. Asking for another size gives the kept ones of the old size back
-// to the system. Images of one thread are never seen by another.
+// Frame-sized working images of this thread (shadow, outline, blurred copy, masks, wide glows),
+// kept between frames: a frame of the same size takes them again instead of allocating and first
+// touching tens of megabytes each time. A size not asked for again within 16 takes goes back to
+// the system, so a new frame size frees the old one's images a few frames later. Images of one
+// thread are never seen by another.
 
 #include "ot/image.hpp"
 
