@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ot {
 
 bool applySceneOpacity(Image& image, double opacity) {
@@ -94,27 +98,63 @@ void convertRowRgba8(const uint32_t* src, unsigned char* dst, int n) {
     }
 }
 
+// 16-bit RGBA: the four bytes of the R, G, B, A word spread into 16-bit lanes and times 257.
+void convertRowRgba16(const uint32_t* src, unsigned short* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: bytes interleaved with zeros into 16-bit lanes, then times 257.
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i times = _mm_set1_epi16(257);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i q = _mm_or_si128(_mm_or_si128(_mm_and_si128(p, keep), _mm_and_si128(_mm_srli_epi32(p, 16), low)),
+                                       _mm_slli_epi32(_mm_and_si128(p, low), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), times));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 8), _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), times));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint64_t t = swapRedBlue(src[i]);
+        t = (t | t << 16) & 0x0000FFFF0000FFFFull;
+        t = (t | t << 8) & 0x00FF00FF00FF00FFull;
+        t *= 257u;  // no lane reaches past 65535
+        std::memcpy(dst + 4 * i, &t, sizeof t);
+    }
+}
+
+// Float RGBA: a map repeats its pixels along a row, so a pixel like the one before takes its
+// values without looking them up again.
+void convertRowRgbaFloat(const uint32_t* src, float* dst, int n, const float* floats) {
+    uint32_t last = 0;
+    float r = floats[0], g = floats[0], b = floats[0], a = floats[0];
+    for (int i = 0; i < n; ++i, dst += 4) {
+        const uint32_t p = src[i];
+        if (p != last) {
+            last = p;
+            r = floats[(p >> 16) & 0xFFu];
+            g = floats[(p >> 8) & 0xFFu];
+            b = floats[p & 0xFFu];
+            a = floats[p >> 24];
+        }
+        dst[0] = r;
+        dst[1] = g;
+        dst[2] = b;
+        dst[3] = a;
+    }
+}
+
 // One row of n pixels.
 template <class T, int components, int max>
 void convertRow(const uint32_t* src, T* dst, int n, const float* floats) {
-    if constexpr (components == 4 && max == 255 && std::endian::native == std::endian::little) {
+    constexpr bool little = std::endian::native == std::endian::little;
+    if constexpr (components == 4 && max == 255 && little) {
         convertRowRgba8(src, dst, n);
-    } else if constexpr (components == 4) {
-        // A map repeats its pixels along a row: a pixel like the one before takes its values.
-        uint32_t last = 0;
-        T out[4] = {channel<T, max>(0, floats), channel<T, max>(0, floats), channel<T, max>(0, floats),
-                    channel<T, max>(0, floats)};
-        for (int i = 0; i < n; ++i, dst += 4) {
-            const uint32_t p = src[i];
-            if (p != last) {
-                last = p;
-                out[0] = channel<T, max>((p >> 16) & 0xFFu, floats);
-                out[1] = channel<T, max>((p >> 8) & 0xFFu, floats);
-                out[2] = channel<T, max>(p & 0xFFu, floats);
-                out[3] = channel<T, max>(p >> 24, floats);
-            }
-            std::memcpy(dst, out, sizeof out);
-        }
+    } else if constexpr (components == 4 && max == 65535 && little) {
+        convertRowRgba16(src, dst, n);
+    } else if constexpr (components == 4 && max == 1) {
+        convertRowRgbaFloat(src, dst, n, floats);
     } else {
         for (int i = 0; i < n; ++i, dst += components) {
             const uint32_t p = src[i];
@@ -124,6 +164,7 @@ void convertRow(const uint32_t* src, T* dst, int n, const float* floats) {
                 dst[0] = channel<T, max>((p >> 16) & 0xFFu, floats);
                 dst[1] = channel<T, max>((p >> 8) & 0xFFu, floats);
                 dst[2] = channel<T, max>(p & 0xFFu, floats);
+                if constexpr (components == 4) dst[3] = channel<T, max>(p >> 24, floats);
             }
         }
     }
