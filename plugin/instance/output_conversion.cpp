@@ -78,18 +78,22 @@ T channel(uint32_t v, const float* floats) {
 // Red and blue swapped within each word: bytes B, G, R, A in memory become R, G, B, A.
 inline uint32_t swapRedBlue(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
 
+#if defined(__SSE2__)
+// swapRedBlue on four pixels.
+inline __m128i swapRedBlue4(__m128i p) {
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(p, keep), _mm_and_si128(_mm_srli_epi32(p, 16), low)),
+                        _mm_slli_epi32(_mm_and_si128(p, low), 16));
+}
+#endif
+
 void convertRowRgba8(const uint32_t* src, unsigned char* dst, int n) {
     int i = 0;
-#if defined(__GNUC__)
-    // Four pixels at a time; the same arithmetic as swapRedBlue on every lane.
-    typedef uint32_t Words __attribute__((vector_size(16)));
-    const Words keep = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
-    const Words low = {0xFFu, 0xFFu, 0xFFu, 0xFFu};
+#if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
-        Words p;
-        std::memcpy(&p, src + i, sizeof p);
-        const Words q = (p & keep) | ((p >> 16) & low) | ((p & low) << 16);
-        std::memcpy(dst + 4 * i, &q, sizeof q);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), swapRedBlue4(p));
     }
 #endif
     for (; i < n; ++i) {
@@ -103,14 +107,10 @@ void convertRowRgba16(const uint32_t* src, unsigned short* dst, int n) {
     int i = 0;
 #if defined(__SSE2__)
     // Four pixels at a time: bytes interleaved with zeros into 16-bit lanes, then times 257.
-    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
-    const __m128i low = _mm_set1_epi32(0xFF);
     const __m128i zero = _mm_setzero_si128();
     const __m128i times = _mm_set1_epi16(257);
     for (; i + 4 <= n; i += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i q = _mm_or_si128(_mm_or_si128(_mm_and_si128(p, keep), _mm_and_si128(_mm_srli_epi32(p, 16), low)),
-                                       _mm_slli_epi32(_mm_and_si128(p, low), 16));
+        const __m128i q = swapRedBlue4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), times));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 8), _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), times));
     }
