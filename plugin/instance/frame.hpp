@@ -1,6 +1,7 @@
 #pragma once
-// The values of one render call. Nothing of it outlives the call; the region, snapshot and
-// imported route references keep what the frame draws alive for the whole call.
+// The values of one render call. Nothing of it outlives the call but the frame image, which the
+// instance keeps for later frames; the region, snapshot and imported route references keep what
+// the frame draws alive for the whole call.
 
 #include <chrono>
 #include <memory>

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "instance/frame_images.hpp"
 #include "instance/shared_slot.hpp"
 #include "ot/imported_route.hpp"
 #include "ot/info_box_style.hpp"
@@ -167,6 +168,8 @@ private:
     OFX::StringParam* regionInfoParam = nullptr;
 
     SharedSlot<const ot::RegionalMap> region;
+    // Kept between frames and handed to one frame at a time; locked inside.
+    mutable FrameImages frameImages;
     std::mutex roadMutex;
     std::shared_ptr<const ot::RegionalMap> routerMap;
     std::unique_ptr<ot::RoadRouter> router;

@@ -4,6 +4,8 @@
 
 #include <ofxsImageEffect.h>
 
+#include <functional>
+
 #include "ot/image.hpp"
 
 namespace ot {
@@ -13,6 +15,15 @@ namespace ot {
 bool applySceneOpacity(Image& image, double opacity);
 
 }  // namespace ot
+
+// The host's address of the first pixel the window covers in output row y, or null.
+using RowAddress = std::function<void*(int y)>;
+
+// Copies the window of the frame image into the rows given by `rowAt`, converted to the depth and
+// components; each row is written from the window's first column on. False, writing nothing, for a
+// combination that is not served.
+bool copyFrameRows(const ot::Image& frame, OFX::PixelComponentEnum components, OFX::BitDepthEnum depth,
+                   const RowAddress& rowAt, const OfxRectI& window, const OfxRectI& bounds);
 
 // Copies the window of the frame image into the output image in the output's depth and
 // components. False, writing nothing, for a combination that is not served.

@@ -33,6 +33,7 @@ void OrbiterraPlugin::render(const OFX::RenderArguments& args) {
     bool failed = true;
     try {
         Frame frame;
+        const FrameImageReturn keepImage(frameImages, frame.image);
         if (!startFrame(frame, args)) return;
         fillView(frame);
         fillMapStyle(frame);
@@ -88,7 +89,8 @@ bool OrbiterraPlugin::drawBaseMap(Frame& frame) const {
     // A side within the image's limit that still cannot be made means the memory ran out; a side
     // beyond it fails in renderMap.
     const bool fits = frame.W <= ot::kMaxImageSide && frame.H <= ot::kMaxImageSide;
-    if (!frame.image.create(frame.W, frame.H) && fits) {
+    frame.image = frameImages.take(frame.W, frame.H);
+    if (frame.image.isEmpty() && fits) {
         ot::logWrite("ERROR", "%s (%dx%d)", kOutOfMemory, frame.W, frame.H);
         return false;
     }

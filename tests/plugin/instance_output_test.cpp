@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "instance_test_support.hpp"
 #include "instance/output_conversion.hpp"
@@ -174,6 +176,85 @@ TEST(SceneOpacity, ScalesEveryChannelWithRounding) {
     ot::Image empty;
     EXPECT_FALSE(ot::applySceneOpacity(empty, 0.5));
     EXPECT_TRUE(ot::applySceneOpacity(empty, 1.0));
+}
+
+// Every alpha against every colour value: pixel (x, y) holds alpha y, red x, green 255 - x and
+// blue (x * 7) & 255, whether or not that is a valid premultiplied colour; the copy only converts.
+uint32_t tablePixel(int x, int y) {
+    const uint32_t v = static_cast<uint32_t>(x);
+    return static_cast<uint32_t>(y) << 24 | v << 16 | (255u - v) << 8 | ((v * 7u) & 255u);
+}
+
+// The channel as the per-pixel formula gives it, in the output's units.
+double expectedChannel(OFX::BitDepthEnum depth, uint32_t v) {
+    if (depth == OFX::eBitDepthUShort) return v * 257.0;
+    if (depth == OFX::eBitDepthFloat) return static_cast<float>(static_cast<double>(v) / 255.0);
+    return v;
+}
+
+template <class T>
+void checkCopy(OFX::PixelComponentEnum components, OFX::BitDepthEnum depth, int count) {
+    constexpr int kSide = 256;
+    ot::Image frame(kSide, kSide);
+    {
+        ot::ImagePixels px(frame);
+        ASSERT_TRUE(px.isValid());
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) px.row(y)[x] = tablePixel(x, y);
+    }
+    // The host's bounds start at (-7, 3); its rows are 5 values longer than the pixels need.
+    const OfxRectI bounds{-7, 3, -7 + kSide, 3 + kSide};
+    const int rowValues = kSide * count + 5;
+    const T sentinel = static_cast<T>(77);
+    for (const OfxRectI window : {bounds, OfxRectI{10, 40, 100, 41}, OfxRectI{-7, 3, -6, 259}}) {
+        SCOPED_TRACE(testing::Message() << "window " << window.x1 << "," << window.y1 << ".." << window.x2 << ","
+                                        << window.y2);
+        std::vector<T> host(static_cast<std::size_t>(rowValues) * kSide, sentinel);
+        const RowAddress rowAt = [&](int y) -> void* {
+            return host.data() + static_cast<std::ptrdiff_t>(y - bounds.y1) * rowValues +
+                   static_cast<std::ptrdiff_t>(window.x1 - bounds.x1) * count;
+        };
+        ASSERT_TRUE(copyFrameRows(frame, components, depth, rowAt, window, bounds));
+        int wrong = 0;
+        for (int y = bounds.y1; y < bounds.y2; ++y) {
+            for (int x = bounds.x1; x < bounds.x2; ++x) {
+                const bool inside = x >= window.x1 && x < window.x2 && y >= window.y1 && y < window.y2;
+                const uint32_t p = tablePixel(x - bounds.x1, bounds.y2 - 1 - y);
+                const uint32_t rgba[4] = {(p >> 16) & 255u, (p >> 8) & 255u, p & 255u, p >> 24};
+                for (int c = 0; c < count; ++c) {
+                    const T got = host[static_cast<std::size_t>((y - bounds.y1) * rowValues + (x - bounds.x1) * count + c)];
+                    const double want = !inside ? sentinel : expectedChannel(depth, count == 1 ? rgba[3] : rgba[c]);
+                    if (static_cast<double>(got) != want && ++wrong <= 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << +got << " not " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // The padding after each row stays the host's.
+        for (int y = 0; y < kSide; ++y)
+            for (int k = kSide * count; k < rowValues; ++k)
+                ASSERT_EQ(host[static_cast<std::size_t>(y * rowValues + k)], sentinel);
+    }
+}
+
+TEST(InstanceOutput, EveryDepthAndLayoutGivesTheChannelFormulaForEveryValue) {
+    struct Layout {
+        OFX::PixelComponentEnum components;
+        int count;
+    };
+    for (const Layout l : {Layout{OFX::ePixelComponentRGBA, 4}, Layout{OFX::ePixelComponentRGB, 3},
+                           Layout{OFX::ePixelComponentAlpha, 1}}) {
+        SCOPED_TRACE(l.count);
+        checkCopy<unsigned char>(l.components, OFX::eBitDepthUByte, l.count);
+        checkCopy<unsigned short>(l.components, OFX::eBitDepthUShort, l.count);
+        checkCopy<float>(l.components, OFX::eBitDepthFloat, l.count);
+    }
+    ot::Image frame(4, 4);
+    std::vector<float> host(64, 5.0f);
+    const RowAddress rowAt = [&](int y) -> void* { return host.data() + y * 16; };
+    EXPECT_FALSE(copyFrameRows(frame, OFX::ePixelComponentRGBA, OFX::eBitDepthHalf, rowAt, {0, 0, 4, 4}, {0, 0, 4, 4}));
+    EXPECT_FALSE(copyFrameRows(frame, OFX::ePixelComponentCustom, OFX::eBitDepthFloat, rowAt, {0, 0, 4, 4}, {0, 0, 4, 4}));
+    for (float v : host) ASSERT_EQ(v, 5.0f);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "instance_test_support.hpp"
 
@@ -69,6 +71,40 @@ TEST(InstanceThreads, EightRendersWithTextBesideChangesAndRegionReloads) {
     EXPECT_EQ(o.out, "0 country labels=16 world places=16 station labels=16 credits B=16");
     EXPECT_EQ(o.logged("render t=").size(), 16u);
     EXPECT_TRUE(o.logged("Ausnahme").empty());
+}
+
+// Frames of two sizes at once on six threads, each equal to the same frame rendered alone: a frame
+// image kept from an earlier frame, or freed when the size changes, never shows in another.
+TEST(InstanceThreads, KeptFrameImagesAcrossSizesAndThreadsGiveTheSerialFrames) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        instance.setValue("fillWater", {0});  // a transparent sea: stale pixels would show
+        const int sizes[2][2] = {{200, 112}, {120, 68}};
+        std::vector<ofxhost::Image> serial;
+        for (const auto& size : sizes) {
+            serial.emplace_back(size[0], size[1], ofxhost::Depth::Byte);
+            if (instance.render(0, serial.back()) != kOfxStatOK) out += "serial failed ";
+        }
+        std::atomic<int> failures{0};
+        std::atomic<int> different{0};
+        std::vector<std::thread> renders;
+        for (int i = 0; i < 6; ++i)
+            renders.emplace_back([&, i] {
+                for (int k = 0; k < 4; ++k) {
+                    const int which = (i + k / 2) % 2;
+                    ofxhost::Image image(sizes[which][0], sizes[which][1], ofxhost::Depth::Byte);
+                    if (instance.render(0, image) != kOfxStatOK) {
+                        ++failures;
+                    } else if (std::memcmp(image.data(), serial[which].data(),
+                                           static_cast<size_t>(image.rowBytes()) * image.height()) != 0) {
+                        ++different;
+                    }
+                }
+            });
+        for (auto& t : renders) t.join();
+        out += std::to_string(failures.load()) + " " + std::to_string(different.load());
+    });
+    EXPECT_EQ(o.out, "0 0");
+    EXPECT_EQ(o.logged("render t=").size(), 26u);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
+#include "gfx/scratch_image.hpp"
 #include "ot/image.hpp"
 
 namespace ot {
@@ -51,11 +51,12 @@ void applyAnaglyph(Image& image, Anaglyph mode, double shiftPx) {
   if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
   const int w = px.width();
   const int h = px.height();
-  std::vector<uint32_t> copy(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) std::memcpy(&copy[static_cast<std::size_t>(y) * w], px.row(y), sizeof(uint32_t) * w);
-  auto at = [&](int x, int y) {
-    return copy[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
-  };
+  // The frame as it was, in a kept image of this thread: frame-sized, reused frame after frame.
+  ScratchImage lease(w, h, false);
+  if (lease.isEmpty()) return;
+  ImagePixels before(lease.image());
+  for (int y = 0; y < h; ++y) std::memcpy(before.row(y), px.row(y), sizeof(uint32_t) * w);
+  auto at = [&](int x, int y) { return before.row(std::clamp(y, 0, h - 1))[std::clamp(x, 0, w - 1)]; };
   const ModeShifts m = shiftsFor(mode, s);
   for (int y = 0; y < h; ++y) {
     uint32_t* row = px.row(y);

@@ -1,5 +1,6 @@
 #include "draw/frame_steps.hpp"
 #include "draw/map_area.hpp"
+#include "gfx/scratch_image.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
 #include "ot/path.hpp"
@@ -30,8 +31,9 @@ void drawCoastOutline(Context& ctx, const LandEdges& edges, const Projector& pro
     if (!drawsCoastOutline(style) || edges.land->isEmpty() || edges.coast->isEmpty()) return;
     const int width = ctx.targetWidth();
     const int height = ctx.targetHeight();
-    Image stroke(width, height);
-    if (stroke.isEmpty()) return;
+    ScratchImage lease(width, height);
+    if (lease.isEmpty()) return;
+    Image& stroke = lease.image();
     {
         Context sc(stroke);
         sc.setStrokeWidth(strokeWidth(style, s));

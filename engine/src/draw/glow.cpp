@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "gfx/scratch_image.hpp"
 #include "ot/blur.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -36,7 +38,17 @@ void drawGlowAround(Context& ctx, const Path& path, const Rgba& colour, int radi
     const int y1 = clampedCorner(box->y1, marginPx, limitHeight);
     if (x1 <= x0 || y1 <= y0) return;
 
-    Image glow(x1 - x0, y1 - y0);
+    // A glow across the whole frame (borders, large countries) takes a kept image of this thread;
+    // smaller ones change their size with the view and are made for the call.
+    std::optional<ScratchImage> kept;
+    Image own;
+    const bool wholeFrame = (x0 == 0 && x1 == limitWidth) || (y0 == 0 && y1 == limitHeight);
+    if (wholeFrame) {
+        kept.emplace(x1 - x0, y1 - y0);
+    } else {
+        own.create(x1 - x0, y1 - y0);
+    }
+    Image& glow = wholeFrame ? kept->image() : own;
     if (glow.isEmpty()) return;
     {
         Context g(glow);

@@ -4,6 +4,7 @@
 #include "draw/colouring.hpp"
 #include "draw/frame_steps.hpp"
 #include "draw/ring_path.hpp"
+#include "gfx/scratch_image.hpp"
 #include "ot/context.hpp"
 #include "ot/gradient.hpp"
 #include "ot/image.hpp"
@@ -62,8 +63,9 @@ void drawLand(Context& ctx, const LandPaths& paths, const Dataset& land, const P
     switch (style.landStyle) {
         case kDots:
         case kNightLights: {
-            Image mask(ctx.targetWidth(), ctx.targetHeight());
-            if (mask.isEmpty()) return;
+            ScratchImage lease(ctx.targetWidth(), ctx.targetHeight());
+            if (lease.isEmpty()) return;
+            Image& mask = lease.image();
             {
                 Context mc(mask);
                 mc.fillPath(*paths.whole, 0xFFFFFFFFu);

@@ -3,6 +3,7 @@
 
 #include "draw/frame_steps.hpp"
 #include "draw/map_area.hpp"
+#include "gfx/scratch_image.hpp"
 #include "ot/blur.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -15,8 +16,9 @@ void drawLandShadow(Context& ctx, const Path& land, const Projector& projector, 
     if (!style.landShadow || land.isEmpty() || !(style.shadowOpacity > 0.0)) return;
     const double r = std::trunc(s * style.shadowSize + 0.5);
     if (!(r >= 1.0)) return;
-    Image shadow(ctx.targetWidth(), ctx.targetHeight());
-    if (shadow.isEmpty()) return;
+    ScratchImage lease(ctx.targetWidth(), ctx.targetHeight());
+    if (lease.isEmpty()) return;
+    Image& shadow = lease.image();
     {
         Context sc(shadow);
         sc.translate(s * style.shadowOffsetX, s * style.shadowOffsetY);

@@ -187,8 +187,10 @@ bool applyPixelStyle(Image& image, const PixelStyle& style) {
     if (look.block <= 1 && !look.rasterOn && !look.glowOn && !look.scanOn) return true;
 
     std::vector<uint32_t> mask;
-    std::vector<uint32_t> grid;
-    std::vector<uint32_t> scratch;
+    // The glow grids reach a quarter of the frame: kept with the thread for its next frame, and
+    // given back when the size changes.
+    thread_local std::vector<uint32_t> grid;
+    thread_local std::vector<uint32_t> scratch;
     int f = 2;
     int gw = 0;
     int gh = 0;
@@ -205,8 +207,13 @@ bool applyPixelStyle(Image& image, const PixelStyle& style) {
     try {
         if (look.rasterOn) mask.resize(static_cast<size_t>(look.cell) * look.cell);
         if (look.glowOn) {
-            grid.resize(static_cast<size_t>(gw) * gh);
-            scratch.resize(grid.size());
+            const size_t cells = static_cast<size_t>(gw) * gh;
+            if (grid.size() != cells || scratch.size() != cells) {
+                std::vector<uint32_t>().swap(grid);
+                std::vector<uint32_t>().swap(scratch);
+                grid.resize(cells);
+                scratch.resize(cells);
+            }
         }
     } catch (const std::bad_alloc&) {
         return false;

@@ -46,6 +46,7 @@ struct FrameBuffers {
     Path whole;
     Path lakes;
     Path borders;
+    Path coast;
 };
 
 FrameBuffers& frameBuffers() {
@@ -55,6 +56,7 @@ FrameBuffers& frameBuffers() {
     buffers.whole.clear();
     buffers.lakes.clear();
     buffers.borders.clear();
+    buffers.coast.clear();
     return buffers;
 }
 
@@ -187,7 +189,7 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     Path& highlight = buffers.highlight;
     const double landReach = landReachPx(style, s);
     std::vector<ColouredCountry> coloured;
-    Path coast;
+    Path& coast = buffers.coast;
     const std::optional<CoastOutput> coastOut = coastOutputFor(&coast, style, s, width, height);
     for (size_t i = 0; i < land.records.size(); ++i) {
         const CountryRecord& record = land.records[i];

@@ -216,11 +216,25 @@ void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t
         tCoastScreen.resize(n);
         tCoastMarks.resize(n);
     }
+    // An untilted equirectangular view only turns and shifts the degrees: the arithmetic of
+    // Projector::project written out here, step for step, so the points come out the same.
+    const View& v = projector.view;
+    const bool plain = !projector.tilted && v.projection != kProjectionMercator;
+    const double ppd = projector.pixelsPerDegree;
+    const double cosR = projector.cosRotation;
+    const double sinR = projector.sinRotation;
     PointMerger merger(path);
     for (size_t i = 0; i < n; ++i) {
         double x = 0.0;
         double y = 0.0;
-        projector.project(pts[i].lon + offset, pts[i].lat, &x, &y);
+        if (plain) {
+            const double X = (pts[i].lon + offset - v.lon) * ppd;
+            const double Y = -(pts[i].lat - v.lat) * ppd;
+            x = (X * cosR - Y * sinR) + projector.centerX;
+            y = (X * sinR + Y * cosR) + projector.centerY;
+        } else {
+            projector.project(pts[i].lon + offset, pts[i].lat, &x, &y);
+        }
         merger.add(x, y);
         if (marking) {
             tCoastScreen[i] = Point{x, y};

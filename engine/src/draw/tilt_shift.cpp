@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "draw/frame_steps.hpp"
+#include "gfx/scratch_image.hpp"
 #include "ot/blur.hpp"
 #include "ot/context.hpp"
 #include "ot/gradient.hpp"
@@ -22,8 +23,9 @@ void applyTiltShift(Image& target, const Projector& projector, const MapStyle& s
     if (!style.depthBlur || !projector.tilted || !(style.depthBlurAmount > 0.0)) return;
     const double r = std::trunc(s * std::min(style.depthBlurAmount, 1.0) * kMaxBlurAt1080 + 0.5);
     if (!(r >= 1.0)) return;
-    Image blurred = target.deepCopy();
-    if (blurred.isEmpty()) return;
+    ScratchImage lease(target);
+    if (lease.isEmpty()) return;
+    Image& blurred = lease.image();
     blurImage(blurred, static_cast<int32_t>(std::min(r, 32767.0)));
 
     const double H = projector.view.height;
