@@ -37,7 +37,7 @@ TEST(GfxScratchImage, SameSizeTakesTheKeptImageTransparentAgain) {
             ot::ScratchImage again(40, 30);
             EXPECT_EQ(again.image().row(0), first);
             EXPECT_EQ(ot::keptScratchImages(), 0);
-            for (const auto [x, y] : {std::pair{0, 0}, std::pair{39, 29}, std::pair{17, 11}})
+            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 29}, std::pair{17, 11}})
                 EXPECT_EQ(again.image().pixelAt(x, y), 0u);
             // Two at once are two images.
             ot::ScratchImage second(40, 30);
@@ -69,7 +69,7 @@ TEST(GfxScratchImage, CopyHoldsTheSourcePixelsAndThreadsKeepTheirOwn) {
         }
         ot::ScratchImage copy(source);
         ASSERT_FALSE(copy.isEmpty());
-        for (const auto [x, y] : {std::pair{0, 0}, std::pair{32, 6}, std::pair{5, 3}})
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{32, 6}, std::pair{5, 3}})
             EXPECT_EQ(copy.image().pixelAt(x, y), source.pixelAt(x, y));
         int keptElsewhere = -1;
         std::thread([&] {
