@@ -103,6 +103,14 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     }
 
     const bool credits = pget(showMapCreditsParam, t, false);
+    frame::CreditSources creditSources;
+    if (regionLoaded) {
+        creditSources.region = true;
+        creditSources.tileMap = f.region->tileMap;
+        const ot::Dataset& origin = f.region->origin;
+        if (!origin.records.empty()) creditSources.regionCredits = ot::creditsOf(origin.str(origin.records[0].economy));
+    }
+    if (imported) creditSources.routeCredits = f.importedRoute->credits;
     if (regionLoaded && inter) {
         ot::Context ctx(f.image);
         if (f.view.scale >= 256 && f.regionShow && pget(regionLabelsParam, t, true) &&
@@ -120,7 +128,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         }
         if (credits && !imported) {
             recordStep(Step::CreditsA);
-            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, f.region->tileMap, s, f.H, mapOpacity);
+            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, creditSources, s, f.H, mapOpacity);
         }
     }
 
@@ -132,7 +140,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                                  pget(placesOutlineParam, t, 0.0), fetchRgba(placesOutlineColourParam, t));
         if (credits) {
             recordStep(Step::CreditsB);
-            frame::drawCredits(ctx, *inter, frame::Credits::Route, f.region && f.region->tileMap, s, f.H, 1.0);
+            frame::drawCredits(ctx, *inter, frame::Credits::Route, creditSources, s, f.H, 1.0);
         }
     }
 
