@@ -96,10 +96,12 @@ PackageBuilder makeVitte() {
     // The car-free island road, lanes of the village, paths, tracks and the harbour quay.
     b.addLine(File::Roads, "Süderende", "unclassified", alongSpine(-H, 0, 0));
     b.addLine(File::Roads, "Norderende", "unclassified", alongSpine(0, 2900, 0));
-    b.addLine(File::Roads, "Radweg Neuendorf", "cycleway", alongSpine(-H, -500, 35));
+    std::vector<Xy> cyclePath = alongSpine(-H, -500, 35);
+    cyclePath.push_back({spine(-450), -450});  // back onto the island road
+    b.addLine(File::Roads, "Radweg Neuendorf", "cycleway", cyclePath);
     b.addLine(File::Roads, "Dünenweg", "path", [] {
         std::vector<Xy> out;
-        for (double y = -3400; y <= 2600; y += 100) out.push_back({westCoast(y) + 45, y});
+        for (double y = -3400; y <= 2700; y += 100) out.push_back({westCoast(y) + 45, y});
         return out;
     }());
     b.addLine(File::Roads, "Hafenweg", "residential", {{spine(harbourY), harbourY}, {quay - 95, harbourY}});
@@ -116,6 +118,9 @@ PackageBuilder makeVitte() {
     for (double y : {-1700.0, -900.0, 1500.0, 2100.0})
         b.addLine(File::Roads, "", "track", {{spine(y), y}, {eastCoast(y) - 40, y + 60}});
     b.addLine(File::Roads, "Strandzugang", "footway", {{spine(-800), -800}, {westCoast(-800) + 10, -790}});
+    for (double y : {-2900.0, -2000.0})  // from the cycle path across the heath to the beach
+        b.addLine(File::Roads, "", "footway", {{spine(y) + 40, y}, {westCoast(y) + 10, y + 10}});
+    b.addLine(File::Roads, "", "footway", {{spine(1200), 1200}, {westCoast(1200) + 10, 1210}});
     b.addLine(File::Roads, "Reitweg", "bridleway", {{spine(2300), 2300}, {-600, 2700}, {-900, 3100}});
     b.addLine(File::Roads, "Weg zum Leuchtturm", "path", {{spine(2900), 2900}, {-300, 3150}, {-400, 3300}});
     b.addLine(File::Roads, "", "steps", {{-400, 3300}, {-420, 3340}});
