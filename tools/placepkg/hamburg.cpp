@@ -215,10 +215,11 @@ PackageBuilder makeHamburg() {
         }
     }
     for (double x = -1200; x < 850; x += 190) {
-        for (double y : {110.0, 240.0}) {
+        // Between the quay footway north of the canal and the next street: 36 m deep.
+        for (double y : {110.0, 236.0}) {
             const Xy centre{x + 95, y};
             if (!clear(centre, 8)) continue;
-            b.addBuilding(centre, 175, 40, 0.0, random.range(24, 28));  // warehouses
+            b.addBuilding(centre, 175, y > 200 ? 36 : 40, 0.0, random.range(24, 28));  // warehouses
         }
     }
     for (double x = -250; x < 1650; x += 110) {
