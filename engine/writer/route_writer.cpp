@@ -30,11 +30,12 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std:
 
 }  // namespace
 
-std::vector<uint8_t> routeFileBytes(const std::vector<Point>& line, const std::string& name) {
+std::vector<uint8_t> routeFileBytes(const std::vector<Point>& line, const std::string& name, const std::string& credits) {
     OtdWriter writer(1000000, 0);
     OtdItem item = finiteItem();
     item.name = name;
     item.kind = "route";
+    if (!credits.empty()) item.economy = kCreditsTag + credits;
     if (!line.empty()) {
         item.labelLon = static_cast<float>(line.front().lon);
         item.labelLat = static_cast<float>(line.front().lat);
@@ -61,8 +62,9 @@ std::vector<uint8_t> stationFileBytes(const std::vector<RouteStation>& stations)
 }
 
 bool writeRoutePackage(const std::string& folder, const std::vector<Point>& line,
-                       const std::vector<RouteStation>& stations, std::string* err, const std::string& routeName) {
-    if (!writeBytes(folder + "/route.otd", routeFileBytes(line, routeName), err)) return false;
+                       const std::vector<RouteStation>& stations, std::string* err, const std::string& routeName,
+                       const std::string& credits) {
+    if (!writeBytes(folder + "/route.otd", routeFileBytes(line, routeName, credits), err)) return false;
     if (!writeBytes(folder + "/stations.otd", stationFileBytes(stations), err)) return false;
     if (err) err->clear();
     return true;

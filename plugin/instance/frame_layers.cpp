@@ -100,10 +100,17 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     const bool credits = pget(showMapCreditsParam, t, false);
     const bool creditsA = credits && regionLoaded && inter && !imported;
     const bool creditsB = credits && imported && inter;
-    const bool tileCredits = creditsA ? f.region->tileMap : f.region && f.region->tileMap;
+    frame::CreditSources creditSources;
+    if (regionLoaded) {
+        creditSources.region = true;
+        creditSources.tileMap = f.region->tileMap;
+        const ot::Dataset& origin = f.region->origin;
+        if (!origin.records.empty()) creditSources.regionCredits = ot::creditsOf(origin.str(origin.records[0].economy));
+    }
+    if (imported) creditSources.routeCredits = f.importedRoute->credits;
     if (creditsA || creditsB)
         panels.push_back(frame::creditsBox(*inter, creditsA ? frame::Credits::RegionalMap : frame::Credits::Route,
-                                           tileCredits, s, f.H));
+                                           creditSources, s, f.H));
     const bool info = pget(infoShowParam, t, false) && labelFace;
     const ot::InfoBoxStyle infoStyle = info ? makeInfoBoxStyle(f) : ot::InfoBoxStyle{};
     ot::Box infoArea;
@@ -179,7 +186,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         }
         if (creditsA) {
             recordStep(Step::CreditsA);
-            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, f.region->tileMap, s, f.H, mapOpacity);
+            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, creditSources, s, f.H, mapOpacity);
         }
     }
 
@@ -191,7 +198,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                                  pget(placesOutlineParam, t, 0.0), fetchRgba(placesOutlineColourParam, t));
         if (creditsB) {
             recordStep(Step::CreditsB);
-            frame::drawCredits(ctx, *inter, frame::Credits::Route, f.region && f.region->tileMap, s, f.H, 1.0);
+            frame::drawCredits(ctx, *inter, frame::Credits::Route, creditSources, s, f.H, 1.0);
         }
     }
 

@@ -181,30 +181,40 @@ void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::ve
     }
 }
 
-std::string creditsText(Credits line, bool tileMap) {
-    std::string text = tileMap ? "OpenFreeMap · © OpenMapTiles · © OpenStreetMap · " : "© OpenStreetMap-Mitwirkende · ";
-    if (line == Credits::Route) text += "Route: OSRM · ";
+std::string creditsText(Credits line, const CreditSources& sources) {
+    const bool route = line == Credits::Route;
+    const bool importedMap = sources.region && sources.regionCredits.empty();
+    const bool importedRoute = route && sources.routeCredits.empty();
+    // The own lines first, the same one once.
+    std::string text = sources.region ? sources.regionCredits : "";
+    if (route && !sources.routeCredits.empty() && sources.routeCredits != text)
+        text += (text.empty() ? "" : " · ") + sources.routeCredits;
+    if (!importedMap && !importedRoute) return text;
+    if (!text.empty()) text += " · ";
+    text += importedMap && sources.tileMap ? "OpenFreeMap · © OpenMapTiles · © OpenStreetMap · "
+                                           : "© OpenStreetMap-Mitwirkende · ";
+    if (importedRoute) text += "Route: OSRM · ";
     text += kCopyrightAddress;
-    if (line == Credits::Route) {
+    if (importedRoute) {
         text += " · ";
         text += kFixAddress;
     }
     return text;
 }
 
-ot::Box creditsBox(const ot::FontFace& face, Credits line, bool tileMap, double s, int height) {
+ot::Box creditsBox(const ot::FontFace& face, Credits line, const CreditSources& sources, double s, int height) {
     ot::Font font;
     const double x = 16.0 * s;
     const double y = height - 16.0 * s;
     const double halo = 1.5 * s;
     double advance = 0.0;
-    if (font.create(face, 13.0 * s)) advance = font.advance(creditsText(line, tileMap));
+    if (font.create(face, 13.0 * s)) advance = font.advance(creditsText(line, sources));
     // Cap height above the baseline and the descenders below it stay within the font size.
     return {x - halo, y - 13.0 * s - halo, x + advance + halo, y + 4.0 * s + halo};
 }
 
-void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, bool tileMap, double s, int height,
-                 double mapOpacity) {
+void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, const CreditSources& sources, double s,
+                 int height, double mapOpacity) {
     ot::Font font;
     if (!font.create(face, 13.0 * s)) return;
     uint32_t haloAlpha = 220;
@@ -214,7 +224,7 @@ void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, bool 
         fillAlpha = static_cast<uint32_t>(opacity * 255.0);
         haloAlpha = fillAlpha * 220 / 255;
     }
-    const std::string text = creditsText(line, tileMap);
+    const std::string text = creditsText(line, sources);
     const double x = 16.0 * s;
     const double y = height - 16.0 * s;
     ctx.setStrokeWidth(3.0 * s);

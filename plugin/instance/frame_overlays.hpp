@@ -108,10 +108,19 @@ void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::ve
 
 // The sources line at the bottom left: line A names the regional map, line B also the route.
 enum class Credits { RegionalMap, Route };
-std::string creditsText(Credits line, bool tileMap);
+// What the line names: whether a regional map is loaded and as a tile map, and the own credits
+// lines of the map and the route (packages this system generated itself); empty ones stand for
+// imported data and name its sources.
+struct CreditSources {
+    bool region = false;
+    bool tileMap = false;
+    std::string regionCredits;
+    std::string routeCredits;
+};
+std::string creditsText(Credits line, const CreditSources& sources);
 // The frame area the line takes, its halo included.
-ot::Box creditsBox(const ot::FontFace& face, Credits line, bool tileMap, double s, int height);
-void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, bool tileMap, double s, int height,
-                 double mapOpacity);
+ot::Box creditsBox(const ot::FontFace& face, Credits line, const CreditSources& sources, double s, int height);
+void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, const CreditSources& sources, double s,
+                 int height, double mapOpacity);
 
 }  // namespace frame

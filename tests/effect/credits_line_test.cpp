@@ -122,11 +122,12 @@ TEST(CreditsLine, BottomLeftAtTheFrameScale) {
             EXPECT_NEAR(d.maxY - d.minY, 2 * (regionLine.maxY - regionLine.minY), 3);
         }
     }
-    // Line B names the route as well: the same start and height, a longer line.
+    // Line B at the same start and height. The sample place package and the example route are
+    // both generated here, so both lines carry the same own credits text, of the same length.
     EXPECT_EQ(routeLine.minX, regionLine.minX);
     EXPECT_NEAR(routeLine.minY, regionLine.minY, 1);
     EXPECT_NEAR(routeLine.maxY, regionLine.maxY, 1);
-    EXPECT_GT(routeLine.maxX, regionLine.maxX + 100);
+    EXPECT_NEAR(routeLine.maxX, regionLine.maxX, 2);
 }
 
 TEST(CreditsLine, NoneWithoutRegionalMapOrRoute) {

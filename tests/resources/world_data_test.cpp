@@ -281,6 +281,56 @@ TEST_F(WorldData, PlacesArePointsWithPopulationAndGermanNames) {
     EXPECT_GT(set(50, "_places").records.size(), set(110, "_places").records.size());
 }
 
+// A German name belongs to its own place, not to a namesake elsewhere; places the sources list
+// twice appear once; units without a CLDR name still have a German one.
+TEST_F(WorldData, GermanNamesBelongToTheirPlaceAndEachPlaceAppearsOnce) {
+    const ot::Dataset& places = set(10, "_places");
+    SKIP_WITHOUT_FILES();
+    const auto localNameOf = [&](const char* name, const char* iso) -> std::string {
+        for (const auto& r : places.records)
+            if (std::string(places.str(r.name)) == name && std::string(places.str(r.iso)) == iso) return places.str(r.localName);
+        ADD_FAILURE() << name << " (" << iso << ") missing";
+        return "?";
+    };
+    const struct {
+        const char* name;
+        const char* iso;
+        const char* localName;
+    } named[] = {{"Petersburg", "USA", ""},        {"Monticello", "USA", ""},
+                 {"St. Petersburg", "USA", ""},    {"St. Petersburg", "RUS", "Sankt Petersburg"},
+                 {"Wroclaw", "POL", "Breslau"},     {"Vatican City", "VAT", "Vatikanstadt"}};
+    for (const auto& c : named) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.iso);
+        EXPECT_EQ(localNameOf(c.name, c.iso), c.localName);
+    }
+    int lampung = 0;
+    for (const auto& r : places.records) lampung += std::string(places.str(r.name)) == "Bandar Lampung";
+    EXPECT_EQ(lampung, 1);
+    // No two places on one spot (within about 1 km).
+    std::vector<const ot::CountryRecord*> sorted;
+    for (const auto& r : places.records) sorted.push_back(&r);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->labelLat < b->labelLat; });
+    for (size_t i = 0; i < sorted.size(); ++i)
+        for (size_t j = i + 1; j < sorted.size() && sorted[j]->labelLat - sorted[i]->labelLat < 0.009; ++j)
+            EXPECT_GT(std::hypot((sorted[j]->labelLon - sorted[i]->labelLon) * std::cos(sorted[i]->labelLat * M_PI / 180),
+                                 sorted[j]->labelLat - sorted[i]->labelLat),
+                      0.009)
+                << places.str(sorted[i]->name) << " and " << places.str(sorted[j]->name);
+
+    // German writes these few units as English does; every other unit has a German name.
+    const std::set<std::string> sameInGerman = {"Somaliland", "Baikonur", "Akrotiri"};
+    for (int level : kLevels) {
+        const ot::Dataset& countries = set(level, "");
+        for (const auto& r : countries.records)
+            if (!sameInGerman.count(countries.str(r.name)))
+                EXPECT_STRNE(countries.str(r.localName), "") << level << " " << countries.str(r.name);
+    }
+    const ot::Dataset& countries = set(10, "");
+    const int cyprus = find(countries, "N. Cyprus");
+    ASSERT_GE(cyprus, 0);
+    EXPECT_STREQ(countries.str(countries.records[size_t(cyprus)].localName), "Nordzypern");
+}
+
 // Kilometres from `p` to the nearest edge of the record's rings, on a sphere, when the point lies
 // inside them (non-zero winding); a negative number when outside.
 double kilometresInside(const ot::Dataset& d, const ot::CountryRecord& r, ot::Point p) {

@@ -34,6 +34,9 @@ TEST(ExampleRoute, LoadsWithItsStationsOnTheRoute) {
     ot::ImportedRoute packed;
     ASSERT_TRUE(packed.loadPacked(route.snapshot, &err)) << err;
     EXPECT_EQ(packed.points.size(), route.points.size());
+    // Generated here, so it names no routing service; the snapshot keeps the line.
+    EXPECT_EQ(route.credits, "Beispieldaten, erzeugt von Orbiterra");
+    EXPECT_EQ(packed.credits, route.credits);
 }
 
 TEST(ExampleRoute, BasemapIsATileMapAndTheRouteIsItsRoadRoute) {

@@ -23,6 +23,14 @@ double southBank(double x) { return northBank(x) - 420.0; }
 
 std::vector<Xy> line(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y1}}; }
 
+// The y of a west-to-east line at x.
+double onLine(const std::vector<Xy>& points, double x) {
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        if (x >= points[i].x && x <= points[i + 1].x)
+            return points[i].y + (points[i + 1].y - points[i].y) * (x - points[i].x) / (points[i + 1].x - points[i].x);
+    return points.back().y;
+}
+
 std::vector<Xy> bankLine(double (*bank)(double), double offset, double x0, double x1) {
     std::vector<Xy> out;
     for (double x = x0; x <= x1 + 1e-9; x += 100.0) out.push_back({x, bank(x) + offset});
@@ -85,7 +93,7 @@ PackageBuilder makeHamburg() {
     keepClear.push_back({-861, 180, -839, 700});
     b.addArea(File::Water, "Nikolaifleet", "canal", rectangle({-350, 350}, 20, 340));
     keepClear.push_back({-360, 180, -340, 520});
-    b.addArea(File::Water, "Binnenalster", "lake", polygon({{180, 960}, {640, 930}, {700, 1240}, {150, 1250}}));
+    b.addArea(File::Water, "Binnenalster", "lake", polygon({{180, 960}, {640, 930}, {702, 1250}, {148, 1250}}));
     keepClear.push_back({150, 930, 700, 1250});
     b.addLine(File::Water, "Kleines Fleet", "ditch", {{1650, 900}, {1900, 1000}, {2200, 980}, {2500, 1100}});
 
@@ -123,21 +131,33 @@ PackageBuilder makeHamburg() {
     b.addLine(File::Roads, "Überseeallee", "tertiary", {{-300, -20}, {600, -10}, {1600, -30}, {bridgeX(-40), -40}});
     b.addLine(File::Roads, "Großer Grasbrook", "residential", line(650, -11, 650, northBank(650) + 200));
     // Across the river: a bridge from the new town to the south bank, and the tunnel from St. Pauli.
-    b.addLine(File::Roads, "Baakenhafenbrücke", "secondary", line(1100, -20, 1100, southBank(1100) - 60), true);
-    b.addLine(File::Roads, "St. Pauli-Elbtunnel", "unclassified", line(-1500, northBank(-1500) + 70, -1500, southBank(-1500) - 60), true);
+    b.addLine(File::Roads, "Baakenhafenbrücke", "secondary", line(1100, -20, 1100, southBank(1100) - 60), Way::Bridge);
+    b.addLine(File::Roads, "St. Pauli-Elbtunnel", "unclassified", line(-1500, northBank(-1500) + 70, -1500, southBank(-1500) - 60), Way::Tunnel);
+    b.addLine(File::Roads, "Argentinienbrücke", "secondary", line(200, -14, 200, southBank(200) - 60));
+    b.addLine(File::Roads, "Köhlbrandbrücke", "primary", line(-2450, northBank(-2450) + 70, -2450, southBank(-2450) - 60));
     b.addLine(File::Roads, "Dessauer Straße", "residential", line(900, southBank(900) - 60, 900, -980));
     const struct {
         const char* name;
         double x;
     } avenues[] = {{"Helgoländer Allee", -2000}, {"Königstraße", -1200}, {"Brandstwiete", 400}, {"Osakaallee", 1000}};
-    for (const auto& avenue : avenues) b.addLine(File::Roads, avenue.name, "tertiary", line(avenue.x, northBank(avenue.x) + 70, avenue.x + 20, H));
+    for (const auto& avenue : avenues) {
+        // The avenue through the old town ends on the Jungfernstieg at the Inner Alster.
+        const double top = avenue.x == 400 ? 884.0 : H;
+        b.addLine(File::Roads, avenue.name, "tertiary", line(avenue.x, northBank(avenue.x) + 70, avenue.x + 20 * (top - 620) / (H - 620), top));
+    }
     b.addLine(File::Roads, "Veddeler Damm", "unclassified", bankLine(southBank, -60.0, -W, W));
     b.addLine(File::Roads, "Davidstraße", "residential", line(-2240, northBank(-2240) + 70, -2220, 620.0 + 25.0 * std::sin(-2220 / 500.0)));
     b.addLine(File::Roads, "Reiherdamm", "road", line(-2400, -H, -2350, southBank(-2350) - 60));  // under the motorway
     b.addLine(File::Roads, "Jungfernstieg", "pedestrian", {{160, 900}, {420, 880}, {660, 900}});
     b.addLine(File::Roads, "Kehrwiederspitze", "living_street", {{-1150, 80}, {-800, 90}});
-    b.addLine(File::Roads, "Landungsbrücken", "steps", {{-2100, northBank(-2100) + 70}, {-2100, northBank(-2100) + 120}});
-    b.addLine(File::Roads, "Elbuferweg", "cycleway", bankLine(northBank, 30.0, -W, -900));
+    // The riverside path meets the harbour road at the landing stages and at its east end.
+    b.addLine(File::Roads, "Landungsbrücken", "steps", {{-2100, northBank(-2100) + 30}, {-2100, northBank(-2100) + 70}});
+    std::vector<Xy> riverside = bankLine(northBank, 30.0, -W, -900);
+    riverside.push_back({-900, northBank(-900) + 70});
+    b.addLine(File::Roads, "Elbuferweg", "cycleway", riverside);
+    // Along the shores of the Inner Alster, where the streets of the old town end.
+    b.addLine(File::Roads, "Ballindamm", "tertiary", {{660, 900}, {718, 1250}});
+    b.addLine(File::Roads, "Neuer Jungfernstieg", "residential", {{160, 900}, {134, 1250}});
     b.addLine(File::Roads, "", "bridleway", {{-2300, 600}, {-2100, 800}, {-1900, 700}, {-1750, 1000}});
 
     // The block grid of the old town: streets every 140 m north-south, 180 m east-west.
@@ -146,20 +166,27 @@ PackageBuilder makeHamburg() {
         if (random.unit() < 0.25) return "";
         return kStreetNames[nameIndex++ % static_cast<int>(std::size(kStreetNames))];
     };
-    for (double y = 760; y < H - 40; y += 140) b.addLine(File::Roads, nextName(), "residential", line(-1300, y, 1600, y + 10));
+    // They end at the shores of the Inner Alster and start on the Willy-Brandt-Straße.
+    for (double y = 760; y < H - 40; y += 140) b.addLine(File::Roads, nextName(), "residential", line(-1300, y, 1600, y + 10), Way::Shore);
     for (double x = -1300; x <= 1600; x += 180) {
         if (std::fabs(x - 400) < 60) continue;
-        b.addLine(File::Roads, nextName(), "residential", line(x, 640, x + 10, H));
+        b.addLine(File::Roads, nextName(), "residential", line(x, onLine(boulevard, x), x + 10, H), Way::Shore);
     }
     for (double y = 260; y < 600; y += 120) b.addLine(File::Roads, nextName(), "residential", line(-1300, y, 1700, y));
     // Harbour service roads along the basins, and quay footways along the canals.
     for (const auto& basin : southBasins) {
         for (double side : {-110.0, 110.0}) b.addLine(File::Roads, "", "service", line(basin.x + side, southBank(basin.x + side) - 60, basin.x + side, -980));
     }
+    // The harbour edge road ties the service roads' ends together, bridging the basins.
+    b.addLine(File::Roads, "Hafenrandstraße", "service", line(-W, -975, W, -975));
+    for (double x : {-1500.0, 100.0}) {  // the motorway's junctions with it
+        b.addLine(File::Roads, "", "motorway_link", {{x - 100, -1000}, {x, -975}});
+        b.addLine(File::Roads, "", "motorway_link", {{x + 100, -1000}, {x, -975}});
+    }
     b.addLine(File::Roads, "Brooktorkai", "footway", {{-1250, 210}, {-200, 215}, {900, 195}});
     b.addLine(File::Roads, "", "footway", {{-1250, 150}, {-200, 155}, {900, 135}});
     b.addLine(File::Roads, "", "path", {{-2300, 500}, {-2200, 700}, {-2000, 900}, {-1800, 1100}});
-    b.addLine(File::Roads, "", "footway", {{-1600, 720}, {-1450, 900}, {-1500, 1100}, {-1400, 1240}});
+    b.addLine(File::Roads, "", "footway", {{-1600, onLine(boulevard, -1600)}, {-1450, 900}, {-1500, 1100}, {-1300, 1180}});
     b.addLine(File::Roads, "", "path", {{1130, 20}, {1200, 150}, {1270, 340}});
 
     // Buildings: perimeter blocks in the grid cells, warehouses by the canal, towers in the new town,
@@ -188,10 +215,11 @@ PackageBuilder makeHamburg() {
         }
     }
     for (double x = -1200; x < 850; x += 190) {
-        for (double y : {110.0, 240.0}) {
+        // Between the quay footway north of the canal and the next street: 36 m deep.
+        for (double y : {110.0, 236.0}) {
             const Xy centre{x + 95, y};
             if (!clear(centre, 8)) continue;
-            b.addBuilding(centre, 175, 40, 0.0, random.range(24, 28));  // warehouses
+            b.addBuilding(centre, 175, y > 200 ? 36 : 40, 0.0, random.range(24, 28));  // warehouses
         }
     }
     for (double x = -250; x < 1650; x += 110) {

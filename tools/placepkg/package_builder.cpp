@@ -20,6 +20,50 @@ static_assert(std::size(kFileNames) == static_cast<size_t>(File::Count));
 
 bool isRequired(size_t file) { return file <= static_cast<size_t>(File::Places); }
 
+// A road piece this close to a water line (a ditch, a stream) is on it.
+constexpr double kWaterLineMetres = 4.0;
+// Wet stretches shorter than this are where a road grazes a shore: they stay on land.
+constexpr double kShortestWetMetres = 1.0;
+
+double segmentDistance(Xy p, Xy a, Xy b) { return distance(p, nearestOnSegment(p, a, b)); }
+
+double segmentsDistance(Xy a, Xy b, Xy c, Xy d) {
+    double t;
+    if (crossingAt(a, b, c, d, &t)) return 0.0;
+    return std::min({segmentDistance(a, c, d), segmentDistance(b, c, d), segmentDistance(c, a, b), segmentDistance(d, a, b)});
+}
+
+bool insidePolygon(const std::vector<Xy>& ring, Xy p) {
+    bool inside = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Xy a = ring[i], b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside;
+}
+
+double lineDistance(const std::vector<Xy>& line, Xy p) {
+    double best = INFINITY;
+    for (size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, segmentDistance(p, line[i], line[i + 1]));
+    return best;
+}
+
+// Room a road of class `kind` needs on each side of its line, in metres.
+double roadHalfWidth(const std::string& kind) {
+    if (kind == "motorway" || kind == "trunk" || kind == "primary" || kind.ends_with("_link")) return 8.0;
+    if (kind == "secondary" || kind == "tertiary") return 6.0;
+    if (kind == "footway" || kind == "path" || kind == "steps" || kind == "cycleway" || kind == "track" ||
+        kind == "bridleway")
+        return 2.0;
+    return 4.0;
+}
+
+const char* structureTag(Way way) {
+    if (way == Way::Bridge) return "ot-structure:bridge";
+    if (way == Way::Tunnel) return "ot-structure:tunnel";
+    return "";
+}
+
 }  // namespace
 
 PackageBuilder::PackageBuilder(double lon, double lat, double halfWidth, double halfHeight)
@@ -48,6 +92,7 @@ void PackageBuilder::setOrigin(const std::string& name, const std::string& local
     item.name = name;
     item.localName = localName;
     item.kind = "origin";
+    item.economy = std::string(ot::kCreditsTag) + kSampleCredits;
     const ot::Point centre = toDegrees(Xy{0, 0});
     item.labelLon = static_cast<float>(centre.lon);
     item.labelLat = static_cast<float>(centre.lat);
@@ -57,6 +102,13 @@ void PackageBuilder::setOrigin(const std::string& name, const std::string& local
 
 void PackageBuilder::addArea(File file, const std::string& name, const std::string& kind, const std::vector<Xy>& outer,
                              const std::vector<std::vector<Xy>>& holes, const std::string& economy) {
+    if (file == File::Water) waterAreas_.push_back(outer);
+    if (file == File::Land) landAreas_.push_back(outer);
+    writer(file).add(areaItem(name, kind, outer, holes, economy));
+}
+
+ot::OtdItem PackageBuilder::areaItem(const std::string& name, const std::string& kind, const std::vector<Xy>& outer,
+                                     const std::vector<std::vector<Xy>>& holes, const std::string& economy) const {
     ot::OtdItem item;
     item.name = name;
     item.kind = kind;
@@ -74,33 +126,133 @@ void PackageBuilder::addArea(File file, const std::string& name, const std::stri
         std::vector<Xy> reversed(hole.rbegin(), hole.rend());  // wound against the outer ring
         item.rings.push_back({toDegrees(reversed), ot::kRingHole, 0});
     }
-    writer(file).add(item);
+    return item;
 }
 
 void PackageBuilder::addLine(File file, const std::string& name, const std::string& kind, const std::vector<Xy>& points,
-                             bool passesOver) {
+                             Way way) {
     if (file == File::Roads) {
-        roads_.push_back({name, kind, points, passesOver});
+        roads_.push_back({name, kind, points, way});
         return;
     }
+    if (file == File::Water) waterLines_.push_back(points);
     writeLine(writers_, file, name, kind, points);
+}
+
+bool PackageBuilder::inWater(Xy p) const {
+    for (const std::vector<Xy>& area : waterAreas_)
+        if (insidePolygon(area, p)) return true;
+    if (landAreas_.empty() || !inside(p)) return false;
+    for (const std::vector<Xy>& area : landAreas_)
+        if (insidePolygon(area, p)) return false;
+    return true;
+}
+
+bool PackageBuilder::crossesWater(Xy a, Xy b) const {
+    const int steps = std::max(1, static_cast<int>(std::ceil(distance(a, b))));
+    for (int i = 0; i <= steps; ++i) {
+        const Xy p{a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps};
+        if (inWater(p)) return true;
+        for (const std::vector<Xy>& line : waterLines_)
+            if (lineDistance(line, p) < kWaterLineMetres) return true;
+    }
+    return false;
+}
+
+std::vector<PackageBuilder::Road> PackageBuilder::roadsOffWater() const {
+    std::vector<std::vector<Xy>> edges = waterAreas_;
+    edges.insert(edges.end(), landAreas_.begin(), landAreas_.end());
+    std::vector<Road> out;
+    for (const Road& road : roads_) {
+        if (road.way == Way::Bridge || road.way == Way::Tunnel) {
+            out.push_back(road);
+            continue;
+        }
+        // Cut every segment where it crosses a shore or comes within reach of a water line, and
+        // mark each stretch wet or dry by its middle.
+        struct Stretch {
+            Xy a, b;
+            bool wet;
+        };
+        std::vector<Stretch> stretches;
+        for (size_t i = 0; i + 1 < road.points.size(); ++i) {
+            const Xy a = road.points[i], b = road.points[i + 1];
+            const double length = distance(a, b);
+            std::vector<double> cuts = {0.0, 1.0};
+            double t;
+            for (const std::vector<Xy>& ring : edges)
+                for (size_t k = 0; k < ring.size(); ++k)
+                    if (crossingAt(a, b, ring[k], ring[(k + 1) % ring.size()], &t)) cuts.push_back(t);
+            for (const std::vector<Xy>& line : waterLines_)
+                for (size_t k = 0; k + 1 < line.size(); ++k)
+                    if (crossingAt(a, b, line[k], line[k + 1], &t) && length > 0)
+                        for (double side : {-1.0, 1.0}) cuts.push_back(std::clamp(t + side * kWaterLineMetres / length, 0.0, 1.0));
+            std::sort(cuts.begin(), cuts.end());
+            for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                if (cuts[k + 1] - cuts[k] <= 1e-9) continue;
+                const Xy p{a.x + (b.x - a.x) * cuts[k], a.y + (b.y - a.y) * cuts[k]};
+                const Xy q{a.x + (b.x - a.x) * cuts[k + 1], a.y + (b.y - a.y) * cuts[k + 1]};
+                const Xy mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+                bool wet = inWater(mid);
+                for (const std::vector<Xy>& line : waterLines_) wet = wet || lineDistance(line, mid) < kWaterLineMetres;
+                if (wet && distance(p, q) < kShortestWetMetres && !stretches.empty()) wet = stretches.back().wet;
+                stretches.push_back({p, q, wet});
+            }
+        }
+        // Runs of equal stretches become the pieces; a bridge needs land at both ends.
+        for (size_t k = 0; k < stretches.size();) {
+            size_t end = k;
+            std::vector<Xy> points = {stretches[k].a};
+            while (end < stretches.size() && stretches[end].wet == stretches[k].wet) points.push_back(stretches[end++].b);
+            if (!stretches[k].wet) out.push_back({road.name, road.kind, points, road.way});
+            else if (road.way == Way::Street && k > 0 && end < stretches.size())
+                out.push_back({road.name, road.kind, points, Way::Bridge});
+            k = end;
+        }
+    }
+    return out;
 }
 
 PackageBuilder::Writers PackageBuilder::finished() const {
     Writers writers = writers_;
+    const std::vector<Road> roads = roadsOffWater();
     std::vector<RoadLine> lines;
-    lines.reserve(roads_.size());
-    for (const Road& road : roads_) lines.push_back({road.kind, road.points, road.passesOver});
+    lines.reserve(roads.size());
+    for (const Road& road : roads) lines.push_back({road.kind, road.points, road.way == Way::Bridge || road.way == Way::Tunnel});
+    joinLooseEnds(&lines, [this](Xy a, Xy b) { return crossesWater(a, b); });
     const std::vector<std::vector<Xy>> noded = nodeRoads(lines);
-    for (size_t i = 0; i < roads_.size(); ++i) writeLine(writers, File::Roads, roads_[i].name, roads_[i].kind, noded[i]);
+    for (size_t i = 0; i < roads.size(); ++i)
+        writeLine(writers, File::Roads, roads[i].name, roads[i].kind, noded[i], structureTag(roads[i].way));
+
+    // Buildings clear of every road (tunnels aside) and of water.
+    for (const Building& building : buildings_) {
+        const std::vector<Xy>& ring = building.outline;
+        bool clear = true;
+        for (size_t r = 0; r < roads.size() && clear; ++r) {
+            if (roads[r].way == Way::Tunnel) continue;
+            const double room = roadHalfWidth(roads[r].kind);
+            const std::vector<Xy>& line = noded[r];
+            for (size_t i = 0; i + 1 < line.size() && clear; ++i) {
+                if (insidePolygon(ring, line[i])) clear = false;
+                for (size_t k = 0; k < ring.size() && clear; ++k)
+                    if (segmentsDistance(line[i], line[i + 1], ring[k], ring[(k + 1) % ring.size()]) < room) clear = false;
+            }
+        }
+        Xy mid;
+        for (const Xy& p : ring) mid.x += p.x / ring.size(), mid.y += p.y / ring.size();
+        for (size_t k = 0; k < ring.size() && clear; ++k) clear = !crossesWater(ring[k], ring[(k + 1) % ring.size()]);
+        clear = clear && !inWater(mid);
+        if (clear) writers[static_cast<size_t>(File::Buildings)].add(areaItem("", "building", ring, {}, building.heightTag));
+    }
     return writers;
 }
 
 void PackageBuilder::writeLine(Writers& writers, File file, const std::string& name, const std::string& kind,
-                               const std::vector<Xy>& points) const {
+                               const std::vector<Xy>& points, const std::string& economy) const {
     ot::OtdItem item;
     item.name = name;
     item.kind = kind;
+    item.economy = economy;
     const ot::Point label = toDegrees(points[points.size() / 2]);
     item.labelLon = static_cast<float>(label.lon);
     item.labelLat = static_cast<float>(label.lat);
@@ -127,7 +279,7 @@ void PackageBuilder::addPlace(const std::string& name, const std::string& kind, 
 void PackageBuilder::addBuilding(Xy centre, double width, double depth, double angle, double heightMetres) {
     char tag[32];
     std::snprintf(tag, sizeof tag, "ot-height-m:%.1f", heightMetres);
-    addArea(File::Buildings, "", "building", rectangle(centre, width, depth, angle), {}, tag);
+    buildings_.push_back({rectangle(centre, width, depth, angle), tag});
 }
 
 bool PackageBuilder::inside(Xy p, double inset) const {

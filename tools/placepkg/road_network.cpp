@@ -6,11 +6,8 @@
 
 namespace placepkg {
 
-namespace {
-
 double distance(Xy a, Xy b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// The point of segment ab nearest p.
 Xy nearestOnSegment(Xy p, Xy a, Xy b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length2 = dx * dx + dy * dy;
@@ -18,15 +15,22 @@ Xy nearestOnSegment(Xy p, Xy a, Xy b) {
     return {a.x + t * dx, a.y + t * dy};
 }
 
-// Where segments ab and cd cross, ends included; parallel segments do not cross.
-bool crossing(Xy a, Xy b, Xy c, Xy d, Xy* at) {
+bool crossingAt(Xy a, Xy b, Xy c, Xy d, double* t) {
     const double rx = b.x - a.x, ry = b.y - a.y, sx = d.x - c.x, sy = d.y - c.y;
     const double denom = rx * sy - ry * sx;
     if (std::fabs(denom) < 1e-12) return false;
-    const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denom;
+    *t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denom;
     const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / denom;
-    if (t < 0 || t > 1 || u < 0 || u > 1) return false;
-    *at = {a.x + t * rx, a.y + t * ry};
+    return *t >= 0 && *t <= 1 && u >= 0 && u <= 1;
+}
+
+namespace {
+
+// Where segments ab and cd cross.
+bool crossing(Xy a, Xy b, Xy c, Xy d, Xy* at) {
+    double t;
+    if (!crossingAt(a, b, c, d, &t)) return false;
+    *at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
     return true;
 }
 
@@ -85,7 +89,64 @@ void joinEnds(const std::vector<RoadLine>& roads, size_t from, size_t to, Juncti
     }
 }
 
+// Whether `end` lies on a line of any road but `self`.
+bool meetsOther(const std::vector<RoadLine>& roads, size_t self, Xy end) {
+    for (size_t j = 0; j < roads.size(); ++j) {
+        if (j == self) continue;
+        const std::vector<Xy>& line = roads[j].points;
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            if (distance(nearestOnSegment(end, line[i], line[i + 1]), end) <= kJoinMetres) return true;
+    }
+    return false;
+}
+
+// Where a loose end should be carried to: the nearest street point within kSnapMetres, else the
+// first street crossed by the ray of kReachMetres straight on from `before` through `end`.
+bool reachTarget(const std::vector<RoadLine>& roads, size_t self, Xy before, Xy end, Xy* target) {
+    double best = kSnapMetres;
+    bool found = false;
+    for (size_t j = 0; j < roads.size(); ++j) {
+        if (j == self || !joinsAtCrossings(roads[j])) continue;
+        const std::vector<Xy>& line = roads[j].points;
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            const Xy q = nearestOnSegment(end, line[i], line[i + 1]);
+            if (distance(q, end) <= best) best = distance(q, end), *target = q, found = true;
+        }
+    }
+    if (found) return true;
+    const double length = distance(before, end);
+    if (length <= 0) return false;
+    const Xy ahead{end.x + (end.x - before.x) / length * kReachMetres, end.y + (end.y - before.y) / length * kReachMetres};
+    best = INFINITY;
+    for (size_t j = 0; j < roads.size(); ++j) {
+        if (j == self || !joinsAtCrossings(roads[j])) continue;
+        const std::vector<Xy>& line = roads[j].points;
+        Xy at;
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            if (crossing(end, ahead, line[i], line[i + 1], &at) && distance(at, end) < best)
+                best = distance(at, end), *target = at;
+    }
+    return best < INFINITY;
+}
+
 }  // namespace
+
+void joinLooseEnds(std::vector<RoadLine>* roads, const std::function<bool(Xy, Xy)>& blocked) {
+    for (size_t r = 0; r < roads->size(); ++r) {
+        RoadLine& road = (*roads)[r];
+        if (!joinsAtCrossings(road) || road.points.size() < 2) continue;
+        for (const bool atFront : {true, false}) {
+            std::vector<Xy>& p = road.points;
+            const Xy end = atFront ? p.front() : p.back();
+            const Xy before = atFront ? p[1] : p[p.size() - 2];
+            Xy target;
+            if (meetsOther(*roads, r, end) || !reachTarget(*roads, r, before, end, &target) || blocked(end, target))
+                continue;
+            if (atFront) p.insert(p.begin(), target);
+            else p.push_back(target);
+        }
+    }
+}
 
 std::vector<std::vector<Xy>> nodeRoads(const std::vector<RoadLine>& roads) {
     Junctions junctions(roads.size());

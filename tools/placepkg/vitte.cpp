@@ -96,10 +96,12 @@ PackageBuilder makeVitte() {
     // The car-free island road, lanes of the village, paths, tracks and the harbour quay.
     b.addLine(File::Roads, "Süderende", "unclassified", alongSpine(-H, 0, 0));
     b.addLine(File::Roads, "Norderende", "unclassified", alongSpine(0, 2900, 0));
-    b.addLine(File::Roads, "Radweg Neuendorf", "cycleway", alongSpine(-H, -500, 35));
+    std::vector<Xy> cyclePath = alongSpine(-H, -500, 35);
+    cyclePath.push_back({spine(-450), -450});  // back onto the island road
+    b.addLine(File::Roads, "Radweg Neuendorf", "cycleway", cyclePath);
     b.addLine(File::Roads, "Dünenweg", "path", [] {
         std::vector<Xy> out;
-        for (double y = -3400; y <= 2600; y += 100) out.push_back({westCoast(y) + 45, y});
+        for (double y = -3400; y <= 2700; y += 100) out.push_back({westCoast(y) + 45, y});
         return out;
     }());
     b.addLine(File::Roads, "Hafenweg", "residential", {{spine(harbourY), harbourY}, {quay - 95, harbourY}});
@@ -110,14 +112,33 @@ PackageBuilder makeVitte() {
         if (std::fabs(y - harbourY) < 60) continue;
         b.addLine(File::Roads, lanes[lane % 6], "residential", {{westCoast(y) + 70, y}, {spine(y), y + 5}, {eastCoast(y) - 50, y}});
     }
-    for (double y = -300; y <= 600; y += 200) b.addLine(File::Roads, "", "footway", {{spine(y) - 110, y}, {spine(y + 100) - 110, y + 100}});
+    // Footways between the lanes, ending a few metres short of them to be carried on to them.
+    for (double y = -350; y <= 450; y += 200)
+        b.addLine(File::Roads, "", "footway", {{spine(y + 15) - 110, y + 15}, {spine(y + 185) - 110, y + 185}});
     for (double y : {-1700.0, -900.0, 1500.0, 2100.0})
         b.addLine(File::Roads, "", "track", {{spine(y), y}, {eastCoast(y) - 40, y + 60}});
     b.addLine(File::Roads, "Strandzugang", "footway", {{spine(-800), -800}, {westCoast(-800) + 10, -790}});
+    for (double y : {-2900.0, -2000.0})  // from the cycle path across the heath to the beach
+        b.addLine(File::Roads, "", "footway", {{spine(y) + 40, y}, {westCoast(y) + 10, y + 10}});
+    b.addLine(File::Roads, "", "footway", {{spine(1200), 1200}, {westCoast(1200) + 10, 1210}});
     b.addLine(File::Roads, "Reitweg", "bridleway", {{spine(2300), 2300}, {-600, 2700}, {-900, 3100}});
     b.addLine(File::Roads, "Weg zum Leuchtturm", "path", {{spine(2900), 2900}, {-300, 3150}, {-400, 3300}});
     b.addLine(File::Roads, "", "steps", {{-400, 3300}, {-420, 3340}});
-    b.addLine(File::Roads, "Heideweg", "footway", alongSpine(-2500, -1300, -180));
+    // A shore path behind the village's east ends, lanes across Kloster and a path round the hill.
+    std::vector<Xy> shorePath;
+    for (double y = -380; y <= 680; y += 50) shorePath.push_back({eastCoast(y) - 58, y});
+    b.addLine(File::Roads, "Uferweg", "footway", shorePath);
+    std::vector<Xy> eastPath;
+    for (double y = 1400; y <= 2750; y += 50) eastPath.push_back({eastCoast(y) - 70, y});
+    b.addLine(File::Roads, "Ostweg", "path", eastPath);
+    for (const auto& [name, y] : {std::pair{"Zum Hochland", 2000.0}, std::pair{"Am Dornbusch", 2700.0}})
+        b.addLine(File::Roads, name, "residential", {{westCoast(y) + 60, y}, {spine(y), y}, {eastCoast(y) - 60, y}});
+    b.addLine(File::Roads, "Hügelweg", "path", {{-900, 3100}, {-650, 3250}, {-400, 3300}});
+    // The heath path leaves the island road at both ends.
+    std::vector<Xy> heathPath = alongSpine(-2500, -1300, -180);
+    heathPath.insert(heathPath.begin(), {spine(-2550), -2550});
+    heathPath.push_back({spine(-1250), -1250});
+    b.addLine(File::Roads, "Heideweg", "footway", heathPath);
 
     // Houses along the lanes of Vitte, the hamlet of Plogshagen and Kloster in the north.
     const auto houses = [&](double y0, double y1, int count) {

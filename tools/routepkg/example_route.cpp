@@ -4,12 +4,14 @@
 
 #include "example_route.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "ot/imported_route.hpp"
+#include "package_builder.hpp"
 #include "ot/otd_writer.hpp"
 #include "ot/road_router.hpp"
 #include "ot/route_writer.hpp"
@@ -18,7 +20,9 @@ namespace ot::routepkg {
 
 namespace {
 
-constexpr double kMinLon = 9.60, kMaxLon = 10.05, kMinLat = 53.50, kMaxLat = 53.72;
+// Wide enough that the Elbe runs out of any view of the route on both sides.
+constexpr double kMinLon = 9.45, kMaxLon = 10.20, kMinLat = 53.44, kMaxLat = 53.78;
+constexpr double kMetresPerDegreeLon = 66000.0, kMetresPerDegreeLat = 111000.0;
 
 struct Place {
     const char* name;
@@ -115,7 +119,9 @@ std::vector<Point> mainRoad(Noise& noise) {
     return road;
 }
 
-void addRoads(OtdWriter* roads, const std::vector<Point>& main, Noise& noise) {
+// Adds the roads and returns their lines.
+std::vector<std::vector<Point>> addRoads(OtdWriter* roads, const std::vector<Point>& main, Noise& noise) {
+    std::vector<std::vector<Point>> lines = {main};
     roads->add(line("Beispiel-Hauptstrasse (generiert)", "primary", main));
     // Every fourth point of the main road gets a side street to each side; their outer ends are
     // joined by two parallel roads, so that the router has real choices.
@@ -138,6 +144,7 @@ void addRoads(OtdWriter* roads, const std::vector<Point>& main, Noise& noise) {
                                         main[i].lat + side * dx / len * r + noise.next(0.00005)));
             }
             (side > 0 ? north : south).push_back(points.back());
+            lines.push_back(points);
             roads->add(line("Beispielweg " + std::to_string(++street) + " (generiert)", "residential", points));
         }
     }
@@ -147,18 +154,59 @@ void addRoads(OtdWriter* roads, const std::vector<Point>& main, Noise& noise) {
     south.push_back(main.back());
     roads->add(line("Beispiel-Nordallee (generiert)", "secondary", north));
     roads->add(line("Beispiel-Suedallee (generiert)", "tertiary_link", south));
+    lines.push_back(north);
+    lines.push_back(south);
+    return lines;
+}
+
+// Distance in metres between p and segment ab, measured on a local flat frame.
+double metresToSegment(Point p, Point a, Point b) {
+    const double ax = (a.lon - p.lon) * kMetresPerDegreeLon, ay = (a.lat - p.lat) * kMetresPerDegreeLat;
+    const double bx = (b.lon - p.lon) * kMetresPerDegreeLon, by = (b.lat - p.lat) * kMetresPerDegreeLat;
+    const double dx = bx - ax, dy = by - ay;
+    const double l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(-(ax * dx + ay * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(ax + t * dx, ay + t * dy);
+}
+
+// Whether any road passes within `metres` of the rectangle (its corners, centre and edge middles
+// sampled every few metres).
+bool nearRoad(const std::vector<std::vector<Point>>& roads, const std::vector<Point>& ring, double metres) {
+    for (size_t k = 0; k < ring.size(); ++k) {
+        const Point a = ring[k], b = ring[(k + 1) % ring.size()];
+        for (int s = 0; s < 8; ++s) {
+            const Point p{a.lon + (b.lon - a.lon) * s / 8, a.lat + (b.lat - a.lat) * s / 8};
+            for (const std::vector<Point>& road : roads)
+                for (size_t i = 0; i + 1 < road.size(); ++i)
+                    if (metresToSegment(p, road[i], road[i + 1]) < metres) return true;
+        }
+    }
+    // A road across the middle passes between the samples only if the block is wider than twice
+    // `metres`; the centre catches it.
+    Point centre{(ring[0].lon + ring[2].lon) / 2, (ring[0].lat + ring[2].lat) / 2};
+    for (const std::vector<Point>& road : roads)
+        for (size_t i = 0; i + 1 < road.size(); ++i)
+            if (metresToSegment(centre, road[i], road[i + 1]) < metres + 20.0) return true;
+    return false;
 }
 
 void addWater(OtdWriter* water) {
-    // The Elbe: its north bank from the Hamburg harbour down river past Wedel.
-    const std::vector<Point> bank = {{10.05, 53.5380}, {10.00, 53.5385}, {9.95, 53.5430}, {9.90, 53.5470},
-                                     {9.85, 53.5550}, {9.80, 53.5610}, {9.75, 53.5690}, {9.70, 53.5750},
-                                     {9.65, 53.5890}, {9.60, 53.6040}};
+    // The Elbe across the whole map: its north bank from above the harbour down river past
+    // Wedel, and a south bank that leaves it narrow in the city and widens towards the estuary.
+    const std::vector<Point> bank = {{10.20, 53.5330}, {10.10, 53.5325}, {10.02, 53.5330}, {9.98, 53.5365},
+                                     {9.95, 53.5430}, {9.90, 53.5470}, {9.85, 53.5550}, {9.80, 53.5610},
+                                     {9.75, 53.5690}, {9.70, 53.5750}, {9.65, 53.5890}, {9.60, 53.6040},
+                                     {9.55, 53.6250}, {9.50, 53.6450}, {9.45, 53.6600}};
+    const auto width = [](double lon) {  // degrees of latitude, about 0.6 km in the city, 3 km at the mouth
+        const double t = std::clamp((10.05 - lon) / 0.60, 0.0, 1.0);
+        return 0.0055 + 0.022 * t * t + 0.002 * std::sin(lon * 40.0);
+    };
     std::vector<Point> river = bank;
-    for (auto it = bank.rbegin(); it != bank.rend(); ++it) river.push_back({it->lon, it->lat - 0.0200});
+    for (auto it = bank.rbegin(); it != bank.rend(); ++it) river.push_back({it->lon, it->lat - width(it->lon)});
     water->add(area("Elbe (Beispiel)", "river", river));
     water->add(line("Pinnau (Beispiel)", "stream",
-                    {{9.6100, 53.6700}, {9.6500, 53.6780}, {9.7000, 53.6660}, {9.7600, 53.6600}, {9.8000, 53.6480}}));
+                    {{9.8000, 53.6420}, {9.7600, 53.6500}, {9.7000, 53.6580}, {9.6500, 53.6560}, {9.6000, 53.6420},
+                     {9.5600, 53.6260}}));
 }
 
 void addParks(OtdWriter* parks) {
@@ -166,14 +214,15 @@ void addParks(OtdWriter* parks) {
     parks->add(area("Rosarium (Beispiel)", "park", rectangle({9.6700, 53.6800}, 0.0030, 0.0020)));
 }
 
-void addBuildings(OtdWriter* buildings, Noise& noise) {
+void addBuildings(OtdWriter* buildings, const std::vector<std::vector<Point>>& roads, Noise& noise) {
     int number = 0;
     for (const Place& place : kPlaces) {
         for (int i = 0; i < 24; ++i) {
             const Point centre{place.position.lon + 0.0012 * (i % 6 - 2.5) + noise.next(0.0001),
                                place.position.lat + 0.0010 * (i / 6 - 1.5) + 0.0004 + noise.next(0.0001)};
-            OtdItem block = area("Gebaeude " + std::to_string(++number) + " (Beispiel)", "building",
-                                 rectangle(centre, 0.00025, 0.00015));
+            const std::vector<Point> outline = rectangle(centre, 0.00025, 0.00015);
+            if (nearRoad(roads, outline, 8.0)) continue;  // streets run between the blocks, not through them
+            OtdItem block = area("Gebaeude " + std::to_string(++number) + " (Beispiel)", "building", outline);
             block.economy = "ot-height-m:" + std::to_string(8 + (i * 7) % 30);
             buildings->add(block);
         }
@@ -215,14 +264,15 @@ bool writeExampleRoute(const std::string& folder, std::string* err) {
     OtdItem anchor = area("Beispielkorridor HafenCity - Uetersen (generiert)", "route-corridor",
                           {{kMinLon, kMinLat}, {kMaxLon, kMinLat}, {kMaxLon, kMaxLat}, {kMinLon, kMaxLat}});
     anchor.localName = anchor.name;
+    anchor.economy = std::string(kCreditsTag) + placepkg::kSampleCredits;
     origin.add(anchor);
 
     const std::vector<Point> main = mainRoad(noise);
     OtdWriter roads, water, parks, buildings, places;
-    addRoads(&roads, main, noise);
+    const std::vector<std::vector<Point>> roadLines = addRoads(&roads, main, noise);
     addWater(&water);
     addParks(&parks);
-    addBuildings(&buildings, noise);
+    addBuildings(&buildings, roadLines, noise);
     addPlaces(&places);
     if (!write(origin, basemap / "origin.otd", err) || !write(roads, basemap / "roads.otd", err) ||
         !write(water, basemap / "water.otd", err) || !write(parks, basemap / "parks.otd", err) ||
@@ -247,7 +297,8 @@ bool writeExampleRoute(const std::string& folder, std::string* err) {
     }
     std::vector<RouteStation> stations;
     for (size_t i = 0; i < names.size(); ++i) stations.push_back({names[i], result.stations[i]});
-    if (!writeRoutePackage(root.string(), result.points, stations, err, "Beispielroute HafenCity - Uetersen (generiert)"))
+    if (!writeRoutePackage(root.string(), result.points, stations, err, "Beispielroute HafenCity - Uetersen (generiert)",
+                           placepkg::kSampleCredits))
         return false;
 
     ImportedRoute check;

@@ -114,8 +114,8 @@ bool readCldr(const std::string& root, Cldr* cldr, std::string* err) {
     // ("Kyiv" and "Kiev").
     for (const auto& [zone, german] : exemplarCities(de)) {
         const auto it = english.find(zone);
-        if (it != english.end() && it->second != cityOfZone(zone)) cldr->germanCities.emplace_back(it->second, german);
-        cldr->germanCities.emplace_back(cityOfZone(zone), german);
+        if (it != english.end() && it->second != cityOfZone(zone)) cldr->germanCities.push_back({it->second, german, zone});
+        cldr->germanCities.push_back({cityOfZone(zone), german, zone});
     }
     std::string divisionsDe, divisionsEn;
     if (!readFile(root + "/common/subdivisions/de.xml", &divisionsDe, err) ||
@@ -130,6 +130,63 @@ bool readCldr(const std::string& root, Cldr* cldr, std::string* err) {
     if (cldr->germanTerritory.empty() || cldr->alpha3To2.empty()) {
         if (err) *err = root + ": no territory names or codes found";
         return false;
+    }
+    return true;
+}
+
+namespace {
+
+// "+382931-0871643" or "+5026+03031": latitude then longitude in degrees, minutes (seconds).
+bool zonePoint(const std::string& text, ot::Point* at) {
+    const size_t split = text.find_first_of("+-", 1);
+    if (split == std::string::npos) return false;
+    const auto degrees = [](const std::string& part, size_t degreeDigits, double* out) {
+        const size_t digits = part.size() - 1;
+        if (digits != degreeDigits + 2 && digits != degreeDigits + 4) return false;
+        double value = std::stod(part.substr(1, degreeDigits)) + std::stod(part.substr(1 + degreeDigits, 2)) / 60.0;
+        if (digits == degreeDigits + 4) value += std::stod(part.substr(3 + degreeDigits, 2)) / 3600.0;
+        *out = part[0] == '-' ? -value : value;
+        return true;
+    };
+    return degrees(text.substr(0, split), 2, &at->lat) && degrees(text.substr(split), 3, &at->lon);
+}
+
+}  // namespace
+
+bool placeZoneCities(const std::string& root, const std::string& zoneTab, Cldr* cldr, std::string* err) {
+    std::string table, aliases;
+    if (!readFile(zoneTab, &table, err) || !readFile(root + "/common/bcp47/timezone.xml", &aliases, err)) return false;
+    struct Place {
+        std::string country;
+        ot::Point at;
+    };
+    std::map<std::string, Place> places;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> fields = split(line, '\t');
+        Place place;
+        if (fields.size() < 3 || !zonePoint(fields[1], &place.at)) continue;
+        place.country = fields[0];
+        places[fields[2]] = place;
+    }
+    // The CLDR names some zones by an older id ("Europe/Kiev" for "Europe/Kyiv").
+    static const std::regex alias(R"re(alias="([^"]+)")re");
+    for (auto it = std::sregex_iterator(aliases.begin(), aliases.end(), alias); it != std::sregex_iterator(); ++it) {
+        const std::vector<std::string> ids = split((*it)[1].str(), ' ');
+        const Place* known = nullptr;
+        for (const std::string& id : ids)
+            if (const auto found = places.find(id); found != places.end()) known = &found->second;
+        if (!known) continue;
+        const Place copy = *known;
+        for (const std::string& id : ids) places.emplace(id, copy);
+    }
+    for (Cldr::ZoneCity& city : cldr->germanCities) {
+        const auto found = places.find(city.zone);
+        if (found == places.end()) continue;
+        city.country = found->second.country;
+        city.at = found->second.at;
+        city.placed = true;
     }
     return true;
 }

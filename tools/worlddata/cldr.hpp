@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ot/dataset.hpp"
+
 namespace worlddata {
 
 struct Cldr {
@@ -14,9 +16,18 @@ struct Cldr {
     std::map<std::string, std::string> alpha3To2;
     std::map<std::string, std::string> numericTo2;  // "276" -> "DE"
     std::map<std::string, std::string> alpha2To3;
-    // (English city name, German city name) of every time-zone exemplar city, under each
-    // English name it goes by.
-    std::vector<std::pair<std::string, std::string>> germanCities;
+    // The exemplar city of a time zone: its English and German name, and where known the
+    // zone's country (alpha-2) and its point from the zone table.
+    struct ZoneCity {
+        std::string english;
+        std::string german;
+        std::string zone;     // the zone id
+        std::string country;
+        bool placed = false;
+        ot::Point at;
+    };
+    // Every exemplar city under each English name it goes by.
+    std::vector<ZoneCity> germanCities;
     // German names of first-order divisions by divisionKey() of their English name.
     std::map<std::string, std::string> germanDivisions;
 
@@ -29,5 +40,9 @@ std::string divisionKey(const std::string& alpha2, const std::string& englishNam
 
 // `root` is the CLDR folder that holds common/.
 bool readCldr(const std::string& root, Cldr* cldr, std::string* err);
+
+// Gives the exemplar cities their zone's country and point from the time-zone table `zoneTab`
+// (tzdata's zone.tab), through the CLDR's aliases of each zone id under `root`.
+bool placeZoneCities(const std::string& root, const std::string& zoneTab, Cldr* cldr, std::string* err);
 
 }  // namespace worlddata

@@ -3,6 +3,7 @@
 #include <map>
 #include <numbers>
 
+#include "german_names.hpp"
 #include "layers.hpp"
 #include "rings.hpp"
 #include "shapefile.hpp"
@@ -132,6 +133,7 @@ bool buildCountries(const Build& build, int level, const Topology& topo, std::ve
         }
         item.localName = build.cldr.germanName(alpha2);
         if (item.localName.empty() && !item.iso.empty()) item.localName = build.cldr.germanName(item.iso);
+        if (item.localName.empty()) item.localName = germanUnitName(item.name);
         items->push_back(std::move(item));
         rowOf.push_back(row);
     }

@@ -48,7 +48,11 @@ bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, 
         GazetteerCity city;
         city.foldedName = matchingForm(row.at("name"));
         const std::string german = withoutRegion(row.at("name_de"));
-        if (german != row.at("name") && !kNotCurrent.count(german)) city.germanName = german;
+        // A German entry that only spells the English name out ("Saint Petersburg" for Florida's
+        // "St. Petersburg") is no German name.
+        const bool spelledOut = foldName(german) != foldName(row.at("name")) && matchingForm(german) == city.foldedName;
+        if (german != row.at("name") && !spelledOut && !kNotCurrent.count(german)) city.germanName = german;
+        city.country = row.at("country");
         city.at = {toNumber(row.at("lon"), 0), toNumber(row.at("lat"), 0)};
         cities->push_back(std::move(city));
     }
@@ -56,7 +60,8 @@ bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, 
     return !cities->empty();
 }
 
-std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point at, const std::vector<std::string>& names) {
+std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point at, const std::vector<std::string>& names,
+                           const std::string& country) {
     std::vector<std::string> folded;
     for (const std::string& name : names) folded.push_back(matchingForm(name));
     // A name as it is first; else a name that the other one begins with ("Kuwait", "Kuwait City").
@@ -64,6 +69,7 @@ std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point a
         const GazetteerCity* best = nullptr;
         double bestMetres = kSameCityMetres;
         for (const GazetteerCity& city : cities) {
+            if (!country.empty() && !city.country.empty() && city.country != country) continue;
             bool named = false;
             for (const std::string& f : folded) named |= whole ? f == city.foldedName : beginsWithOther(f, city.foldedName);
             if (!named) continue;

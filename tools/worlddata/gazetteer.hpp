@@ -12,6 +12,7 @@ namespace worlddata {
 struct GazetteerCity {
     std::string foldedName;  // the English name in its matching form
     std::string germanName;  // empty when the German catalog has none of its own
+    std::string country;     // ISO 3166 alpha-2 code
     ot::Point at;
 };
 
@@ -20,9 +21,11 @@ std::string matchingForm(const std::string& name);
 
 bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, std::string* err);
 
-// The German name of the nearest city within a few kilometres of `at` that goes by one of
-// `names` in English (or, failing that, by a name that one of them begins, or that begins one of
-// them); empty when there is none, or it has no German name of its own.
-std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point at, const std::vector<std::string>& names);
+// The German name of the nearest city of `country` (alpha-2; any country when empty) within a
+// few kilometres of `at` that goes by one of `names` in English (or, failing that, by a name that
+// one of them begins, or that begins one of them); empty when there is none, or it has no German
+// name of its own.
+std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point at, const std::vector<std::string>& names,
+                           const std::string& country);
 
 }  // namespace worlddata

@@ -23,6 +23,7 @@ struct Sources {
     std::string gdlMaps;     // low/ and high/ Natural Earth shapefiles
     std::string magics;      // 10m/ne_10m_populated_places_simple
     std::string gazetteer;   // the cities table written by geonames-export
+    std::string zoneTab;     // tzdata's zone.tab: country and point of each time zone
 };
 
 struct Build {

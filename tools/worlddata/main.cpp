@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: otd-worlddata --world-atlas DIR --rdata DIR --gazetteer FILE --out DIR\n"
-    "                     [--geopandas DIR] [--cldr DIR] [--gdl-maps DIR] [--magics DIR]\n";
+    "                     [--geopandas DIR] [--cldr DIR] [--gdl-maps DIR] [--magics DIR]\n"
+    "                     [--zone-tab FILE]\n";
 
 bool writeLayer(int level, const char* suffix, const std::vector<ot::OtdItem>& items, const std::string& outDir) {
     ot::OtdWriter writer(worlddata::kQuantization, uint32_t(level));
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     build.sources.cldr = "/usr/share/unicode/cldr";
     build.sources.gdlMaps = "/usr/share/gnudatalanguage/resource/maps";
     build.sources.magics = "/usr/share/magics";
+    build.sources.zoneTab = "/usr/share/zoneinfo/zone.tab";
     std::string outDir;
     struct Option {
         const char* name;
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
                               {"--gazetteer", &build.sources.gazetteer},
                               {"--out", &outDir},                           {"--geopandas", &build.sources.geopandas},
                               {"--cldr", &build.sources.cldr},              {"--gdl-maps", &build.sources.gdlMaps},
-                              {"--magics", &build.sources.magics}};
+                              {"--magics", &build.sources.magics},          {"--zone-tab", &build.sources.zoneTab}};
     for (int i = 1; i < argc; ++i) {
         bool known = false;
         for (const Option& o : options) {
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
 
     std::string err;
     if (!worlddata::readCldr(build.sources.cldr, &build.cldr, &err) ||
+        !worlddata::placeZoneCities(build.sources.cldr, build.sources.zoneTab, &build.cldr, &err) ||
         !worlddata::readGazetteer(build.sources.gazetteer, &build.gazetteer, &err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
         return 1;

@@ -1,4 +1,6 @@
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include <map>
@@ -6,6 +8,7 @@
 
 #include "earth.hpp"
 #include "gazetteer.hpp"
+#include "german_names.hpp"
 #include "layers.hpp"
 #include "shapefile.hpp"
 #include "text.hpp"
@@ -22,6 +25,8 @@ constexpr double kMediumMaxRank = 4;
 constexpr const char* kCapital = "Admin-0 capital";
 
 constexpr double kSameNameRadiusMetres = 50000;
+// A zone's point lies in its exemplar city, a few kilometres from Natural Earth's.
+constexpr double kZoneCityMetres = 50000;
 
 void placeAt(ot::OtdItem* item, ot::Point p) {
     item->labelLon = item->minLon = item->maxLon = float(p.lon);
@@ -45,6 +50,60 @@ std::vector<std::string> namesOf(const std::map<std::string, std::string>& a) {
 
 size_t wordCount(const std::string& text) { return split(trim(text), ' ').size(); }
 
+// Places the table lists twice: under two names on one spot ("Antioch" and "Hatay"), or under
+// one name a little apart ("Bandar Lampung"), each time in the same first-order division (the
+// two Kansas Cities are two). Closer than these they are one place.
+constexpr double kOneSpotMetres = 1000;
+constexpr double kOneNameMetres = 35000;
+
+// Keeps one record of each place listed twice: the better ranked, else the more populous, else
+// the first. `asciiNames` and `names` stay parallel to `items`; `divisions` names each one's
+// first-order division.
+void dropDoubles(std::vector<ot::OtdItem>* items, std::vector<std::string>* asciiNames,
+                 std::vector<std::vector<std::string>>* names, const std::vector<std::string>& divisions) {
+    const auto better = [](const ot::OtdItem& a, const ot::OtdItem& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.population > b.population;
+    };
+    std::vector<bool> dropped(items->size(), false);
+    for (size_t i = 0; i < items->size(); ++i) {
+        for (size_t j = i + 1; j < items->size() && !dropped[i]; ++j) {
+            if (dropped[j] || divisions[i] != divisions[j]) continue;
+            const ot::OtdItem& a = (*items)[i];
+            const ot::OtdItem& b = (*items)[j];
+            const double metres = metresApart({a.labelLon, a.labelLat}, {b.labelLon, b.labelLat});
+            if (metres > kOneNameMetres) continue;
+            const bool sameName = foldName(a.name) == foldName(b.name) || foldName((*asciiNames)[i]) == foldName((*asciiNames)[j]);
+            if (metres > kOneSpotMetres && !sameName) continue;
+            const size_t loser = better(b, a) ? i : j;
+            std::fprintf(stderr, "places: %s listed twice, kept as %s\n", (*items)[loser].name.c_str(),
+                         (*items)[loser == i ? j : i].name.c_str());
+            dropped[loser] = true;
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < items->size(); ++i) {
+        if (dropped[i]) continue;
+        if (kept != i) {
+            (*items)[kept] = std::move((*items)[i]);
+            (*asciiNames)[kept] = std::move((*asciiNames)[i]);
+            (*names)[kept] = std::move((*names)[i]);
+        }
+        ++kept;
+    }
+    items->resize(kept);
+    asciiNames->resize(kept);
+    names->resize(kept);
+}
+
+// The alpha-2 code of a place's country, empty where the table has none.
+std::string alpha2Of(const std::map<std::string, std::string>& a) {
+    const std::string code = a.at("iso_a2");
+    return code.size() == 2 && std::isupper(static_cast<unsigned char>(code[0])) &&
+                   std::isupper(static_cast<unsigned char>(code[1]))
+               ? code
+               : std::string();
+}
+
 bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vector<std::string>* asciiNames,
                    std::string* err) {
     std::vector<Shape> shapes;
@@ -53,6 +112,8 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
     asciiNames->clear();
     std::vector<std::vector<std::string>> names;
     std::vector<std::string> divisions;  // the division key of each capital district
+    std::vector<std::string> countries;  // the alpha-2 code of each place
+    std::vector<std::string> adm1;       // the first-order division of each place
     for (const Shape& s : shapes) {
         if (s.parts.empty() || s.parts[0].empty()) continue;
         const auto& a = s.attributes;
@@ -71,25 +132,34 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
             item.kind == kCapital && !foldName(item.name).empty() && foldName(division) == foldName(item.name);
         divisions.push_back(capitalDistrict ? divisionKey(a.at("iso_a2"), division) : "");
         names.push_back(namesOf(a));
+        countries.push_back(alpha2Of(a));
+        adm1.push_back(a.at("adm0_a3") + "|" + cp1252ToUtf8(a.at("adm1name")));
         items->push_back(std::move(item));
         asciiNames->push_back(a.at("nameascii"));
     }
-    // A time zone's German exemplar city names the most populous place of that English name.
-    for (const auto& [english, german] : build.cldr.germanCities) {
+    // A time zone's German exemplar city names the most populous place of that English name in
+    // the zone's country, near the zone's point: not a namesake elsewhere ("Petersburg, Indiana").
+    for (const Cldr::ZoneCity& city : build.cldr.germanCities) {
+        const std::string& english = city.english;
+        const std::string& german = city.german;
         ot::OtdItem* best = nullptr;
         for (size_t i = 0; i < items->size(); ++i) {
             ot::OtdItem& item = (*items)[i];
             if (item.name != english && (*asciiNames)[i] != english) continue;
+            if (city.placed && (countries[i] != city.country ||
+                                metresApart(city.at, {item.labelLon, item.labelLat}) > kZoneCityMetres))
+                continue;
             if (!best || item.population > best->population) best = &item;
         }
         if (best && best->localName.empty() && german != best->name) best->localName = german;
     }
     for (size_t i = 0; i < items->size(); ++i) {
         ot::OtdItem& item = (*items)[i];
+        if (item.localName.empty()) item.localName = germanPlaceName(item.name, countries[i]);
         if (!item.localName.empty()) continue;
         // Elsewhere the German name of the gazetteer's city at the place; else that of the
         // capital district, unless it has words of its own ("Präfektur Tokio").
-        std::string german = germanCityName(build.gazetteer, {item.labelLon, item.labelLat}, names[i]);
+        std::string german = germanCityName(build.gazetteer, {item.labelLon, item.labelLat}, names[i], countries[i]);
         if (german.empty() || german == item.name) {
             const auto division = build.cldr.germanDivisions.find(divisions[i]);
             if (division != build.cldr.germanDivisions.end() && wordCount(division->second) == wordCount(item.name))
@@ -97,6 +167,7 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
         }
         if (german != item.name) item.localName = german;
     }
+    dropDoubles(items, asciiNames, &names, adm1);
     return true;
 }
 

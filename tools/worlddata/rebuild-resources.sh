@@ -12,7 +12,7 @@ build="${1:-$repo/build}"
 
 debian=(r-base-core r-cran-sp r-cran-rnaturalearthdata python3-geopandas unicode-cldr-core
         libgnudatalanguage0 libmagics++-data python3-fonttools python3-brotli nlohmann-json3-dev
-        libgeonames-dev libgeonames-common pkg-config)
+        libgeonames-dev libgeonames-common pkg-config tzdata)
 npm_packages=(world-atlas@2.0.2 source-serif@4.5.1 @fontsource-variable/archivo-narrow@5.3.0
               @fontsource-variable/space-grotesk@5.3.0 @fontsource-variable/jetbrains-mono@5.3.1)
 

@@ -46,6 +46,13 @@ struct CountryRecord {
     uint32_t localName;  // German display name, preferred over `name` when not empty
 };
 
+// A package's own credits line, in the `economy` text of a place package's anchor or of a route
+// record, after this tag. Packages this system generated itself carry one; imported ones do not.
+constexpr char kCreditsTag[] = "ot-credits:";
+
+// The credits line that `economy` carries, or "" when it carries none.
+std::string creditsOf(const char* economy);
+
 // Ring flag bits.
 constexpr uint32_t kRingHole = 1u;
 constexpr uint32_t kRingOpen = 2u;

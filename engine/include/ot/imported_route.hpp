@@ -29,6 +29,7 @@ public:
     std::string startName;
     std::string endName;
     std::string source = "OSRM";      // routing source label; the loaders keep it
+    std::string credits;              // the package's own credits line; empty for an imported route
     std::string packagePath;          // canonical path of the loaded route.otd; empty from a text
     std::string snapshot;             // the "OTR1:" text of both files, lower-case digits
 

@@ -151,6 +151,18 @@ bool Dataset::load(const std::string& filePath, std::string* err) {
     return true;
 }
 
+std::string creditsOf(const char* economy) {
+    // Drawn in one line at the foot of the frame: short, and no control characters.
+    constexpr size_t kLongest = 160;
+    const size_t tag = sizeof kCreditsTag - 1;
+    if (!economy || std::strncmp(economy, kCreditsTag, tag) != 0) return {};
+    const std::string text = economy + tag;
+    if (text.empty() || text.size() > kLongest) return {};
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return {};
+    return text;
+}
+
 const char* Dataset::str(uint32_t offset) const {
     return offset < strings.size() ? strings.data() + offset : "";
 }

@@ -151,6 +151,7 @@ bool ImportedRoute::loadSnapshot(const std::vector<uint8_t>& routeBytes, const s
     lengthMetres = length;
     ok = true;
     names = std::move(stationFile.names);
+    credits = std::move(route.credits);
     startName = names.front();
     endName = names.back();
     snapshot = std::move(text);

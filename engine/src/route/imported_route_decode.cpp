@@ -108,6 +108,7 @@ bool ImportedRoute::decode(const std::vector<uint8_t>& bytes, bool stations, Sna
         }
         decoded.records.push_back(r);
         decoded.names.emplace_back(name, nameLength);
+        if (!stations) decoded.credits = creditsOf(strings + r.economy);
     }
 
     if (!stations) {

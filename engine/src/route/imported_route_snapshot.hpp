@@ -23,6 +23,7 @@ struct ImportedRoute::Snapshot {
     std::array<uint8_t, 40> header{};
     std::vector<CountryRecord> records;
     std::vector<std::string> names;  // the text at each record's `name`
+    std::string credits;             // route file only: the route record's own credits line
     std::vector<Point> points;       // route file only
 };
 
