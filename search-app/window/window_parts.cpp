@@ -5,15 +5,19 @@
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
 #include <QUrl>
 
+#include <cmath>
 #include <mutex>
 
 OTPostMain OTQtPoster(QObject* context) {
@@ -84,7 +88,31 @@ Qt::Alignment OTLeadingAlignment(const QWidget* widget) {
 
 QString OTInterfaceText(const QWidget* widget, const QString& text) {
   if (!widget->isRightToLeft() || text.isEmpty()) return text;
-  return QChar(0x200F) + text;
+  // In a right-to-left line the space after the digits would take the line's direction, and
+  // "800 m" would read "m 800".
+  static const QRegularExpression measure(QStringLiteral("(\\d+(?:[.,]\\d+)?[ \\x{00A0}\\x{202F}]?k?m)\\b"));
+  QString shown = text;
+  shown.replace(measure, QStringLiteral("\u2066\\1\u2069"));
+  return QChar(0x200F) + shown;
+}
+
+int OTLineSpacing(const QFont& font, const QString& text) {
+  int spacing = QFontMetrics(font).lineSpacing();
+  QString lines = text;
+  lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(lines, font);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLeadingIncluded(true);
+    line.setLineWidth(1e6);
+    spacing = std::max(spacing, static_cast<int>(std::ceil(line.height())));
+  }
+  layout.endLayout();
+  return spacing;
+}
+
+void OTLimitLines(QLabel* label, int lines, int atLeast) {
+  label->setMaximumHeight(std::max(atLeast, lines * OTLineSpacing(label->font(), label->text())));
 }
 
 namespace {
@@ -137,7 +165,49 @@ void OTCutLabel::resizeEvent(QResizeEvent* event) {
 
 void OTCutLabel::cut() {
   QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width());
+  if (shown != fullText_) {
+    // The "…" belongs to the text it cuts: a mark of that text's direction after it keeps it at
+    // that text's end, also where the surrounding line runs the other way.
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+      QChar::Direction direction = shown.at(i).direction();
+      if (direction == QChar::DirL) {
+        shown += QChar(0x200E);
+        break;
+      }
+      if (direction == QChar::DirR || direction == QChar::DirAL) {
+        shown += QChar(0x200F);
+        break;
+      }
+    }
+  }
   setText(OTInterfaceText(this, shown));
+}
+
+OTPlaceList::OTPlaceList() {
+  // The frame turns into the accent colour while the list has the focus; border and padding add up
+  // to the same width in both states, so the rows do not move.
+  setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #48484a; padding: 1px; }"
+                               "QListWidget:focus { border: 2px solid %1; padding: 0px; }")
+                    .arg(otcolour::blue));
+}
+
+void OTPlaceList::keyPressEvent(QKeyEvent* event) {
+  const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (arrow && plain && selectedItems().isEmpty() && count() > 0) {
+    // The focus mark stands on a row that is not selected yet: the first arrow selects that row.
+    setCurrentRow(std::max(currentRow(), 0), QItemSelectionModel::ClearAndSelect);
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void OTPlaceList::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  // The rows keep the width of their last layout; a narrower list would leave them running
+  // under the scroll bar, uncut.
+  if (event->size().width() != event->oldSize().width()) doItemsLayout();
 }
 
 OTSpinner::OTSpinner(QWidget* parent) : QWidget(parent) {

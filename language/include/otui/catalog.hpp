@@ -20,7 +20,7 @@ struct CatalogEntry {
     const char* texts[languageCount - 1];
 };
 
-inline constexpr std::size_t catalogRowCount = 880;
+inline constexpr std::size_t catalogRowCount = 881;
 // Sorted by the bytes of the key (strcmp order), keys unique.
 extern const CatalogEntry catalog[catalogRowCount];
 
