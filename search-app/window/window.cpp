@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 #include "otsearch/services.hpp"
@@ -428,13 +429,20 @@ void OTWindow::makeWindow(bool routeMode) {
 void OTWindow::refreshList(QListWidget* list, int count,
                            const std::function<std::pair<std::string, std::string>(int)>& rowText, int selected) {
   list->clear();
+  // Rows are 48 high, or as high as the tallest row needs when a script's fallback font has taller lines.
+  std::vector<QWidget*> cells;
+  int height = 48;
   for (int i = 0; i < count; ++i) {
     auto [title, detail] = rowText(i);
+    cells.push_back(placeCell(tr8(title), tr8(detail)));
+    height = std::max(height, cells.back()->sizeHint().height());
+  }
+  for (int i = 0; i < count; ++i) {
     auto* item = new QListWidgetItem(list);
     // No width of its own: a row is as wide as the list, whatever width the list has later.
-    item->setSizeHint(QSize(0, 48));
-    item->setData(Qt::AccessibleTextRole, tr8(title));
-    list->setItemWidget(item, placeCell(tr8(title), tr8(detail)));
+    item->setSizeHint(QSize(0, height));
+    item->setData(Qt::AccessibleTextRole, cells[static_cast<std::size_t>(i)]->findChild<OTCutLabel*>("title")->fullText());
+    list->setItemWidget(item, cells[static_cast<std::size_t>(i)]);
   }
   selectRow(list, selected);
 }

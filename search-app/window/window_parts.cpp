@@ -151,10 +151,13 @@ OTCutLabel::OTCutLabel(double pointSize, const char* colour) {
 
 void OTCutLabel::setFullText(const QString& text) {
   fullText_ = text;
+  // As high as the fonts that draw this text need, a fallback font's taller line included.
+  lineHeight_ = OTLineSpacing(font(), fullText_);
+  updateGeometry();
   cut();
 }
 
-QSize OTCutLabel::sizeHint() const { return {0, fontMetrics().height()}; }
+QSize OTCutLabel::sizeHint() const { return {0, lineHeight_ > 0 ? lineHeight_ : fontMetrics().height()}; }
 
 QSize OTCutLabel::minimumSizeHint() const { return sizeHint(); }
 

@@ -65,6 +65,7 @@ class OTCutLabel : public QLabel {
  private:
   void cut();
   QString fullText_;
+  int lineHeight_ = 0;
 };
 
 // The result and station lists. An arrow key in a list without a selection selects the row that

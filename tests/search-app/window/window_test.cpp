@@ -591,6 +591,21 @@ TEST_F(WindowFixture, JapaneseCreditAndStatusLinesAreWhole) {
   QApplication::processEvents();
   QLabel* status = find<QLabel>("status");
   EXPECT_EQ(status->height(), 3 * OTLineSpacing(status->font(), status->text()));
+
+  // Rows with Japanese names grow so that both of their lines are whole.
+  QListWidget* table = find<QListWidget>("table");
+  searchFor("Tokyo", answerOf({pointFeature(139.69, 35.69, {{"name", "東京都庁第一本庁舎"}, {"city", "新宿区"}, {"country", "日本"}}),
+                               pointFeature(139.70, 35.69, {{"name", "Tokio"}, {"country", "Japan"}})}));
+  ASSERT_EQ(table->count(), 2);
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    QWidget* cell = table->itemWidget(table->item(row));
+    for (OTCutLabel* label : {rowLabels(table, row).first, rowLabels(table, row).second}) {
+      EXPECT_GE(label->height(), OTLineSpacing(label->font(), label->fullText()));
+      QRect inCell(label->mapTo(cell, QPoint(0, 0)), label->size());
+      EXPECT_TRUE(cell->rect().contains(inCell)) << label->objectName().toStdString();
+    }
+  }
   window.reset();
   useGermanTexts();
 }
