@@ -96,19 +96,39 @@ QString OTInterfaceText(const QWidget* widget, const QString& text) {
   return QChar(0x200F) + shown;
 }
 
-int OTLineSpacing(const QFont& font, const QString& text) {
-  int spacing = QFontMetrics(font).lineSpacing();
+namespace {
+
+// The largest ascent and descent among the lines of `text`, over every font that draws it.
+std::pair<qreal, qreal> tallestLine(const QFont& font, const QString& text) {
   QString lines = text;
   lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
   QTextLayout layout(lines, font);
+  qreal ascent = 0;
+  qreal descent = 0;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLeadingIncluded(true);
     line.setLineWidth(1e6);
-    spacing = std::max(spacing, static_cast<int>(std::ceil(line.height())));
+    ascent = std::max(ascent, line.ascent());
+    descent = std::max(descent, line.descent());
   }
   layout.endLayout();
-  return spacing;
+  return {ascent, descent};
+}
+
+}  // namespace
+
+int OTLineHeight(const QFont& font, const QString& text) {
+  auto [ascent, descent] = tallestLine(font, text);
+  // Rounded as the font's own height is, so that a text in that font alone keeps it.
+  return std::max(QFontMetrics(font).height(), qRound(ascent) + qRound(descent));
+}
+
+int OTLineSpacing(const QFont& font, const QString& text) {
+  auto [ascent, descent] = tallestLine(font, text);
+  // A label sets its lines at their unrounded height plus its font's leading; rounded up, so that
+  // a whole number of lines always fits.
+  QFontMetrics metrics(font);
+  return std::max(metrics.lineSpacing(), static_cast<int>(std::ceil(ascent + descent)) + std::max(0, metrics.leading()));
 }
 
 void OTLimitLines(QLabel* label, int lines, int atLeast) {
@@ -152,7 +172,7 @@ OTCutLabel::OTCutLabel(double pointSize, const char* colour) {
 void OTCutLabel::setFullText(const QString& text) {
   fullText_ = text;
   // As high as the fonts that draw this text need, a fallback font's taller line included.
-  lineHeight_ = OTLineSpacing(font(), fullText_);
+  lineHeight_ = OTLineHeight(font(), fullText_);
   updateGeometry();
   cut();
 }
@@ -187,10 +207,10 @@ void OTCutLabel::cut() {
 }
 
 OTPlaceList::OTPlaceList() {
-  // The frame turns into the accent colour while the list has the focus; border and padding add up
-  // to the same width in both states, so the rows do not move.
-  setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #48484a; padding: 1px; }"
-                               "QListWidget:focus { border: 2px solid %1; padding: 0px; }")
+  // The style's own frame, drawn by hand so that it can turn into the accent colour while the list
+  // has the focus; one pixel in both states, so the rows do not move.
+  setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #171717; }"
+                               "QListWidget:focus { border: 1px solid %1; }")
                     .arg(otcolour::blue));
 }
 

@@ -40,7 +40,9 @@ Qt::Alignment OTLeadingAlignment(const QWidget* widget);
 QString OTInterfaceText(const QWidget* widget, const QString& text);
 
 // The height of one line of `text` in `font`, measured with the fonts that draw it: letters the
-// font lacks come from a fallback font, whose lines are often taller.
+// font lacks come from a fallback font, whose lines are often taller. The spacing adds the leading
+// with which a label sets one line below the other.
+int OTLineHeight(const QFont& font, const QString& text);
 int OTLineSpacing(const QFont& font, const QString& text);
 
 // Caps a wrapping label at `lines` lines of its current text, but never below `atLeast` pixels.

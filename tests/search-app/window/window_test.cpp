@@ -601,7 +601,7 @@ TEST_F(WindowFixture, JapaneseCreditAndStatusLinesAreWhole) {
     SCOPED_TRACE(row);
     QWidget* cell = table->itemWidget(table->item(row));
     for (OTCutLabel* label : {rowLabels(table, row).first, rowLabels(table, row).second}) {
-      EXPECT_GE(label->height(), OTLineSpacing(label->font(), label->fullText()));
+      EXPECT_GE(label->height(), OTLineHeight(label->font(), label->fullText()));
       QRect inCell(label->mapTo(cell, QPoint(0, 0)), label->size());
       EXPECT_TRUE(cell->rect().contains(inCell)) << label->objectName().toStdString();
     }
