@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 #include "otsearch/services.hpp"
@@ -52,7 +53,7 @@ QVBoxLayout* column(int spacing) {
 }
 
 QListWidget* placeTable(const char* name) {
-  auto* table = new QListWidget;
+  auto* table = new OTPlaceList;
   table->setObjectName(name);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setSpacing(1);
@@ -195,6 +196,8 @@ void OTWindow::makeWindow(bool routeMode) {
   int segment = 0;
   for (QPushButton* b : {placeMode_, routeMode_}) {
     b->setCheckable(true);
+    // Arrow keys move between the segments and choose the mode, like a group of radio buttons.
+    b->setAutoExclusive(true);
     b->setFixedHeight(30);
     b->setMinimumWidth(120);
     modeGroup_->addButton(b, segment++);
@@ -204,9 +207,13 @@ void OTWindow::makeWindow(bool routeMode) {
   routeMode_->setObjectName("routeModeSegment");
   (routeMode ? routeMode_ : placeMode_)->setChecked(true);
   modeRow->setLayout(modeLayout);
-  modeRow->setStyleSheet(QStringLiteral("QPushButton { background: #2c2c2e; border: 1px solid #48484a; padding: 0 14px; }"
+  // The focus ring, in place of the style's own mark, is one pixel wider than the border; the
+  // padding gives that pixel back.
+  modeRow->setStyleSheet(QStringLiteral("QPushButton { background: #2c2c2e; border: 1px solid #48484a; padding: 0 14px; outline: none; }"
                                         "QPushButton:checked { background: #636366; color: white; }"
-                                        "QPushButton:disabled { color: #6e6e73; }"));
+                                        "QPushButton:disabled { color: #6e6e73; }"
+                                        "QPushButton:focus { border: 2px solid %1; padding: 0 13px; }")
+                             .arg(otcolour::blue));
 
   query_ = new QLineEdit;
   query_->setObjectName("query");
@@ -246,7 +253,7 @@ void OTWindow::makeWindow(bool routeMode) {
 
   radius_ = new QComboBox;
   radius_->setObjectName("radius");
-  for (const char* title : OTRadiusTitles) radius_->addItem(local(title));
+  for (const char* title : OTRadiusTitles) radius_->addItem(OTInterfaceText(radius_, local(title)));
   radius_->setCurrentIndex(1);
   radius_->setFixedWidth(102);
   endpoint_ = new QComboBox;
@@ -273,8 +280,6 @@ void OTWindow::makeWindow(bool routeMode) {
   status_ = OTLabel({}, 12, otcolour::secondary);
   status_->setObjectName("status");
   status_->setMinimumHeight(48);
-  // Three lines at most; the tooltip carries the whole text.
-  status_->setMaximumHeight(std::max(48, 3 * status_->fontMetrics().lineSpacing()));
   status_->setAlignment(OTLeadingAlignment(status_) | Qt::AlignTop);
   spinner_ = new OTSpinner;
   spinner_->setObjectName("spinner");
@@ -284,15 +289,16 @@ void OTWindow::makeWindow(bool routeMode) {
   finderButton_->setObjectName("finderButton");
   downloadButton_ = makeButton(local("Ortsdaten laden"), nullptr);
   downloadButton_->setObjectName("downloadButton");
-  downloadButton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 0 16px; }"
-                                                "QPushButton:disabled { background: #2c4a6e; color: #9aa7b8; }")
-                                     .arg(otcolour::blue));
+  // The accent fill hides the style's own focus mark, so the focus draws a light ring inside it.
+  downloadButton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 0 16px; outline: none; }"
+                                                "QPushButton:disabled { background: #2c4a6e; color: #9aa7b8; }"
+                                                "QPushButton:focus { border: 2px solid %2; padding: 0 14px; }")
+                                     .arg(otcolour::blue, otcolour::label));
   languageButton_ = makeButton(local("Sprache"), nullptr);
   languageButton_->setObjectName("languageButton");
   languageButton_->setToolTip(local("Sprache auswählen und lokal speichern"));
   credit_ = OTLabel({}, 11, otcolour::tertiary);
   credit_->setObjectName("credit");
-  credit_->setMaximumHeight(3 * credit_->fontMetrics().lineSpacing());
   credit_->setAlignment(OTLeadingAlignment(credit_) | Qt::AlignTop);
 
   // Layout.
@@ -377,6 +383,16 @@ void OTWindow::makeWindow(bool routeMode) {
 
   routeEndpointField_->setText(tr8(app_->routeEndpointText()));
 
+  // The keyboard goes through the window from top to bottom, each row from its leading edge.
+  QWidget* tabOrder[] = {placeMode_,          routeMode_,          query_,
+                         searchButton_,       table_,              addStationButton_,
+                         stationTable_,       removeStationButton_, moveStationUpButton_,
+                         moveStationDownButton_, radius_,          endpoint_,
+                         endpointField_,      routeMapCheckbox_,   routeEndpointField_,
+                         cancelButton_,       languageButton_,     finderButton_,
+                         downloadButton_};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
   // The content, not the window with its menu bar, is 820 × 760; the window opens centred.
   resize(820, 760 + menuBar()->sizeHint().height());
   if (QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
@@ -413,13 +429,20 @@ void OTWindow::makeWindow(bool routeMode) {
 void OTWindow::refreshList(QListWidget* list, int count,
                            const std::function<std::pair<std::string, std::string>(int)>& rowText, int selected) {
   list->clear();
+  // Rows are 48 high, or as high as the tallest row needs when a script's fallback font has taller lines.
+  std::vector<QWidget*> cells;
+  int height = 48;
   for (int i = 0; i < count; ++i) {
     auto [title, detail] = rowText(i);
+    cells.push_back(placeCell(tr8(title), tr8(detail)));
+    height = std::max(height, cells.back()->sizeHint().height());
+  }
+  for (int i = 0; i < count; ++i) {
     auto* item = new QListWidgetItem(list);
     // No width of its own: a row is as wide as the list, whatever width the list has later.
-    item->setSizeHint(QSize(0, 48));
-    item->setData(Qt::AccessibleTextRole, tr8(title));
-    list->setItemWidget(item, placeCell(tr8(title), tr8(detail)));
+    item->setSizeHint(QSize(0, height));
+    item->setData(Qt::AccessibleTextRole, cells[static_cast<std::size_t>(i)]->findChild<OTCutLabel*>("title")->fullText());
+    list->setItemWidget(item, cells[static_cast<std::size_t>(i)]);
   }
   selectRow(list, selected);
 }
@@ -430,6 +453,9 @@ void OTWindow::refresh() {
   const OTImportApp& a = *app_;
   bool route = a.routeMode();
   (route ? routeMode_ : placeMode_)->setChecked(true);
+  // The switch is one stop of the Tab key: its chosen segment.
+  for (QPushButton* segment : {placeMode_, routeMode_})
+    segment->setFocusPolicy(segment->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
   routePane_->setVisible(route);
   routeOptions_->setVisible(route);
   mapOptions_->setVisible(!route);
@@ -437,7 +463,10 @@ void OTWindow::refresh() {
   subtitle_->setText(OTInterfaceText(subtitle_, tr8(a.subtitle())));
   hint_->setText(OTInterfaceText(hint_, tr8(a.hint())));
   credit_->setText(OTInterfaceText(credit_, tr8(a.credit())));
+  OTLimitLines(credit_, 3);
   status_->setText(OTInterfaceText(status_, tr8(a.statusText())));
+  // Three lines at most; the tooltip carries the whole text.
+  OTLimitLines(status_, 3, 48);
   status_->setToolTip(tr8(a.statusText()));
   QPalette palette = status_->palette();
   palette.setColor(QPalette::WindowText, QColor(a.statusIsError() ? otcolour::red : otcolour::secondary));

@@ -5,15 +5,19 @@
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
 #include <QUrl>
 
+#include <cmath>
 #include <mutex>
 
 OTPostMain OTQtPoster(QObject* context) {
@@ -84,7 +88,51 @@ Qt::Alignment OTLeadingAlignment(const QWidget* widget) {
 
 QString OTInterfaceText(const QWidget* widget, const QString& text) {
   if (!widget->isRightToLeft() || text.isEmpty()) return text;
-  return QChar(0x200F) + text;
+  // In a right-to-left line the space after the digits would take the line's direction, and
+  // "800 m" would read "m 800".
+  static const QRegularExpression measure(QStringLiteral("(\\d+(?:[.,]\\d+)?[ \\x{00A0}\\x{202F}]?k?m)\\b"));
+  QString shown = text;
+  shown.replace(measure, QStringLiteral("\u2066\\1\u2069"));
+  return QChar(0x200F) + shown;
+}
+
+namespace {
+
+// The largest ascent and descent among the lines of `text`, over every font that draws it.
+std::pair<qreal, qreal> tallestLine(const QFont& font, const QString& text) {
+  QString lines = text;
+  lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(lines, font);
+  qreal ascent = 0;
+  qreal descent = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(1e6);
+    ascent = std::max(ascent, line.ascent());
+    descent = std::max(descent, line.descent());
+  }
+  layout.endLayout();
+  return {ascent, descent};
+}
+
+}  // namespace
+
+int OTLineHeight(const QFont& font, const QString& text) {
+  auto [ascent, descent] = tallestLine(font, text);
+  // Rounded as the font's own height is, so that a text in that font alone keeps it.
+  return std::max(QFontMetrics(font).height(), qRound(ascent) + qRound(descent));
+}
+
+int OTLineSpacing(const QFont& font, const QString& text) {
+  auto [ascent, descent] = tallestLine(font, text);
+  // A label sets its lines at their unrounded height plus its font's leading; rounded up, so that
+  // a whole number of lines always fits.
+  QFontMetrics metrics(font);
+  return std::max(metrics.lineSpacing(), static_cast<int>(std::ceil(ascent + descent)) + std::max(0, metrics.leading()));
+}
+
+void OTLimitLines(QLabel* label, int lines, int atLeast) {
+  label->setMaximumHeight(std::max(atLeast, lines * OTLineSpacing(label->font(), label->text())));
 }
 
 namespace {
@@ -123,10 +171,13 @@ OTCutLabel::OTCutLabel(double pointSize, const char* colour) {
 
 void OTCutLabel::setFullText(const QString& text) {
   fullText_ = text;
+  // As high as the fonts that draw this text need, a fallback font's taller line included.
+  lineHeight_ = OTLineHeight(font(), fullText_);
+  updateGeometry();
   cut();
 }
 
-QSize OTCutLabel::sizeHint() const { return {0, fontMetrics().height()}; }
+QSize OTCutLabel::sizeHint() const { return {0, lineHeight_ > 0 ? lineHeight_ : fontMetrics().height()}; }
 
 QSize OTCutLabel::minimumSizeHint() const { return sizeHint(); }
 
@@ -137,7 +188,49 @@ void OTCutLabel::resizeEvent(QResizeEvent* event) {
 
 void OTCutLabel::cut() {
   QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width());
+  if (shown != fullText_) {
+    // The "…" belongs to the text it cuts: a mark of that text's direction after it keeps it at
+    // that text's end, also where the surrounding line runs the other way.
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+      QChar::Direction direction = shown.at(i).direction();
+      if (direction == QChar::DirL) {
+        shown += QChar(0x200E);
+        break;
+      }
+      if (direction == QChar::DirR || direction == QChar::DirAL) {
+        shown += QChar(0x200F);
+        break;
+      }
+    }
+  }
   setText(OTInterfaceText(this, shown));
+}
+
+OTPlaceList::OTPlaceList() {
+  // The style's own frame, drawn by hand so that it can turn into the accent colour while the list
+  // has the focus; one pixel in both states, so the rows do not move.
+  setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #171717; }"
+                               "QListWidget:focus { border: 1px solid %1; }")
+                    .arg(otcolour::blue));
+}
+
+void OTPlaceList::keyPressEvent(QKeyEvent* event) {
+  const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (arrow && plain && selectedItems().isEmpty() && count() > 0) {
+    // The focus mark stands on a row that is not selected yet: the first arrow selects that row.
+    setCurrentRow(std::max(currentRow(), 0), QItemSelectionModel::ClearAndSelect);
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void OTPlaceList::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  // The rows keep the width of their last layout; a narrower list would leave them running
+  // under the scroll bar, uncut.
+  if (event->size().width() != event->oldSize().width()) doItemsLayout();
 }
 
 OTSpinner::OTSpinner(QWidget* parent) : QWidget(parent) {

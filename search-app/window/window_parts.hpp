@@ -2,6 +2,7 @@
 // Small pieces of the window: the main-queue bridge, the dark look, the spinner and labels.
 #include <QDBusConnection>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -34,8 +35,18 @@ inline constexpr const char* blue = "#0a84ff";
 Qt::Alignment OTLeadingAlignment(const QWidget* widget);
 
 // The text as a label of this widget shows it: in a right-to-left window it starts with a
-// right-to-left mark, so that a line beginning with a Latin name still reads from the right.
+// right-to-left mark, so that a line beginning with a Latin name still reads from the right, and a
+// number with a Latin unit ("800 m") is isolated so that it keeps its own order.
 QString OTInterfaceText(const QWidget* widget, const QString& text);
+
+// The height of one line of `text` in `font`, measured with the fonts that draw it: letters the
+// font lacks come from a fallback font, whose lines are often taller. The spacing adds the leading
+// with which a label sets one line below the other.
+int OTLineHeight(const QFont& font, const QString& text);
+int OTLineSpacing(const QFont& font, const QString& text);
+
+// Caps a wrapping label at `lines` lines of its current text, but never below `atLeast` pixels.
+void OTLimitLines(QLabel* label, int lines, int atLeast = 0);
 
 // A static, wrapping plain-text label with the system font of that size and colour, at the leading edge.
 QLabel* OTLabel(const QString& text, double pointSize, const char* colour);
@@ -56,6 +67,19 @@ class OTCutLabel : public QLabel {
  private:
   void cut();
   QString fullText_;
+  int lineHeight_ = 0;
+};
+
+// The result and station lists. An arrow key in a list without a selection selects the row that
+// holds the focus mark instead of passing it by; rows are laid out again for every new width.
+class OTPlaceList : public QListWidget {
+ public:
+  OTPlaceList();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  // Receives the viewport's resizes, also those of a scroll bar that appears or goes.
+  void resizeEvent(QResizeEvent* event) override;
 };
 
 // A turning arc while running, invisible when stopped.

@@ -321,9 +321,11 @@ TEST_F(WorldData, GermanNamesBelongToTheirPlaceAndEachPlaceAppearsOnce) {
     const std::set<std::string> sameInGerman = {"Somaliland", "Baikonur", "Akrotiri"};
     for (int level : kLevels) {
         const ot::Dataset& countries = set(level, "");
-        for (const auto& r : countries.records)
-            if (!sameInGerman.count(countries.str(r.name)))
+        for (const auto& r : countries.records) {
+            if (!sameInGerman.count(countries.str(r.name))) {
                 EXPECT_STRNE(countries.str(r.localName), "") << level << " " << countries.str(r.name);
+            }
+        }
     }
     const ot::Dataset& countries = set(10, "");
     const int cyprus = find(countries, "N. Cyprus");

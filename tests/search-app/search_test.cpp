@@ -99,6 +99,31 @@ TEST(SearchFlow, AppliesAnswerAndKeepsItForThePlaceJob) {
   EXPECT_EQ(h.app->statusText(), "Die Ortssuche hat eine unlesbare Antwort geliefert.");
 }
 
+TEST(SearchFlow, AFailedSearchSaysItCouldNotRun) {
+  AppHarness h;
+  // A network failure (curl's exit 6: host not found), an HTTP error, and an unreadable answer.
+  struct Case {
+    const char* exit;
+    std::string answer;
+    const char* status;
+  } cases[] = {{"6", "", "Die Ortssuche ist nicht erreichbar. Prüfe die Verbindung und versuche es erneut."},
+               {"22", "", "Die Ortssuche antwortet gerade nicht. Bitte später erneut versuchen."},
+               {"0", "nicht json", "Die Ortssuche hat eine unlesbare Antwort geliefert."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    ScopedEnv exit("FAKE_CURL_EXIT", c.exit);
+    ASSERT_TRUE(h.searchWithAnswer("Hamburg", c.answer));
+    EXPECT_TRUE(h.app->results().empty());
+    EXPECT_TRUE(h.app->placeholderVisible());
+    EXPECT_EQ(h.app->placeholder(), "Suche konnte nicht ausgeführt werden");
+    EXPECT_TRUE(h.app->statusIsError());
+    EXPECT_EQ(h.app->statusText(), c.status);
+  }
+  // A search that ran and found nothing still says so.
+  ASSERT_TRUE(h.searchWithAnswer("Nirgendwo", answerOf({})));
+  EXPECT_EQ(h.app->placeholder(), "Keine passenden Orte gefunden");
+}
+
 TEST(SearchFlow, ALateAnswerOfAnOlderSearchIsDropped) {
   AppHarness h;
   std::string first = h.dir / "first";

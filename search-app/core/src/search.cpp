@@ -45,7 +45,8 @@ void OTImportApp::applySearch(std::vector<OTResultRow> rows, std::optional<std::
   results_ = std::move(rows);
   reloadResults();
   placeholderVisible_ = results_.empty();
-  placeholder_ = OTLocal("Keine passenden Orte gefunden");
+  // A failed request found nothing because it never ran; "no matches" would mislead.
+  placeholder_ = failure ? OTLocal("Suche konnte nicht ausgeführt werden") : OTLocal("Keine passenden Orte gefunden");
   if (failure) {
     setStatus(*failure, true);
   } else if (!results_.empty()) {

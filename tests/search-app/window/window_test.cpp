@@ -13,9 +13,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -121,6 +124,8 @@ struct WindowFixture : ::testing::Test {
     QTest::keyClicks(field, query);
     QTest::mouseClick(find<QPushButton>("searchButton"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !window->app()->searching(); }));
+    // The new rows are laid out.
+    QApplication::processEvents();
   }
   // A place whose title and detail are both too long for half the window.
   static OTJson longPlace() {
@@ -334,6 +339,46 @@ std::pair<OTCutLabel*, OTCutLabel*> rowLabels(QListWidget* table, int row) {
   return {cell->findChild<OTCutLabel*>("title"), cell->findChild<OTCutLabel*>("detail")};
 }
 
+constexpr QChar ellipsis(0x2026);
+
+// The shown text without the direction mark that follows a cut.
+QString withoutMark(QString text) {
+  if (text.endsWith(QChar(0x200E)) || text.endsWith(QChar(0x200F))) text.chop(1);
+  return text;
+}
+
+// A row's label spans the row inside the visible part of the list, 10 pixels in from either edge,
+// and shows its text whole when it fits, else the longest start of it that fits followed by "…".
+void expectFitted(QListWidget* table, OTCutLabel* label) {
+  QWidget* viewport = table->viewport();
+  const int left = label->mapTo(viewport, QPoint(0, 0)).x();
+  EXPECT_GE(left, 10);
+  EXPECT_LE(left + label->width(), viewport->width() - 10);
+  EXPECT_GE(label->width(), viewport->width() - 2 * table->spacing() - 20 - 4);
+  QString full = label->fullText();
+  QString shown = withoutMark(label->text());
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+  if (label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width()) {
+    EXPECT_EQ(shown, full);
+  } else {
+    ASSERT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+    EXPECT_TRUE(full.startsWith(shown.chopped(1)));
+    // One more letter would not have fitted.
+    QString longer = full.left(shown.size()) + ellipsis;
+    EXPECT_GT(label->fontMetrics().horizontalAdvance(longer), label->contentsRect().width());
+  }
+}
+
+void expectRowsFitted(QListWidget* table) {
+  for (int row = 0; row < table->count(); ++row) {
+    SCOPED_TRACE(row);
+    auto [title, detail] = rowLabels(table, row);
+    ASSERT_TRUE(title && detail);
+    expectFitted(table, title);
+    expectFitted(table, detail);
+  }
+}
+
 TEST_F(WindowFixture, ResultRowsAreCutForTheTablesWidthOfTheMoment) {
   open(true);
   searchFor("Weißes Haus", answerOf({longPlace()}));
@@ -346,28 +391,10 @@ TEST_F(WindowFixture, ResultRowsAreCutForTheTablesWidthOfTheMoment) {
                              "Vereinigte Staaten von Amerika · 38.8977, -77.0365";
   EXPECT_EQ(title->fullText(), fullTitle);
   EXPECT_EQ(detail->fullText(), fullDetail);
-  // A row shows its text whole when it fits, else the longest start of it that fits followed by "…".
-  auto expectFitted = [&](OTCutLabel* label) {
-    QString full = label->fullText();
-    QString shown = label->text();
-    // The labels span the row, 10 pixels in from either edge of the table's viewport.
-    EXPECT_GE(label->width(), table->viewport()->width() - 2 * table->spacing() - 20 - 2);
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
-    if (label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width()) {
-      EXPECT_EQ(shown, full);
-    } else {
-      ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-      EXPECT_TRUE(full.startsWith(shown.chopped(1)));
-      // One more letter would not have fitted.
-      QString longer = full.left(shown.size()) + QChar(0x2026);
-      EXPECT_GT(label->fontMetrics().horizontalAdvance(longer), label->contentsRect().width());
-    }
-  };
   // Half the window: both lines are cut.
-  EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
-  EXPECT_TRUE(detail->text().endsWith(QChar(0x2026)));
-  expectFitted(title);
-  expectFitted(detail);
+  EXPECT_TRUE(withoutMark(title->text()).endsWith(ellipsis));
+  EXPECT_TRUE(withoutMark(detail->text()).endsWith(ellipsis));
+  expectRowsFitted(table);
 
   // The place map's table spans the window: both lines show more of their text.
   const int routeTitle = title->text().size();
@@ -379,18 +406,16 @@ TEST_F(WindowFixture, ResultRowsAreCutForTheTablesWidthOfTheMoment) {
   std::tie(title, detail) = rowLabels(table, 0);
   EXPECT_GT(title->text().size(), routeTitle);
   EXPECT_GT(detail->text().size(), routeDetail);
-  expectFitted(title);
-  expectFitted(detail);
+  expectRowsFitted(table);
 
   // Narrower, wider, and back: every width gets its own cut; at 1200 pixels both lines are whole.
   for (int width : {780, 1000, 820, 1200}) {
     SCOPED_TRACE(width);
     window->resize(width, window->height());
     QApplication::processEvents();
-    std::tie(title, detail) = rowLabels(table, 0);
-    expectFitted(title);
-    expectFitted(detail);
+    expectRowsFitted(table);
   }
+  std::tie(title, detail) = rowLabels(table, 0);
   EXPECT_EQ(title->text(), fullTitle);
   EXPECT_EQ(detail->text(), fullDetail);
 
@@ -399,9 +424,250 @@ TEST_F(WindowFixture, ResultRowsAreCutForTheTablesWidthOfTheMoment) {
   QTest::mouseClick(find<QPushButton>("routeModeSegment"), Qt::LeftButton);
   QApplication::processEvents();
   std::tie(title, detail) = rowLabels(table, 0);
-  EXPECT_TRUE(detail->text().endsWith(QChar(0x2026)));
-  expectFitted(title);
-  expectFitted(detail);
+  EXPECT_TRUE(withoutMark(detail->text()).endsWith(ellipsis));
+  expectRowsFitted(table);
+}
+
+TEST_F(WindowFixture, RowsAreCutAgainAfterShrinkingAndAfterAModeSwitch) {
+  open(false);
+  // Eight rows: more than the list shows, so its scroll bar is up.
+  searchFor("Weißes Haus", answerOf(std::vector<OTJson>(8, longPlace())));
+  QListWidget* table = find<QListWidget>("table");
+  ASSERT_EQ(table->count(), 8);
+  ASSERT_TRUE(table->verticalScrollBar()->isVisible());
+  struct Step {
+    const char* what;
+    QSize size;
+    bool route;
+  } steps[] = {{"grown", {1400, 900}, false},     {"shrunk", {820, 779}, false}, {"grown again", {1400, 900}, false},
+               {"route mode", {1400, 900}, true}, {"route, shrunk", {820, 779}, true},
+               {"place mode", {820, 779}, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    window->resize(step.size);
+    if (step.route != window->app()->routeMode())
+      QTest::mouseClick(find<QPushButton>(step.route ? "routeModeSegment" : "placeModeSegment"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(window->app()->routeMode(), step.route);
+    expectRowsFitted(table);
+  }
+  // At the last, narrow width the long details are cut.
+  EXPECT_TRUE(withoutMark(rowLabels(table, 0).second->text()).endsWith(ellipsis));
+}
+
+// Pixels that differ clearly, by at least 80 in one channel, between two pictures of one widget.
+int clearlyChangedPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int changed = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      QColor p = a.pixelColor(x, y);
+      QColor q = b.pixelColor(x, y);
+      int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+      if (d >= 80) ++changed;
+    }
+  }
+  return changed;
+}
+
+TEST_F(WindowFixture, TabGoesFromTopToBottomAndEveryStopShowsTheFocus) {
+  struct Case {
+    bool route;
+    std::vector<QString> order;
+  } cases[] = {{false,
+                {"placeModeSegment", "query", "searchButton", "table", "radius", "endpoint", "endpointField",
+                 "languageButton", "downloadButton"}},
+               {true,
+                {"routeModeSegment", "query", "searchButton", "table", "addStationButton", "stationTable",
+                 "removeStationButton", "moveStationUpButton", "routeMapCheckbox", "routeEndpointField",
+                 "languageButton", "downloadButton"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route);
+    open(c.route);
+    searchFor("Ort", twoPlaces());
+    QListWidget* table = find<QListWidget>("table");
+    for (int row = 0; row < (c.route ? 2 : 1); ++row) {
+      table->setCurrentRow(row);
+      if (c.route) {
+        QTest::mouseClick(find<QPushButton>("addStationButton"), Qt::LeftButton);
+      }
+    }
+    // The last station is selected: "Hoch" is enabled, "Runter" is not; the main button is enabled.
+    ASSERT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // With no focus in the window, the first Tab goes to the window's first stop, at its top.
+    QApplication::focusWidget()->clearFocus();
+    ASSERT_FALSE(QApplication::focusWidget());
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i <= c.order.size(); ++i) {
+      QWidget* expected = find<QWidget>(c.order[i % c.order.size()].toUtf8());
+      QImage unfocused = expected->grab().toImage();
+      QWidget* from = QApplication::focusWidget();
+      QTest::keyClick(from ? from : window.get(), Qt::Key_Tab);
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_TRUE(focused);
+      seen.push_back(focused->objectName().toStdString());
+      if (focused == expected) {
+        EXPECT_GE(clearlyChangedPixels(unfocused, focused->grab().toImage()), 40) << focused->objectName().toStdString();
+      }
+    }
+    std::vector<std::string> expected;
+    for (const QString& name : c.order) expected.push_back(name.toStdString());
+    expected.push_back(expected.front());
+    EXPECT_EQ(seen, expected);
+    // Each stop lies at or below the one before it.
+    for (std::size_t i = 1; i < c.order.size(); ++i) {
+      SCOPED_TRACE(c.order[i].toStdString());
+      auto top = [&](const QString& name) { return find<QWidget>(name.toUtf8())->mapTo(window.get(), QPoint(0, 0)).y(); };
+      EXPECT_GE(top(c.order[i]), top(c.order[i - 1]) - 2);
+    }
+    window.reset();
+  }
+}
+
+TEST_F(WindowFixture, ArrowKeysSelectResultRows) {
+  open(false);
+  searchFor("Hamburg", twoPlaces());
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  find<QPushButton>("searchButton")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QListWidget* table = find<QListWidget>("table");
+  ASSERT_EQ(QApplication::focusWidget(), table);
+  EXPECT_EQ(window->app()->selectedResult(), -1);
+  // The first arrow selects the first row; later ones move the selection and stop at the ends.
+  struct Step {
+    Qt::Key key;
+    int row;
+  } steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.row);
+    QTest::keyClick(table, step.key);
+    EXPECT_EQ(window->app()->selectedResult(), step.row);
+    ASSERT_EQ(table->selectedItems().size(), 1);
+    EXPECT_EQ(table->row(table->selectedItems().first()), step.row);
+  }
+  EXPECT_EQ(find<QLabel>("status")->text(), "Ort ausgewählt. Umkreis festlegen und Ortsdaten laden.");
+  EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
+
+  // On the mode switch the arrows choose the neighbouring segment, which keeps the focus.
+  find<QPushButton>("placeModeSegment")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_TRUE(window->app()->routeMode());
+  EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("routeModeSegment"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_FALSE(window->app()->routeMode());
+  EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("placeModeSegment"));
+}
+
+TEST_F(WindowFixture, AFailedSearchSaysSoOverTheList) {
+  open(false);
+  ScopedEnv unreachable("FAKE_CURL_EXIT", "6");
+  searchFor("Hamburg", "");
+  QLabel* placeholder = find<QLabel>("placeholder");
+  EXPECT_TRUE(placeholder->isVisible());
+  EXPECT_EQ(placeholder->text(), "Suche konnte nicht ausgeführt werden");
+  EXPECT_EQ(statusColour(), QColor(otcolour::red).name());
+}
+
+TEST_F(WindowFixture, JapaneseCreditAndStatusLinesAreWhole) {
+  OTSetTranslator([](std::string_view key) { return otui::translate(std::string(key), "ja"); });
+  // In route mode the Japanese credit line wraps to a third line.
+  window = std::make_unique<OTWindow>(fakeEnvironment(), true);
+  window->show();
+  QApplication::processEvents();
+  QLabel* credit = find<QLabel>("credit");
+  // Japanese letters come from a fallback font whose lines are taller than the interface font's.
+  ASSERT_GT(OTLineSpacing(credit->font(), credit->text()), credit->fontMetrics().lineSpacing())
+      << "needs a CJK font with taller lines, such as Noto Sans CJK (fonts-noto-cjk)";
+  ASSERT_GT(credit->heightForWidth(credit->width()), 2 * OTLineSpacing(credit->font(), credit->text()));
+  EXPECT_GE(credit->height(), credit->heightForWidth(credit->width()));
+
+  // A long status keeps three whole lines, and no more.
+  std::string longText;
+  for (int i = 0; i < 8; ++i) longText += otui::translate("Wähle einen Treffer aus. Gleichnamige Orte stehen mit Region und Land in der Liste.", "ja");
+  window->app()->setStatus(longText, false);
+  QApplication::processEvents();
+  QLabel* status = find<QLabel>("status");
+  EXPECT_EQ(status->height(), 3 * OTLineSpacing(status->font(), status->text()));
+
+  // Rows with Japanese names grow so that both of their lines are whole.
+  QListWidget* table = find<QListWidget>("table");
+  searchFor("Tokyo", answerOf({pointFeature(139.69, 35.69, {{"name", "東京都庁第一本庁舎"}, {"city", "新宿区"}, {"country", "日本"}}),
+                               pointFeature(139.70, 35.69, {{"name", "Tokio"}, {"country", "Japan"}})}));
+  ASSERT_EQ(table->count(), 2);
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    QWidget* cell = table->itemWidget(table->item(row));
+    for (OTCutLabel* label : {rowLabels(table, row).first, rowLabels(table, row).second}) {
+      EXPECT_GE(label->height(), OTLineHeight(label->font(), label->fullText()));
+      QRect inCell(label->mapTo(cell, QPoint(0, 0)), label->size());
+      EXPECT_TRUE(cell->rect().contains(inCell)) << label->objectName().toStdString();
+    }
+  }
+  window.reset();
+  useGermanTexts();
+}
+
+TEST_F(WindowFixture, RightToLeftRowsAndMeasuresKeepTheirOwnOrder) {
+  OTSetTranslator([](std::string_view key) { return otui::translate(std::string(key), "ar"); });
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  window = std::make_unique<OTWindow>(fakeEnvironment(), true);
+  window->show();
+  // A Latin name that begins with a stem and is cut in half the window.
+  searchFor("Hamburg", answerOf({pointFeature(10.006, 53.553,
+                                              {{"name", "Hamburg Hauptbahnhof, Nordausgang am Steintorwall gegenüber dem "
+                                                        "Museum für Kunst und Gewerbe"}})}));
+  OTCutLabel* title = rowLabels(find<QListWidget>("table"), 0).first;
+  ASSERT_TRUE(withoutMark(title->text()).endsWith(ellipsis));
+  // The name reads from its own start on the left; the "…" ends it on the right. Measured over the
+  // outermost ink columns at either end: a stem of the H is tall, the dots are short.
+  QImage picture = title->grab().toImage();
+  auto [first, last] = inkColumns(title, 110);
+  ASSERT_GE(first, 0);
+  auto inkHeight = [&](int from, int to) {
+    int top = picture.height();
+    int bottom = -1;
+    for (int x = from; x <= to; ++x) {
+      for (int y = 0; y < picture.height(); ++y) {
+        if (qGray(picture.pixel(x, y)) > 110) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return bottom - top + 1;
+  };
+  const int capHeight = title->fontMetrics().capHeight();
+  EXPECT_GT(inkHeight(first, first + 1), capHeight * 3 / 4);
+  EXPECT_LT(inkHeight(last - 1, last), capHeight / 2);
+
+  // "800 m" keeps its digits before the unit in the right-to-left window.
+  window.reset();
+  window = std::make_unique<OTWindow>(fakeEnvironment(), false);
+  QComboBox* radius = find<QComboBox>("radius");
+  for (int item : {0, 1, 3}) {
+    QString text = radius->itemText(item);
+    SCOPED_TRACE(text.toStdString());
+    QTextLayout layout(text, radius->font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    // Cursor positions inside the measure, where no change of direction makes them ambiguous: after
+    // its first digit and before its last letter.
+    qsizetype digit = text.indexOf(QRegularExpression(QStringLiteral("\\d")));
+    qsizetype unit = text.lastIndexOf(QLatin1Char('m'));
+    ASSERT_GE(digit, 0);
+    ASSERT_GT(unit, digit + 1);
+    EXPECT_LT(line.cursorToX(digit + 1), line.cursorToX(unit));
+  }
+  window.reset();
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  useGermanTexts();
 }
 
 // Rows of a picture that hold pixels brighter than `grey`, as [first, last] bands of touching rows.
