@@ -63,9 +63,18 @@ void OrbiterraPlugin::reloadRegion() {
                 const char* prefix = source == 0   ? "Eigene Ortsdaten: "
                                      : source == 3 ? "Online-Straßenkarte: "
                                                    : "Mitgeliefert: ";
-                const char* suffix = road ? "\nStraßenkarte geladen · OpenFreeMap / OpenMapTiles / OpenStreetMap."
-                                          : "\nOffline bereit. Begrenzter Detailbereich.";
-                status = uiText(prefix) + name + uiText(suffix);
+                // A road map this system generated names itself; an imported one names its sources.
+                const std::string ownCredits =
+                    map->origin.records.empty() ? std::string()
+                                                : ot::creditsOf(map->origin.str(map->origin.records.front().economy));
+                std::string suffix;
+                if (!road)
+                    suffix = uiText("\nOffline bereit. Begrenzter Detailbereich.");
+                else if (!ownCredits.empty())
+                    suffix = uiText("\nStraßenkarte geladen · ") + ownCredits + ".";
+                else
+                    suffix = uiText("\nStraßenkarte geladen · OpenFreeMap / OpenMapTiles / OpenStreetMap.");
+                status = uiText(prefix) + name + suffix;
                 ot::logWrite("INFO ", "Ortsdaten geladen: %s", anchor.c_str());
                 published = std::move(map);
             }

@@ -14,7 +14,8 @@ using namespace instancetest;
 
 namespace {
 
-const char* const kRoadSuffix = "\nStraßenkarte geladen · OpenFreeMap / OpenMapTiles / OpenStreetMap.";
+// The example's road map was generated here, so its status names that, not the sources of an imported map.
+const char* const kRoadSuffix = "\nStraßenkarte geladen · Beispieldaten, erzeugt von Orbiterra.";
 const char* const kPrompt = "Ortsdaten auswählen:\norigin.otd aus einem Orbiterra-Paket.";
 
 TEST(InstanceDispatch, RegionSourceLoadsAndPublishesTheMap) {
