@@ -2,15 +2,20 @@
 
 #include "installer/file_ops.hpp"
 #include "installer/helpers.hpp"
+#include "installer/run_folder.hpp"
 
 namespace installer {
 
-Transaction::Transaction(fs::path backupRoot) : backupRoot_(std::move(backupRoot)) { makeDir(backupRoot_, true); }
+Transaction::Transaction(fs::path backupRoot, StagingNote noteStaging)
+    : backupRoot_(std::move(backupRoot)), noteStaging_(std::move(noteStaging)) {
+  makeDir(backupRoot_, true);
+}
 
 void Transaction::replace(const fs::path& source, const fs::path& destination, const std::string& label,
                           std::optional<mode_t> mode) {
   fm().createDirectories(destination.parent_path());
-  const fs::path staging = destination.parent_path() / (".zeltrano-install-" + newUuid());
+  const fs::path staging = destination.parent_path() / (std::string(kStagingPrefix) + newUuid());
+  if (noteStaging_) noteStaging_(staging);
   try {
     fm().copyItem(source, staging);
     if (mode) fm().setPermissions(staging, *mode);

@@ -297,4 +297,25 @@ TEST(HuevaneProgram, ReadOnlyAncestorOfTheLutFolderStopsBeforeInstalling) {
   EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
 
+// The script is installed away from its folder as well, where a link would point elsewhere.
+TEST(HuevaneScript, ScriptThatIsALinkIsNotInstalled) {
+  TempDir dir;
+  const fs::path runtime = makeRuntime(dir / "src");
+  fs::remove(runtime / "resolve/Huevane_DeepSeek.py");
+  fs::create_symlink("../runtime/huevane-engine", runtime / "resolve/Huevane_DeepSeek.py");
+  const auto product = makeResources(dir / "Resources", "huevane", {runtime});
+  const fs::path payload = installer::verifyPayload(product, dir / "Resources", dir / "temp");
+  const fs::path home = dir / "home";
+  fs::create_directories(home);
+  std::string failure = "(no failure)";
+  try {
+    installer::install(product, payload, dir / "temp", home, true, {});
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  EXPECT_EQ(failure, "Ungültige Dateiverknüpfung im Paket.");
+  EXPECT_EQ(itemsNamed(home, "Huevane_DeepSeek.py"), std::vector<std::string>{});
+  EXPECT_EQ(itemsNamed(home, "Runtime-1.2.0b1"), std::vector<std::string>{});
+}
+
 } // namespace
