@@ -111,6 +111,10 @@ void PosixFileOps::moveItem(const fs::path& from, const fs::path& to) {
     throwErrno("cannot move", from, to);
 }
 
+void PosixFileOps::exchangeItems(const fs::path& a, const fs::path& b) {
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) throwErrno("cannot exchange", a, b);
+}
+
 std::string PosixFileOps::readFile(const fs::path& path, std::size_t maxBytes) {
   Fd in(openRegularFile(path));
   std::string data;

@@ -115,6 +115,10 @@ void FaultyFileOps::moveItem(const fs::path& from, const fs::path& to) {
   step("moveItem", to);
   real_.moveItem(from, to);
 }
+void FaultyFileOps::exchangeItems(const fs::path& a, const fs::path& b) {
+  step("exchangeItems", b);
+  real_.exchangeItems(a, b);
+}
 std::string FaultyFileOps::readFile(const fs::path& path, std::size_t maxBytes) {
   step("readFile", path);
   return real_.readFile(path, maxBytes);

@@ -59,6 +59,7 @@ public:
   void copyItem(const fs::path& from, const fs::path& to) override;
   void removeItem(const fs::path& path) override;
   void moveItem(const fs::path& from, const fs::path& to) override;
+  void exchangeItems(const fs::path& a, const fs::path& b) override;
   std::string readFile(const fs::path& path, std::size_t maxBytes) override;
   void writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) override;
 

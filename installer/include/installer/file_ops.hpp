@@ -28,6 +28,8 @@ public:
   virtual void copyItem(const fs::path& from, const fs::path& to) = 0; // recursive, links as links; `to` must not exist
   virtual void removeItem(const fs::path& path) = 0;                   // recursive, never follows links
   virtual void moveItem(const fs::path& from, const fs::path& to) = 0; // `to` must not exist
+  // Swaps two existing items in one step, so that neither path is ever without an item.
+  virtual void exchangeItems(const fs::path& a, const fs::path& b) = 0;
   // The whole regular file (a link to one is followed) when it holds at most maxBytes. A FIFO, a
   // device, a folder or a link loop at the path is refused by its type before anything is read,
   // a larger file after maxBytes + 1 bytes; both throw InstallError (notRegularMessage,
@@ -47,6 +49,7 @@ public:
   void copyItem(const fs::path& from, const fs::path& to) override;
   void removeItem(const fs::path& path) override;
   void moveItem(const fs::path& from, const fs::path& to) override;
+  void exchangeItems(const fs::path& a, const fs::path& b) override;
   std::string readFile(const fs::path& path, std::size_t maxBytes) override;
   void writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) override;
 };
