@@ -1,6 +1,7 @@
 #include "ot/regular_file.hpp"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,14 @@ int openRegular(const std::string& path, int flags, mode_t mode, struct stat* in
     return -1;
 }
 
+bool isNotRegular(int failure) { return failure == 0 || failure == ELOOP; }
+
+std::string openFailureMessage(const std::string& path, int failure) {
+    if (failure == ENOENT || failure == ENOTDIR) return "Datei nicht gefunden: " + path;
+    if (isNotRegular(failure)) return "Keine regulaere Datei: " + path;
+    return "Datei nicht lesbar: " + path + " (" + std::strerror(failure) + ")";
+}
+
 ssize_t readUpTo(int fd, void* data, size_t count) {
     auto* bytes = static_cast<char*>(data);
     size_t got = 0;
@@ -46,9 +55,9 @@ ssize_t readUpTo(int fd, void* data, size_t count) {
 bool readFully(int fd, uint8_t* data, size_t count) { return readUpTo(fd, data, count) == static_cast<ssize_t>(count); }
 
 ReadOutcome readRegularFile(const std::string& path, uint64_t minBytes, uint64_t maxBytes, std::vector<uint8_t>* bytes,
-                            uint64_t* fileSize) {
+                            uint64_t* fileSize, int* failure) {
     struct stat st {};
-    const int fd = openRegular(path, O_RDONLY, 0, &st);
+    const int fd = openRegular(path, O_RDONLY, 0, &st, failure);
     if (fd < 0) return ReadOutcome::notRegular;
     const auto size = static_cast<uint64_t>(st.st_size);
     if (fileSize) *fileSize = size;

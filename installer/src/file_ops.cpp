@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
+#include "installer/error.hpp"
+#include "ot/regular_file.hpp"
 #include "unique_fd.hpp"
 
 namespace installer {
@@ -24,18 +27,6 @@ namespace {
 
 using Fd = UniqueFd;
 
-void writeAll(int fd, const char* data, size_t size, const fs::path& path) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throwErrno("cannot write file", path);
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
 void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
   Fd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (in.fd < 0) throwErrno("cannot copy", from, to);
@@ -49,7 +40,7 @@ void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
       throwErrno("cannot copy", from, to);
     }
     if (n == 0) break;
-    writeAll(out.fd, buffer.data(), static_cast<size_t>(n), to);
+    writeAll(out.fd, std::string_view(buffer.data(), static_cast<size_t>(n)), to);
   }
   if (::fchmod(out.fd, mode) != 0) throwErrno("cannot copy", from, to);
 }
@@ -120,21 +111,22 @@ void PosixFileOps::moveItem(const fs::path& from, const fs::path& to) {
     throwErrno("cannot move", from, to);
 }
 
-std::string PosixFileOps::readFile(const fs::path& path) {
-  Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.fd < 0) throwErrno("cannot read file", path);
+void PosixFileOps::exchangeItems(const fs::path& a, const fs::path& b) {
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) throwErrno("cannot exchange", a, b);
+}
+
+std::string PosixFileOps::readFile(const fs::path& path, std::size_t maxBytes) {
+  Fd in(openRegularFile(path));
   std::string data;
-  char buffer[1 << 16];
+  char piece[1 << 16];
   for (;;) {
-    ssize_t n = ::read(in.fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throwErrno("cannot read file", path);
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<size_t>(n));
+    const ssize_t n = ot::files::readUpTo(in.fd, piece, sizeof piece);
+    if (n < 0) throwErrno("cannot read file", path);
+    if (n == 0) return data;
+    // A byte past the limit tells a file that is too large from one that just fits.
+    if (static_cast<std::size_t>(n) > maxBytes - data.size()) throw fail(tooLargeMessage(path, maxBytes));
+    data.append(piece, static_cast<std::size_t>(n));
   }
-  return data;
 }
 
 void PosixFileOps::writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) {
@@ -143,7 +135,7 @@ void PosixFileOps::writeFileAtomically(const fs::path& path, std::string_view da
   if (fd < 0) throwErrno("cannot write file", path);
   Fd file(fd);
   try {
-    writeAll(file.fd, data.data(), data.size(), path);
+    writeAll(file.fd, data, path);
     if (::fchmod(file.fd, mode) != 0) throwErrno("cannot write file", path);
     if (::fsync(file.fd) != 0) throwErrno("cannot write file", path);
     if (::rename(pattern.c_str(), path.c_str()) != 0) throwErrno("cannot write file", path);
@@ -151,6 +143,31 @@ void PosixFileOps::writeFileAtomically(const fs::path& path, std::string_view da
     ::unlink(pattern.c_str());
     throw;
   }
+}
+
+void writeAll(int fd, std::string_view data, const fs::path& path) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno("cannot write file", path);
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::string notRegularMessage(const fs::path& path) { return "Keine reguläre Datei: " + path.string(); }
+
+std::string tooLargeMessage(const fs::path& path, std::size_t maxBytes) {
+  return "Datei zu groß (höchstens " + std::to_string(maxBytes) + " Bytes): " + path.string();
+}
+
+int openRegularFile(const fs::path& path) {
+  int failure = 0;
+  const int fd = ot::files::openRegular(path.string(), O_RDONLY | O_NOCTTY, 0, nullptr, &failure);
+  if (fd >= 0) return fd;
+  if (ot::files::isNotRegular(failure)) throw fail(notRegularMessage(path));
+  throwErrno("cannot read file", path, failure);
 }
 
 namespace {

@@ -62,8 +62,7 @@ std::string jsonData(const nlohmann::json& value) {
 }
 
 std::string sha256(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fs::filesystem_error("cannot read file", path, std::error_code(errno, std::generic_category()));
+  const int fd = openRegularFile(path);
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   struct Closer {
     int fd;

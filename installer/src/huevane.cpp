@@ -4,6 +4,7 @@
 #include "installer/helpers.hpp"
 #include "installer/install.hpp"
 #include "installer/transaction.hpp"
+#include "installer/verify.hpp"
 
 namespace installer {
 namespace {
@@ -23,7 +24,9 @@ json readSettings(const fs::path& path) {
   if (!installer::exists(path)) return json::object();
   json settings;
   try {
-    settings = json::parse(fm().readFile(path));
+    settings = json::parse(fm().readFile(path, kSmallFileBytes));
+  } catch (const InstallError&) {
+    throw; // no regular file, or too large: said as such
   } catch (...) {
     throw fail(unreadable);
   }
@@ -35,6 +38,11 @@ json readSettings(const fs::path& path) {
 
 void installHuevane(Transaction& transaction, json& summary, const fs::path& payload, const fs::path& temp,
                     const fs::path& home) {
+  // The script is also installed on its own, away from its folder: a link there would point elsewhere.
+  const fs::path scriptSource = payload / "Runtime" / "resolve" / "Huevane_DeepSeek.py";
+  const auto scriptAttributes = fm().attributes(scriptSource);
+  if (scriptAttributes && S_ISLNK(scriptAttributes->st_mode)) throw fail(kBadLinkMessage);
+
   const fs::path runtime = applicationSupport(home) / "Huevane" / "Runtime-1.2.0b1";
   const fs::path settingsFile = home / ".huevane_deepseek.json";
   json settings = readSettings(settingsFile);
@@ -66,7 +74,7 @@ void installHuevane(Transaction& transaction, json& summary, const fs::path& pay
   fm().createDirectories(lutFolder);
 
   transaction.replace(payload / "Runtime", runtime, "Runtime-1.2.0b1");
-  transaction.replace(payload / "Runtime" / "resolve" / "Huevane_DeepSeek.py", script, "Huevane_DeepSeek.py");
+  transaction.replace(scriptSource, script, "Huevane_DeepSeek.py");
   transaction.replace(staged, settingsFile, "huevane-config.json", 0600);
 
   summary["runtime"] = runtime.string();

@@ -55,7 +55,11 @@ struct PluginInstall {
                    "Installation zuerst sichern und ihre Verwendung klären.");
     }
     try {
-      if (auto value = agentFileValue(fm().readFile(agentFile))) addEntries(list, *value);
+      if (auto value = agentFileValue(fm().readFile(agentFile, kSmallFileBytes))) addEntries(list, *value);
+    } catch (const InstallError&) {
+      // A FIFO, a device or an oversized file there is no agent of ours; replacing it would
+      // discard whatever it is, so the installation stops before anything is replaced.
+      throw;
     } catch (...) {
       // No former agent, or one that cannot be read: nothing to carry over.
     }
@@ -110,8 +114,9 @@ fs::path agentFilePath(const fs::path& home) {
 
 nlohmann::json install(const Product& product, const fs::path& payload, const fs::path& temp, const fs::path& home,
                        bool testing, const InstallSettings& settings) {
+  checkProductName(product);
   const fs::path backupFolder = applicationSupport(home) / product.name / "Installer-Backups" / timestamp();
-  Transaction transaction(backupFolder);
+  Transaction transaction(backupFolder, settings.noteStaging);
 
   nlohmann::json summary = {{"product", product.name},
                             {"version", product.version},

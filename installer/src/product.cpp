@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "installer/error.hpp"
 #include "installer/helpers.hpp"
 
 namespace installer {
@@ -49,6 +50,14 @@ PayloadManifest decodeManifest(std::string_view bytes) {
   for (const auto& [path, target] : objectAt(object, "symlinks").items())
     manifest.symlinks.emplace(path, target.get<std::string>());
   return manifest;
+}
+
+void checkProductName(const Product& product) {
+  const std::string& name = product.name;
+  if (name.empty() || name == "." || name == ".." || name.size() > 255 ||
+      name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+    throw fail("Der Produktname im Installationspaket ist kein einfacher Ordnername. Es wurden keine Dateien "
+               "installiert.");
 }
 
 std::string encodeProduct(const Product& product) {

@@ -13,6 +13,7 @@
 #include "installer/error.hpp"
 #include "installer/file_ops.hpp"
 #include "installer/helpers.hpp"
+#include "installer/run_folder.hpp"
 #include "installer/verify.hpp"
 
 namespace installer {
@@ -23,21 +24,12 @@ std::string lowered(std::string text) {
   return text;
 }
 
-// Removes the run's temporary folder on every way out; a failure of the removal is ignored.
-struct TempFolder {
-  fs::path path;
-  ~TempFolder() {
-    try {
-      if (installer::exists(path)) fm().removeItem(path);
-    } catch (...) {
-    }
-  }
-};
-
 enum class Mode { interactive, verify, testing };
 
 int runRoad(const std::vector<std::string>& args, RunContext& context) {
-  const Product product = decodeProduct(fm().readFile(context.resource / "product.json"));
+  const Product product = decodeProduct(fm().readFile(context.resource / "product.json", kSmallFileBytes));
+  // Before any mode: a name that is no plain folder name would put the backups elsewhere.
+  checkProductName(product);
 
   Mode mode;
   if (args.empty()) mode = Mode::interactive;
@@ -73,8 +65,11 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
     if (!context.prompter->alert(title, body, true)) return 0;
   }
 
-  TempFolder temp{context.tempFolder / ("zeltrano-installer-" + newUuid())};
-  const fs::path payload = verifyPayload(product, context.resource, temp.path);
+  // What runs killed earlier left behind goes first; folders of installers still running stay.
+  removeLeftovers(context.tempFolder);
+  // Removed on every way out, with everything in it.
+  RunFolder temp(context.tempFolder / (std::string(kRunFolderPrefix) + newUuid()));
+  const fs::path payload = verifyPayload(product, context.resource, temp.path());
 
   if (mode == Mode::verify) {
     const nlohmann::json report = {{"verified", true},
@@ -88,7 +83,8 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
   std::vector<std::string> notes;
   InstallSettings settings = context.install;
   settings.notes = &notes;
-  const nlohmann::json summary = install(product, payload, temp.path, home, mode == Mode::testing, settings);
+  settings.noteStaging = [&temp](const fs::path& staging) { temp.noteStaging(staging); };
+  const nlohmann::json summary = install(product, payload, temp.path(), home, mode == Mode::testing, settings);
   for (const auto& note : notes) *context.err << note << "\n";
 
   if (mode == Mode::testing) {
@@ -199,7 +195,7 @@ bool hostIsRunning(const fs::path& procRoot) {
     const std::string pid = it->path().filename().string();
     if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
     try {
-      std::string comm = PosixFileOps().readFile(it->path() / "comm");
+      std::string comm = PosixFileOps().readFile(it->path() / "comm", 4096);
       while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\r')) comm.pop_back();
       if (lowered(comm) == "resolve") return true;
     } catch (...) {

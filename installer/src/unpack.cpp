@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "installer/error.hpp"
+#include "installer/verify.hpp"
 #include "unique_fd.hpp"
 
 namespace installer {
 namespace {
-
-const char* const kBadPath = "Ungültiger Paketpfad.";
 
 InstallError unpackFailure(const std::string& detail) {
   return fail("Das Installationspaket konnte nicht entpackt werden: " + detail);
@@ -119,10 +118,10 @@ Fd openParent(int root, const std::vector<std::string>& parts) {
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     int next = ::openat(current.fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0 && errno == ENOENT) {
-      if (::mkdirat(current.fd, parts[i].c_str(), 0755) != 0) throw fail(kBadPath);
+      if (::mkdirat(current.fd, parts[i].c_str(), 0755) != 0) throw fail(kBadPathMessage);
       next = ::openat(current.fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
-    if (next < 0) throw fail(kBadPath);
+    if (next < 0) throw fail(kBadPathMessage);
     current = Fd(next);
   }
   return current;
@@ -132,28 +131,32 @@ struct ZipFileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-std::string readEntry(zip_t* archive, zip_uint64_t index, size_t limit, int intoFd) {
+// The entry's bytes into the descriptor, or kept and returned without one. More than `limit`
+// bytes fail with `overLimit`, before the byte past the limit is written.
+std::string readEntry(zip_t* archive, zip_uint64_t index, std::uint64_t limit, int intoFd, const std::string& overLimit) {
   std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(archive, index, 0));
   if (!entry) throw unpackFailure(zip_strerror(archive));
   std::string kept;
+  std::uint64_t total = 0;
   char buffer[1 << 16];
   for (;;) {
     zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
     if (n < 0) throw unpackFailure(zip_file_strerror(entry.get()));
     if (n == 0) break;
-    if (intoFd >= 0) {
-      const char* p = buffer;
-      size_t left = static_cast<size_t>(n);
-      while (left > 0) {
-        ssize_t w = ::write(intoFd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) throw unpackFailure(std::strerror(errno));
-        p += w;
-        left -= static_cast<size_t>(w);
-      }
-    } else {
+    total += static_cast<std::uint64_t>(n);
+    if (total > limit) throw fail(overLimit);
+    if (intoFd < 0) {
       kept.append(buffer, static_cast<size_t>(n));
-      if (kept.size() > limit) throw fail(kBadPath);
+      continue;
+    }
+    const char* p = buffer;
+    size_t left = static_cast<size_t>(n);
+    while (left > 0) {
+      ssize_t w = ::write(intoFd, p, left);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) throw unpackFailure(std::strerror(errno));
+      p += w;
+      left -= static_cast<size_t>(w);
     }
   }
   return kept;
@@ -161,15 +164,16 @@ std::string readEntry(zip_t* archive, zip_uint64_t index, size_t limit, int into
 
 } // namespace
 
-void unpackArchive(const std::filesystem::path& zipPath, const std::filesystem::path& into) {
+void unpackArchive(const std::filesystem::path& zipPath, const std::filesystem::path& into,
+                   const PayloadManifest& manifest, const std::string& payloadRoot) {
   // Names are judged before libzip opens the archive: it would refuse duplicates with an error of its own.
   const std::vector<std::string> raw = rawCentralNames(zipPath);
   std::set<std::string> rawSeen;
   for (const auto& name : raw) {
-    if (name.find('\0') != std::string::npos) throw fail(kBadPath);
+    if (name.find('\0') != std::string::npos) throw fail(kBadPathMessage);
     std::string joined;
     for (const auto& part : components(name)) joined += (joined.empty() ? "" : "/") + part;
-    if (joined.empty() || !rawSeen.insert(joined).second) throw fail(kBadPath);
+    if (joined.empty() || !rawSeen.insert(joined).second) throw fail(kBadPathMessage);
   }
 
   int error = 0;
@@ -195,10 +199,10 @@ void unpackArchive(const std::filesystem::path& zipPath, const std::filesystem::
     if (!rawName) throw unpackFailure(zip_strerror(archive.get()));
     const std::string name = rawName;
     const std::vector<std::string> parts = components(name);
-    if (parts.empty()) throw fail(kBadPath);
+    if (parts.empty()) throw fail(kBadPathMessage);
     std::string joined;
     for (const auto& part : parts) joined += (joined.empty() ? "" : "/") + part;
-    if (!seen.insert(joined).second) throw fail(kBadPath);
+    if (!seen.insert(joined).second) throw fail(kBadPathMessage);
 
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
@@ -210,32 +214,53 @@ void unpackArchive(const std::filesystem::path& zipPath, const std::filesystem::
     mode_t permissions = mode & 0777;
     if (permissions == 0) permissions = type == S_IFDIR ? 0755 : 0644;
 
+    // Only what lies below the payload root is ever looked at or installed, and there items with
+    // a skipped name are passed over: neither is written. Every other file and link must be
+    // listed, a file with the manifest's size, before a byte of it is written.
+    if (parts.front() != payloadRoot || (parts.size() == 1 && type != S_IFDIR)) continue;
+    std::string relative;
+    for (size_t k = 1; k < parts.size(); ++k) relative += (relative.empty() ? "" : "/") + parts[k];
+    if (type != S_IFDIR && isSkippedName(parts.back())) continue;
+    std::uint64_t limit = 0;
+    if (type == S_IFREG) {
+      const auto listed = manifest.files.find(relative);
+      zip_stat_t st;
+      zip_stat_init(&st);
+      if (listed == manifest.files.end() || zip_stat_index(archive.get(), i, 0, &st) != 0 ||
+          !(st.valid & ZIP_STAT_SIZE) || st.size != listed->second.size)
+        throw fail(std::string(kCheckFailedMessage) + relative);
+      limit = listed->second.size;
+    } else if (type == S_IFLNK) {
+      if (!manifest.symlinks.count(relative)) throw fail(kBadLinkMessage);
+      limit = 4096;
+    }
+
     Fd parent = openParent(root.fd, parts);
     const char* last = parts.back().c_str();
     if (type == S_IFDIR) {
       if (::mkdirat(parent.fd, last, 0700) != 0) {
         struct stat st {};
         if (errno != EEXIST || ::fstatat(parent.fd, last, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
-          throw fail(kBadPath);
+          throw fail(kBadPathMessage);
       }
       folderModes.emplace_back(joined, permissions | 0700);
     } else if (type == S_IFREG) {
       Fd out(::openat(parent.fd, last, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
       if (out.fd < 0) {
-        if (errno == EEXIST || errno == ELOOP) throw fail(kBadPath);
+        if (errno == EEXIST || errno == ELOOP) throw fail(kBadPathMessage);
         throw unpackFailure(std::strerror(errno));
       }
-      readEntry(archive.get(), i, 0, out.fd);
+      readEntry(archive.get(), i, limit, out.fd, std::string(kCheckFailedMessage) + relative);
       if (::fchmod(out.fd, permissions) != 0) throw unpackFailure(std::strerror(errno));
     } else if (type == S_IFLNK) {
-      const std::string target = readEntry(archive.get(), i, 4096, -1);
-      if (target.empty() || target.find('\0') != std::string::npos) throw fail(kBadPath);
+      const std::string target = readEntry(archive.get(), i, limit, -1, kBadPathMessage);
+      if (target.empty() || target.find('\0') != std::string::npos) throw fail(kBadPathMessage);
       if (::symlinkat(target.c_str(), parent.fd, last) != 0) {
-        if (errno == EEXIST) throw fail(kBadPath);
+        if (errno == EEXIST) throw fail(kBadPathMessage);
         throw unpackFailure(std::strerror(errno));
       }
     } else {
-      throw fail(kBadPath);
+      throw fail(kBadPathMessage);
     }
   }
   // Folder modes last, once every entry is in place, so that no mode stops the filling.

@@ -12,10 +12,6 @@
 namespace installer {
 namespace {
 
-const char* const kBadPath = "Ungültiger Paketpfad.";
-const char* const kBadLink = "Ungültige Dateiverknüpfung im Paket.";
-const char* const kCheckFailed = "Die Paketprüfung ist fehlgeschlagen: ";
-
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 std::string readLink(const fs::path& path) {
@@ -54,15 +50,17 @@ bool isSkippedName(const std::string& name) { return name == ".DS_Store" || name
 fs::path verifyPayload(const Product& product, const fs::path& resource, const fs::path& temp) {
   if (sha256(resource / "payload.zip") != product.payloadSHA256)
     throw fail("Das Installationspaket ist beschädigt. Bitte erneut vollständig entpacken.");
-  // A fresh folder of our own: an item already at this name is never reused.
-  fm().createDirectory(temp, 0700);
-  unpackArchive(resource / "payload.zip", temp);
-  const PayloadManifest manifest = decodeManifest(fm().readFile(resource / "payload-manifest.json"));
-
+  // A fresh folder of our own: the run made it just before, or it is made here; an item already
+  // at this name is never reused.
+  if (!fm().attributes(temp)) fm().createDirectory(temp, 0700);
+  // The manifest comes first, so that nothing it does not list is ever written.
+  const PayloadManifest manifest = decodeManifest(fm().readFile(resource / "payload-manifest.json", kManifestBytes));
   // The payload root is one folder of the archive itself, never a link or a path elsewhere.
   const std::string& rootName = product.payloadRoot;
   if (rootName.empty() || rootName == "." || rootName == ".." || rootName.find('/') != std::string::npos)
-    throw fail(kBadPath);
+    throw fail(kBadPathMessage);
+  unpackArchive(resource / "payload.zip", temp, manifest, rootName);
+
   const fs::path root = temp / rootName;
   const auto rootAttributes = fm().attributes(root);
   if (!rootAttributes || !S_ISDIR(rootAttributes->st_mode)) throw fail("Paketinhalt fehlt.");
@@ -78,25 +76,31 @@ fs::path verifyPayload(const Product& product, const fs::path& resource, const f
     const std::string name = item.filename().string();
     const std::string parent = canonicalPath(item.parent_path());
     const std::string full = parent + "/" + name;
-    if (!startsWith(full, rootPrefix)) throw fail(kBadPath);
+    if (!startsWith(full, rootPrefix)) throw fail(kBadPathMessage);
     const std::string relative = full.substr(rootPrefix.size());
     if (isSkippedName(name)) continue;
-    if (!safeRelative(relative)) throw fail(kBadPath);
+    if (!safeRelative(relative)) throw fail(kBadPathMessage);
     const auto st = fm().attributes(item);
     if (!st) throw fs::filesystem_error("cannot read attributes", item, std::error_code(errno, std::generic_category()));
 
     if (S_ISLNK(st->st_mode)) {
       const auto listed = manifest.symlinks.find(relative);
-      if (listed == manifest.symlinks.end()) throw fail(kBadLink);
+      if (listed == manifest.symlinks.end()) throw fail(kBadLinkMessage);
       const std::string target = readLink(item);
-      if (target != listed->second) throw fail(kBadLink);
-      if (!startsWith(linkDestination(item, parent, target), rootPrefix)) throw fail(kBadLink);
+      if (target != listed->second) throw fail(kBadLinkMessage);
+      // Judged as installed: each item directly below the root is copied elsewhere on its own, so
+      // a link must stay inside the item it lies in. A link directly in the root would be an item
+      // of its own, and an absolute target never follows the item.
+      const size_t slash = relative.find('/');
+      if (slash == std::string::npos || target.empty() || target.front() == '/') throw fail(kBadLinkMessage);
+      const std::string ownRoot = rootPrefix + relative.substr(0, slash) + "/";
+      if (!startsWith(linkDestination(item, parent, target), ownRoot)) throw fail(kBadLinkMessage);
       linksMet.insert(relative);
     } else if (S_ISREG(st->st_mode)) {
       const auto listed = manifest.files.find(relative);
-      if (listed == manifest.files.end()) throw fail(kCheckFailed + relative);
-      if (static_cast<std::uint64_t>(st->st_size) != listed->second.size) throw fail(kCheckFailed + relative);
-      if (sha256(item) != listed->second.sha256) throw fail(kCheckFailed + relative);
+      if (listed == manifest.files.end()) throw fail(std::string(kCheckFailedMessage) + relative);
+      if (static_cast<std::uint64_t>(st->st_size) != listed->second.size) throw fail(std::string(kCheckFailedMessage) + relative);
+      if (sha256(item) != listed->second.sha256) throw fail(std::string(kCheckFailedMessage) + relative);
       filesMet.insert(relative);
     }
   }

@@ -9,6 +9,7 @@
 #include "instance/frame.hpp"
 #include "instance/param_readers.hpp"
 #include "ot/log.hpp"
+#include "ot/name_list.hpp"
 #include "resources/resource_path.hpp"
 
 namespace {
@@ -45,6 +46,16 @@ void readDate(const std::string& text, ot::MapStyle& style) {
     } else {
         ot::logWrite("WARN ", "render: Datum '%s' unlesbar, erwartet JJJJ-MM-TT", text.c_str());
     }
+}
+
+// A list parameter as the engine uses it: repeats merged and cut at ot::kMaxListNames names. The
+// log says what was left out, so that a list that looks complete in the node is not a mystery.
+std::string boundedList(const char* id, const std::string& text, ot::Repeats repeats) {
+    const ot::NameList list = ot::boundedNameList(text, repeats);
+    if (list.repeats == 0 && list.leftOut == 0) return text;
+    ot::logWrite("WARN ", "render: %s: %zu Wiederholung(en) zusammengefasst, %zu Name(n) nach den ersten %zu ausgelassen",
+                 id, list.repeats, list.leftOut, ot::kMaxListNames);
+    return ot::joinedNames(list.names);
 }
 
 double unitOpacity(const ot::MapStyle& style) { return std::clamp(style.opacity, 0.0, 1.0); }
@@ -206,7 +217,7 @@ ot::RouteStyle OrbiterraPlugin::makeRouteStyle(const Frame& frame) const {
     const double t = frame.t;
     ot::RouteStyle r;
     r.routeShow = true;
-    r.routeStations = pstr(routeStationsParam, t);
+    r.routeStations = boundedList("routeStations", pstr(routeStationsParam, t), ot::Repeats::mergedWhenAdjacent);
     r.routeProgress = easedProgress(t, false);
     r.routeEasing = 0;  // the progress is already eased
     r.routeArc = pget(routeArcParam, t, 0.18);
@@ -252,7 +263,7 @@ ot::PlaceStyle OrbiterraPlugin::makeWorldPlaceStyle(const Frame& frame) const {
     const double t = frame.t;
     ot::PlaceStyle p;
     p.placesShow = true;
-    p.placesOnly = pstr(placesOnlyParam, t);
+    p.placesOnly = boundedList("placesOnly", pstr(placesOnlyParam, t), ot::Repeats::merged);
     p.placesMinPop = pget(placesMinPopParam, t, 1000000.0);
     p.placesDotSize = pget(placesDotSizeParam, t, 3.5);
     p.placesTextSize = pget(placesTextSizeParam, t, 1.0);
@@ -325,7 +336,7 @@ ot::InfoBoxStyle OrbiterraPlugin::makeInfoBoxStyle(const Frame& frame) const {
     ot::InfoBoxStyle i;
     i.infoShow = true;
     i.infoCountry = pstr(infoCountryParam, t);
-    i.infoFields = pstr(infoFieldsParam, t);
+    i.infoFields = boundedList("infoFields", pstr(infoFieldsParam, t), ot::Repeats::merged);
     if (i.infoFields.empty()) i.infoFields = "pop,gdp,continent,region";
     i.infoTextColour = fetchRgba(infoTextColourParam, t);
     i.infoAccentColour = fetchRgba(infoAccentColourParam, t);

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr double kDefaultFrameRate = 25.0;
+constexpr double kMinFrameRate = 1e-3;
 constexpr double kWorldScaleCap = 400.0;
 constexpr double kRegionalScaleCap = 16384.0;
 constexpr double kCountryMargin = 0.25;
@@ -66,8 +67,11 @@ bool OrbiterraPlugin::startFrame(Frame& frame, const OFX::RenderArguments& args)
     } catch (...) {
         rate = kDefaultFrameRate;
     }
-    frame.frameRate = std::isfinite(rate) && rate > 0.0 ? rate : kDefaultFrameRate;
+    // A rate too small to be one (a denormal would make every time infinite seconds) counts as
+    // no rate; seconds stay finite for any time the host passes.
+    frame.frameRate = std::isfinite(rate) && rate >= kMinFrameRate ? rate : kDefaultFrameRate;
     frame.seconds = frame.t / frame.frameRate;
+    if (!std::isfinite(frame.seconds)) frame.seconds = 0.0;
     return true;
 }
 
@@ -245,7 +249,9 @@ void OrbiterraPlugin::followRoute(Frame& frame) const {
 void OrbiterraPlugin::spinGlobe(Frame& frame) const {
     const double spin = pget(globeSpinParam, frame.t, 0.0);
     if (spin == 0.0 || frame.view.projection != ot::kProjectionGlobe) return;
-    double lon = std::fmod(frame.view.lon + spin * frame.seconds + 180.0, 360.0);
+    // At times far out the turn overflows; its remainder is meaningless there, the view stays put.
+    const double turn = spin * frame.seconds;
+    double lon = std::fmod(frame.view.lon + (std::isfinite(turn) ? std::fmod(turn, 360.0) : 0.0) + 180.0, 360.0);
     if (lon < 0.0) lon += 360.0;
     frame.view.lon = lon - 180.0;
 }

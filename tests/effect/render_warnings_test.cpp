@@ -1,5 +1,6 @@
 // The warnings a frame logs and still draws: a marked name that matches nothing, route stations
-// that resolve to nothing, a detail level whose data is not installed.
+// that resolve to nothing, a detail level whose data is not installed, list parameters with
+// repeats or beyond their limit.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -39,6 +40,13 @@ public:
     fs::path root;
 };
 
+// "Ort1, Ort2, ...": names that match no place.
+std::string manyNames(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += (i > 1 ? ", Ort" : "Ort") + std::to_string(i);
+    return text;
+}
+
 struct Case {
     const char* what;
     std::string bundle;
@@ -55,6 +63,15 @@ TEST(RenderWarnings, OneLinePerFrameAndTheFrameStillDrawn) {
          "render: Land 'Qqqxz' nicht gefunden, nichts hervorgehoben", 110},
         {"unknown stations", realBundle(), {{"routeShow", 1}, {"routeMode", 0}, {"detailLevel", 2}},
          {{"routeStations", "Hamburg, Qqqxz, Rom, Zzzq"}}, "render: Reiseroute — 2 Stationsname(n) nicht gefunden", 50},
+        {"repeated place names", realBundle(), {{"detailLevel", 1}, {"placesShow", 1}},
+         {{"placesOnly", "Berlin, Hamburg, Berlin"}},
+         "render: placesOnly: 1 Wiederholung(en) zusammengefasst, 0 Name(n) nach den ersten 256 ausgelassen", 110},
+        {"a place list past the limit", realBundle(), {{"detailLevel", 1}, {"placesShow", 1}},
+         {{"placesOnly", manyNames(300)}},
+         "render: placesOnly: 0 Wiederholung(en) zusammengefasst, 44 Name(n) nach den ersten 256 ausgelassen", 110},
+        {"repeated information rows", realBundle(), {{"detailLevel", 1}, {"infoShow", 1}},
+         {{"infoFields", "pop,gdp,pop,pop"}},
+         "render: infoFields: 2 Wiederholung(en) zusammengefasst, 0 Name(n) nach den ersten 256 ausgelassen", 110},
         {"10 m not installed", coarse.bundle(), {{"detailLevel", 3}}, {},
          "render: Stufe 10m nicht verfuegbar, weiche auf 110m aus", 110},
     };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "ot/dataset.hpp"
@@ -250,17 +251,29 @@ TEST(DatasetLoad, TextsLongerThan1024BytesAreRefused) {
     }
 }
 
-TEST(DatasetLoad, AnythingButARegularFileIsNotFound) {
+TEST(DatasetLoad, AnythingButARegularFileIsSaidToBeWhatItIs) {
     ot::test::TempFolder tmp;
     // Opening a FIFO that no one writes to would wait for good.
     const std::string fifo = tmp.file("fifo.otd");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& file : {tmp.file("missing.otd"), tmp.path(), fifo, std::string("/dev/zero")}) {
+    const std::string zero = tmp.file("zero.otd");
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string loop = tmp.file("loop.otd");
+    std::filesystem::create_symlink("loop.otd", loop);
+    const std::pair<std::string, std::string> cases[] = {
+        {tmp.file("missing.otd"), "Datei nicht gefunden: "},
+        {tmp.path(), "Keine regulaere Datei: "},
+        {fifo, "Keine regulaere Datei: "},
+        {"/dev/zero", "Keine regulaere Datei: "},
+        {zero, "Keine regulaere Datei: "},
+        {loop, "Keine regulaere Datei: "},
+    };
+    for (const auto& [file, message] : cases) {
         SCOPED_TRACE(file);
         Dataset set;
         std::string err;
         EXPECT_FALSE(set.load(file, &err));
-        EXPECT_EQ(err, "Datei nicht gefunden: " + file);
+        EXPECT_EQ(err, message + file);
         EXPECT_EQ(set.path, "");
         EXPECT_EQ(set.quantization, 1);
     }

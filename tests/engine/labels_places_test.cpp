@@ -7,6 +7,7 @@
 #include "ot/context.hpp"
 #include "ot/label_style.hpp"
 #include "ot/labels.hpp"
+#include "ot/name_list.hpp"
 #include "ot/projector.hpp"
 #include "world_fixture.hpp"
 
@@ -57,8 +58,9 @@ TEST(Places, ChosenByListOrByPopulation) {
       {"", 5e6, 0, 0},
       {" Berlin ,, \tAtlantis\r\n", 1e9, 1, 1},
       {"Uelzen", 1e9, 1, 0},
-      // A place named twice is listed twice; its second dot lands on the first and is dropped.
+      // A name given twice is looked up once, and so is counted missing once.
       {"Berlin,Berlin", 0, 1, 0},
+      {"Atlantis, Atlantis,Atlantis", 0, 0, 1},
       {",,", 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -70,6 +72,21 @@ TEST(Places, ChosenByListOrByPopulation) {
     EXPECT_EQ(d.count, c.drawn);
     EXPECT_EQ(d.missing, c.missing);
   }
+}
+
+TEST(Places, NamesPastTheListLimitAreLeftOut) {
+  const Dataset places = loadItems({place("Berlin", 3.6e6, 0, 0)});
+  std::string unknown;
+  for (size_t i = 0; i < kMaxListNames; ++i) unknown += "Ort" + std::to_string(i) + ",";
+  PlaceStyle style = dotsOnly();
+  style.placesOnly = unknown + "Berlin";
+  Drawn d = drawPlaceSet(places, style);
+  EXPECT_EQ(d.count, 0);
+  EXPECT_EQ(d.missing, static_cast<int>(kMaxListNames));
+  style.placesOnly = "Berlin," + unknown;
+  d = drawPlaceSet(places, style);
+  EXPECT_EQ(d.count, 1);
+  EXPECT_EQ(d.missing, static_cast<int>(kMaxListNames) - 1);
 }
 
 TEST(Places, LargerPlaceWinsAndSmallerOneIsDroppedWholly) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/info_box_text.hpp"
+#include "ot/name_list.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/font.hpp"
@@ -95,7 +96,7 @@ TEST(InfoBoxRows, OneRowPerKnownKeyInListOrder) {
     item.economy = "5. Emerging region: G20";
     const Dataset set = test::loadItems({item});
     const std::vector<InfoRow> rows =
-        infoRows(set, set.records[0], "pop, POP,gdp,continent,region,subregion,income,economy,iso,xyz,iso", true);
+        infoRows(set, set.records[0], "pop, POP,gdp,continent,region,subregion,income,economy,iso,xyz,iso,pop", true);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Bevölkerung", "8,6 Mio"},
         {"BIP", "3,9 Bio $"},
@@ -104,7 +105,6 @@ TEST(InfoBoxRows, OneRowPerKnownKeyInListOrder) {
         {"Teilregion", "Narnia"},
         {"Einkommen", "Gehobenes mittleres Einkommen"},
         {"Wirtschaft", "Schwellenland (G20)"},
-        {"Kürzel", "CHL"},
         {"Kürzel", "CHL"},
     };
     ASSERT_EQ(rows.size(), expected.size());
@@ -119,6 +119,14 @@ TEST(InfoBoxRows, OneRowPerKnownKeyInListOrder) {
 // 2160 × 1080, flat: 6 pixels per degree, (0, 0) at (1080, 540).
 double sx(double lon) { return 1080 + 6 * lon; }
 double sy(double lat) { return 540 - 6 * lat; }
+
+TEST(InfoBoxRows, KeysPastTheListLimitAreLeftOut) {
+    const Dataset set = test::loadItems({test::country("Chile", "", "CHL", "South America", "Americas", "", {test::box(0, 0, 1, 1)})});
+    std::string fields;
+    for (size_t i = 0; i < kMaxListNames; ++i) fields += "k" + std::to_string(i) + ",";
+    EXPECT_EQ(infoRows(set, set.records[0], fields + "iso", true).size(), 0u);
+    EXPECT_EQ(infoRows(set, set.records[0], "iso," + fields + "iso", true).size(), 1u);
+}
 
 TEST(CountryAtScreenPoint, HolesAndEnclavesDecidePerCountry) {
     OtdItem surround = test::country("Umland", "", "UML", "", "", "", {test::box(0, 0, 20, 20), test::box(5, 5, 10, 10)});

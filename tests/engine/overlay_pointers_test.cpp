@@ -9,6 +9,7 @@
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
+#include "ot/name_list.hpp"
 #include "ot/overlays.hpp"
 #include "ot/projector.hpp"
 #include "world_fixture.hpp"
@@ -34,6 +35,36 @@ TEST(SplitList, TrimsAndDropsEmptyPieces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(splitList(c.text), c.names);
+    }
+}
+
+TEST(BoundedNameList, MergesRepeatsAndCutsLongLists) {
+    struct Case {
+        std::string text;
+        Repeats repeats;
+        std::vector<std::string> names;
+        size_t merged, leftOut;
+    };
+    std::string many;
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < kMaxListNames + 3; ++i) {
+        many += "n" + std::to_string(i) + ", n" + std::to_string(i) + ",";
+        if (i < kMaxListNames) kept.push_back("n" + std::to_string(i));
+    }
+    const Case cases[] = {
+        {"", Repeats::merged, {}, 0, 0},
+        {" a , b,a,,a ", Repeats::merged, {"a", "b"}, 2, 0},
+        {" a , a,b,a,a ", Repeats::mergedWhenAdjacent, {"a", "b", "a"}, 2, 0},
+        {many, Repeats::merged, kept, kMaxListNames + 3, 3},
+        {many, Repeats::mergedWhenAdjacent, kept, kMaxListNames + 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const NameList list = boundedNameList(c.text, c.repeats);
+        EXPECT_EQ(list.names, c.names);
+        EXPECT_EQ(list.repeats, c.merged);
+        EXPECT_EQ(list.leftOut, c.leftOut);
+        EXPECT_EQ(boundedNameList(joinedNames(list.names), c.repeats).names, list.names);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
+#include "ot/name_list.hpp"
 #include "ot/overlays.hpp"
 #include "ot/projector.hpp"
 #include "world_fixture.hpp"
@@ -101,6 +102,9 @@ TEST_F(RouteDrawing, CountsStationsAndMissingNames) {
         {"", true, 0, 0, false},
         {"Atlantis, Nirgendwo", true, 0, 2, false},
         {"Alpha, Gamma", false, 0, 0, false},
+        // A station right after itself is one station; a return later is a station of its own.
+        {"Alpha, Alpha, Gamma,Gamma", true, 2, 0, true},
+        {"Alpha, Gamma, Alpha", true, 3, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stations);
@@ -112,6 +116,17 @@ TEST_F(RouteDrawing, CountsStationsAndMissingNames) {
         EXPECT_EQ(stats.missingStations, c.missing);
         EXPECT_EQ(test::coveredPixels(image) > 0, c.drawsAnything);
     }
+}
+
+TEST_F(RouteDrawing, StationsPastTheListLimitAreLeftOut) {
+    std::string unknown;
+    for (size_t i = 0; i < kMaxListNames; ++i) unknown += "Ort" + std::to_string(i) + ",";
+    style.routeStations = unknown + "Alpha, Gamma";
+    RouteStats stats{-1, -1};
+    const Image image = draw(&stats);
+    EXPECT_EQ(stats.points, 0);
+    EXPECT_EQ(stats.missingStations, static_cast<int>(kMaxListNames));
+    EXPECT_EQ(test::coveredPixels(image), 0);
 }
 
 TEST_F(RouteDrawing, GivenStationPointsCountAndGetStops) {

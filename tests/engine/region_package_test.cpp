@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -287,6 +289,27 @@ TEST(RegionPackageLoad, FileShorterThanItsReportedSizeIsIncomplete) {
   std::string err;
   EXPECT_FALSE(map.load(folder.path(), &err));
   EXPECT_EQ(err, "Regiondatei unvollstaendig: " + folder.file("roads.otd"));
+}
+
+TEST(RegionPackageLoad, SpecialFileIsSaidToBeNoRegularFile) {
+  const std::function<void(const std::string&)> makers[] = {
+      [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+      [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+      [](const std::string& p) { std::filesystem::create_symlink("roads.otd", p); },
+      [](const std::string& p) { std::filesystem::create_directory(p); },
+  };
+  for (const auto& make : makers) {
+    TempFolder folder;
+    ot::test::soundPackage().writeTo(folder);
+    const std::string roads = folder.file("roads.otd");
+    std::filesystem::remove(roads);
+    make(roads);
+    SCOPED_TRACE(static_cast<int>(std::filesystem::symlink_status(roads).type()));
+    RegionalMap map;
+    std::string err;
+    EXPECT_FALSE(map.load(folder.path(), &err));
+    EXPECT_EQ(err, "Keine regulaere Datei: " + roads);
+  }
 }
 
 TEST(RegionPackageLoad, MissingRequiredFileReportsTheFileSystem) {

@@ -174,15 +174,17 @@ TEST_F(HuevaneInstall, FaultAtTheThirdReplacementRollsBackScriptAndRuntime) {
       fs::remove_all(home);
       fs::create_directories(home);
     }
+    // The third replacement's last step: a move, or a swap where an item was there before.
     int third = 0, moves = 0;
     for (size_t i = 0; i < probe.log.size() && !third; ++i)
-      if (probe.log[i] == "moveItem" && ++moves == 3) third = static_cast<int>(i) + 1;
+      if ((probe.log[i] == "moveItem" || probe.log[i] == "exchangeItems") && ++moves == 3)
+        third = static_cast<int>(i) + 1;
     ASSERT_GT(third, 0);
     FaultyFileOps failing;
     failing.failAt = {third};
     {
       UseFileOps use(&failing);
-      EXPECT_NE(failureOf().find("injected fault in moveItem"), std::string::npos);
+      EXPECT_NE(failureOf().find("injected fault in " + probe.log[static_cast<size_t>(third) - 1]), std::string::npos);
     }
     EXPECT_TRUE(fs::is_directory(defaultLut()));
     if (earlier) {
@@ -225,8 +227,12 @@ TEST_F(HuevaneInstall, SingleFaultSweepRestoresEverything) {
       error = failureOf();
     }
     if (ops.faulted.empty()) break;
+    if (error == "(no failure)") {
+      // Only removing a former item once the new one has taken its place may fail without ending the run.
+      EXPECT_EQ(ops.faulted[0], "removeItem");
+      continue;
+    }
     ++failures;
-    EXPECT_NE(error, "(no failure)");
     EXPECT_EQ(state(), before);
     EXPECT_TRUE(itemsNamed(home, ".zeltrano-install-").empty());
   }
@@ -295,6 +301,27 @@ TEST(HuevaneProgram, ReadOnlyAncestorOfTheLutFolderStopsBeforeInstalling) {
   EXPECT_TRUE(fs::is_empty(fs::directory_iterator(backups)->path()));
   EXPECT_FALSE(fs::exists(home / "Library/Application Support/Huevane/Runtime-1.2.0b1"));
   EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+// The script is installed away from its folder as well, where a link would point elsewhere.
+TEST(HuevaneScript, ScriptThatIsALinkIsNotInstalled) {
+  TempDir dir;
+  const fs::path runtime = makeRuntime(dir / "src");
+  fs::remove(runtime / "resolve/Huevane_DeepSeek.py");
+  fs::create_symlink("../runtime/huevane-engine", runtime / "resolve/Huevane_DeepSeek.py");
+  const auto product = makeResources(dir / "Resources", "huevane", {runtime});
+  const fs::path payload = installer::verifyPayload(product, dir / "Resources", dir / "temp");
+  const fs::path home = dir / "home";
+  fs::create_directories(home);
+  std::string failure = "(no failure)";
+  try {
+    installer::install(product, payload, dir / "temp", home, true, {});
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  EXPECT_EQ(failure, "Ungültige Dateiverknüpfung im Paket.");
+  EXPECT_EQ(itemsNamed(home, "Huevane_DeepSeek.py"), std::vector<std::string>{});
+  EXPECT_EQ(itemsNamed(home, "Runtime-1.2.0b1"), std::vector<std::string>{});
 }
 
 } // namespace

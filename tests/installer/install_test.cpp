@@ -266,8 +266,9 @@ TEST_F(PluginInstall, SingleFaultSweepRestoresEverything) {
     }
     if (ops.faulted.empty()) break; // the run had fewer calls than n
     if (error == "(no failure)") {
-      // Only reading the former agent may fail without ending the run.
-      EXPECT_EQ(ops.faulted[0], "readFile");
+      // Only reading the former agent, and removing a former item once the new one has taken its
+      // place, may fail without ending the run.
+      EXPECT_TRUE(ops.faulted[0] == "readFile" || ops.faulted[0] == "removeItem") << ops.faulted[0];
       continue;
     }
     ++failures;
@@ -286,10 +287,11 @@ TEST_F(PluginInstall, DoubleFaultNamesTheBackupFolder) {
     UseFileOps use(&probe);
     run(true);
   }
-  // The move of the agent, the second "moveItem" of a run, fails; so does copying its backup back.
+  // The swap of the agent, the second of a run over a former installation, fails; so does copying
+  // its backup back.
   int move = 0, seen = 0;
   for (size_t i = 0; i < probe.log.size(); ++i)
-    if (probe.log[i] == "moveItem" && ++seen == 2) move = static_cast<int>(i) + 1;
+    if (probe.log[i] == "exchangeItems" && ++seen == 2) move = static_cast<int>(i) + 1;
   ASSERT_GT(move, 0);
   FaultyFileOps single;
   single.failAt = {move};

@@ -34,14 +34,7 @@ protected:
   }
 
   installer::CommandResult run(const std::vector<std::string>& args, const std::string& workingFolder = "") {
-    installer::PosixCommandRunner runner;
-    std::string script = workingFolder.empty() ? "" : "cd \"$0\" && ";
-    // A new session has no controlling terminal, as under CI.
-    script += "exec setsid -w \"$1\" \"${@:2}\"";
-    std::vector<std::string> argv{"-c", script, workingFolder.empty() ? "." : workingFolder,
-                                  (dir / "pkg/installer").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runner.run("/bin/bash", argv);
+    return runProgram(dir / "pkg/installer", args, workingFolder);
   }
 
   bool tmpIsEmpty() { return fs::is_empty(dir / "tmp"); }

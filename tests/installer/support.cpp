@@ -24,8 +24,12 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   // Read-only folders made by a test must not stop the clean-up.
-  for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_directory() && !it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+    // Asked without following links: a link that leads back to itself is no folder.
+    std::error_code itemError;
+    if (it->symlink_status(itemError).type() == fs::file_type::directory)
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, itemError);
+  }
   fs::remove_all(path_, ec);
 }
 
@@ -55,13 +59,14 @@ std::map<std::string, std::string> snapshot(const fs::path& root, bool digests) 
   std::map<std::string, std::string> items;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string relative = fs::relative(it->path(), root).string();
+    const std::string relative = it->path().lexically_relative(root).string();
     struct stat st {};
     ::lstat(it->path().c_str(), &st);
     std::ostringstream entry;
     entry << std::oct << (st.st_mode & 07777) << " ";
     if (S_ISLNK(st.st_mode)) entry << "link -> " << fs::read_symlink(it->path()).string();
     else if (S_ISDIR(st.st_mode)) entry << "folder";
+    else if (!S_ISREG(st.st_mode)) entry << "special " << (st.st_mode & S_IFMT); // never opened: a FIFO would block
     else entry << "file " << (digests ? installer::sha256(it->path()) : readFile(it->path()));
     items[relative] = entry.str();
   }
@@ -72,7 +77,7 @@ std::vector<std::string> itemsNamed(const fs::path& root, const std::string& pre
   std::vector<std::string> found;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(fs::relative(it->path(), root).string());
+    if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(it->path().lexically_relative(root).string());
   return found;
 }
 
@@ -110,9 +115,13 @@ void FaultyFileOps::moveItem(const fs::path& from, const fs::path& to) {
   step("moveItem", to);
   real_.moveItem(from, to);
 }
-std::string FaultyFileOps::readFile(const fs::path& path) {
+void FaultyFileOps::exchangeItems(const fs::path& a, const fs::path& b) {
+  step("exchangeItems", b);
+  real_.exchangeItems(a, b);
+}
+std::string FaultyFileOps::readFile(const fs::path& path, std::size_t maxBytes) {
   step("readFile", path);
-  return real_.readFile(path);
+  return real_.readFile(path, maxBytes);
 }
 void FaultyFileOps::writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) {
   step("writeFileAtomically", path);
@@ -184,6 +193,16 @@ fs::path makeTestHome(const fs::path& folder) {
   fs::create_directories(folder);
   writeFile(folder / ".ZELTRANO-INSTALLER-TEST-HOME", "");
   return folder;
+}
+
+installer::CommandResult runProgram(const fs::path& program, const std::vector<std::string>& args,
+                                    const std::string& workingFolder) {
+  installer::PosixCommandRunner runner;
+  std::string script = workingFolder.empty() ? "" : "cd \"$0\" && ";
+  script += "exec timeout -s KILL 60 setsid -w \"$1\" \"${@:2}\"";
+  std::vector<std::string> argv{"-c", script, workingFolder.empty() ? "." : workingFolder, program.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runner.run("/bin/bash", argv);
 }
 
 } // namespace testing_support

@@ -59,7 +59,8 @@ public:
   void copyItem(const fs::path& from, const fs::path& to) override;
   void removeItem(const fs::path& path) override;
   void moveItem(const fs::path& from, const fs::path& to) override;
-  std::string readFile(const fs::path& path) override;
+  void exchangeItems(const fs::path& a, const fs::path& b) override;
+  std::string readFile(const fs::path& path, std::size_t maxBytes) override;
   void writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) override;
 
 private:
@@ -122,5 +123,11 @@ fs::path verifiedPayload(const fs::path& resources, const installer::Product& pr
 
 // A marked test home.
 fs::path makeTestHome(const fs::path& folder);
+
+// Runs the program with the arguments in a new session (no controlling terminal, as under CI),
+// from the working folder when one is given. A run that still goes after a minute is killed, so
+// that a hang fails the test instead of holding it.
+installer::CommandResult runProgram(const fs::path& program, const std::vector<std::string>& args,
+                                    const std::string& workingFolder = "");
 
 } // namespace testing_support

@@ -73,7 +73,7 @@ TEST(Transaction, UncopyableSourceChangesNothing) {
   EXPECT_TRUE(fs::is_directory(dir / "fresh/sub"));
 }
 
-TEST(Transaction, SecondReplacementFailingAtTheMoveRollsBackBoth) {
+TEST(Transaction, SecondReplacementFailingAtTheSwapKeepsItsFormerItemAndRollsBackBoth) {
   TempDir dir;
   writeFile(dir / "one", "old1");
   writeFile(dir / "two", "old2");
@@ -85,12 +85,13 @@ TEST(Transaction, SecondReplacementFailingAtTheMoveRollsBackBoth) {
   Transaction t(dir / "backup");
   t.replace(dir / "n1", dir / "one", "one");
   const size_t callsSoFar = static_cast<size_t>(ops.calls);
-  // createDirectories, copyItem (staging), copyItem (backup), removeItem, moveItem
-  ops.failAt = {ops.calls + 5};
+  // createDirectories, copyItem (staging), copyItem (backup), exchangeItems
+  ops.failAt = {ops.calls + 4};
   EXPECT_THROW(t.replace(dir / "n2", dir / "two", "two"), fs::filesystem_error);
-  ASSERT_EQ(ops.faulted, std::vector<std::string>{"moveItem"});
+  ASSERT_EQ(ops.faulted, std::vector<std::string>{"exchangeItems"});
   EXPECT_GT(static_cast<size_t>(ops.calls), callsSoFar);
-  EXPECT_FALSE(installer::exists(dir / "two"));
+  // The former item is swapped out in one step, so it is never missing from its place.
+  EXPECT_EQ(readFile(dir / "two"), "old2");
   EXPECT_TRUE(t.rollback().empty());
   auto after = snapshot(dir.path());
   for (auto it = after.begin(); it != after.end();) it = it->first.rfind("backup", 0) == 0 ? after.erase(it) : ++it;

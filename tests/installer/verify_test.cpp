@@ -69,6 +69,8 @@ void editManifest(const fs::path& resources, const std::function<void(json&)>& e
   writeFile(resources / "payload-manifest.json", manifest.dump());
 }
 
+// SHA-256 of no bytes.
+const std::string kEmptyDigest = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 const std::string kFont = "Orbiterra.ofx.bundle/Contents/Resources/fonts/Inter.ttf";
 const std::string kLink = "Orbiterra.ofx.bundle/Contents/Resources/module-link";
 
@@ -183,9 +185,82 @@ TEST(PayloadVerification, LinkToTheRootItselfFails) {
             "Ungültige Dateiverknüpfung im Paket.");
 }
 
+// Each entry is held against the manifest before it is written: an entry that is not listed, or
+// is listed with another size, fails without being written, and what lies outside the payload
+// root is not written at all.
+TEST(PayloadVerification, EntriesAreCheckedAgainstTheManifestBeforeTheyAreWritten) {
+  const std::string big(8 << 20, '\0');
+  const std::string small = "listed";
+  const auto listedAs = [&](std::uint64_t size) {
+    return json{{"files", {{"f", {{"sha256", kEmptyDigest}, {"size", size}}}}},
+                {"symlinks", json::object()}};
+  };
+  struct Case {
+    const char* name;
+    std::vector<ZipEntry> entries;
+    json manifest;
+    std::string message; // empty: verification passes
+  };
+  const std::vector<Case> cases = {
+      {"entry not listed", {{"Payload/big", big, S_IFREG | 0644}}, json{{"files", json::object()}, {"symlinks", json::object()}},
+       "Die Paketprüfung ist fehlgeschlagen: big"},
+      {"entry listed with another size", {{"Payload/f", big, S_IFREG | 0644}}, listedAs(small.size()),
+       "Die Paketprüfung ist fehlgeschlagen: f"},
+      {"link not listed", {{"Payload/d/l", "x", S_IFLNK | 0777}}, json{{"files", json::object()}, {"symlinks", json::object()}},
+       "Ungültige Dateiverknüpfung im Paket."},
+      {"entry outside the payload root", {{"Payload/f", "", S_IFREG | 0644}, {"Other/big", big, S_IFREG | 0644}},
+       listedAs(0), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<ZipEntry> entries{{"Payload/", "", S_IFDIR | 0755}};
+    entries.insert(entries.end(), c.entries.begin(), c.entries.end());
+    const auto product = writeResources(dir / "Resources", [&](const fs::path& zip) { buildZip(zip, entries); }, c.manifest);
+    const std::string failure = failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); });
+    EXPECT_EQ(failure, c.message.empty() ? "(no failure)" : c.message);
+    // Nothing of the refused entry, and nothing outside the root, reached the disk.
+    for (const char* name : {"Payload/big", "Payload/d/l", "Other"}) EXPECT_FALSE(installer::exists(dir / "t" / name)) << name;
+    if (installer::exists(dir / "t/Payload/f")) {
+      EXPECT_LE(fs::file_size(dir / "t/Payload/f"), small.size());
+    }
+  }
+}
+
+// A link is judged as it will be installed: inside the item it belongs to, which is copied away
+// from the payload root on its own.
+TEST(PayloadVerification, LinksMustStayInsideTheirOwnItem) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& source, const fs::path& temp)> prepare;
+  };
+  const std::vector<Case> cases = {
+      {"into a sibling item", [](const fs::path& s, const fs::path&) {
+         fs::create_symlink("../../secret", s / "Orbiterra.ofx.bundle/Contents/home");
+       }},
+      {"directly in the payload root",
+       [](const fs::path& s, const fs::path&) { fs::create_symlink("Orbiterra.ofx.bundle", s / "alias"); }},
+      {"absolute, into the unpacked bundle", [](const fs::path& s, const fs::path& t) {
+         fs::create_symlink(t / "Payload/Orbiterra.ofx.bundle/Contents", s / "Orbiterra.ofx.bundle/Contents/abs");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path bundle = makeBundle(dir / "src");
+    writeFile(dir / "src/secret", "outside the bundle");
+    c.prepare(dir / "src", dir / "t");
+    std::vector<fs::path> items{bundle, dir / "src/secret"};
+    if (installer::exists(dir / "src/alias")) items.push_back(dir / "src/alias");
+    const auto product = makeResources(dir / "Resources", "orbiterra", items);
+    EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }),
+              "Ungültige Dateiverknüpfung im Paket.");
+  }
+}
+
 TEST(PayloadVerification, SkippedNamesAreNotInstalled) {
   TempDir dir;
-  const json manifest = {{"files", {{"B/f", {{"sha256", installer::sha256(fs::path("/dev/null"))}, {"size", 0}}}}},
+  const json manifest = {{"files", {{"B/f", {{"sha256", kEmptyDigest}, {"size", 0}}}}},
                          {"symlinks", json::object()}};
   const auto product = writeResources(
       dir / "Resources",
@@ -205,13 +280,27 @@ TEST(PayloadVerification, SkippedNamesAreNotInstalled) {
 
 TEST(PayloadVerification, UnpackingDropsSetuidAndSetgid) {
   TempDir dir;
-  const json manifest = {{"files", {{"tool", {{"sha256", installer::sha256(fs::path("/dev/null"))}, {"size", 0}}}}},
+  const json manifest = {{"files", {{"tool", {{"sha256", kEmptyDigest}, {"size", 0}}}}},
                          {"symlinks", json::object()}};
   const auto product = writeResources(
       dir / "Resources",
       [](const fs::path& zip) { buildZip(zip, {{"Payload/tool", "", S_IFREG | 06755}}); }, manifest);
   const fs::path root = installer::verifyPayload(product, dir / "Resources", dir / "t");
   EXPECT_EQ(modeOf(root / "tool"), 0755u);
+}
+
+// A manifest that lists every file and link below "Payload/" as the entries give them, so that
+// only the path checks can refuse them.
+json listing(const std::vector<ZipEntry>& entries) {
+  json manifest = {{"files", json::object()}, {"symlinks", json::object()}};
+  for (const auto& e : entries) {
+    if (e.name.rfind("Payload/", 0) != 0 || S_ISDIR(e.mode)) continue;
+    std::string relative = e.name.substr(8);
+    while (relative.rfind("./", 0) == 0) relative.erase(0, 2);
+    if (S_ISLNK(e.mode)) manifest["symlinks"][relative] = e.content;
+    else manifest["files"][relative] = {{"sha256", "00"}, {"size", e.content.size()}};
+  }
+  return manifest;
 }
 
 // Replaces every occurrence of a marker byte sequence in a file, so a name can carry a NUL.
@@ -271,7 +360,7 @@ TEST(PayloadVerification, ZipSlipEntriesAreRefusedAndTheSentinelStaysUntouched) 
           buildZip(zip, entries);
           if (c.patch) c.patch(zip);
         },
-        json{{"files", json::object()}, {"symlinks", json::object()}});
+        listing(entries));
     EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }),
               "Ungültiger Paketpfad.");
     EXPECT_EQ(snapshot(sentinel), before);

@@ -28,6 +28,24 @@ TEST_F(ColourFillTest, KeyframesInterpolateLinearlyAndHoldOutside) {
   EXPECT_EQ(instance->paramProperties("topRows").getInt(kOfxParamPropIsAnimating), 0);
 }
 
+TEST_F(ColourFillTest, KeysAtTheEndsOfTheNumberRangeInterpolate) {
+  auto instance = create();
+  ASSERT_EQ(instance->setKey("opacity", -1e308, {0.0}, false), kOfxStatOK);
+  ASSERT_EQ(instance->setKey("opacity", 1e308, {1.0}, false), kOfxStatOK);
+  ASSERT_EQ(instance->setKey("colour", 0.0, {-1e308, 0.0, 0.0, 1.0}, false), kOfxStatOK);
+  ASSERT_EQ(instance->setKey("colour", 2.0, {1e308, 0.0, 0.0, 1.0}, false), kOfxStatOK);
+  struct Case {
+    double time;
+    double opacity;
+  };
+  for (const Case& c : {Case{-1e308, 0.0}, Case{-5e307, 0.25}, Case{0.0, 0.5}, Case{5e307, 0.75}, Case{1e308, 1.0}}) {
+    SCOPED_TRACE(c.time);
+    EXPECT_DOUBLE_EQ(instance->value("opacity", c.time).at(0), c.opacity);
+  }
+  EXPECT_DOUBLE_EQ(instance->value("colour", 1.0).at(0), 0.0);
+  EXPECT_DOUBLE_EQ(instance->value("colour", 1.5).at(0), 5e307);
+}
+
 TEST_F(ColourFillTest, IntegersRoundAndChoicesHoldBetweenKeys) {
   auto instance = create();
   ASSERT_EQ(instance->setKey("topRows", 0.0, {0}, false), kOfxStatOK);

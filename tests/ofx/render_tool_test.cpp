@@ -225,6 +225,23 @@ TEST(OrbiterraRender, NumbersMustBeFinite) {
   }
 }
 
+TEST(OrbiterraRender, FrameRatesNoFilmHasAreRefused) {
+  for (const char* fps : {"5e-324", "1e-300", "0.001", "-24", "1e9", "1e308"}) {
+    SCOPED_TRACE(fps);
+    render::Arguments args;
+    std::string error;
+    EXPECT_FALSE(render::parseArguments({"B", "--fps", fps, "--out", "x.png"}, &args, &error));
+    EXPECT_EQ(error, std::string("Ungueltige Bildrate: ") + fps + " (0.01 bis 1000 Bilder je Sekunde)");
+  }
+  for (const char* fps : {"0.01", "23.976", "1000"}) {
+    SCOPED_TRACE(fps);
+    render::Arguments args;
+    std::string error;
+    EXPECT_TRUE(render::parseArguments({"B", "--fps", fps, "--out", "x.png"}, &args, &error)) << error;
+  }
+  EXPECT_EQ(runTool(quoted(COLOURFILL_BUNDLE) + " --fps 5e-324 --out /tmp/orbiterra-render-never/x-%04d.png").status, 2);
+}
+
 TEST(OrbiterraRender, AFrameThatCannotBeWrittenGivesStatusOneAndTheReason) {
   const struct {
     const char* out;

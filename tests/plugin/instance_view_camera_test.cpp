@@ -278,6 +278,26 @@ TEST(InstanceCamera, GlobeSpinTurnsOnlyTheGlobe) {
     }
 }
 
+TEST(InstanceCamera, GlobeSpinKeepsTheViewFiniteForAnyRateAndTime) {
+    struct Case {
+        double rate;
+        double time;
+    };
+    for (const Case c : {Case{5e-324, 60}, Case{1e-300, 1}, Case{24, 1e308}, Case{24, -1e308}, Case{1e300, 1e308}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.time));
+        ofxhost::InstanceOptions options;
+        options.frameRate = c.rate;
+        const Outcome o = run(probeBundle(), options, [&](ofxhost::Instance& instance, std::string&) {
+            instance.setValue("projection", {2}, false);
+            instance.setValue("globeSpin", {180}, false);
+            renderFrame(instance, c.time, kW, kH);
+        });
+        const double lon = number(o.frames.at(0), "view.lon");
+        EXPECT_TRUE(lon >= -180 && lon <= 180) << lon;
+        EXPECT_TRUE(std::isfinite(number(o.frames.at(0), "seconds")));
+    }
+}
+
 TEST(InstanceCamera, EasedProgressIsCurvedAndClamped) {
     struct Case {
         double raw;

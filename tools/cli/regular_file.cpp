@@ -22,9 +22,7 @@ std::string reason(int code) { return std::string(" (") + std::strerror(code) + 
 
 // `code` is the system's error, 0 for a path that exists but is no regular file.
 bool failOnType(const std::string& path, int code, std::string* error) {
-    if (code == ENOENT || code == ENOTDIR) return fail(error, "Datei nicht gefunden: " + path);
-    if (code != 0) return fail(error, "Datei nicht lesbar: " + path + reason(code));
-    return fail(error, "Keine regulaere Datei: " + path);
+    return fail(error, files::openFailureMessage(path, code));
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ bool parseInt(const std::string& text, int* value) {
 
 using ot::tool::parseNumber;
 
+// Frame rates a film can have; beyond them frame times turn infinite or lose their meaning.
+constexpr double kMinFps = 0.01;
+constexpr double kMaxFps = 1000.0;
+
 bool fail(std::string* error, const std::string& message) {
   if (error) *error = message;
   return false;
@@ -71,8 +75,8 @@ bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::s
         return fail(error, "Ungueltiger Bildbereich: " + value);
       }
     } else if (arg == "--fps") {
-      if (!next(&value) || !parseNumber(value, &a.fps) || !(a.fps > 0.0))
-        return fail(error, "Ungueltige Bildrate: " + value);
+      if (!next(&value) || !parseNumber(value, &a.fps) || !(a.fps >= kMinFps && a.fps <= kMaxFps))
+        return fail(error, "Ungueltige Bildrate: " + value + " (0.01 bis 1000 Bilder je Sekunde)");
     } else if (arg == "--depth") {
       if (!next(&value)) return fail(error, "--depth braucht 8, 16 oder float");
       if (value == "8") {

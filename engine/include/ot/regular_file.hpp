@@ -20,6 +20,15 @@ namespace ot::files {
 int openRegular(const std::string& path, int flags, mode_t mode = 0, struct stat* info = nullptr,
                 int* failure = nullptr);
 
+// Whether a failure code of openRegular means that something is at the path but it is no
+// regular file: a FIFO, a device, a folder, or a link that leads back to itself.
+bool isNotRegular(int failure);
+
+// What a failure of openRegular says to the user: "Datei nicht gefunden: PATH" when nothing is
+// there, "Keine regulaere Datei: PATH" for what isNotRegular names, else "Datei nicht lesbar:
+// PATH (the system's reason)".
+std::string openFailureMessage(const std::string& path, int failure);
+
 // Reads up to `count` bytes from the descriptor's position, fewer only at the end of the file.
 // The number read, or -1 with errno set when a read fails.
 ssize_t readUpTo(int fd, void* data, size_t count);
@@ -35,8 +44,9 @@ enum class ReadOutcome {
 };
 
 // The whole regular file at `path` into *bytes, when its size lies within [minBytes, maxBytes].
-// *size (when given) receives the size of a regular file, also one of the wrong size.
+// *size (when given) receives the size of a regular file, also one of the wrong size; *failure
+// (when given) openRegular's failure code for ReadOutcome::notRegular.
 ReadOutcome readRegularFile(const std::string& path, uint64_t minBytes, uint64_t maxBytes, std::vector<uint8_t>* bytes,
-                            uint64_t* size = nullptr);
+                            uint64_t* size = nullptr, int* failure = nullptr);
 
 }  // namespace ot::files

@@ -128,9 +128,10 @@ bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& file
 
 bool Dataset::load(const std::string& filePath, std::string* err) {
     struct stat st {};
-    const int fd = files::openRegular(filePath, O_RDONLY, 0, &st);
-    // Anything but a regular file counts as not found: a folder would report a bogus size.
-    if (fd < 0) return failLoad(this, err, "Datei nicht gefunden: " + filePath);
+    int failure = 0;
+    const int fd = files::openRegular(filePath, O_RDONLY, 0, &st, &failure);
+    // Only a regular file is read: a folder would report a bogus size, a FIFO never ends.
+    if (fd < 0) return failLoad(this, err, files::openFailureMessage(filePath, failure));
     const auto size = static_cast<uint64_t>(st.st_size);
     // Only the header is read until it has vouched for the file's size, so a large file that is
     // no valid data set costs nothing.

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "draw/number_text.hpp"
-#include "draw/split_list.hpp"
+#include "ot/name_list.hpp"
 
 namespace ot {
 
@@ -124,7 +124,8 @@ std::string infoNumber(double value, bool compact) {
 std::vector<InfoRow> infoRows(const Dataset& set, const CountryRecord& record, const std::string& fields,
                               bool compact) {
     std::vector<InfoRow> rows;
-    for (const std::string& key : splitList(fields)) {
+    // A key given again would only repeat its row.
+    for (const std::string& key : boundedNameList(fields, Repeats::merged).names) {
         for (const FieldRow& field : kFields) {
             if (key != field.key) continue;
             std::string value;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "draw/label_common.hpp"
@@ -17,6 +17,7 @@
 #include "ot/label_placement.hpp"
 #include "ot/label_style.hpp"
 #include "ot/labels.hpp"
+#include "ot/name_list.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
 #include "ot/view.hpp"
@@ -25,15 +26,8 @@ namespace ot {
 
 namespace {
 
-std::string_view trimmed(std::string_view part) {
-  constexpr std::string_view kSpace = " \t\r\n";
-  const size_t first = part.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return part.substr(first, part.find_last_not_of(kSpace) - first + 1);
-}
-
-// The places the style asks for: the named ones (a name without a match counts as missing), or
-// every place of at least the least population.
+// The places the style asks for: the named ones (a name without a match counts as missing; a
+// long list is cut, see name_list.hpp), or every place of at least the least population.
 std::vector<uint32_t> chosenPlaces(const Dataset& places, const PlaceStyle& style, int* missing) {
   std::vector<uint32_t> chosen;
   if (style.placesOnly.empty()) {
@@ -41,20 +35,14 @@ std::vector<uint32_t> chosenPlaces(const Dataset& places, const PlaceStyle& styl
       if (places.records[i].population >= style.placesMinPop) chosen.push_back(static_cast<uint32_t>(i));
     return chosen;
   }
-  const std::string_view list = style.placesOnly;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(',', start);
-    if (end == std::string_view::npos) end = list.size();
-    const std::string_view name = trimmed(list.substr(start, end - start));
-    if (!name.empty()) {
-      const int index = places.findPlace(std::string(name), false);
-      if (index < 0)
-        ++*missing;
-      else
-        chosen.push_back(static_cast<uint32_t>(index));
-    }
-    start = end + 1;
+  // A place is chosen once, also when two names (or a name given twice) find it.
+  std::unordered_set<uint32_t> taken;
+  for (const std::string& name : boundedNameList(style.placesOnly, Repeats::merged).names) {
+    const int index = places.findPlace(name, false);
+    if (index < 0)
+      ++*missing;
+    else if (taken.insert(static_cast<uint32_t>(index)).second)
+      chosen.push_back(static_cast<uint32_t>(index));
   }
   return chosen;
 }

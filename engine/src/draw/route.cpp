@@ -6,7 +6,7 @@
 
 #include "draw/byte_colour.hpp"
 #include "draw/route_pattern.hpp"
-#include "draw/split_list.hpp"
+#include "ot/name_list.hpp"
 #include "ot/context.hpp"
 #include "ot/easing.hpp"
 #include "ot/image.hpp"
@@ -108,7 +108,8 @@ bool collectStations(const Dataset& land, const RouteStyle& style, const Dataset
         *stations = *style.stationPoints;
         return true;
     }
-    const std::vector<std::string> names = splitList(style.routeStations);
+    // A station right after the same station would be a leg of no length.
+    const std::vector<std::string> names = boundedNameList(style.routeStations, Repeats::mergedWhenAdjacent).names;
     if (names.size() < 2) return false;
     for (const std::string& name : names) {
         const ResolvedName found = resolveName(land, places, name, regionalPlaces, style.roadMode);

@@ -72,11 +72,17 @@ bool checkPackageBytes(const std::vector<uint8_t>& bytes, const std::string& pat
 bool loadPackageFile(const std::filesystem::path& path, Dataset* out, std::string* err) {
     const std::string name = path.string();
     std::vector<uint8_t> bytes;
-    switch (files::readRegularFile(name, kMinFileBytes, kMaxFileBytes, &bytes)) {
+    int failure = 0;
+    switch (files::readRegularFile(name, kMinFileBytes, kMaxFileBytes, &bytes, nullptr, &failure)) {
         case files::ReadOutcome::ok: break;
         case files::ReadOutcome::notRegular:
-            // A missing or special file raises the file system's own description for the caller to
-            // report; only a file replaced by a regular one meanwhile gets past this.
+            // A FIFO, device, folder or link loop is said to be what it is.
+            if (files::isNotRegular(failure)) {
+                if (err) *err = files::openFailureMessage(name, failure);
+                return false;
+            }
+            // A missing or unreadable file raises the file system's own description for the caller
+            // to report; only a file replaced by a regular one meanwhile gets past this.
             (void)std::filesystem::file_size(path);
             return fail(err, "Regiondatei unvollstaendig", name);
         case files::ReadOutcome::wrongSize: return fail(err, "Regiondatei zu klein oder groesser als 32 MiB", name);

@@ -3,6 +3,7 @@
 // replace it (for example with one that fails its Nth call).
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,7 +28,13 @@ public:
   virtual void copyItem(const fs::path& from, const fs::path& to) = 0; // recursive, links as links; `to` must not exist
   virtual void removeItem(const fs::path& path) = 0;                   // recursive, never follows links
   virtual void moveItem(const fs::path& from, const fs::path& to) = 0; // `to` must not exist
-  virtual std::string readFile(const fs::path& path) = 0;
+  // Swaps two existing items in one step, so that neither path is ever without an item.
+  virtual void exchangeItems(const fs::path& a, const fs::path& b) = 0;
+  // The whole regular file (a link to one is followed) when it holds at most maxBytes. A FIFO, a
+  // device, a folder or a link loop at the path is refused by its type before anything is read,
+  // a larger file after maxBytes + 1 bytes; both throw InstallError (notRegularMessage,
+  // tooLargeMessage). A missing or unreadable file throws the file system's error.
+  virtual std::string readFile(const fs::path& path, std::size_t maxBytes) = 0;
   // Writes into a new file beside `path` and renames it into place; the file gets `mode`.
   virtual void writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) = 0;
 };
@@ -42,9 +49,26 @@ public:
   void copyItem(const fs::path& from, const fs::path& to) override;
   void removeItem(const fs::path& path) override;
   void moveItem(const fs::path& from, const fs::path& to) override;
-  std::string readFile(const fs::path& path) override;
+  void exchangeItems(const fs::path& a, const fs::path& b) override;
+  std::string readFile(const fs::path& path, std::size_t maxBytes) override;
   void writeFileAtomically(const fs::path& path, std::string_view data, mode_t mode) override;
 };
+
+// Limits for the files the installer reads whole: its own JSON and the user's small settings files.
+inline constexpr std::size_t kSmallFileBytes = std::size_t{1} << 20;
+// The payload manifest lists every file of the bundle.
+inline constexpr std::size_t kManifestBytes = std::size_t{64} << 20;
+
+// The messages for a path that holds something other than a regular file, or a file too large.
+std::string notRegularMessage(const fs::path& path);
+std::string tooLargeMessage(const fs::path& path, std::size_t maxBytes);
+
+// Writes all of data to the descriptor; throws the file system's error naming path.
+void writeAll(int fd, std::string_view data, const fs::path& path);
+
+// Opens a regular file for reading, without waiting on a FIFO or device. Throws like readFile;
+// the caller owns the descriptor.
+int openRegularFile(const fs::path& path);
 
 // The process-wide file manager `fm`; the real file system unless a test set another.
 FileOps& fm();

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ struct InstallSettings {
   fs::path systemPluginFolder = "/usr/OFX/Plugins"; // a copy there blocks the per-user installation
   CommandRunner* runner = nullptr;                  // runs systemctl; never used in test mode
   std::vector<std::string>* notes = nullptr;        // remarks for the user beside the result
+  std::function<void(const fs::path&)> noteStaging; // told each staging item before it is made
 };
 
 // Installs the verified payload; returns the summary, also written as INSTALLATION.json.

@@ -30,6 +30,10 @@ struct PayloadManifest {
 Product decodeProduct(std::string_view json);
 PayloadManifest decodeManifest(std::string_view json);
 
+// The product's name names the per-user folder of its backups, so it must be one plain folder
+// name: not empty, not "." or "..", no "/" or NUL, at most 255 bytes. Throws InstallError otherwise.
+void checkProductName(const Product& product);
+
 // The JSON texts the packaging tool writes (the installer's own JSON options).
 std::string encodeProduct(const Product& product);
 std::string encodeManifest(const PayloadManifest& manifest);

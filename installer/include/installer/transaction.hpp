@@ -2,6 +2,7 @@
 // Replaces installed items so that every replacement can be undone: the new item is staged
 // beside its destination, a former item is copied into the backup folder, then swapped.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,12 @@ public:
     std::optional<fs::path> backup;
   };
 
+  // Told each staging item's path before the item is made, so that a run killed meanwhile can be
+  // cleaned up after; what it throws fails that replacement before anything is made.
+  using StagingNote = std::function<void(const fs::path&)>;
+
   // Creates the backup folder (mode 0700); its error is thrown.
-  explicit Transaction(fs::path backupRoot);
+  explicit Transaction(fs::path backupRoot, StagingNote noteStaging = {});
 
   // Throws the file system's error of the step that failed.
   void replace(const fs::path& source, const fs::path& destination, const std::string& label,
@@ -32,6 +37,7 @@ public:
 private:
   std::vector<Change> changes_;
   fs::path backupRoot_;
+  StagingNote noteStaging_;
 };
 
 } // namespace installer

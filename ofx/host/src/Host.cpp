@@ -283,10 +283,17 @@ std::vector<double> InstanceImpl::valueAt(const OfxParamStruct& p, double t) con
   if (after == p.keys.begin()) return after->second;
   auto before = std::prev(after);
   if (after == p.keys.end() || !interpolates(p.kind)) return before->second;
-  const double f = (t - before->first) / (after->first - before->first);
+  // Keys far apart (or values far apart) would overflow their difference; halves cannot, and are
+  // only taken then, since halving loses the last bit of the smallest numbers.
+  const double t0 = before->first, t1 = after->first;
+  const double span = t1 - t0;
+  const double f = std::isfinite(span) ? (t - t0) / span : (t / 2 - t0 / 2) / (t1 / 2 - t0 / 2);
   std::vector<double> result(before->second.size());
-  for (std::size_t i = 0; i < result.size(); ++i)
-    result[i] = before->second[i] + (after->second[i] - before->second[i]) * f;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    const double v0 = before->second[i], v1 = after->second[i];
+    const double step = v1 - v0;
+    result[i] = std::isfinite(step) ? v0 + step * f : v0 * (1 - f) + v1 * f;
+  }
   return result;
 }
 

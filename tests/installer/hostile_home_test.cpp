@@ -1,0 +1,170 @@
+// The real program against what a hostile package or home folder can hold: a product name that
+// names another folder, special files at the settings paths, and what killed runs left behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+
+#include "installer/helpers.hpp"
+#include "installer/install.hpp"
+#include "installer/run_folder.hpp"
+#include "package.hpp"
+#include "support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+class HostileHome : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directories(dir / "tmp");
+    const char* old = std::getenv("TMPDIR");
+    if (old) formerTmp = old;
+    hadTmp = old != nullptr;
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    home = makeTestHome(dir / "home");
+  }
+  void TearDown() override {
+    if (hadTmp) ::setenv("TMPDIR", formerTmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+
+  void package(const std::string& id, const std::string& name = "") {
+    installer::Product base = baseProduct(id);
+    if (!name.empty()) base.name = name;
+    const fs::path source = dir / ("src-" + id);
+    fs::remove_all(source);
+    const fs::path item = id == "huevane" ? makeRuntime(source) : makeBundle(source);
+    fs::remove_all(dir / "pkg");
+    orbiterra_package::writePackage(base, {item}, INSTALLER_EXECUTABLE, dir / "pkg");
+  }
+  installer::CommandResult install() { return runProgram(dir / "pkg/installer", {"--test-home", home.string()}); }
+
+  TempDir dir;
+  fs::path home;
+  std::string formerTmp;
+  bool hadTmp = false;
+};
+
+TEST_F(HostileHome, ProductNameThatIsNoPlainFolderNameIsRefusedBeforeAnythingIsWritten) {
+  const std::string names[] = {(dir / "elsewhere").string(), "../../../../../../.." + (dir / "escaped").string(),
+                               "../../x", "a/b", "..", ".", std::string(256, 'n')};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    package("orbiterra", name);
+    const auto before = snapshot(dir.path(), true);
+    const auto result = install();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.standardError, "Installation abgebrochen: Der Produktname im Installationspaket ist kein "
+                                    "einfacher Ordnername. Es wurden keine Dateien installiert.\n");
+    EXPECT_EQ(snapshot(dir.path(), true), before);
+  }
+}
+
+TEST_F(HostileHome, SpecialFileAtASettingsPathIsRefusedAndLeftAsItIs) {
+  struct Case {
+    const char* product;
+    fs::path path;
+    std::function<void(const fs::path&)> make;
+  };
+  const auto fifo = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+  const auto zero = [](const fs::path& p) { fs::create_symlink("/dev/zero", p); };
+  const auto loop = [](const fs::path& p) { fs::create_symlink(p.filename(), p); };
+  const fs::path agent = installer::agentFilePath(home);
+  const fs::path settings = home / ".huevane_deepseek.json";
+  const Case cases[] = {{"orbiterra", agent, fifo},    {"orbiterra", agent, zero}, {"orbiterra", agent, loop},
+                        {"huevane", settings, fifo},   {"huevane", settings, zero}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.product) + " " + c.path.string());
+    fs::remove_all(home);
+    makeTestHome(home);
+    fs::create_directories(c.path.parent_path());
+    c.make(c.path);
+    package(c.product);
+    const auto before = snapshot(home);
+    const auto result = install();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.standardError, "Installation abgebrochen: Keine reguläre Datei: " + c.path.string() + "\n");
+    // Only the run's empty backup folder (and the folders above it) is new; the special file is
+    // where and what it was.
+    auto after = snapshot(home);
+    EXPECT_EQ(itemsNamed(home, "INSTALLATION.json"), std::vector<std::string>{});
+    for (auto it = after.begin(); it != after.end();)
+      it = !before.count(it->first) && it->first.rfind("Library", 0) == 0 && it->second.find("folder") != std::string::npos
+               ? after.erase(it)
+               : ++it;
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  }
+}
+
+// Makes a run folder with a staging item beside the plug-in folder in a child process that is
+// killed then, as by a user or a time-out; gives the folder and the staging item.
+std::pair<fs::path, fs::path> killedRun(const fs::path& tmp, const fs::path& home) {
+  const fs::path folder = tmp / ("zeltrano-installer-" + installer::newUuid());
+  const fs::path staging = home / "OFX" / (".zeltrano-install-" + installer::newUuid());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    installer::RunFolder run(folder);
+    run.noteStaging(staging);
+    fs::create_directories(staging / "Contents");
+    writeFile(staging / "Contents/half-copied", "x");
+    ::raise(SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  return {folder, staging};
+}
+
+TEST_F(HostileHome, NextRunRemovesWhatKilledRunsLeftAndNothingElse) {
+  package("orbiterra");
+  const auto [deadFolder, deadStaging] = killedRun(dir / "tmp", home);
+  ASSERT_TRUE(fs::is_directory(deadFolder));
+  ASSERT_TRUE(fs::is_directory(deadStaging));
+
+  // A run that is still going, a folder named like ours without our marker, and a staging name
+  // that no run listed: none of them is ours to remove.
+  installer::RunFolder live(dir / "tmp" / ("zeltrano-installer-" + installer::newUuid()));
+  const fs::path liveStaging = home / "OFX" / (".zeltrano-install-" + installer::newUuid());
+  live.noteStaging(liveStaging);
+  writeFile(liveStaging, "being copied");
+  const fs::path unmarked = dir / "tmp" / ("zeltrano-installer-" + installer::newUuid());
+  writeFile(unmarked / "data", "someone's");
+  const fs::path unlisted = home / "OFX" / (".zeltrano-install-" + installer::newUuid());
+  writeFile(unlisted, "someone's");
+  // A marker that lists a path outside the staging names: that path stays too.
+  const fs::path precious = home / "precious";
+  writeFile(precious, "keep");
+  {
+    const fs::path forged = dir / "tmp" / ("zeltrano-installer-" + installer::newUuid());
+    fs::create_directories(forged);
+    writeFile(forged / ".zeltrano-installer-run", "zeltrano-installer-run\n" + precious.string() + std::string(1, '\0'));
+  }
+
+  const auto result = install();
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(installer::exists(deadFolder));
+  EXPECT_FALSE(installer::exists(deadStaging));
+  EXPECT_TRUE(fs::is_directory(live.path()));
+  EXPECT_EQ(readFile(liveStaging), "being copied");
+  EXPECT_EQ(readFile(unmarked / "data"), "someone's");
+  EXPECT_EQ(readFile(unlisted), "someone's");
+  EXPECT_EQ(readFile(precious), "keep");
+  EXPECT_TRUE(fs::is_regular_file(home / "OFX/Orbiterra.ofx.bundle/Contents/Linux-x86-64/Orbiterra.ofx"));
+  // Only the live run's folder and the unmarked one are left in the temporary folder.
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir / "tmp")) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{live.path().filename().string(), unmarked.filename().string()}));
+}
+
+} // namespace
