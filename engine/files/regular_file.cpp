@@ -35,7 +35,7 @@ bool isNotRegular(int failure) { return failure == 0 || failure == ELOOP; }
 
 std::string openFailureMessage(const std::string& path, int failure) {
     if (failure == ENOENT || failure == ENOTDIR) return "Datei nicht gefunden: " + path;
-    if (isNotRegular(failure)) return "Keine regulaere Datei: " + path;
+    if (isNotRegular(failure)) return "Keine reguläre Datei: " + path;
     return "Datei nicht lesbar: " + path + " (" + std::strerror(failure) + ")";
 }
 

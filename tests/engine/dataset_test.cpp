@@ -262,11 +262,11 @@ TEST(DatasetLoad, AnythingButARegularFileIsSaidToBeWhatItIs) {
     std::filesystem::create_symlink("loop.otd", loop);
     const std::pair<std::string, std::string> cases[] = {
         {tmp.file("missing.otd"), "Datei nicht gefunden: "},
-        {tmp.path(), "Keine regulaere Datei: "},
-        {fifo, "Keine regulaere Datei: "},
-        {"/dev/zero", "Keine regulaere Datei: "},
-        {zero, "Keine regulaere Datei: "},
-        {loop, "Keine regulaere Datei: "},
+        {tmp.path(), "Keine reguläre Datei: "},
+        {fifo, "Keine reguläre Datei: "},
+        {"/dev/zero", "Keine reguläre Datei: "},
+        {zero, "Keine reguläre Datei: "},
+        {loop, "Keine reguläre Datei: "},
     };
     for (const auto& [file, message] : cases) {
         SCOPED_TRACE(file);

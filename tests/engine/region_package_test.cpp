@@ -308,7 +308,7 @@ TEST(RegionPackageLoad, SpecialFileIsSaidToBeNoRegularFile) {
     RegionalMap map;
     std::string err;
     EXPECT_FALSE(map.load(folder.path(), &err));
-    EXPECT_EQ(err, "Keine regulaere Datei: " + roads);
+    EXPECT_EQ(err, "Keine reguläre Datei: " + roads);
   }
 }
 

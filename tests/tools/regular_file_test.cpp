@@ -31,9 +31,9 @@ TEST(RegularFile, RefusesWhatIsNoRegularFileWithoutReadingIt) {
         std::string error;
     };
     const Case cases[] = {
-        {fifo, "Keine regulaere Datei: " + fifo},
-        {"/dev/zero", "Keine regulaere Datei: /dev/zero"},
-        {tmp.path(), "Keine regulaere Datei: " + tmp.path()},
+        {fifo, "Keine reguläre Datei: " + fifo},
+        {"/dev/zero", "Keine reguläre Datei: /dev/zero"},
+        {tmp.path(), "Keine reguläre Datei: " + tmp.path()},
         {tmp.file("none"), "Datei nicht gefunden: " + tmp.file("none")},
     };
     for (const Case& c : cases) {

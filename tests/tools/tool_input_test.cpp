@@ -60,11 +60,11 @@ TEST(ToolInput, InfoToolsRefuseFilesThatAreNotRegular) {
         std::string message;
     };
     const Case cases[] = {
-        {OTD_INFO_PATH, "'" + fifo + "'", "otd-info: Keine regulaere Datei: " + fifo + "\n"},
-        {OTD_INFO_PATH, "/dev/zero", "otd-info: Keine regulaere Datei: /dev/zero\n"},
-        {ROUTE_INFO_PATH, "'" + fifo + "'", "route-info: Keine regulaere Datei: " + fifo + "\n"},
-        {ROUTE_INFO_PATH, "--snapshot '" + fifo + "'", "route-info: Keine regulaere Datei: " + fifo + "\n"},
-        {ROUTE_INFO_PATH, "--snapshot /dev/zero", "route-info: Keine regulaere Datei: /dev/zero\n"},
+        {OTD_INFO_PATH, "'" + fifo + "'", "otd-info: Keine reguläre Datei: " + fifo + "\n"},
+        {OTD_INFO_PATH, "/dev/zero", "otd-info: Keine reguläre Datei: /dev/zero\n"},
+        {ROUTE_INFO_PATH, "'" + fifo + "'", "route-info: Keine reguläre Datei: " + fifo + "\n"},
+        {ROUTE_INFO_PATH, "--snapshot '" + fifo + "'", "route-info: Keine reguläre Datei: " + fifo + "\n"},
+        {ROUTE_INFO_PATH, "--snapshot /dev/zero", "route-info: Keine reguläre Datei: /dev/zero\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

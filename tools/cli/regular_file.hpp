@@ -8,7 +8,7 @@
 namespace ot::tool {
 
 // Whether `path` names a regular file, asked without opening it. False with a message for
-// anything else: "Datei nicht gefunden: PATH" or "Keine regulaere Datei: PATH".
+// anything else: "Datei nicht gefunden: PATH" or "Keine reguläre Datei: PATH".
 bool checkRegularFile(const std::string& path, std::string* error);
 
 // Reads the regular file at `path` whole when it holds at most `maxBytes`. False with a message

@@ -25,7 +25,7 @@ int openRegular(const std::string& path, int flags, mode_t mode = 0, struct stat
 bool isNotRegular(int failure);
 
 // What a failure of openRegular says to the user: "Datei nicht gefunden: PATH" when nothing is
-// there, "Keine regulaere Datei: PATH" for what isNotRegular names, else "Datei nicht lesbar:
+// there, "Keine reguläre Datei: PATH" for what isNotRegular names, else "Datei nicht lesbar:
 // PATH (the system's reason)".
 std::string openFailureMessage(const std::string& path, int failure);
 
