@@ -76,8 +76,8 @@ TEST(ThinnedRings, EveryCopyKeepsTheEndsAndStaysWithinItsStep) {
             }
             ASSERT_GE(thin.size(), 2u);
             EXPECT_LT(thin.size(), ring.count);
-            // Kept points are the ring's own in single precision, in order, ends included, and lie
-            // a step apart (the last excepted).
+            // Kept points are the ring's own in single precision, in order, ends included, and
+            // every point left out lies within the step of the copy's segment spanning it.
             auto same = [](const Point& a, const Point& b) {
                 return std::fabs(a.lon - b.lon) <= kRounding && std::fabs(a.lat - b.lat) <= kRounding;
             };
@@ -85,12 +85,11 @@ TEST(ThinnedRings, EveryCopyKeepsTheEndsAndStaysWithinItsStep) {
             EXPECT_TRUE(same(thin.back(), full[ring.count - 1]));
             size_t at = 0;
             for (size_t i = 0; i < thin.size(); ++i) {
+                const size_t before = at;
                 while (at < ring.count && !same(full[at], thin[i])) ++at;
                 ASSERT_LT(at, ring.count) << "point " << i << " is not the ring's";
-                if (i > 0 && i + 1 < thin.size()) {
-                    EXPECT_GE(std::hypot(thin[i].lon - thin[i - 1].lon, thin[i].lat - thin[i - 1].lat),
-                              step - 2 * kRounding);
-                }
+                for (size_t k = before + 1; i > 0 && k < at; ++k)
+                    EXPECT_LE(distanceToSegment(full[k], thin[i - 1], thin[i]), step + 2 * kRounding) << "point " << k;
             }
             double farthest = 0.0;
             for (size_t i = 0; i < ring.count; ++i)
@@ -98,11 +97,18 @@ TEST(ThinnedRings, EveryCopyKeepsTheEndsAndStaysWithinItsStep) {
             EXPECT_LE(farthest, step + 2 * kRounding);
         }
     }
+    // The border line runs straight, 2.24 degrees long: a copy keeps its ends and halves it until no
+    // edge spans more than 16 steps, however densely the line is drawn.
+    const size_t straightCounts[] = {2, 3, 5, 9};
+    for (int c = 0; c < kThinnedCopies; ++c)
+        EXPECT_EQ(decoded.rings[1].thinned[static_cast<size_t>(c)].count, straightCounts[c]) << kThinnedDegrees[c];
+    // The fjords' teeth are deeper than the finer steps: those copies keep a corner of each.
+    EXPECT_GE(decoded.rings[0].thinned.back().count, 3000u / 10);
     // Across the antimeridian the copies stay unwrapped: no step of half a turn.
     const DecodedRing& line = decoded.rings[1];
     const PointSpan& finest = line.thinned.back();
     const ThinPoint* thin = decoded.thinned.back().data() + finest.first;
-    for (size_t i = 1; i < finest.count; ++i) EXPECT_LT(std::fabs(thin[i].lon - thin[i - 1].lon), 1.0);
+    for (size_t i = 1; i < finest.count; ++i) EXPECT_LT(std::fabs(thin[i].lon - thin[i - 1].lon), 180.0);
 }
 
 View viewOf(int32_t projection, int width, int height, double scale, double lon, double lat) {

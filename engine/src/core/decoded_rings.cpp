@@ -1,6 +1,9 @@
 #include "core/decoded_rings.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+
 
 #include "ot/projector.hpp"
 
@@ -30,31 +33,69 @@ bool DecodedRings::matches(const Dataset& set) const {
 
 namespace {
 
-// Calls keep(i) for the first and the last point of the ring and every point at least `step` from
-// the one kept before.
+// A copy's edges span at most this many steps: at the 0.2 px a step spans on screen, a parallel
+// drawn on a globe of 180 px radius strays less than 0.01 px from such an edge.
+constexpr double kMaxSpanSteps = 16.0;
+
+// Calls keep(i), in order, for the points Douglas and Peucker's simplification keeps at tolerance
+// `step`: the ends and, between two kept points, the one farthest from the segment joining them
+// while any lies farther than `step`, and the middle one of any longer span. Unlike keeping points a step apart, a coast that runs
+// straight for many points costs one edge, and the scan converter's time goes with edges.
 template <class Keep>
 void thin(const Point* ring, size_t n, double step, Keep keep) {
     if (n == 0) return;
-    Point kept = ring[0];
-    keep(size_t{0});
-    for (size_t i = 1; i < n; ++i) {
-        const double dLon = ring[i].lon - kept.lon;
-        const double dLat = ring[i].lat - kept.lat;
-        if (i + 1 < n && dLon * dLon + dLat * dLat < step * step) continue;
-        kept = ring[i];
-        keep(i);
+    thread_local std::vector<char> kept;
+    thread_local std::vector<std::pair<size_t, size_t>> spans;
+    kept.assign(n, 0);
+    kept[0] = 1;
+    kept[n - 1] = 1;
+    spans.clear();
+    if (n > 2) spans.emplace_back(0, n - 1);
+    const double limit = step * step;
+    const double maxSpan2 = limit * kMaxSpanSteps * kMaxSpanSteps;
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        const double ax = ring[a].lon, ay = ring[a].lat;
+        const double dx = ring[b].lon - ax, dy = ring[b].lat - ay;
+        const double len2 = dx * dx + dy * dy;
+        double worst = -1.0;
+        size_t at = a;
+        for (size_t i = a + 1; i < b; ++i) {
+            const double px = ring[i].lon - ax, py = ring[i].lat - ay;
+            double d2;
+            if (len2 > 0.0) {
+                const double t = std::clamp((px * dx + py * dy) / len2, 0.0, 1.0);
+                const double ex = px - t * dx, ey = py - t * dy;
+                d2 = ex * ex + ey * ey;
+            } else {
+                d2 = px * px + py * py;
+            }
+            if (d2 > worst) {
+                worst = d2;
+                at = i;
+            }
+        }
+        if (worst <= limit) {
+            if (len2 <= maxSpan2) continue;
+            // Straight in degrees is not straight on every projection (a parallel on the globe):
+            // long spans are halved, so no edge spans more than a few pixels.
+            at = a + (b - a) / 2;
+        }
+        kept[at] = 1;
+        if (at - a > 1) spans.emplace_back(a, at);
+        if (b - at > 1) spans.emplace_back(at, b);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (kept[i]) keep(i);
     }
 }
 
-// Every ring's copy thinned to `step`, in one vector sized exactly: the copies stay with the set
-// for as long as it is drawn.
+// Every ring's copy thinned to `step`, in one vector: the copies stay with the set for as long as
+// it is drawn.
 void buildThinned(DecodedRings* out, size_t copy) {
     const double step = kThinnedDegrees[copy];
-    size_t total = 0;
-    for (const DecodedRing& ring : out->rings)
-        thin(out->points.data() + ring.first, ring.count, step, [&total](size_t) { ++total; });
     std::vector<ThinPoint>& points = out->thinned[copy];
-    points.reserve(total);
     for (DecodedRing& ring : out->rings) {
         const Point* full = out->points.data() + ring.first;
         PointSpan& span = ring.thinned[copy];
@@ -64,6 +105,7 @@ void buildThinned(DecodedRings* out, size_t copy) {
         });
         span.count = points.size() - span.first;
     }
+    points.shrink_to_fit();
 }
 
 }  // namespace

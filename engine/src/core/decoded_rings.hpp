@@ -23,8 +23,8 @@ struct GeoBox {
     void add(const GeoBox& other);
 };
 
-// Steps of the thinned copies kept with every ring, coarsest first: the points of a copy lie at
-// least its step apart (its ends excepted), and the whole ring stays within the step of it.
+// Steps of the thinned copies kept with every ring, coarsest first: a copy keeps the ring's ends,
+// and every point left out lies within the step of the copy's segment that spans it.
 constexpr std::array<double, 4> kThinnedDegrees = {0.4, 0.1, 0.035, 0.0175};
 constexpr int kThinnedCopies = static_cast<int>(kThinnedDegrees.size());
 
