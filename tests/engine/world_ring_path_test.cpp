@@ -11,6 +11,7 @@
 #include "ot/projector.hpp"
 #include "ot/rgba.hpp"
 #include "ot/ring_path.hpp"
+#include "draw/ring_path.hpp"
 #include "world_fixture.hpp"
 
 namespace ot {
@@ -44,6 +45,58 @@ int countCommands(const Path& path, PathCommand command) {
     int n = 0;
     for (PathCommand c : path.commands()) n += c == command;
     return n;
+}
+
+TEST(RingPath, NeighboursInOneFillMeetInSeamsThatTheFillLeavesOut) {
+    // West and East share the meridian of 10 degrees; North lies along both and shares its
+    // southern side with each, half and half; Hole lies inside North, whose second ring runs
+    // round it the other way.
+    const std::vector<OtdRing> north = {
+        OtdRing{{{0, 10}, {10, 10}, {20, 10}, {20, 20}, {0, 20}}, 0, 0},
+        OtdRing{{{5, 12}, {5, 15}, {8, 15}, {8, 12}}, 0, 0}};
+    const Dataset set = test::loadItems({test::country("West", "", "", "", "", "", {test::box(0, 0, 10, 10)}),
+                                         test::country("East", "", "", "", "", "", {test::box(10, 0, 20, 10)}),
+                                         test::country("North", "", "", "", "", "", north),
+                                         test::country("Hole", "", "", "", "", "", {test::box(5, 12, 8, 15)})});
+    const View v = view(kProjectionEquirectangular, 10, 1, 40, 40);
+    const Projector projector(v);
+    struct Case {
+        const char* what;
+        std::vector<char> inFill;
+        int seams;
+    };
+    const Case cases[] = {
+        // West|East, West|North, East|North once each way; the hole and its ring all round.
+        {"all in one fill", {1, 1, 1, 1}, 6},
+        {"East marked, so drawn apart", {1, 0, 1, 1}, 2},
+        {"no neighbours together", {1, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeamSet seams{c.inFill};
+        Path withSeams;
+        Path without;
+        std::vector<Point> scratch;
+        for (size_t i = 0; i < set.records.size(); ++i) {
+            if (!c.inFill[i]) continue;
+            appendCountry(&withSeams, set, set.records[i], projector, &scratch, nullptr, kDefaultReachPx, nullptr, &seams);
+            appendCountry(&without, set, set.records[i], projector, &scratch, nullptr);
+        }
+        EXPECT_EQ(countCommands(withSeams, PathCommand::Seam), c.seams);
+        EXPECT_EQ(countCommands(without, PathCommand::Seam), 0);
+        // Both fill alike, but the seams leave no hairline along the shared edges.
+        Image a(v.width, v.height);
+        Image b(v.width, v.height);
+        Context(a).fillPath(withSeams, 0xFFFFFFFFu);
+        Context(b).fillPath(without, 0xFFFFFFFFu);
+        for (int y = 0; y < v.height; ++y) {
+            for (int x = 0; x < v.width; ++x) {
+                const int ca = static_cast<int>(a.pixelAt(x, y) >> 24);
+                const int cb = static_cast<int>(b.pixelAt(x, y) >> 24);
+                ASSERT_LE(std::abs(ca - cb), 1) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(RingPath, AntimeridianRingStaysOnePiece) {

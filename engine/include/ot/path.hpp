@@ -9,7 +9,10 @@
 
 namespace ot {
 
-enum class PathCommand : uint8_t { Move, Line, Quad, Cubic, Close };
+// Seam: a line that the same line run the other way in the same path cancels (where neighbouring
+// shapes of one fill meet). Fills treat it as a line or leave it out, alike; strokes must not meet
+// one.
+enum class PathCommand : uint8_t { Move, Line, Quad, Cubic, Close, Seam };
 
 // A vector path of figures made of lines and Bézier curves. Non-finite coordinates never enter it:
 // a move to such a point is dropped (the next finite point starts the figure), a line or curve
@@ -18,6 +21,7 @@ class Path {
  public:
   void moveTo(double x, double y);
   void lineTo(double x, double y);
+  void seamTo(double x, double y);
   void quadTo(double cx, double cy, double x, double y);
   void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
   void close();
@@ -42,7 +46,8 @@ class Path {
   // The tight box around every figure, curves included; none for an empty path.
   std::optional<Box> boundingBox() const;
 
-  // Commands and their points: Move and Line take one point, Quad two, Cubic three, Close none.
+  // Commands and their points: Move, Line and Seam take one point, Quad two, Cubic three, Close
+  // none.
   const std::vector<PathCommand>& commands() const { return commands_; }
   const std::vector<Vec2>& points() const { return points_; }
 
@@ -50,6 +55,8 @@ class Path {
   // Makes sure a figure is open before a line or curve: after close() the figure restarts at the
   // closed figure's start; with no figure at all it starts at `start`.
   void beginSegment(double startX, double startY);
+  // A line or seam to (x, y).
+  void addStraight(PathCommand command, double x, double y);
 
   enum class Figure : uint8_t { None, Open, Closed };
 

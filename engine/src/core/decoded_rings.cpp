@@ -5,6 +5,7 @@
 #include <vector>
 
 
+#include "core/shared_edges.hpp"
 #include "ot/projector.hpp"
 
 namespace ot {
@@ -41,8 +42,9 @@ constexpr double kMaxSpanSteps = 16.0;
 // `step`: the ends and, between two kept points, the one farthest from the segment joining them
 // while any lies farther than `step`, and the middle one of any longer span. Unlike keeping points a step apart, a coast that runs
 // straight for many points costs one edge, and the scan converter's time goes with edges.
+// Points where the ring's neighbour changes (`partners`, may be null) are kept as well.
 template <class Keep>
-void thin(const Point* ring, size_t n, double step, Keep keep) {
+void thin(const Point* ring, const int32_t* partners, size_t n, double step, Keep keep) {
     if (n == 0) return;
     thread_local std::vector<char> kept;
     thread_local std::vector<std::pair<size_t, size_t>> spans;
@@ -50,7 +52,13 @@ void thin(const Point* ring, size_t n, double step, Keep keep) {
     kept[0] = 1;
     kept[n - 1] = 1;
     spans.clear();
-    if (n > 2) spans.emplace_back(0, n - 1);
+    size_t from = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (i + 1 < n && !(partners && isJunction(partners, n, i))) continue;
+        kept[i] = 1;
+        if (i - from > 1) spans.emplace_back(from, i);
+        from = i;
+    }
     const double limit = step * step;
     const double maxSpan2 = limit * kMaxSpanSteps * kMaxSpanSteps;
     while (!spans.empty()) {
@@ -96,16 +104,21 @@ void thin(const Point* ring, size_t n, double step, Keep keep) {
 void buildThinned(DecodedRings* out, size_t copy) {
     const double step = kThinnedDegrees[copy];
     std::vector<ThinPoint>& points = out->thinned[copy];
+    std::vector<int32_t>& partners = out->thinnedPartners[copy];
+    const bool shared = !out->partners.empty();
     for (DecodedRing& ring : out->rings) {
         const Point* full = out->points.data() + ring.first;
+        const int32_t* fullPartners = shared && ring.sharesEdges ? out->partners.data() + ring.first : nullptr;
         PointSpan& span = ring.thinned[copy];
         span.first = points.size();
-        thin(full, ring.count, step, [&](size_t i) {
+        thin(full, fullPartners, ring.count, step, [&](size_t i) {
             points.push_back(ThinPoint{static_cast<float>(full[i].lon), static_cast<float>(full[i].lat)});
+            if (shared) partners.push_back(fullPartners ? fullPartners[i] : -1);
         });
         span.count = points.size() - span.first;
     }
     points.shrink_to_fit();
+    partners.shrink_to_fit();
 }
 
 }  // namespace
@@ -132,12 +145,17 @@ DecodedRings decodeAllRings(const Dataset& set) {
         out.points.insert(out.points.end(), ring.begin(), ring.end());
     }
     out.points.shrink_to_fit();
+    findSharedEdges(&out);
     for (size_t c = 0; c < out.thinned.size(); ++c) buildThinned(&out, c);
     out.records.resize(set.records.size());
+    out.ringRecords.assign(out.rings.size(), -1);
     for (size_t i = 0; i < set.records.size(); ++i) {
         const CountryRecord& record = set.records[i];
         const size_t last = std::min<size_t>(out.rings.size(), size_t{record.firstRing} + record.ringCount);
-        for (size_t r = record.firstRing; r < last; ++r) out.records[i].add(out.rings[r].box);
+        for (size_t r = record.firstRing; r < last; ++r) {
+            out.records[i].add(out.rings[r].box);
+            out.ringRecords[r] = static_cast<int32_t>(i);
+        }
     }
     return out;
 }

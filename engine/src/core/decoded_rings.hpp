@@ -46,6 +46,7 @@ struct DecodedRing {
     size_t count = 0;
     std::array<PointSpan, kThinnedCopies> thinned;  // in DecodedRings::thinned, step by step
     bool open = false;
+    bool sharesEdges = false;  // some edge runs the other way in another ring
     GeoBox box;
 };
 
@@ -54,6 +55,12 @@ struct DecodedRings {
     std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
     std::vector<DecodedRing> rings;  // one per ring record, in file order
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
+    std::vector<int32_t> ringRecords;  // the item record of each ring, or -1
+    // For every point, the ring whose outline runs the edge from it to the next point the other
+    // way (neighbouring countries), or -1; empty when no ring shares an edge. The thinned copies
+    // keep every point where that changes, so an edge of a copy lies along one neighbour only.
+    std::vector<int32_t> partners;
+    std::array<std::vector<int32_t>, kThinnedCopies> thinnedPartners;
 
     // What the rings were decoded from; a set whose tables moved or changed size is decoded anew.
     const uint8_t* geometryData = nullptr;

@@ -42,6 +42,7 @@ bool hasRecords(const Dataset* set) { return set != nullptr && !set->records.emp
 struct FrameBuffers {
     std::vector<Point> scratch;
     Path plain;
+    SeamSet plainSeams;
     Path highlight;
     Path whole;
     Path lakes;
@@ -191,6 +192,13 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     std::vector<ColouredCountry> coloured;
     Path& coast = buffers.coast;
     const std::optional<CoastOutput> coastOut = coastOutputFor(&coast, style, s, width, height);
+    // Plain neighbours meet in seams, which the fill leaves out.
+    SeamSet& plainSeams = buffers.plainSeams;
+    plainSeams.inFill.assign(land.records.size(), 0);
+    for (size_t i = 0; i < land.records.size(); ++i) {
+        plainSeams.inFill[i] = !highlighted[i] && !style.onlyHighlighted &&
+                               selection.colours.find(static_cast<int>(i)) == selection.colours.end();
+    }
     for (size_t i = 0; i < land.records.size(); ++i) {
         const CountryRecord& record = land.records[i];
         const auto colour = selection.colours.find(static_cast<int>(i));
@@ -205,7 +213,7 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
         }
         const int32_t ringsBefore = counts.rings;
         counts.points += appendCountry(into, land, record, projector, &scratch, &counts.rings, landReach,
-                                       coastOut ? &*coastOut : nullptr);
+                                       coastOut ? &*coastOut : nullptr, into == &plain ? &plainSeams : nullptr);
         const bool drawn = counts.rings > ringsBefore;
         if (drawn) ++counts.countries;
         if (!drawn && into != &plain && into != &highlight) coloured.pop_back();

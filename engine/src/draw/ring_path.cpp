@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/decoded_rings.hpp"
+#include "core/shared_edges.hpp"
 #include "draw/coast_path.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
@@ -26,6 +27,8 @@ constexpr double kThinnedStepPx = 0.2;
 // Per-thread buffers for the coast: screen positions of a flat copy and the marks of a ring.
 thread_local std::vector<Point> tCoastScreen;
 thread_local std::vector<uint8_t> tCoastMarks;
+// Which points of a globe ring are on the visible side.
+thread_local std::vector<char> tVisible;
 
 // Feeds screen points to a path, merging runs of points that stay within kMergePx of the last one
 // drawn; the last of such a run is still drawn before the figure ends, so ends stay where they are.
@@ -34,27 +37,28 @@ public:
     explicit PointMerger(Path* path) : path_(path) {}
 
     void add(double x, double y) {
-        if (!penDown_) {
-            path_->moveTo(x, y);
-            penDown_ = true;
-            lastX_ = x;
-            lastY_ = y;
-            pending_ = false;
-            return;
-        }
         const double dx = x - lastX_;
         const double dy = y - lastY_;
-        if (dx * dx + dy * dy < kMergePx * kMergePx) {
+        if (penDown_ && dx * dx + dy * dy < kMergePx * kMergePx) {
             pending_ = true;
             pendingX_ = x;
             pendingY_ = y;
             return;
         }
-        path_->lineTo(x, y);
-        lastX_ = x;
-        lastY_ = y;
-        pending_ = false;
+        drawTo(x, y, false);
     }
+
+    // A point drawn where it is, however near the last one.
+    void addExact(double x, double y) {
+        if (penDown_ && x == lastX_ && y == lastY_) {
+            pending_ = false;
+            return;
+        }
+        drawTo(x, y, false);
+    }
+
+    // A seam from the last point drawn.
+    void seamTo(double x, double y) { drawTo(x, y, true); }
 
     // Ends the figure open; the next point starts a new one.
     void lift() {
@@ -69,6 +73,20 @@ public:
     }
 
 private:
+    void drawTo(double x, double y, bool seam) {
+        pending_ = false;
+        if (!penDown_) {
+            path_->moveTo(x, y);
+            penDown_ = true;
+        } else if (seam) {
+            path_->seamTo(x, y);
+        } else {
+            path_->lineTo(x, y);
+        }
+        lastX_ = x;
+        lastY_ = y;
+    }
+
     Path* path_;
     bool penDown_ = false;
     bool pending_ = false;
@@ -77,6 +95,42 @@ private:
     double pendingX_ = 0.0;
     double pendingY_ = 0.0;
 };
+
+// Feeds a closed ring's screen points to the merger, from a point where its neighbour changes.
+// Where seamAt(neighbour, first, last) says the neighbour across the stretch of points from
+// `first` to `last` is drawn into the same fill, the stretch goes in as one seam between its ends:
+// the neighbour's seam runs back over it, and the fill shows neither. False when the whole ring
+// went that way and nothing was added.
+template <class SeamAt>
+bool addRingWithSeams(PointMerger& merger, const Point* screen, const int32_t* partners, size_t n, SeamAt seamAt) {
+    size_t start = 0;
+    while (start < n && !isJunction(partners, n, start)) ++start;
+    if (start == n) {
+        if (partners[0] >= 0 && seamAt(partners[0], size_t{0}, size_t{0})) return false;
+        start = 0;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (start + k) % n;
+        const int32_t p = partners[i];
+        if (p < 0) {
+            merger.add(screen[i].lon, screen[i].lat);
+            continue;
+        }
+        // The whole stretch along this neighbour is one seam or drawn as it is: both rings must
+        // decide alike, and they only see the same stretch as a whole.
+        size_t last = k;
+        while (last + 1 < n && partners[(start + last + 1) % n] == p) ++last;
+        const size_t end = (start + last + 1) % n;
+        if (seamAt(p, i, end)) {
+            merger.addExact(screen[i].lon, screen[i].lat);
+            merger.seamTo(screen[end].lon, screen[end].lat);
+        } else {
+            for (size_t j = k; j <= last; ++j) merger.add(screen[(start + j) % n].lon, screen[(start + j) % n].lat);
+        }
+        k = last;
+    }
+    return true;
+}
 
 // The part of the screen a layer can show anything in: the frame grown by how far its strokes and
 // effects reach. Whatever lies wholly outside is neither projected nor drawn.
@@ -173,12 +227,16 @@ private:
 // On the globe the ring is projected into the scratch first: whether any point is on the visible
 // hemisphere decides, not the raw longitudes, so land beside the antimeridian seen from the other
 // side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
-template <class P>
+// With `seams` given (the ring's neighbours, point by point), a stretch along a neighbour drawn
+// into the same fill whose ends are both on the visible side goes in as a seam.
+template <class P, class PartnerDraws>
 bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_t n, bool open,
-                     std::vector<Point>* screen, const CoastOutput* coast) {
+                     std::vector<Point>* screen, const CoastOutput* coast, const int32_t* seams,
+                     PartnerDraws partnerDraws) {
     const bool marking = coast && !open;
     if (marking) tCoastMarks.resize(n);
     screen->resize(n);
+    if (seams) tVisible.resize(n);
     bool anyVisible = false;
     for (size_t i = 0; i < n; ++i) {
         double x = 0.0;
@@ -187,11 +245,22 @@ bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_
                                   : projector.projectClamped(pts[i].lon, pts[i].lat, &x, &y);
         anyVisible = anyVisible || visible;
         if (marking) tCoastMarks[i] = static_cast<uint8_t>(poleMark(pts[i].lat) | (visible ? 0 : kBehindGlobe));
+        if (seams) tVisible[i] = visible;
         if (open && !visible) x = std::numeric_limits<double>::quiet_NaN();
         (*screen)[i] = Point{x, y};
     }
     if (!anyVisible) return false;
     PointMerger merger(path);
+    if (seams && !open) {
+        // Whether a point is visible depends only on it: both rings decide alike at the stretch's
+        // ends, which every copy keeps. A ring along one neighbour all round keeps its outline.
+        const auto seamAt = [&](int32_t partner, size_t first, size_t last) {
+            return first != last && tVisible[first] && tVisible[last] && partnerDraws(partner);
+        };
+        if (addRingWithSeams(merger, screen->data(), seams, n, seamAt)) merger.close();
+        if (marking) appendCoastRing(*coast, *screen, tCoastMarks);
+        return true;
+    }
     for (const Point& p : *screen) {
         if (std::isnan(p.lon)) {
             merger.lift();
@@ -208,14 +277,15 @@ bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_
     return true;
 }
 
-template <class P>
+// With `seams` given, a stretch along a neighbour drawn into the same fill at this offset goes in
+// as a seam.
+template <class P, class PartnerDraws>
 void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t n, bool open, double offset,
-                    const CoastOutput* coast) {
+                    const CoastOutput* coast, const int32_t* seams, PartnerDraws partnerDraws) {
     const bool marking = coast && !open;
-    if (marking) {
-        tCoastScreen.resize(n);
-        tCoastMarks.resize(n);
-    }
+    const bool keepScreen = marking || (seams && !open);
+    if (keepScreen) tCoastScreen.resize(n);
+    if (marking) tCoastMarks.resize(n);
     // An untilted equirectangular view only turns and shifts the degrees: the arithmetic of
     // Projector::project written out here, step for step, so the points come out the same.
     const View& v = projector.view;
@@ -235,17 +305,20 @@ void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t
         } else {
             projector.project(pts[i].lon + offset, pts[i].lat, &x, &y);
         }
-        merger.add(x, y);
-        if (marking) {
-            tCoastScreen[i] = Point{x, y};
-            tCoastMarks[i] = poleMark(pts[i].lat);
-        }
+        if (keepScreen) tCoastScreen[i] = Point{x, y};
+        if (!(seams && !open)) merger.add(x, y);
+        if (marking) tCoastMarks[i] = poleMark(pts[i].lat);
     }
     if (open) {
         merger.lift();
         return;
     }
-    merger.close();
+    if (seams) {
+        const auto seamAt = [&](int32_t partner, size_t, size_t) { return partnerDraws(partner); };
+        if (addRingWithSeams(merger, tCoastScreen.data(), seams, n, seamAt)) merger.close();
+    } else {
+        merger.close();
+    }
     if (marking) appendCoastRing(*coast, tCoastScreen, tCoastMarks);
 }
 
@@ -267,23 +340,55 @@ int thinnedCopyFor(double pixelsPerDegree) {
     return -1;
 }
 
+namespace {
+
+constexpr double kOffsets[] = {-360.0, 0.0, 360.0};
+
+bool recordShows(const FrameWindow& window, const GeoBox& box, bool globe) {
+    return globe ? window.showsOnGlobe(box)
+                 : std::any_of(std::begin(kOffsets), std::end(kOffsets),
+                               [&](double offset) { return window.showsFlat(box, offset); });
+}
+
+// The points a ring is drawn with in this view: its whole self or the copy thinned for it.
+size_t pointsDrawn(const DecodedRing& ring, const Projector& projector) {
+    const int copy = thinnedCopyFor(pixelsPerDegreeAtMost(projector, ring.box));
+    return copy < 0 ? ring.count : ring.thinned[static_cast<size_t>(copy)].count;
+}
+
+// A line needs two points, a shape three: a ring thinned to its ends is under a fifth of a pixel,
+// where merging points would have left it without area anyway.
+bool hasEnoughPoints(const DecodedRing& ring, size_t count) { return count >= (ring.open ? 2u : 3u); }
+
+}  // namespace
+
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                       std::vector<Point>* scratch, int32_t* ringCount, double reachPx,
-                      const CoastOutput* coast) {
+                      const CoastOutput* coast, const SeamSet* seams) {
     const std::shared_ptr<const DecodedRings> decoded = set.decoded.get(set);
     const FrameWindow window(projector, reachPx);
     const bool globe = projector.view.projection == kProjectionGlobe;
-    constexpr double kOffsets[] = {-360.0, 0.0, 360.0};
 
     // The record's own box first: most of the world lies outside a zoomed view.
     const std::ptrdiff_t index = &record - set.records.data();
     if (index >= 0 && static_cast<size_t>(index) < decoded->records.size()) {
-        const GeoBox& box = decoded->records[static_cast<size_t>(index)];
-        const bool shows = globe ? window.showsOnGlobe(box)
-                                 : std::any_of(std::begin(kOffsets), std::end(kOffsets),
-                                               [&](double offset) { return window.showsFlat(box, offset); });
-        if (!shows) return 0;
+        if (!recordShows(window, decoded->records[static_cast<size_t>(index)], globe)) return 0;
     }
+
+    // Whether a neighbouring ring is drawn into the same fill, as the loop below draws it: at this
+    // offset on a flat map (any offset on the globe).
+    const bool seamsApply = seams && !decoded->partners.empty();
+    const auto partnerDraws = [&](int32_t partner, double offset) {
+        const size_t p = static_cast<size_t>(partner);
+        if (p >= decoded->rings.size()) return false;
+        const int32_t owner = decoded->ringRecords[p];
+        if (owner < 0 || static_cast<size_t>(owner) >= seams->inFill.size() || !seams->inFill[static_cast<size_t>(owner)])
+            return false;
+        const DecodedRing& other = decoded->rings[p];
+        if (!hasEnoughPoints(other, pointsDrawn(other, projector))) return false;
+        if (!recordShows(window, decoded->records[static_cast<size_t>(owner)], globe)) return false;
+        return globe ? window.showsOnGlobe(other.box) : window.showsFlat(other.box, offset);
+    };
 
     const size_t first = record.firstRing;
     const size_t last = std::min<size_t>(decoded->rings.size(), first + record.ringCount);
@@ -293,15 +398,20 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
         const int copy = thinnedCopyFor(pixelsPerDegreeAtMost(projector, ring.box));
         const size_t count = copy < 0 ? ring.count : ring.thinned[static_cast<size_t>(copy)].count;
         const int32_t n = static_cast<int32_t>(count);
-        // A line needs two points, a shape three: a ring thinned to its ends is under a fifth of a
-        // pixel, where merging points would have left it without area anyway.
-        if (n < (ring.open ? 2 : 3)) continue;
+        if (!hasEnoughPoints(ring, count)) continue;
+        const int32_t* partners = nullptr;
+        if (seamsApply && ring.sharesEdges && !ring.open) {
+            partners = copy < 0 ? decoded->partners.data() + ring.first
+                                : decoded->thinnedPartners[static_cast<size_t>(copy)].data() +
+                                      ring.thinned[static_cast<size_t>(copy)].first;
+        }
 
         bool drawn = false;
         auto draw = [&](const auto* pts) {
             if (globe) {
+                const auto onGlobe = [&](int32_t partner) { return partnerDraws(partner, 0.0); };
                 if (window.showsOnGlobe(ring.box) &&
-                    appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast)) {
+                    appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast, partners, onGlobe)) {
                     drawn = true;
                     points += n;
                 }
@@ -309,7 +419,8 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
             }
             for (const double offset : kOffsets) {
                 if (!window.showsFlat(ring.box, offset)) continue;
-                appendFlatCopy(path, projector, pts, count, ring.open, offset, coast);
+                const auto atOffset = [&](int32_t partner) { return partnerDraws(partner, offset); };
+                appendFlatCopy(path, projector, pts, count, ring.open, offset, coast, partners, atOffset);
                 drawn = true;
                 points += n;
             }

@@ -24,11 +24,19 @@ double pixelsPerDegreeAtMost(const Projector& projector, const GeoBox& box);
 // of `pixelsPerDegree` at most, or -1 where only the whole ring is.
 int thinnedCopyFor(double pixelsPerDegree);
 
+// The records drawn into one fill (by index). Where two of them meet along shared edges, each
+// draws the stretch as one seam, which the fill leaves out: no hairline between them, and no
+// edges to scan convert.
+struct SeamSet {
+    std::vector<char> inFill;
+};
+
 // The engine's one way from rings to path geometry; ot::appendLayerPath is its public entry.
 // Rings lying wholly farther than `reachPx` outside the frame are left out. With `coast` given,
-// the coast of every closed ring drawn is added to it as well.
+// the coast of every closed ring drawn is added to it as well. With `seams` given, every record
+// it names must be appended to the same path with the same projector and reach.
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                       std::vector<Point>* scratch, int32_t* ringCount, double reachPx = kDefaultReachPx,
-                      const CoastOutput* coast = nullptr);
+                      const CoastOutput* coast = nullptr, const SeamSet* seams = nullptr);
 
 }  // namespace ot

@@ -34,6 +34,7 @@ std::size_t pointsOf(PathCommand cmd) {
   switch (cmd) {
     case PathCommand::Move:
     case PathCommand::Line:
+    case PathCommand::Seam:
       return 1;
     case PathCommand::Quad:
       return 2;
@@ -230,6 +231,7 @@ struct Context::Impl {
           cairo_move_to(cr, current.x, current.y);
           break;
         case PathCommand::Line:
+        case PathCommand::Seam:
           current = toDevice(pts[i++]);
           cairo_line_to(cr, current.x, current.y);
           break;

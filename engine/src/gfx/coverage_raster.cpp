@@ -77,6 +77,15 @@ void CoverageRaster::lineTo(double x, double y) {
   lastY_ = y;
 }
 
+void CoverageRaster::seamTo(double x, double y) {
+  if (!hasFigure_) {
+    moveTo(x, y);
+    return;
+  }
+  lastX_ = x;
+  lastY_ = y;
+}
+
 void CoverageRaster::closeFigure() {
   if (!hasFigure_) return;
   if (lastX_ != startX_ || lastY_ != startY_) addClippedInY(lastX_, lastY_, startX_, startY_);

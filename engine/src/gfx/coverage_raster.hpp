@@ -19,6 +19,8 @@ class CoverageRaster {
 
   void moveTo(double x, double y);
   void lineTo(double x, double y);
+  // Moves the pen without an edge: a seam's edge and its twin run the other way cancel.
+  void seamTo(double x, double y);
   // Closes the current figure back to its start (figures are also closed by moveTo and paint).
   void closeFigure();
 

@@ -84,14 +84,18 @@ void Path::beginSegment(double startX, double startY) {
   }
 }
 
-void Path::lineTo(double x, double y) {
+void Path::lineTo(double x, double y) { addStraight(PathCommand::Line, x, y); }
+
+void Path::seamTo(double x, double y) { addStraight(PathCommand::Seam, x, y); }
+
+void Path::addStraight(PathCommand command, double x, double y) {
   if (!finite(x, y)) return;
   if (figure_ == Figure::None) {
     moveTo(x, y);
     return;
   }
   beginSegment(x, y);
-  commands_.push_back(PathCommand::Line);
+  commands_.push_back(command);
   points_.push_back({x, y});
 }
 
@@ -220,6 +224,7 @@ std::optional<Box> Path::boundingBox() const {
     switch (cmd) {
       case PathCommand::Move:
       case PathCommand::Line:
+      case PathCommand::Seam:
         current = points_[i++];
         extend(&box, current.x, current.y);
         break;

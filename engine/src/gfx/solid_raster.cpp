@@ -13,10 +13,16 @@ namespace ot {
 
 namespace {
 
-// The path's commands as the rasteriser reads them, each point mapped into device space.
+// A seam as the vertex source hands it on: a command no AGG stage here gives a meaning to, which
+// conv_curve passes through unchanged.
+constexpr unsigned kSeamCommand = agg::path_cmd_ubspline;
+
+// The path's commands as the rasteriser reads them, each point mapped into device space. For a
+// stroke, a seam is a line like any other.
 class DevicePath {
  public:
-  DevicePath(const Path& path, const Matrix2D& m) : path_(path), m_(m) {}
+  DevicePath(const Path& path, const Matrix2D& m, bool seamsAsLines = false)
+      : path_(path), m_(m), seamCommand_(seamsAsLines ? static_cast<unsigned>(agg::path_cmd_line_to) : kSeamCommand) {}
 
   void rewind(unsigned) {
     command_ = 0;
@@ -36,6 +42,8 @@ class DevicePath {
         return emit(agg::path_cmd_move_to, x, y);
       case PathCommand::Line:
         return emit(agg::path_cmd_line_to, x, y);
+      case PathCommand::Seam:
+        return emit(seamCommand_, x, y);
       case PathCommand::Quad:
         curveCommand_ = agg::path_cmd_curve3;
         curvePointsLeft_ = 1;
@@ -64,6 +72,7 @@ class DevicePath {
   Matrix2D m_;
   std::size_t command_ = 0;
   std::size_t point_ = 0;
+  unsigned seamCommand_;
   unsigned curveCommand_ = agg::path_cmd_stop;
   int curvePointsLeft_ = 0;
 };
@@ -84,7 +93,9 @@ void addLines(VertexSource& source, CoverageRaster& r) {
   double x = 0.0;
   double y = 0.0;
   for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y)) {
-    if (agg::is_move_to(cmd)) {
+    if (cmd == kSeamCommand) {
+      r.seamTo(x, y);
+    } else if (agg::is_move_to(cmd)) {
       r.moveTo(x, y);
     } else if (agg::is_vertex(cmd)) {
       r.lineTo(x, y);
@@ -143,7 +154,7 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   // The outline of the whole stroke is filled at once with the non-zero rule, so where segments
   // overlap at a join each pixel is still covered only once.
   r.reset(clip);
-  DevicePath source(path, m);
+  DevicePath source(path, m, true);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);
   agg::conv_stroke<agg::conv_curve<DevicePath>> stroke(curves);
