@@ -39,6 +39,21 @@ inline void fillPixels(uint32_t* p, int n, uint32_t value) {
   if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), static_cast<std::size_t>(n));
 }
 
+// Sets the bits of columns [first, last].
+inline void markTouched(uint64_t* words, int first, int last) {
+  const int w0 = first >> 6;
+  const int w1 = last >> 6;
+  const uint64_t head = ~uint64_t{0} << (first & 63);
+  const uint64_t tail = ~uint64_t{0} >> (63 - (last & 63));
+  if (w0 == w1) {
+    words[w0] |= head & tail;
+    return;
+  }
+  words[w0] |= head;
+  for (int w = w0 + 1; w < w1; ++w) words[w] = ~uint64_t{0};
+  words[w1] |= tail;
+}
+
 inline int alphaOf(float sum, FillRule rule) {
   float a = std::abs(sum);
   if (rule == FillRule::EvenOdd) {
@@ -201,7 +216,7 @@ void CoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
   lo = std::min(lo, c0);
   hi = std::max(hi, c1 + 1);
   uint64_t* touched = &touched_[static_cast<std::size_t>(row - bandTop_) * wordsPerRow_];
-  for (int c = c0; c <= c1 + 1; ++c) touched[c >> 6] |= uint64_t{1} << (c & 63);
+  markTouched(touched, c0, c1 + 1);
 }
 
 void CoverageRaster::accumulate(const Edge& e) {
