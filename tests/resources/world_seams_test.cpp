@@ -71,6 +71,7 @@ TEST(WorldSeams, FillsComeOutAsWithoutSeamsButAlongSharedBorders) {
         for (const CountryRecord& r : land.records) seams.inFill.push_back(std::string(land.str(r.name)) != "Germany");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
+            seams.drawn.clear();  // what it knows holds for one view
             const Projector projector(c.view);
             Path withSeams;
             Path without;

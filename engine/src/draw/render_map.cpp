@@ -195,6 +195,7 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     // Plain neighbours meet in seams, which the fill leaves out.
     SeamSet& plainSeams = buffers.plainSeams;
     plainSeams.inFill.assign(land.records.size(), 0);
+    plainSeams.drawn.clear();
     for (size_t i = 0; i < land.records.size(); ++i) {
         plainSeams.inFill[i] = !highlighted[i] && !style.onlyHighlighted &&
                                selection.colours.find(static_cast<int>(i)) == selection.colours.end();

@@ -364,7 +364,7 @@ bool hasEnoughPoints(const DecodedRing& ring, size_t count) { return count >= (r
 
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                       std::vector<Point>* scratch, int32_t* ringCount, double reachPx,
-                      const CoastOutput* coast, const SeamSet* seams) {
+                      const CoastOutput* coast, SeamSet* seams) {
     const std::shared_ptr<const DecodedRings> decoded = set.decoded.get(set);
     const FrameWindow window(projector, reachPx);
     const bool globe = projector.view.projection == kProjectionGlobe;
@@ -378,16 +378,22 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
     // Whether a neighbouring ring is drawn into the same fill, as the loop below draws it: at this
     // offset on a flat map (any offset on the globe).
     const bool seamsApply = seams && !decoded->partners.empty();
-    const auto partnerDraws = [&](int32_t partner, double offset) {
+    if (seamsApply && seams->drawn.size() != 3 * decoded->rings.size()) seams->drawn.assign(3 * decoded->rings.size(), 0);
+    const auto partnerDraws = [&](int32_t partner, int offsetIndex) {
         const size_t p = static_cast<size_t>(partner);
         if (p >= decoded->rings.size()) return false;
-        const int32_t owner = decoded->ringRecords[p];
-        if (owner < 0 || static_cast<size_t>(owner) >= seams->inFill.size() || !seams->inFill[static_cast<size_t>(owner)])
-            return false;
-        const DecodedRing& other = decoded->rings[p];
-        if (!hasEnoughPoints(other, pointsDrawn(other, projector))) return false;
-        if (!recordShows(window, decoded->records[static_cast<size_t>(owner)], globe)) return false;
-        return globe ? window.showsOnGlobe(other.box) : window.showsFlat(other.box, offset);
+        uint8_t& known = seams->drawn[3 * p + static_cast<size_t>(offsetIndex)];
+        if (known == 0) {
+            const int32_t owner = decoded->ringRecords[p];
+            const DecodedRing& other = decoded->rings[p];
+            const bool draws =
+                owner >= 0 && static_cast<size_t>(owner) < seams->inFill.size() &&
+                seams->inFill[static_cast<size_t>(owner)] && hasEnoughPoints(other, pointsDrawn(other, projector)) &&
+                recordShows(window, decoded->records[static_cast<size_t>(owner)], globe) &&
+                (globe ? window.showsOnGlobe(other.box) : window.showsFlat(other.box, kOffsets[offsetIndex]));
+            known = draws ? 2 : 1;
+        }
+        return known == 2;
     };
 
     const size_t first = record.firstRing;
@@ -409,7 +415,7 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
         bool drawn = false;
         auto draw = [&](const auto* pts) {
             if (globe) {
-                const auto onGlobe = [&](int32_t partner) { return partnerDraws(partner, 0.0); };
+                const auto onGlobe = [&](int32_t partner) { return partnerDraws(partner, 1); };
                 if (window.showsOnGlobe(ring.box) &&
                     appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast, partners, onGlobe)) {
                     drawn = true;
@@ -417,9 +423,10 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
                 }
                 return;
             }
-            for (const double offset : kOffsets) {
+            for (int o = 0; o < 3; ++o) {
+                const double offset = kOffsets[o];
                 if (!window.showsFlat(ring.box, offset)) continue;
-                const auto atOffset = [&](int32_t partner) { return partnerDraws(partner, offset); };
+                const auto atOffset = [&](int32_t partner) { return partnerDraws(partner, o); };
                 appendFlatCopy(path, projector, pts, count, ring.open, offset, coast, partners, atOffset);
                 drawn = true;
                 points += n;

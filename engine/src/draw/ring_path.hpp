@@ -26,9 +26,12 @@ int thinnedCopyFor(double pixelsPerDegree);
 
 // The records drawn into one fill (by index). Where two of them meet along shared edges, each
 // draws the stretch as one seam, which the fill leaves out: no hairline between them, and no
-// edges to scan convert.
+// edges to scan convert. One set serves one path: one projector and one reach.
 struct SeamSet {
     std::vector<char> inFill;
+    // Whether each ring is drawn, by offset (-360, 0, 360 degrees; the globe uses the middle):
+    // 0 not known yet, 1 no, 2 yes. Sized and filled as the rings ask.
+    std::vector<uint8_t> drawn;
 };
 
 // The engine's one way from rings to path geometry; ot::appendLayerPath is its public entry.
@@ -37,6 +40,6 @@ struct SeamSet {
 // it names must be appended to the same path with the same projector and reach.
 int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                       std::vector<Point>* scratch, int32_t* ringCount, double reachPx = kDefaultReachPx,
-                      const CoastOutput* coast = nullptr, const SeamSet* seams = nullptr);
+                      const CoastOutput* coast = nullptr, SeamSet* seams = nullptr);
 
 }  // namespace ot
