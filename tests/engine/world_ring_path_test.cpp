@@ -58,7 +58,8 @@ TEST(RingPath, NeighboursInOneFillMeetInSeamsThatTheFillLeavesOut) {
                                          test::country("East", "", "", "", "", "", {test::box(10, 0, 20, 10)}),
                                          test::country("North", "", "", "", "", "", north),
                                          test::country("Hole", "", "", "", "", "", {test::box(5, 12, 8, 15)})});
-    const View v = view(kProjectionEquirectangular, 10, 1, 40, 40);
+    View v = view(kProjectionEquirectangular, 10, 8, 360, 360);  // 8 px a degree
+    v.lat = 10;
     const Projector projector(v);
     struct Case {
         const char* what;
@@ -96,6 +97,22 @@ TEST(RingPath, NeighboursInOneFillMeetInSeamsThatTheFillLeavesOut) {
                 ASSERT_LE(std::abs(ca - cb), 1) << x << "," << y;
             }
         }
+    }
+}
+
+TEST(RingPath, BelowAPixelPerDegreeNeighboursKeepTheirEdges) {
+    const Dataset set = test::loadItems({test::country("West", "", "", "", "", "", {test::box(0, 0, 10, 10)}),
+                                         test::country("East", "", "", "", "", "", {test::box(10, 0, 20, 10)})});
+    SeamSet seams{{1, 1}};
+    for (const double scale : {0.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        seams.drawn.clear();
+        const Projector projector(view(kProjectionEquirectangular, 10, scale, 360, 180));
+        Path path;
+        std::vector<Point> scratch;
+        for (const CountryRecord& r : set.records)
+            appendCountry(&path, set, r, projector, &scratch, nullptr, kDefaultReachPx, nullptr, &seams);
+        EXPECT_EQ(countCommands(path, PathCommand::Seam), scale < 1.0 ? 0 : 2);
     }
 }
 

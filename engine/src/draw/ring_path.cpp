@@ -377,7 +377,10 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
 
     // Whether a neighbouring ring is drawn into the same fill, as the loop below draws it: at this
     // offset on a flat map (any offset on the globe).
-    const bool seamsApply = seams && !decoded->partners.empty();
+    // Below a pixel per degree the junctions a seam keeps outnumber the edges it saves, and the
+    // neighbours' edges meet within a fraction of a pixel anyway.
+    const double pixelsPerDegree = globe ? projector.globeRadius * kDegToRad : projector.pixelsPerDegree;
+    const bool seamsApply = seams && !decoded->partners.empty() && (projector.tilted || pixelsPerDegree >= 1.0);
     if (seamsApply && seams->drawn.size() != 3 * decoded->rings.size()) seams->drawn.assign(3 * decoded->rings.size(), 0);
     const auto partnerDraws = [&](int32_t partner, int offsetIndex) {
         const size_t p = static_cast<size_t>(partner);
