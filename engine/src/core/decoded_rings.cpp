@@ -40,9 +40,10 @@ constexpr double kMaxSpanSteps = 16.0;
 
 // Calls keep(i), in order, for the points Douglas and Peucker's simplification keeps at tolerance
 // `step`: the ends and, between two kept points, the one farthest from the segment joining them
-// while any lies farther than `step`, and the middle one of any longer span. Unlike keeping points a step apart, a coast that runs
-// straight for many points costs one edge, and the scan converter's time goes with edges.
-// Points where the ring's neighbour changes (`partners`, may be null) are kept as well.
+// while any lies farther than `step` (the middle one of a span longer than kMaxSpanSteps). Unlike
+// keeping points a step apart, a coast that runs straight for many points costs one edge, and the
+// scan converter's time goes with edges. Points where the ring's neighbour changes (`partners`,
+// may be null) are kept as well.
 template <class Keep>
 void thin(const Point* ring, const int32_t* partners, size_t n, double step, Keep keep) {
     if (n == 0) return;
