@@ -7,13 +7,11 @@
 #include <string>
 
 #include "ot/font.hpp"
+#include "resources_dir.hpp"
 
 namespace {
 
-std::string fontPath(const std::string& file) {
-    const char* source = std::getenv("ORBITERRA_SOURCE_DIR");
-    return (source ? std::string(source) + "/resources" : std::string(ORBITERRA_RESOURCES_DIR)) + "/fonts/" + file;
-}
+std::string fontPath(const std::string& file) { return resourcesDir() + "/fonts/" + file; }
 
 constexpr const char* kLatin = "Größe Ünïcödé ";
 constexpr const char* kCyrillic = "Москва";

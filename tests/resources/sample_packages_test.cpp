@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resources_dir.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -29,11 +31,6 @@ struct Sample {
     bool tileMap;
 };
 const Sample kSamples[] = {{"maps/hamburg", false}, {"maps/vitte", false}, {"maps/world-route/basemap", true}};
-
-std::string resourcesDir() {
-    if (const char* source = std::getenv("ORBITERRA_SOURCE_DIR")) return std::string(source) + "/resources";
-    return ORBITERRA_RESOURCES_DIR;
-}
 
 struct Xy {
     double x, y;

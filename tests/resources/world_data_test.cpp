@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resources_dir.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -26,11 +28,6 @@ const std::set<std::string> kEconomies = {
     "7. Least developed region"};
 const std::set<std::string> kIncomes = {"1. High income: OECD", "2. High income: nonOECD", "3. Upper middle income",
                                         "4. Lower middle income", "5. Low income"};
-
-std::string resourcesDir() {
-    if (const char* source = std::getenv("ORBITERRA_SOURCE_DIR")) return std::string(source) + "/resources";
-    return ORBITERRA_RESOURCES_DIR;
-}
 
 std::string fileName(int level, const char* suffix) {
     return "ne_" + std::to_string(level) + "m" + suffix + ".otd";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resources_dir.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,11 +20,6 @@
 
 namespace ot {
 namespace {
-
-std::string resourcesDir() {
-    if (const char* source = std::getenv("ORBITERRA_SOURCE_DIR")) return std::string(source) + "/resources";
-    return ORBITERRA_RESOURCES_DIR;
-}
 
 View viewOf(int32_t projection, double lon, double lat, double scale) {
     View v;
