@@ -283,7 +283,8 @@ template <class P, class PartnerDraws>
 void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t n, bool open, double offset,
                     const CoastOutput* coast, const int32_t* seams, PartnerDraws partnerDraws) {
     const bool marking = coast && !open;
-    const bool keepScreen = marking || (seams && !open);
+    const bool withSeams = seams && !open;
+    const bool keepScreen = marking || withSeams;
     if (keepScreen) tCoastScreen.resize(n);
     if (marking) tCoastMarks.resize(n);
     // An untilted equirectangular view only turns and shifts the degrees: the arithmetic of
@@ -306,14 +307,14 @@ void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t
             projector.project(pts[i].lon + offset, pts[i].lat, &x, &y);
         }
         if (keepScreen) tCoastScreen[i] = Point{x, y};
-        if (!(seams && !open)) merger.add(x, y);
+        if (!withSeams) merger.add(x, y);
         if (marking) tCoastMarks[i] = poleMark(pts[i].lat);
     }
     if (open) {
         merger.lift();
         return;
     }
-    if (seams) {
+    if (withSeams) {
         const auto seamAt = [&](int32_t partner, size_t, size_t) { return partnerDraws(partner); };
         if (addRingWithSeams(merger, tCoastScreen.data(), seams, n, seamAt)) merger.close();
     } else {
@@ -350,9 +351,12 @@ bool recordShows(const FrameWindow& window, const GeoBox& box, bool globe) {
                                [&](double offset) { return window.showsFlat(box, offset); });
 }
 
-// The points a ring is drawn with in this view: its whole self or the copy thinned for it.
-size_t pointsDrawn(const DecodedRing& ring, const Projector& projector) {
-    const int copy = thinnedCopyFor(pixelsPerDegreeAtMost(projector, ring.box));
+// The copy a ring is drawn with in this view (-1: its whole self), and how many points that has.
+int copyFor(const DecodedRing& ring, const Projector& projector) {
+    return thinnedCopyFor(pixelsPerDegreeAtMost(projector, ring.box));
+}
+
+size_t pointsOf(const DecodedRing& ring, int copy) {
     return copy < 0 ? ring.count : ring.thinned[static_cast<size_t>(copy)].count;
 }
 
@@ -375,13 +379,13 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
         if (!recordShows(window, decoded->records[static_cast<size_t>(index)], globe)) return 0;
     }
 
-    // Whether a neighbouring ring is drawn into the same fill, as the loop below draws it: at this
-    // offset on a flat map (any offset on the globe).
     // Below a pixel per degree the junctions a seam keeps outnumber the edges it saves, and the
     // neighbours' edges meet within a fraction of a pixel anyway.
     const double pixelsPerDegree = globe ? projector.globeRadius * kDegToRad : projector.pixelsPerDegree;
     const bool seamsApply = seams && !decoded->partners.empty() && (projector.tilted || pixelsPerDegree >= 1.0);
     if (seamsApply && seams->drawn.size() != 3 * decoded->rings.size()) seams->drawn.assign(3 * decoded->rings.size(), 0);
+    // Whether a neighbouring ring is drawn into the same fill, as the loop below draws it: at the
+    // offset with this index on a flat map (the middle one on the globe).
     const auto partnerDraws = [&](int32_t partner, int offsetIndex) {
         const size_t p = static_cast<size_t>(partner);
         if (p >= decoded->rings.size()) return false;
@@ -391,7 +395,7 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
             const DecodedRing& other = decoded->rings[p];
             const bool draws =
                 owner >= 0 && static_cast<size_t>(owner) < seams->inFill.size() &&
-                seams->inFill[static_cast<size_t>(owner)] && hasEnoughPoints(other, pointsDrawn(other, projector)) &&
+                seams->inFill[static_cast<size_t>(owner)] && hasEnoughPoints(other, pointsOf(other, copyFor(other, projector))) &&
                 recordShows(window, decoded->records[static_cast<size_t>(owner)], globe) &&
                 (globe ? window.showsOnGlobe(other.box) : window.showsFlat(other.box, kOffsets[offsetIndex]));
             known = draws ? 2 : 1;
@@ -404,8 +408,8 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
     int32_t points = 0;
     for (size_t r = first; r < last; ++r) {
         const DecodedRing& ring = decoded->rings[r];
-        const int copy = thinnedCopyFor(pixelsPerDegreeAtMost(projector, ring.box));
-        const size_t count = copy < 0 ? ring.count : ring.thinned[static_cast<size_t>(copy)].count;
+        const int copy = copyFor(ring, projector);
+        const size_t count = pointsOf(ring, copy);
         const int32_t n = static_cast<int32_t>(count);
         if (!hasEnoughPoints(ring, count)) continue;
         const int32_t* partners = nullptr;
