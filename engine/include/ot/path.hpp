@@ -37,7 +37,12 @@ class Path {
   void addPath(const Path& other, double dx, double dy);
   void translate(double dx, double dy);
 
+  // Forgets every figure, and the promise below.
   void clear();
+  // The maker's promise that no two figures overlap and none overlaps itself (touching along an
+  // edge is fine). Coverage then follows from the windings' sum alone, which is faster.
+  void setFiguresDisjoint(bool disjoint) { figuresDisjoint_ = disjoint; }
+  bool figuresDisjoint() const { return figuresDisjoint_; }
   // True when the path holds no command at all.
   bool isEmpty() const { return commands_.empty(); }
   std::size_t commandCount() const { return commands_.size(); }
@@ -63,6 +68,7 @@ class Path {
   std::vector<PathCommand> commands_;
   std::vector<Vec2> points_;
   Figure figure_ = Figure::None;
+  bool figuresDisjoint_ = false;
   Vec2 figureStart_;
 };
 

@@ -254,6 +254,8 @@ Path* fillOfColour(std::vector<ColourFill>* fills, uint32_t argb) {
         if (f.argb == argb) return &f.path;
     }
     fills->push_back(ColourFill{argb, Path()});
+    // Countries do not overlap one another.
+    fills->back().path.setFiguresDisjoint(true);
     return &fills->back().path;
 }
 

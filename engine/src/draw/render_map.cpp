@@ -58,6 +58,8 @@ FrameBuffers& frameBuffers() {
     buffers.lakes.clear();
     buffers.borders.clear();
     buffers.coast.clear();
+    // Countries do not overlap one another, nor do lakes, which the world data merges.
+    for (Path* land : {&buffers.plain, &buffers.highlight, &buffers.whole, &buffers.lakes}) land->setFiguresDisjoint(true);
     return buffers;
 }
 

@@ -208,6 +208,7 @@ void Path::clear() {
   commands_.clear();
   points_.clear();
   figure_ = Figure::None;
+  figuresDisjoint_ = false;
 }
 
 void Path::reserve(std::size_t points) {

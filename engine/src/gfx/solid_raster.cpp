@@ -139,7 +139,7 @@ void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& pat
                uint32_t premultiplied, FillRule rule) {
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0) return;
   CoverageRaster& r = raster();
-  r.reset(clip);
+  r.reset(clip, !path.figuresDisjoint());
   DevicePath source(path, m);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);
@@ -152,8 +152,10 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0 || !(pen.widthPx > 0.0)) return;
   CoverageRaster& r = raster();
   // The outline of the whole stroke is filled at once with the non-zero rule, so where segments
-  // overlap at a join each pixel is still covered only once.
-  r.reset(clip);
+  // overlap at a join each pixel is still covered only once. Its windings are summed, not
+  // resolved: outlines fold at nearly every inner join, and resolving those folds costs more than
+  // the stroke itself.
+  r.reset(clip, false);
   DevicePath source(path, m, true);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);

@@ -33,7 +33,8 @@ struct SolidStroke {
   double miterLimit = 4.0;
 };
 
-// Source-over of a premultiplied colour (0xAARRGGBB) inside the path, points mapped by `m`.
+// Source-over of a premultiplied colour (0xAARRGGBB) inside the path, points mapped by `m`;
+// where its figures may overlap, each pixel's coverage follows the fill rule.
 void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                uint32_t premultiplied, FillRule rule);
 

@@ -1,0 +1,166 @@
+// Where a fill's figures overlap, or a figure overlaps itself, a pixel's coverage must follow the
+// fill rule: what a winding-rule sampler of the same path gives, not the windings summed. The
+// sampler here takes many rows per pixel and, in each, the exact spans where the rule holds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ot/context.hpp"
+#include "ot/image.hpp"
+#include "ot/path.hpp"
+
+namespace ot {
+namespace {
+
+using Polygon = std::vector<Vec2>;
+
+Path pathOf(const std::vector<Polygon>& figures) {
+  Path path;
+  for (const Polygon& figure : figures) {
+    path.moveTo(figure[0].x, figure[0].y);
+    for (std::size_t i = 1; i < figure.size(); ++i) path.lineTo(figure[i].x, figure[i].y);
+    path.close();
+  }
+  return path;
+}
+
+// Coverage in 0 … 1 of every pixel by the sampler.
+std::vector<double> sampled(const std::vector<Polygon>& figures, FillRule rule, int w, int h) {
+  constexpr int kRowsPerPixel = 64;
+  std::vector<double> coverage(static_cast<std::size_t>(w) * h, 0.0);
+  std::vector<std::pair<double, int>> crossings;
+  for (int s = 0; s < h * kRowsPerPixel; ++s) {
+    const double y = (s + 0.5) / kRowsPerPixel;
+    crossings.clear();
+    for (const Polygon& figure : figures) {
+      for (std::size_t i = 0; i < figure.size(); ++i) {
+        const Vec2 a = figure[i];
+        const Vec2 b = figure[(i + 1) % figure.size()];
+        if ((a.y <= y) == (b.y <= y)) continue;
+        crossings.emplace_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x), b.y > a.y ? 1 : -1);
+      }
+    }
+    std::sort(crossings.begin(), crossings.end());
+    int winding = 0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+      winding += crossings[i].second;
+      const bool inside = rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
+      if (!inside) continue;
+      const double x0 = std::clamp(crossings[i].first, 0.0, static_cast<double>(w));
+      const double x1 = std::clamp(crossings[i + 1].first, 0.0, static_cast<double>(w));
+      const int row = s / kRowsPerPixel;
+      for (int c = static_cast<int>(x0); c < w && c < x1; ++c) {
+        const double part = std::min<double>(x1, c + 1) - std::max<double>(x0, c);
+        coverage[static_cast<std::size_t>(row) * w + c] += part / kRowsPerPixel;
+      }
+    }
+  }
+  return coverage;
+}
+
+struct Case {
+  std::string name;
+  std::vector<Polygon> figures;
+};
+
+Polygon rectangle(double x, double y, double w, double h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
+
+Polygon mirroredInX(const Polygon& figure, double axis) {
+  Polygon out;
+  for (const Vec2& p : figure) out.push_back({2 * axis - p.x, p.y});
+  return out;
+}
+
+Polygon star(int points, int step, Vec2 centre, double radius, double turn) {
+  Polygon out;
+  for (int i = 0; i < points; ++i) {
+    const double angle = turn + i * step * 2 * M_PI / points;
+    out.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
+  }
+  return out;
+}
+
+std::vector<Case> cases() {
+  const Polygon box = rectangle(3.3, 2.6, 17.45, 11.8);
+  const Polygon slanted = {{4.2, 3.1}, {27.7, 6.35}, {19.4, 25.8}, {2.9, 17.05}};
+  const Polygon triangle = {{6.3, 4.4}, {21.8, 9.15}, {9.6, 26.3}};
+  return {
+      {"a box twice", {box, box}},
+      {"a slanted figure twice", {slanted, slanted}},
+      {"a figure three times", {triangle, triangle, triangle}},
+      {"a self-overlapping star", {star(5, 2, {16.2, 15.3}, 12.4, -M_PI / 2)}},
+      {"a seven-pointed star turned", {star(7, 3, {15.7, 16.1}, 13.1, 0.37)}},
+      {"two boxes sharing an edge", {rectangle(3.3, 2.6, 10.45, 11.8), rectangle(13.75, 2.6, 9.1, 11.8)}},
+      {"two triangles sharing a slanted edge", {{{4.1, 3.3}, {24.6, 25.2}, {3.8, 24.9}}, {{4.1, 3.3}, {25.3, 4.05}, {24.6, 25.2}}}},
+      {"a figure and its mirror image", {triangle, mirroredInX(triangle, 14.35)}},
+      {"boxes crossing, one turned the other way",
+       {rectangle(3.3, 8.2, 24.1, 6.7), mirroredInX(rectangle(10.15, 2.45, 6.6, 24.2), 13.45)}},
+  };
+}
+
+TEST(OverlapCoverage, FollowsTheFillRuleAsASamplerDoes) {
+  constexpr int kW = 32;
+  constexpr int kH = 30;
+  for (const Case& c : cases()) {
+    for (const FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+      SCOPED_TRACE(c.name + (rule == FillRule::NonZero ? ", non-zero" : ", even-odd"));
+      Image image(kW, kH);
+      Context ctx(image);
+      ctx.setFillRule(rule);
+      ctx.fillPath(pathOf(c.figures), 0xFFFFFFFFu);
+      ctx.end();
+      const std::vector<double> expected = sampled(c.figures, rule, kW, kH);
+      int worst = 0;
+      int worstX = 0;
+      int worstY = 0;
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          const int want = static_cast<int>(std::lround(expected[static_cast<std::size_t>(y) * kW + x] * 255.0));
+          const int got = static_cast<int>(image.pixelAt(x, y) >> 24);
+          if (std::abs(got - want) > worst) {
+            worst = std::abs(got - want);
+            worstX = x;
+            worstY = y;
+          }
+        }
+      }
+      EXPECT_LE(worst, 3) << "at " << worstX << ", " << worstY;
+    }
+  }
+}
+
+// Filled twice, a figure is the figure once under the non-zero rule and nothing under even-odd.
+TEST(OverlapCoverage, TwiceIsOnceOrNothing) {
+  constexpr int kW = 24;
+  constexpr int kH = 20;
+  const Polygon figure = {{2.35, 3.7}, {21.4, 1.9}, {17.25, 18.6}, {5.05, 15.15}};
+  const auto fill = [&](int times, FillRule rule) {
+    Image image(kW, kH);
+    Context ctx(image);
+    ctx.setFillRule(rule);
+    ctx.fillPath(pathOf(std::vector<Polygon>(static_cast<std::size_t>(times), figure)), 0xFFFFFFFFu);
+    ctx.end();
+    return image;
+  };
+  const Image once = fill(1, FillRule::NonZero);
+  const Image twice = fill(2, FillRule::NonZero);
+  const Image twiceEvenOdd = fill(2, FillRule::EvenOdd);
+  int partial = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const int a = static_cast<int>(once.pixelAt(x, y) >> 24);
+      partial += a > 0 && a < 255;
+      EXPECT_NEAR(static_cast<int>(twice.pixelAt(x, y) >> 24), a, 1) << x << ", " << y;
+      EXPECT_LE(static_cast<int>(twiceEvenOdd.pixelAt(x, y) >> 24), 1) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(partial, 40);
+}
+
+}  // namespace
+}  // namespace ot
