@@ -258,6 +258,35 @@ TEST(GfxSolidDrawing, JoinsOfASemiTransparentPolylineDoNotDarken) {
   }
 }
 
+TEST(GfxSolidDrawing, InnerJoinsOfShortSegmentsDoNotLoopBack) {
+  // A thin line turning at every step, with steps shorter than the pen is wide, as border lines
+  // do at their finest: each inner join meets where its two sides cross. A join that looped back
+  // over the line would add its windings up where the loop reaches the outline's edge.
+  for (const double step : {0.8, 1.1}) {
+    SCOPED_TRACE(step);
+    const std::function<void(Context&)> scene = [step](Context& ctx) {
+      Path stairs;
+      double x = 6.3;
+      double y = 8.2;
+      stairs.moveTo(x, y);
+      for (int i = 0; i < 40; ++i) {
+        if (i % 2 == 0) {
+          x += step;
+        } else {
+          y += step;
+        }
+        stairs.lineTo(x, y);
+      }
+      ctx.setStrokeWidth(1.2);
+      ctx.setStrokeJoin(StrokeJoin::Round);
+      ctx.strokePath(stairs, 0xFFFFFFFFu);
+    };
+    const Image fast = drawn(48, 48, scene);
+    const Image cairo = drawnByCairo(48, 48, scene);
+    EXPECT_EQ(compare(fast, cairo, 16).beyondTolerance, 0);
+  }
+}
+
 TEST(GfxSolidDrawing, MatchesCairoWithinSamplingError) {
   // Curves, sharp corners, sub-pixel segments, thin and wide strokes, a rotated transform.
   const std::function<void(Context&)> scene = [](Context& ctx) {

@@ -130,6 +130,9 @@ agg::line_join_e aggJoin(StrokeJoin join) {
   return agg::miter_join_revert;
 }
 
+// How far an inner join's meeting point may lie from the corner, in half pen widths.
+constexpr double kInnerMiterLimit = 2.0;
+
 // Curves are cut into lines that stray at most 0.1 px from them, Cairo's default tolerance.
 constexpr double kCurveApproximationScale = 5.0;
 
@@ -164,6 +167,10 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   stroke.line_cap(aggCap(pen.cap));
   stroke.line_join(aggJoin(pen.join));
   stroke.miter_limit(pen.miterLimit);
+  // An inner join meets at the point where the two sides cross while that lies within the pen's
+  // width of the corner; beyond AGG's default reach it would loop back over the line instead, and
+  // the loop's windings add up where the sum meets the outline's edge.
+  stroke.inner_miter_limit(kInnerMiterLimit);
   addLines(stroke, r);
   r.paint(target, premultiplied, FillRule::NonZero);
 }
