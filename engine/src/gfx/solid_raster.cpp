@@ -156,8 +156,8 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   CoverageRaster& r = raster();
   // The outline of the whole stroke is filled at once with the non-zero rule, so where segments
   // overlap at a join each pixel is still covered only once. Its windings are summed, not
-  // resolved: outlines fold at nearly every inner join, and resolving those folds costs more than
-  // the stroke itself.
+  // resolved: outlines still fold at sharp inner joins and overlap where lines meet, and resolving
+  // that costs more than the stroke itself.
   r.reset(clip, false);
   DevicePath source(path, m, true);
   agg::conv_curve<DevicePath> curves(source);
