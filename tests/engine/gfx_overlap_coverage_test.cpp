@@ -66,6 +66,10 @@ std::vector<double> sampled(const std::vector<Polygon>& figures, FillRule rule, 
 struct Case {
   std::string name;
   std::vector<Polygon> figures;
+  // Within 3 / 255 where the edges are followed exactly. Where dozens of edges cross within a
+  // few pixels, the converter samples rows a sixteenth of a pixel apart instead, each off by up
+  // to half that where an edge runs level.
+  int tolerance = 3;
 };
 
 Polygon rectangle(double x, double y, double w, double h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
@@ -100,7 +104,28 @@ std::vector<Case> cases() {
       {"a figure and its mirror image", {triangle, mirroredInX(triangle, 14.35)}},
       {"boxes crossing, one turned the other way",
        {rectangle(3.3, 8.2, 24.1, 6.7), mirroredInX(rectangle(10.15, 2.45, 6.6, 24.2), 13.45)}},
+      {"a star of 97 points crossing itself in every pixel", {star(97, 48, {16.1, 15.2}, 13.6, 0.05)}, 12},
+      {"a star of 97 points over the left edge", {star(97, 48, {3.1, 15.2}, 13.6, 0.05)}, 12},
   };
+}
+
+// The largest difference between the image's alpha and the sampler's coverage, and where.
+struct Worst {
+  int difference = 0;
+  int x = 0;
+  int y = 0;
+};
+
+Worst worstAgainst(const Image& image, const std::vector<double>& expected) {
+  Worst worst;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const int want = static_cast<int>(std::lround(expected[static_cast<std::size_t>(y) * image.width() + x] * 255.0));
+      const int got = static_cast<int>(image.pixelAt(x, y) >> 24);
+      if (std::abs(got - want) > worst.difference) worst = {std::abs(got - want), x, y};
+    }
+  }
+  return worst;
 }
 
 TEST(OverlapCoverage, FollowsTheFillRuleAsASamplerDoes) {
@@ -114,22 +139,61 @@ TEST(OverlapCoverage, FollowsTheFillRuleAsASamplerDoes) {
       ctx.setFillRule(rule);
       ctx.fillPath(pathOf(c.figures), 0xFFFFFFFFu);
       ctx.end();
-      const std::vector<double> expected = sampled(c.figures, rule, kW, kH);
-      int worst = 0;
-      int worstX = 0;
-      int worstY = 0;
-      for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-          const int want = static_cast<int>(std::lround(expected[static_cast<std::size_t>(y) * kW + x] * 255.0));
-          const int got = static_cast<int>(image.pixelAt(x, y) >> 24);
-          if (std::abs(got - want) > worst) {
-            worst = std::abs(got - want);
-            worstX = x;
-            worstY = y;
-          }
-        }
+      const Worst worst = worstAgainst(image, sampled(c.figures, rule, kW, kH));
+      EXPECT_LE(worst.difference, c.tolerance) << "at " << worst.x << ", " << worst.y;
+    }
+  }
+}
+
+// Thin lines fanning out from one point, as the mesh look's spokes do. In pairs a quarter of a
+// pixel apart, their outlines overlap along their whole length, with gaps between the pairs in the
+// same pixels; eighty of them, all overlap round the point they start from. A stroke that asks for
+// it covers the lines' union; summed, it covers more.
+TEST(OverlapCoverage, StrokedLinesThatAskForItCoverTheirUnion) {
+  constexpr int kW = 48;
+  constexpr int kH = 40;
+  constexpr double kWidth = 0.5;
+  struct Fan {
+    std::string name;
+    std::vector<Vec2> ends;
+    int tolerance;  // as for the fills above
+  };
+  Fan pairs{"lines in pairs", {}, 3};
+  for (int i = 0; i < 16; ++i) pairs.ends.push_back({45.6, 1.4 * (3.1 + 1.45 * (i / 2) + 0.25 * (i % 2))});
+  Fan dense{"eighty lines from one point", {}, 12};
+  for (int i = 0; i < 80; ++i) {
+    const double angle = 0.021 + i * 1.3 / 80;
+    dense.ends.push_back({2.3 + 44.0 * std::cos(angle), 1.7 + 44.0 * std::sin(angle)});
+  }
+  const Vec2 from{2.3, 1.7};
+  for (const Fan& fan : {pairs, dense}) {
+    Path lines;
+    std::vector<Polygon> outlines;  // each line's area, butt-ended
+    for (const Vec2& to : fan.ends) {
+      lines.moveTo(from.x, from.y);
+      lines.lineTo(to.x, to.y);
+      const double length = std::hypot(to.x - from.x, to.y - from.y);
+      const Vec2 side{-(to.y - from.y) / length * kWidth / 2, (to.x - from.x) / length * kWidth / 2};
+      outlines.push_back({{from.x + side.x, from.y + side.y},
+                          {to.x + side.x, to.y + side.y},
+                          {to.x - side.x, to.y - side.y},
+                          {from.x - side.x, from.y - side.y}});
+    }
+    const std::vector<double> expected = sampled(outlines, FillRule::NonZero, kW, kH);
+    for (const bool resolved : {true, false}) {
+      SCOPED_TRACE(fan.name + (resolved ? ", resolved" : ", summed"));
+      lines.setStrokeOverlapsResolved(resolved);
+      Image image(kW, kH);
+      Context ctx(image);
+      ctx.setStrokeWidth(kWidth);
+      ctx.strokePath(lines, 0xFFFFFFFFu);
+      ctx.end();
+      const Worst worst = worstAgainst(image, expected);
+      if (resolved) {
+        EXPECT_LE(worst.difference, fan.tolerance) << "at " << worst.x << ", " << worst.y;
+      } else {
+        EXPECT_GT(worst.difference, 32);
       }
-      EXPECT_LE(worst, 3) << "at " << worstX << ", " << worstY;
     }
   }
 }

@@ -37,12 +37,18 @@ class Path {
   void addPath(const Path& other, double dx, double dy);
   void translate(double dx, double dy);
 
-  // Forgets every figure, and the promise below.
+  // Forgets every figure, and the two settings below.
   void clear();
   // The maker's promise that no two figures overlap and none overlaps itself (touching along an
   // edge is fine). Coverage then follows from the windings' sum alone, which is faster.
   void setFiguresDisjoint(bool disjoint) { figuresDisjoint_ = disjoint; }
   bool figuresDisjoint() const { return figuresDisjoint_; }
+  // For lines that cross one another everywhere, as in a mesh: a stroke then covers each pixel
+  // as much as the lines' union does, at a cost that grows with the crossings. Without it the
+  // stroke's outline adds up its windings where it overlaps itself: where lines meet or fold at a
+  // sharp join, which moves a few edge pixels by a fraction of their coverage.
+  void setStrokeOverlapsResolved(bool resolved) { strokeOverlapsResolved_ = resolved; }
+  bool strokeOverlapsResolved() const { return strokeOverlapsResolved_; }
   // True when the path holds no command at all.
   bool isEmpty() const { return commands_.empty(); }
   std::size_t commandCount() const { return commands_.size(); }
@@ -69,6 +75,7 @@ class Path {
   std::vector<Vec2> points_;
   Figure figure_ = Figure::None;
   bool figuresDisjoint_ = false;
+  bool strokeOverlapsResolved_ = false;
   Vec2 figureStart_;
 };
 

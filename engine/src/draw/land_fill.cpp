@@ -85,6 +85,8 @@ void drawLand(Context& ctx, const LandPaths& paths, const Dataset& land, const P
             for (const CountryRecord& record : land.records)
                 appendTriangulation(&mesh, land, record, projector, style.meshDensity, scratch);
             if (mesh.isEmpty()) return;
+            // Spokes and links cross everywhere near the label points.
+            mesh.setStrokeOverlapsResolved(true);
             ctx.setStrokeWidth(s * kMeshWidthAt1080);
             ctx.setStrokeStyle(style.landColour);
             ctx.strokePath(mesh);

@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kBandRows = 32;
 
-// Below this width a line piece within one row counts as upright.
-constexpr double kUprightWidth = 1e-6;
-
 // Each 8-bit channel of a premultiplied pixel times a / 255, rounded.
 inline uint32_t scalePixel(uint32_t p, uint32_t a) {
   uint32_t rb = (p & 0x00FF00FFu) * a + 0x00800080u;
@@ -23,71 +20,12 @@ inline uint32_t scalePixel(uint32_t p, uint32_t a) {
   return rb | ag;
 }
 
-// The part of column [c, c + 1] right of a line running from x0 to x1 (x0 < x1), integrated
-// over the line's run: ∫ (c + 1 − clamp(u, c, c + 1)) du from x0 to x1 is rightOf(x1) − rightOf(x0).
-inline double rightOf(double u, double c) {
-  const double t = u - c;
-  if (t <= 0.0) return t;
-  if (t < 1.0) return t - 0.5 * t * t;
-  return 0.5;
-}
-
 // The C library's wide-character fill is a vectorised 32-bit fill on this platform.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "pixel fill assumes a 32-bit wchar_t");
 
 inline void fillPixels(uint32_t* p, int n, uint32_t value) {
   if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), static_cast<std::size_t>(n));
 }
-
-// Sets the bits of columns [first, last].
-inline void markTouched(uint64_t* words, int first, int last) {
-  const int w0 = first >> 6;
-  const int w1 = last >> 6;
-  const uint64_t head = ~uint64_t{0} << (first & 63);
-  const uint64_t tail = ~uint64_t{0} >> (63 - (last & 63));
-  if (w0 == w1) {
-    words[w0] |= head & tail;
-    return;
-  }
-  words[w0] |= head;
-  for (int w = w0 + 1; w < w1; ++w) words[w] = ~uint64_t{0};
-  words[w1] |= tail;
-}
-
-struct ColumnSpan {
-  int first;
-  int last;
-};
-
-// Adds d times the part of each column right of the line from x0 to x1 (one row high) to the
-// cells, in difference form: a running sum over the columns gives the area. The line lies within
-// the columns returned; the cell after the last one takes the rest of d.
-inline ColumnSpan spreadArea(float* cells, double xa, double xb, double d) {
-  const double x0 = std::min(xa, xb);
-  const double x1 = std::max(xa, xb);
-  int c0 = static_cast<int>(x0);
-  int c1 = static_cast<int>(x1);
-  double before = 0.0;  // the part right of the line in the column before
-  if (c0 == c1 || x1 - x0 < kUprightWidth) {
-    // Within one column the part right of the line is linear in x: its mean is taken at the
-    // middle of the piece.
-    const double mid = 0.5 * (x0 + x1);
-    c0 = c1 = static_cast<int>(mid);
-    before = c0 + 1.0 - mid;
-    cells[c0] += static_cast<float>(d * before);
-  } else {
-    const double perRun = 1.0 / (x1 - x0);
-    for (int c = c0; c <= c1; ++c) {
-      const double right = (rightOf(x1, c) - rightOf(x0, c)) * perRun;
-      cells[c] += static_cast<float>(d * (right - before));
-      before = right;
-    }
-  }
-  cells[c1 + 1] += static_cast<float>(d * (1.0 - before));
-  return ColumnSpan{c0, c1};
-}
-
-inline bool isInside(int winding, FillRule rule) { return rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0; }
 
 inline int alphaOf(float sum, FillRule rule) {
   float a = std::abs(sum);
@@ -252,13 +190,13 @@ void CoverageRaster::addRowPiece(int row, double xa, double xb, double yTop, dou
     const float bottom = static_cast<float>(std::clamp(yBottom - row, 0.0, 1.0));
     // A piece too flat for float heights still links what lies at its ends, as a level edge does.
     const bool flat = !(bottom > top);
-    rowPieces_[static_cast<std::size_t>(local)].push_back(RowPiece{static_cast<float>(xa), static_cast<float>(xb), top,
-                                                                   flat ? top : bottom, columns.first, columns.last,
-                                                                   flat ? 0 : direction});
+    keepPiece(local, RowPiece{static_cast<float>(xa), static_cast<float>(xb), top, flat ? top : bottom, columns.first,
+                              columns.last, flat ? 0 : direction});
   }
 }
 
-// A level edge only links the pieces at its ends into one group.
+// A level edge only links the pieces at its ends into one group. Its columns are marked, so
+// that the paint comes across it.
 void CoverageRaster::addLevelPiece(const Edge& e) {
   const int row = static_cast<int>(e.y0);
   if (row < bandTop_ || row >= bandBottom_) return;
@@ -266,8 +204,21 @@ void CoverageRaster::addLevelPiece(const Edge& e) {
   const double x0 = std::min<double>(e.x0, lastColumn);
   const double x1 = std::min<double>(e.x1, lastColumn);
   const float y = static_cast<float>(std::clamp(e.y0 - row, 0.0f, 1.0f));
-  rowPieces_[static_cast<std::size_t>(row - bandTop_)].push_back(
-      RowPiece{static_cast<float>(x0), static_cast<float>(x1), y, y, static_cast<int>(x0), static_cast<int>(x1), 0});
+  const int local = row - bandTop_;
+  const int first = static_cast<int>(x0);
+  const int last = static_cast<int>(x1);
+  rowMin_[local] = std::min(rowMin_[local], first);
+  rowMax_[local] = std::max(rowMax_[local], last + 1);
+  markTouched(&touched_[static_cast<std::size_t>(local) * wordsPerRow_], first, last + 1);
+  keepPiece(local, RowPiece{static_cast<float>(x0), static_cast<float>(x1), y, y, first, last, 0});
+}
+
+// Pieces are listed by the column they start in, so that the paint meets them in order.
+void CoverageRaster::keepPiece(int local, const RowPiece& piece) {
+  int& head = firstPiece_[static_cast<std::size_t>(local) * stride_ + static_cast<std::size_t>(piece.first)];
+  nextPiece_.push_back(head);
+  head = static_cast<int>(pieces_.size());
+  pieces_.push_back(piece);
 }
 
 void CoverageRaster::accumulate(const Edge& e) {
@@ -297,207 +248,26 @@ void CoverageRaster::accumulate(const Edge& e) {
   }
 }
 
-namespace {
-
-// Below this height a strip between two events adds nothing worth computing.
-constexpr float kThinStrip = 1e-6f;
-
-// Groups of up to this many pieces are cut at every crossing; larger ones are sampled in rows,
-// which leaves at most 1 / (2 × 32) of a pixel off where a piece runs level.
-constexpr int kSmallGroup = 24;
-constexpr int kSampledRows = 32;
-
-inline float xAt(float xTop, float xBottom, float top, float bottom, float y) {
-  return xTop + (y - top) / (bottom - top) * (xBottom - xTop);
-}
-
-}  // namespace
-
-// Two pieces share no column with any other piece of the row: their sum is exact when each
-// crosses the whole row and they neither cross nor run the same way (so the windings are w,
-// w ± 1, w), or when they meet end to end, as one outline turning inside the row.
-bool CoverageRaster::pairIsSimple(const RowPiece& p, const RowPiece& q) {
-  if (p.direction == 0 || q.direction == 0) return false;
-  const auto same = [](float xa, float ya, float xb, float yb) { return xa == xb && ya == yb; };
-  const bool meet = p.direction == q.direction
-                        ? same(p.xBottom, p.bottom, q.xTop, q.top) || same(p.xTop, p.top, q.xBottom, q.bottom)
-                        : same(p.xTop, p.top, q.xTop, q.top) != same(p.xBottom, p.bottom, q.xBottom, q.bottom);
-  if (meet) return true;
-  const auto whole = [](const RowPiece& r) { return r.top == 0.0f && r.bottom == 1.0f; };
-  if (!whole(p) || !whole(q) || p.direction == q.direction) return false;
-  const float atTop = p.xTop - q.xTop;
-  const float atBottom = p.xBottom - q.xBottom;
-  return (atTop < 0.0f && atBottom < 0.0f) || (atTop > 0.0f && atBottom > 0.0f);
-}
-
-// The row's top and bottom and every piece's ends, unsorted.
-void CoverageRaster::collectEnds(const RowPiece* pieces, int count) {
-  heights_.assign({0.0f, 1.0f});
-  for (int i = 0; i < count; ++i) {
-    heights_.push_back(pieces[i].top);
-    heights_.push_back(pieces[i].bottom);
-  }
-}
-
-// The pieces crossing height `mid` of the row, left to right there.
-void CoverageRaster::orderPiecesAt(const RowPiece* pieces, int count, float mid) {
-  order_.clear();
-  for (int i = 0; i < count; ++i) {
-    const RowPiece& p = pieces[i];
-    if (p.direction == 0 || p.top > mid || p.bottom <= mid) continue;
-    order_.push_back({xAt(p.xTop, p.xBottom, p.top, p.bottom, mid), i});
-  }
-  std::sort(order_.begin(), order_.end());
-}
-
-// Calls f(top, bottom) for each strip between neighbouring heights_ that is not too thin, with
-// order_ holding the pieces that cross it, until f returns false; false when it did.
-template <class F>
-bool CoverageRaster::forEachStrip(const RowPiece* pieces, int count, F f) {
-  for (std::size_t h = 1; h < heights_.size(); ++h) {
-    const float y0 = heights_[h - 1];
-    const float y1 = heights_[h];
-    if (!(y1 - y0 > kThinStrip)) continue;
-    orderPiecesAt(pieces, count, 0.5f * (y0 + y1));
-    if (!f(y0, y1)) return false;
-  }
-  return true;
-}
-
-// The sum is exact for a group when, between the heights where pieces start or end, the pieces
-// keep their order (none crosses another) and the windings they part take two neighbouring
-// values, or only values inside the non-zero rule.
-bool CoverageRaster::groupIsSimple(const RowPiece* pieces, int count, int windingBefore, FillRule rule) {
-  collectEnds(pieces, count);
-  std::sort(heights_.begin(), heights_.end());
-  int lowest = windingBefore;
-  int highest = windingBefore;
-  const bool ordered = forEachStrip(pieces, count, [&](float y0, float y1) {
-    int winding = windingBefore;
-    float lastTop = -1.0f;
-    float lastBottom = -1.0f;
-    for (const auto& [x, i] : order_) {
-      const RowPiece& p = pieces[i];
-      const float xTop = xAt(p.xTop, p.xBottom, p.top, p.bottom, y0);
-      const float xBottom = xAt(p.xTop, p.xBottom, p.top, p.bottom, y1);
-      if (xTop < lastTop || xBottom < lastBottom) return false;
-      lastTop = xTop;
-      lastBottom = xBottom;
-      winding += p.direction;
-      lowest = std::min(lowest, winding);
-      highest = std::max(highest, winding);
+// Gathers the group of pieces that starts in column c: those sharing columns with it, one after
+// another. Left of a group no piece crosses the row, so the winding there is the same at every
+// height: the sum of the pieces before it, which `windingSum` carries on.
+void CoverageRaster::resolveGroupAt(int* firstPiece, int c, float* cells, float sum, double* windingSum, FillRule rule) {
+  group_.clear();
+  double groupWinding = 0.0;
+  for (int column = c, end = c; column <= end; ++column) {
+    for (int i = firstPiece[column]; i >= 0; i = nextPiece_[static_cast<std::size_t>(i)]) {
+      const RowPiece& p = pieces_[static_cast<std::size_t>(i)];
+      group_.push_back(static_cast<uint32_t>(i));
+      end = std::max(end, p.last);
+      groupWinding += (p.bottom - p.top) * p.direction;
     }
-    return true;
-  });
-  return ordered && (highest - lowest <= 1 || (rule == FillRule::NonZero && (lowest > 0 || highest < 0)));
-}
-
-// Groups the row's pieces by shared columns, left to right, and computes exactly those groups
-// whose sum may not be their coverage. Left of a group no piece crosses the row, so the winding
-// there is the same at every height: the sum of the whole pieces before it.
-void CoverageRaster::resolveOverlaps(int local, FillRule rule) {
-  std::vector<RowPiece>& pieces = rowPieces_[static_cast<std::size_t>(local)];
-  if (pieces.size() < 2) {
-    pieces.clear();
-    return;
+    firstPiece[column] = -1;
   }
-  std::sort(pieces.begin(), pieces.end(), [](const RowPiece& a, const RowPiece& b) { return a.first < b.first; });
-  double windingSum = 0.0;
-  const int count = static_cast<int>(pieces.size());
-  for (int i = 0; i < count;) {
-    int last = pieces[static_cast<std::size_t>(i)].last;
-    int j = i + 1;
-    while (j < count && pieces[static_cast<std::size_t>(j)].first <= last) {
-      last = std::max(last, pieces[static_cast<std::size_t>(j)].last);
-      ++j;
-    }
-    const RowPiece* group = &pieces[static_cast<std::size_t>(i)];
-    const int size = j - i;
-    const int windingBefore = static_cast<int>(std::lround(windingSum));
-    const bool simple = size == 1 || (size == 2 ? pairIsSimple(group[0], group[1])
-                                                : size <= kSmallGroup && groupIsSimple(group, size, windingBefore, rule));
-    if (!simple) {
-      computeExactly(group, size, windingBefore, rule, local);
-    }
-    for (int k = 0; k < size; ++k) windingSum += (group[k].bottom - group[k].top) * group[k].direction;
-    i = j;
+  if (group_.size() > 1) {
+    resolver_.resolve(pieces_.data(), group_.data(), static_cast<int>(group_.size()),
+                      static_cast<int>(std::lround(*windingSum)), sum, rule, cells);
   }
-  pieces.clear();
-}
-
-// The group's coverage from the windings themselves. A small group is cut into strips between
-// the heights where a piece starts, ends or crosses another; within a strip the pieces keep their
-// order, and each span inside the fill rule is a trapezoid whose area per column the accumulators'
-// own difference form gives. A large group (an outline folded many times onto the clip's side)
-// is sampled in rows instead, each span still exact in x.
-void CoverageRaster::computeExactly(const RowPiece* pieces, int count, int windingBefore, FillRule rule, int local) {
-  int firstColumn = pieces[0].first;
-  int lastColumn = pieces[0].last;
-  for (int i = 1; i < count; ++i) {
-    firstColumn = std::min(firstColumn, pieces[i].first);
-    lastColumn = std::max(lastColumn, pieces[i].last);
-  }
-  const int columns = lastColumn - firstColumn + 1;
-  exactCells_.assign(static_cast<std::size_t>(columns) + 2, 0.0f);
-  float* cells = exactCells_.data();
-  const double left = firstColumn;
-  const double right = lastColumn + 1;
-  const bool small = count <= kSmallGroup;
-  heights_.clear();
-  if (small) {
-    collectEnds(pieces, count);
-    for (int i = 0; i < count; ++i) {
-      const RowPiece& p = pieces[i];
-      for (int k = i + 1; k < count; ++k) {
-        const RowPiece& q = pieces[k];
-        const float top = std::max(p.top, q.top);
-        const float bottom = std::min(p.bottom, q.bottom);
-        if (!(bottom - top > kThinStrip)) continue;
-        const float atTop = xAt(p.xTop, p.xBottom, p.top, p.bottom, top) - xAt(q.xTop, q.xBottom, q.top, q.bottom, top);
-        const float atBottom =
-            xAt(p.xTop, p.xBottom, p.top, p.bottom, bottom) - xAt(q.xTop, q.xBottom, q.top, q.bottom, bottom);
-        if ((atTop < 0.0f && atBottom > 0.0f) || (atTop > 0.0f && atBottom < 0.0f)) {
-          heights_.push_back(top + (bottom - top) * (atTop / (atTop - atBottom)));
-        }
-      }
-    }
-    std::sort(heights_.begin(), heights_.end());
-  } else {
-    for (int i = 0; i <= kSampledRows; ++i) heights_.push_back(static_cast<float>(i) / kSampledRows);
-  }
-  forEachStrip(pieces, count, [&](float y0, float y1) {
-    const double height = static_cast<double>(y1) - y0;
-    int winding = windingBefore;
-    double fromTop = left;
-    double fromBottom = left;
-    for (const auto& [x, i] : order_) {
-      const RowPiece& p = pieces[i];
-      // A sampled strip takes every piece as upright at its middle.
-      const double xTop = small ? xAt(p.xTop, p.xBottom, p.top, p.bottom, y0) : x;
-      const double xBottom = small ? xAt(p.xTop, p.xBottom, p.top, p.bottom, y1) : x;
-      if (isInside(winding, rule)) {
-        spreadArea(cells, fromTop - left, fromBottom - left, height);
-        spreadArea(cells, xTop - left, xBottom - left, -height);
-      }
-      winding += p.direction;
-      fromTop = xTop;
-      fromBottom = xBottom;
-    }
-    if (isInside(winding, rule)) {
-      spreadArea(cells, fromTop - left, fromBottom - left, height);
-      spreadArea(cells, right - left, right - left, -height);
-    }
-    return true;
-  });
-  uint8_t* alpha = &exactAlpha_[static_cast<std::size_t>(local) * stride_];
-  uint64_t* exact = &exactColumns_[static_cast<std::size_t>(local) * wordsPerRow_];
-  float coverage = 0.0f;
-  for (int c = 0; c < columns; ++c) {
-    coverage += cells[c];
-    alpha[firstColumn + c] = static_cast<uint8_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f + 0.5f);
-  }
-  markTouched(exact, firstColumn, lastColumn);
-  exactRows_[static_cast<std::size_t>(local)] = 1;
+  *windingSum += groupWinding;
 }
 
 void CoverageRaster::paintRow(const PixelTarget& target, int y, uint32_t premultiplied, FillRule rule) {
@@ -522,40 +292,22 @@ void CoverageRaster::paintRow(const PixelTarget& target, int y, uint32_t premult
   float sum = 0.0f;
   int runStart = -1;
   int a = 0;
-  if (exactRows_.empty() || !exactRows_[static_cast<std::size_t>(local)]) {
-    for (int w = rowMin_[local] >> 6; w <= rowMax_[local] >> 6; ++w) {
-      uint64_t word = touched[w];
-      touched[w] = 0;
-      while (word != 0) {
-        const int c = w * 64 + __builtin_ctzll(word);
-        word &= word - 1;
-        if (runStart >= 0) paintRun(runStart, c, a);
-        sum += cells[c];
-        cells[c] = 0.0f;
-        a = alphaOf(sum, rule);
-        runStart = c;
-      }
-    }
-  } else {
-    // Columns computed exactly take their own coverage; the sum runs on through them.
-    exactRows_[static_cast<std::size_t>(local)] = 0;
-    uint64_t* exact = &exactColumns_[static_cast<std::size_t>(local) * wordsPerRow_];
-    const uint8_t* alpha = &exactAlpha_[static_cast<std::size_t>(local) * stride_];
-    for (int w = rowMin_[local] >> 6; w <= rowMax_[local] >> 6; ++w) {
-      uint64_t word = touched[w];
-      const uint64_t exactWord = exact[w];
-      touched[w] = 0;
-      exact[w] = 0;
-      while (word != 0) {
-        const int bit = __builtin_ctzll(word);
-        const int c = w * 64 + bit;
-        word &= word - 1;
-        if (runStart >= 0) paintRun(runStart, c, a);
-        sum += cells[c];
-        cells[c] = 0.0f;
-        a = (exactWord >> bit) & 1u ? alpha[c] : alphaOf(sum, rule);
-        runStart = c;
-      }
+  // Where figures may overlap, each group of pieces has its cells corrected as the walk meets
+  // its first column; the corrections stay within the group's columns and the one after.
+  int* firstPiece = mayOverlap_ ? &firstPiece_[static_cast<std::size_t>(local) * stride_] : nullptr;
+  double windingSum = 0.0;
+  for (int w = rowMin_[local] >> 6; w <= rowMax_[local] >> 6; ++w) {
+    uint64_t word = touched[w];
+    touched[w] = 0;
+    while (word != 0) {
+      const int c = w * 64 + __builtin_ctzll(word);
+      word &= word - 1;
+      if (runStart >= 0) paintRun(runStart, c, a);
+      if (firstPiece && firstPiece[c] >= 0) resolveGroupAt(firstPiece, c, cells, sum, &windingSum, rule);
+      sum += cells[c];
+      cells[c] = 0.0f;
+      a = alphaOf(sum, rule);
+      runStart = c;
     }
   }
   if (runStart >= 0) paintRun(runStart, runStart + 1, a);
@@ -573,14 +325,7 @@ void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, Fi
   if (touched_.size() < wordCount) touched_.assign(wordCount, 0);
   rowMin_.resize(kBandRows);
   rowMax_.resize(kBandRows);
-  if (mayOverlap_) {
-    rowPieces_.resize(kBandRows);
-    if (exactColumns_.size() < wordCount) exactColumns_.assign(wordCount, 0);
-    if (exactAlpha_.size() < cellCount) exactAlpha_.resize(cellCount);
-    exactRows_.assign(kBandRows, 0);
-  } else {
-    exactRows_.clear();
-  }
+  if (mayOverlap_ && firstPiece_.size() < cellCount) firstPiece_.assign(cellCount, -1);
   for (int b = 0; b < bands_; ++b) {
     std::vector<Edge>& edges = bandEdges_[static_cast<std::size_t>(b)];
     if (edges.empty()) continue;
@@ -590,12 +335,11 @@ void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, Fi
     std::fill(rowMax_.begin(), rowMax_.end(), -1);
     for (const Edge& e : edges) accumulate(e);
     edges.clear();
-    if (mayOverlap_) {
-      for (int y = bandTop_; y < bandBottom_; ++y) resolveOverlaps(y - bandTop_, rule);
-    }
     for (int y = bandTop_; y < bandBottom_; ++y) {
       if (rowMin_[y - bandTop_] <= rowMax_[y - bandTop_]) paintRow(target, y, premultiplied, rule);
     }
+    pieces_.clear();
+    nextPiece_.clear();
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
+#include "gfx/overlap_resolver.hpp"
+#include "gfx/row_area.hpp"
 #include "gfx/solid_raster.hpp"
 
 namespace ot {
@@ -15,9 +16,8 @@ namespace ot {
 // finely divided outlines. Rows are handled in bands, so the accumulators stay small.
 //
 // The sum is the pixel's coverage only while the windings within the pixel take two neighbouring
-// values. Where figures may overlap, each row's pieces are kept as well: groups of pieces that
-// share columns and may hold more windings are computed exactly, strip by strip between the
-// heights where a piece starts, ends or crosses another.
+// values. Where figures may overlap, each row's pieces are kept as well, and each group of pieces
+// that share columns has its cells corrected to the coverage the fill rule gives.
 class CoverageRaster {
  public:
   // Forgets earlier edges; later edges are clipped to `clip`. Without `figuresMayOverlap` the
@@ -39,28 +39,14 @@ class CoverageRaster {
     float direction;       // +1 downwards, −1 upwards in the figure; 0 for a level edge
   };
 
-  // A line's part within one row, for the exact coverage.
-  struct RowPiece {
-    float xTop, xBottom;  // x at the piece's top and bottom, relative to the clip's left side
-    float top, bottom;    // within the row, 0 … 1
-    int first, last;      // the columns it lies in, as the accumulators count them
-    int direction;        // +1 downwards, −1 upwards in the figure; 0 for a level edge
-  };
-
   void addClippedInY(double xa, double ya, double xb, double yb);
   void addEdge(double xa, double ya, double xb, double yb);
   void addLevelEdge(double xa, double xb, double y);
   void addLevelPiece(const Edge& e);
   void accumulate(const Edge& e);
   void addRowPiece(int row, double xa, double xb, double yTop, double yBottom, int direction);
-  static bool pairIsSimple(const RowPiece& p, const RowPiece& q);
-  void collectEnds(const RowPiece* pieces, int count);
-  void orderPiecesAt(const RowPiece* pieces, int count, float mid);
-  template <class F>
-  bool forEachStrip(const RowPiece* pieces, int count, F f);
-  bool groupIsSimple(const RowPiece* pieces, int count, int windingBefore, FillRule rule);
-  void resolveOverlaps(int local, FillRule rule);
-  void computeExactly(const RowPiece* pieces, int count, int windingBefore, FillRule rule, int local);
+  void keepPiece(int local, const RowPiece& piece);
+  void resolveGroupAt(int* firstPiece, int c, float* cells, float sum, double* windingSum, FillRule rule);
   void paintRow(const PixelTarget& target, int y, uint32_t premultiplied, FillRule rule);
 
   PixelClip clip_;
@@ -78,15 +64,13 @@ class CoverageRaster {
   std::vector<int> rowMax_;
   int stride_ = 0;
   bool mayOverlap_ = true;
-  // Per row of the band: its pieces, the columns computed exactly and their coverage.
-  std::vector<std::vector<RowPiece>> rowPieces_;
-  std::vector<uint64_t> exactColumns_;
-  std::vector<uint8_t> exactRows_;
-  std::vector<uint8_t> exactAlpha_;
-  // Scratch of the exact computation.
-  std::vector<float> heights_;
-  std::vector<std::pair<float, int>> order_;
-  std::vector<float> exactCells_;
+  // The band's pieces where figures may overlap: per cell the first piece starting in its column,
+  // per piece the next one starting there.
+  std::vector<RowPiece> pieces_;
+  std::vector<int> nextPiece_;
+  std::vector<int> firstPiece_;
+  std::vector<uint32_t> group_;
+  OverlapResolver resolver_;
   int bandTop_ = 0;
   int bandBottom_ = 0;
 };

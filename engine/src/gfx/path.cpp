@@ -209,6 +209,7 @@ void Path::clear() {
   points_.clear();
   figure_ = Figure::None;
   figuresDisjoint_ = false;
+  strokeOverlapsResolved_ = false;
 }
 
 void Path::reserve(std::size_t points) {

@@ -155,10 +155,10 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0 || !(pen.widthPx > 0.0)) return;
   CoverageRaster& r = raster();
   // The outline of the whole stroke is filled at once with the non-zero rule, so where segments
-  // overlap at a join each pixel is still covered only once. Its windings are summed, not
-  // resolved: outlines still fold at sharp inner joins and overlap where lines meet, and resolving
-  // that costs more than the stroke itself.
-  r.reset(clip, false);
+  // overlap at a join each pixel is still covered only once. Its windings are summed unless the
+  // path asks for more: where lines meet, or outlines fold at sharp inner joins, resolving them
+  // would cost more than the fraction of coverage it gives a few edge pixels.
+  r.reset(clip, path.strokeOverlapsResolved());
   DevicePath source(path, m, true);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);
