@@ -226,5 +226,41 @@ TEST(OverlapCoverage, TwiceIsOnceOrNothing) {
   EXPECT_GT(partial, 40);
 }
 
+// Figures of random corners, some beyond the image's sides, under both rules: a few corners each,
+// which the converter resolves from the exact boundary, or one of many corners in a few pixels,
+// whose rows it resolves column by column, sampling the densest columns.
+TEST(OverlapCoverage, RandomFiguresFollowTheSampler) {
+  constexpr int kW = 24;
+  constexpr int kH = 20;
+  uint32_t state = 12345u;
+  const auto next = [&state](double lo, double hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * (state >> 8) / 16777216.0;
+  };
+  for (int round = 0; round < 40; ++round) {
+    const bool dense = round % 4 == 3;
+    std::vector<Polygon> figures;
+    const int count = dense ? 1 : 1 + round % 3;
+    for (int f = 0; f < count; ++f) {
+      Polygon figure;
+      const int corners = dense ? 240 : 3 + (round + f) % 6;
+      for (int i = 0; i < corners; ++i) {
+        figure.push_back(dense ? Vec2{next(4.0, 16.0), next(3.0, 14.0)} : Vec2{next(-4.0, 28.0), next(-3.0, 23.0)});
+      }
+      figures.push_back(figure);
+    }
+    for (const FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+      SCOPED_TRACE(std::to_string(round) + (rule == FillRule::NonZero ? ", non-zero" : ", even-odd"));
+      Image image(kW, kH);
+      Context ctx(image);
+      ctx.setFillRule(rule);
+      ctx.fillPath(pathOf(figures), 0xFFFFFFFFu);
+      ctx.end();
+      const Worst worst = worstAgainst(image, sampled(figures, rule, kW, kH));
+      EXPECT_LE(worst.difference, dense ? 12 : 3) << "at " << worst.x << ", " << worst.y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ot
