@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ot {
 
@@ -62,7 +63,7 @@ void ColumnResolver::cutIntoColumns(const RowPiece& p, int firstColumn, int last
 }
 
 int ColumnResolver::windingAlongLeftSide(float y, int windingBefore) const {
-  int winding = windingBefore;
+  int winding = windingBefore + windingAtTop_;
   for (const Change& c : changes_) {
     if (!(c.y < y)) break;
     winding += c.delta;
@@ -70,23 +71,34 @@ int ColumnResolver::windingAlongLeftSide(float y, int windingBefore) const {
   return winding;
 }
 
+// The sampled heights a part crosses: from the first at or below its top to the last above its
+// bottom.
+std::pair<int, int> ColumnResolver::samplesOf(const Part& p) {
+  const int first = std::clamp(static_cast<int>(std::ceil(p.top * kSampledRows - 0.5f)), 0, kSampledRows);
+  const int end = std::clamp(static_cast<int>(std::ceil(p.bottom * kSampledRows - 0.5f)), first, kSampledRows);
+  return {first, end};
+}
+
 // A column crossed by many parts, as round the point a fan of lines starts from, is sampled in
 // rows instead: cutting every part at every other costs the cube of their number. Within a row the
 // windings are counted in narrow bins across the column, which spares sorting the crossings.
 float ColumnResolver::sampledCoverageOf(int column, const Part* parts, int count, int windingBefore, FillRule rule) {
   const float left = static_cast<float>(column);
+  int bins[kSampledRows][kBins] = {};
+  for (int i = 0; i < count; ++i) {
+    const Part& p = parts[i];
+    if (p.direction == 0) continue;
+    const auto [first, end] = samplesOf(p);
+    for (int s = first; s < end; ++s) {
+      const float y = (static_cast<float>(s) + 0.5f) / kSampledRows;
+      const int bin = static_cast<int>((p.xAt(y) - left) * kBins);
+      if (bin < kBins) bins[s][std::max(bin, 0)] += p.direction;
+    }
+  }
   int inside = 0;
   for (int s = 0; s < kSampledRows; ++s) {
-    const float y = (static_cast<float>(s) + 0.5f) / kSampledRows;
-    int bins[kBins] = {};
-    for (int i = 0; i < count; ++i) {
-      const Part& p = parts[i];
-      if (p.direction == 0 || p.top > y || p.bottom <= y) continue;
-      const int bin = static_cast<int>((p.xAt(y) - left) * kBins);
-      if (bin < kBins) bins[std::max(bin, 0)] += p.direction;
-    }
-    int winding = windingAlongLeftSide(y, windingBefore);
-    for (const int change : bins) {
+    int winding = windingAlongLeftSide((static_cast<float>(s) + 0.5f) / kSampledRows, windingBefore);
+    for (const int change : bins[s]) {
       winding += change;
       inside += isInside(winding, rule);
     }
@@ -102,7 +114,7 @@ float ColumnResolver::coverageOf(int column, const Part* parts, int count, int w
   if (count > kExactParts) return sampledCoverageOf(column, parts, count, windingBefore, rule);
   double area = 0.0;
   {
-    int winding = windingBefore;
+    int winding = windingBefore + windingAtTop_;
     float from = 0.0f;
     for (const Change& c : changes_) {
       const float to = std::clamp(c.y, 0.0f, 1.0f);
@@ -168,11 +180,17 @@ float ColumnResolver::coverageOf(int column, const Part* parts, int count, int w
 // The column's parts lie left of the next column's side: where each starts, the winding along
 // that side goes up by its direction, and where it ends, down again.
 void ColumnResolver::carryOver(const Part* parts, int count) {
+  // Changes at the row's top hold for every height below it, and those at its bottom for none.
   incoming_.clear();
   for (int i = 0; i < count; ++i) {
-    if (parts[i].direction == 0) continue;
-    incoming_.push_back(Change{parts[i].top, parts[i].direction});
-    incoming_.push_back(Change{parts[i].bottom, -parts[i].direction});
+    const Part& p = parts[i];
+    if (p.direction == 0) continue;
+    if (p.top > 0.0f) {
+      incoming_.push_back(Change{p.top, p.direction});
+    } else {
+      windingAtTop_ += p.direction;
+    }
+    if (p.bottom < 1.0f) incoming_.push_back(Change{p.bottom, -p.direction});
   }
   if (incoming_.empty()) return;
   std::sort(incoming_.begin(), incoming_.end(), [](const Change& a, const Change& b) { return a.y < b.y; });
@@ -216,6 +234,7 @@ void ColumnResolver::resolve(const RowPiece* pieces, const uint32_t* order, int 
 
   // Left of the group the winding is the same at every height.
   changes_.clear();
+  windingAtTop_ = 0;
   float summed = sumBefore;
   float before = sumBefore;
   for (int c = 0; c < columns; ++c) {

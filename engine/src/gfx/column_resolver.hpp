@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "gfx/row_area.hpp"
@@ -36,6 +37,7 @@ class ColumnResolver {
   float coverageOf(int column, const Part* parts, int count, int windingBefore, FillRule rule);
   float sampledCoverageOf(int column, const Part* parts, int count, int windingBefore, FillRule rule);
   int windingAlongLeftSide(float y, int windingBefore) const;
+  static std::pair<int, int> samplesOf(const Part& p);
   void carryOver(const Part* parts, int count);
 
   std::vector<Part> cut_;         // parts in the order cut
@@ -43,7 +45,10 @@ class ColumnResolver {
   std::vector<Part> parts_;       // parts by column
   std::vector<int> columnStart_;  // where each column's parts begin in parts_
   std::vector<int> place_;
-  std::vector<Change> changes_;   // down the current column's left side, by height, none zero
+  // Down the current column's left side: the winding just below the row's top, beyond the one
+  // left of the group, and the changes further down, by height, none zero.
+  int windingAtTop_ = 0;
+  std::vector<Change> changes_;
   std::vector<Change> incoming_;
   std::vector<Change> merged_;
   std::vector<float> cuts_;       // heights where a part is cut within the column
