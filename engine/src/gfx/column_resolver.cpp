@@ -210,18 +210,14 @@ void ColumnResolver::carryOver(const Part* parts, int count) {
   changes_.swap(merged_);
 }
 
-void ColumnResolver::resolve(const RowPiece* pieces, const uint32_t* order, int count, int windingBefore,
-                             float sumBefore, FillRule rule, float* cells) {
-  int firstColumn = pieces[order[0]].first;
-  int lastColumn = pieces[order[0]].last;
-  for (int k = 1; k < count; ++k) {
-    firstColumn = std::min(firstColumn, pieces[order[k]].first);
-    lastColumn = std::max(lastColumn, pieces[order[k]].last);
-  }
+void ColumnResolver::resolve(const PieceGroup& group, FillRule rule, float* cells) {
+  const int firstColumn = group.columns.first;
+  const int lastColumn = group.columns.last;
+  const int windingBefore = group.windingBefore;
   const int columns = lastColumn - firstColumn + 1;
   cut_.clear();
   cutColumn_.clear();
-  for (int k = 0; k < count; ++k) cutIntoColumns(pieces[order[k]], firstColumn, lastColumn);
+  for (int k = 0; k < group.count; ++k) cutIntoColumns(group.pieces[group.order[k]], firstColumn, lastColumn);
   columnStart_.assign(static_cast<std::size_t>(columns) + 1, 0);
   for (const int c : cutColumn_) ++columnStart_[static_cast<std::size_t>(c) + 1];
   for (int c = 0; c < columns; ++c) columnStart_[static_cast<std::size_t>(c) + 1] += columnStart_[static_cast<std::size_t>(c)];
@@ -235,8 +231,8 @@ void ColumnResolver::resolve(const RowPiece* pieces, const uint32_t* order, int 
   // Left of the group the winding is the same at every height.
   changes_.clear();
   windingAtTop_ = 0;
-  float summed = sumBefore;
-  float before = sumBefore;
+  float summed = group.sumBefore;
+  float before = group.sumBefore;
   for (int c = 0; c < columns; ++c) {
     const Part* parts = parts_.data() + columnStart_[static_cast<std::size_t>(c)];
     const int n = columnStart_[static_cast<std::size_t>(c) + 1] - columnStart_[static_cast<std::size_t>(c)];

@@ -15,8 +15,7 @@ namespace ot {
 class ColumnResolver {
  public:
   // As OverlapResolver::resolve.
-  void resolve(const RowPiece* pieces, const uint32_t* order, int count, int windingBefore, float sumBefore,
-               FillRule rule, float* cells);
+  void resolve(const PieceGroup& group, FillRule rule, float* cells);
 
  private:
   // A piece's part within one column, top to bottom; a level edge has top == bottom.

@@ -254,7 +254,8 @@ void CoverageRaster::accumulate(const Edge& e) {
 void CoverageRaster::resolveGroupAt(int* firstPiece, int c, float* cells, float sum, double* windingSum, FillRule rule) {
   group_.clear();
   double groupWinding = 0.0;
-  for (int column = c, end = c; column <= end; ++column) {
+  int end = c;
+  for (int column = c; column <= end; ++column) {
     for (int i = firstPiece[column]; i >= 0; i = nextPiece_[static_cast<std::size_t>(i)]) {
       const RowPiece& p = pieces_[static_cast<std::size_t>(i)];
       group_.push_back(static_cast<uint32_t>(i));
@@ -264,8 +265,9 @@ void CoverageRaster::resolveGroupAt(int* firstPiece, int c, float* cells, float 
     firstPiece[column] = -1;
   }
   if (group_.size() > 1) {
-    resolver_.resolve(pieces_.data(), group_.data(), static_cast<int>(group_.size()),
-                      static_cast<int>(std::lround(*windingSum)), sum, rule, cells);
+    const PieceGroup group{pieces_.data(), group_.data(), static_cast<int>(group_.size()), ColumnSpan{c, end},
+                           static_cast<int>(std::lround(*windingSum)), sum};
+    resolver_.resolve(group, rule, cells);
   }
   *windingSum += groupWinding;
 }

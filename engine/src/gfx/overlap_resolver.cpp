@@ -146,13 +146,15 @@ uint64_t cutKey(int piece, float y) { return (static_cast<uint64_t>(piece) << 32
 
 }  // namespace
 
-void OverlapResolver::resolve(const RowPiece* pieces, const uint32_t* order, int count, int windingBefore,
-                              float sumBefore, FillRule rule, float* cells) {
+void OverlapResolver::resolve(const PieceGroup& group, FillRule rule, float* cells) {
+  const RowPiece* pieces = group.pieces;
+  const uint32_t* order = group.order;
+  const int count = group.count;
   if (count < 2 || (count == 2 && pairIsSimple(pieces[order[0]], pieces[order[1]]))) return;
   if (count > kBoundaryGroup) {
-    columns_.resolve(pieces, order, count, windingBefore, sumBefore, rule, cells);
+    columns_.resolve(group, rule, cells);
   } else if (!sidesAreSimple(pieces, order, count)) {
-    resolveFromBoundary(pieces, order, count, windingBefore, rule, cells);
+    resolveFromBoundary(group, rule, cells);
   }
 }
 
@@ -161,17 +163,13 @@ void OverlapResolver::resolve(const RowPiece* pieces, const uint32_t* order, int
 // bounds it. Within the group the coverage is then the sum over those stretches alone, in the
 // cells' own difference form; the sum over all pieces already in the cells is corrected by the
 // stretches that differ.
-void OverlapResolver::resolveFromBoundary(const RowPiece* pieces, const uint32_t* order, int count,
-                                          int windingBefore, FillRule rule, float* cells) {
+void OverlapResolver::resolveFromBoundary(const PieceGroup& group, FillRule rule, float* cells) {
+  const int count = group.count;
+  const int windingBefore = group.windingBefore;
+  const int firstColumn = group.columns.first;
+  const int lastColumn = group.columns.last;
   GroupLanes g;
-  int firstColumn = pieces[order[0]].first;
-  int lastColumn = pieces[order[0]].last;
-  for (int k = 0; k < count; ++k) {
-    const RowPiece& p = pieces[order[k]];
-    firstColumn = std::min(firstColumn, p.first);
-    lastColumn = std::max(lastColumn, p.last);
-    g.set(k, p);
-  }
+  for (int k = 0; k < count; ++k) g.set(k, group.pieces[group.order[k]]);
   g.pad(count);
 
   // Where each piece is crossed by a later one, or passed by a level edge, four others at a time;

@@ -15,15 +15,11 @@ namespace ot {
 // again after the group, so that the sum runs on unchanged to its right.
 class OverlapResolver {
  public:
-  // `order` names the group's pieces among `pieces`; `windingBefore` is the winding left of the
-  // group, the same at every height of the row, and `sumBefore` the cells' running sum there. Only
-  // the cells of the group's columns and of the one after change.
-  void resolve(const RowPiece* pieces, const uint32_t* order, int count, int windingBefore, float sumBefore,
-               FillRule rule, float* cells);
+  // Only the cells of the group's columns and of the one after change.
+  void resolve(const PieceGroup& group, FillRule rule, float* cells);
 
  private:
-  void resolveFromBoundary(const RowPiece* pieces, const uint32_t* order, int count, int windingBefore, FillRule rule,
-                           float* cells);
+  void resolveFromBoundary(const PieceGroup& group, FillRule rule, float* cells);
 
   // A stretch of a piece between the heights where others cross it, and how the fill rule's
   // inside changes across it from left to right (−1, 0 or +1).

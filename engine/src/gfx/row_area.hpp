@@ -26,6 +26,16 @@ struct ColumnSpan {
   int last;
 };
 
+// Pieces of a row that share columns with no other piece of it.
+struct PieceGroup {
+  const RowPiece* pieces;
+  const uint32_t* order;  // the group's pieces among `pieces`
+  int count;
+  ColumnSpan columns;     // the columns they lie in
+  int windingBefore;      // left of the group, the same at every height of the row
+  float sumBefore;        // the cells' running sum there
+};
+
 inline bool isInside(int winding, FillRule rule) { return rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0; }
 
 // The part of column [c, c + 1] right of a line running from x0 to x1 (x0 < x1), integrated
