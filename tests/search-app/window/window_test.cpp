@@ -667,11 +667,11 @@ TEST_F(WindowFixture, RightToLeftRowsAndMeasuresKeepTheirOwnOrder) {
   EXPECT_GT(inkHeight(first, first + 1), capHeight * 3 / 4);
   EXPECT_LT(inkHeight(last - 1, last), capHeight / 2);
 
-  // "800 m" keeps its digits before the unit in the right-to-left window.
+  // "800 m" and "1.2 km" keep their digits before the unit in the right-to-left window.
   window.reset();
   window = std::make_unique<OTWindow>(fakeEnvironment(), false);
   QComboBox* radius = find<QComboBox>("radius");
-  for (int item : {0, 1, 3}) {
+  for (int item : {0, 1, 2, 3}) {
     QString text = radius->itemText(item);
     SCOPED_TRACE(text.toStdString());
     QTextLayout layout(text, radius->font());
