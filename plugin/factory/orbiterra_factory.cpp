@@ -57,7 +57,7 @@ public:
                          host->supportsMultiResolution ? 1 : 0, host->supportsMultipleClipPARs ? 1 : 0);
         }
         ot::logWrite("INFO ", "Datensaetze erwartet unter: %s", resourcePath("").c_str());
-        ot::logWrite("INFO ", "Schriften: keine (kommen in Phase 5)");
+        ot::logWrite("INFO ", "Schriften erwartet unter: %s", resourcePath("fonts/").c_str());
     }
 
     void unload() override {

@@ -90,8 +90,15 @@ void OrbiterraPlugin::updateRoadInfo() {
         if (road && road->result.ok) {
             char km[80];
             std::snprintf(km, sizeof km, "%.1f km", road->result.lengthMetres / 1000.0);
-            text = uiText("Online-Route bereit · ") + km +
-                   uiText(" · OSRM / OpenStreetMap. Geometrie im Projekt gespeichert.");
+            // A package that names its own credits (the example, made here) says so; an imported
+            // route names the service and the data it came from.
+            const std::string credits = road->route ? road->route->credits : std::string();
+            if (credits.empty())
+                text = uiText("Online-Route bereit · ") + km +
+                       uiText(" · OSRM / OpenStreetMap. Geometrie im Projekt gespeichert.");
+            else
+                text = uiText("Route bereit · ") + km + " · " + uiText(credits) +
+                       uiText(". Geometrie im Projekt gespeichert.");
         } else if (!routeStatus.empty()) {
             text = routeStatus;
         } else {

@@ -71,7 +71,7 @@ void OrbiterraPlugin::reloadRegion() {
                 if (!road)
                     suffix = uiText("\nOffline bereit. Begrenzter Detailbereich.");
                 else if (!ownCredits.empty())
-                    suffix = uiText("\nStraßenkarte geladen · ") + ownCredits + ".";
+                    suffix = uiText("\nStraßenkarte geladen · ") + uiText(ownCredits) + ".";
                 else
                     suffix = uiText("\nStraßenkarte geladen · OpenFreeMap / OpenMapTiles / OpenStreetMap.");
                 status = uiText(prefix) + name + suffix;

@@ -285,11 +285,12 @@ TEST(InstanceEdits, RouteStatusTexts) {
     for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
     ASSERT_EQ(parts.size(), 10u) << o.out;
     EXPECT_EQ(parts[0], "Luftlinie: geografischer Bogen zwischen Stationen.");
-    EXPECT_EQ(parts[1], "Route planen öffnen, Stationen auswählen und berechnen. Internet erforderlich. Danach "
-                        "Letzte Route laden.");
+    EXPECT_EQ(parts[1], "„Ort und Route suchen …“ öffnen, Stationen auswählen und berechnen. Internet "
+                        "erforderlich. Danach Letzte Route laden.");
     EXPECT_EQ(parts[2], "Routenstatus\nTechnische Details:\nZuerst eine Ortskarte laden.");
-    const std::string ready = "Online-Route bereit · ";
-    const std::string stored = " km · OSRM / OpenStreetMap. Geometrie im Projekt gespeichert.";
+    // The example route was made here: its status names that, not an online service.
+    const std::string ready = "Route bereit · ";
+    const std::string stored = " km · Beispieldaten, erzeugt von Orbiterra. Geometrie im Projekt gespeichert.";
     EXPECT_EQ(parts[3].rfind(ready, 0), 0u) << parts[3];
     ASSERT_GT(parts[3].size(), ready.size() + stored.size());
     EXPECT_EQ(parts[3].substr(parts[3].size() - stored.size()), stored);
@@ -354,8 +355,8 @@ TEST(InstanceEdits, SearchAppStartsWithTheModesArguments) {
         out += childrenLeft() + temp.arguments() + "|" + instance.stringValue("routeInfo", 0);
     });
     EXPECT_EQ(o.out, "0|Ort im Suchfenster auswählen und herunterladen. Danach hier Letzten Import laden wählen.|"
-                     "0--route\n|Route planen öffnen, Stationen auswählen und berechnen. Internet erforderlich. "
-                     "Danach Letzte Route laden.");
+                     "0--route\n|„Ort und Route suchen …“ öffnen, Stationen auswählen und berechnen. Internet "
+                     "erforderlich. Danach Letzte Route laden.");
 }
 
 TEST(InstanceEdits, SearchAppThatDoesNotStartIsReported) {
@@ -422,12 +423,12 @@ TEST(InstanceEdits, LastRouteReadsTheHandOverAndLoadsInItsEditBlock) {
         out += "|" + std::to_string(instance.stringValue("routeFile", 0) == resources + "/maps/world-route/route.otd");
         for (const char* name : {"routeMode", "regionSource", "regionShow", "regionStyle"})
             out += " " + std::to_string(int(instance.value(name, 0)[0]));
-        out += "|" + instance.stringValue("routeInfo", 0).substr(0, 23) + "|" +
+        out += "|" + instance.stringValue("routeInfo", 0).substr(0, 16) + "|" +
                instance.stringValue("regionInfo", 0).substr(0, 22);
     });
     EXPECT_EQ(o.out, "0 Luftlinie: geografischer Bogen zwischen Stationen.|"
-                     "Noch keine Route vorhanden. Route planen öffnen, Stationen wählen und berechnen.|"
-                     "+Online-Route laden-|1 2 3 1 1|Online-Route bereit · |Online-Straßenkarte: ");
+                     "Noch keine Route vorhanden. „Ort und Route suchen …“ öffnen, Stationen wählen und berechnen.|"
+                     "+Online-Route laden-|1 2 3 1 1|Route bereit · |Online-Straßenkarte: ");
 }
 
 }  // namespace

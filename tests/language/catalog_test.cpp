@@ -41,7 +41,7 @@ TEST(Catalog, LanguageTablesInColumnOrder)
 
 TEST(Catalog, KeysAreSortedUniqueAndOfTheExpectedLength)
 {
-    ASSERT_EQ(std::size(otui::catalog), 884u);
+    ASSERT_EQ(std::size(otui::catalog), 887u);
     for (std::size_t i = 0; i < otui::catalogRowCount; ++i) {
         const char* key = otui::catalog[i].key;
         ASSERT_NE(key, nullptr) << i;

@@ -64,7 +64,9 @@ TEST(FactoryLog, LoadWithoutHostDescriptionThenUnload) {
     EXPECT_EQ(log[0].message, "Host: keine Beschreibung verfuegbar");
     EXPECT_EQ(log[1].level, "INFO ");
     EXPECT_EQ(log[1].message, "Datensaetze erwartet unter: " + resourcesFolder());
-    EXPECT_EQ(log[2].message, "Schriften: keine (kommen in Phase 5)");
+    // The fonts ship in the bundle; the line names where they are read from.
+    EXPECT_EQ(log[2].level, "INFO ");
+    EXPECT_EQ(log[2].message, "Schriften erwartet unter: " + resourcesFolder() + "fonts/");
     EXPECT_EQ(log[3].level, "INFO ");
     EXPECT_EQ(log[3].message, "Orbiterra entladen");
 }
@@ -96,6 +98,7 @@ TEST(FactoryLog, HostDescriptionNamesHostLimitsAndOrigin) {
         EXPECT_EQ(log[1].message, "Host: maxParameter=-1 maxSeiten=-1");
         EXPECT_EQ(log[2].message, std::string("Host: Ursprung=") + c.logged + " tiles=1 multiRes=1 mehrfachPAR=0");
         EXPECT_EQ(log[3].message, "Datensaetze erwartet unter: " + resourcesFolder());
+        EXPECT_EQ(log[4].message, "Schriften erwartet unter: " + resourcesFolder() + "fonts/");
         EXPECT_EQ(log[5].message, "Orbiterra entladen");
     }
 }

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "instance_test_support.hpp"
 #include "ot/imported_route.hpp"
 #include "ot/regional_map.hpp"
 #include "ot/road_router.hpp"
+#include "ot/route_writer.hpp"
 #include "ot/view.hpp"
 
 using namespace instancetest;
@@ -43,7 +46,9 @@ TEST(InstanceRoute, StatusNumbers) {
     });
     const std::string imported = o.out.substr(0, o.out.find('|'));
     const std::string road = o.out.substr(o.out.find('|') + 1);
-    EXPECT_EQ(between(imported, "Online-Route bereit · ", " km · OSRM / OpenStreetMap. Geometrie im Projekt gespeichert."),
+    // The example was made here, not by an online service: its status says so.
+    EXPECT_EQ(between(imported, "Route bereit · ",
+                      " km · Beispieldaten, erzeugt von Orbiterra. Geometrie im Projekt gespeichert."),
               kilometres);
     // Whole metres, rounded as printf does.
     const std::string metres =
@@ -51,6 +56,42 @@ TEST(InstanceRoute, StatusNumbers) {
     EXPECT_FALSE(metres.empty());
     EXPECT_TRUE(std::all_of(metres.begin(), metres.end(), [](char c) { return c >= '0' && c <= '9'; })) << road;
     EXPECT_GT(std::atof(metres.c_str()), 1000) << road;
+}
+
+// A package with its own credits line (one this system generated) names them; a package from
+// the import runtime has none and names the routing service and its data.
+TEST(InstanceRoute, StatusNamesWhoMadeTheRoute) {
+    const std::vector<ot::Point> line = {{9.99, 53.54}, {9.995, 53.545}, {10.0, 53.55}, {10.01, 53.55}};
+    const std::vector<ot::RouteStation> stations = {{"Hafen", line[0]}, {"Ziel", line[3]}};
+    struct Case {
+        const char* credits;
+        const char* prefix;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"", "Online-Route bereit · ", " km · OSRM / OpenStreetMap. Geometrie im Projekt gespeichert."},
+        {"Beispieldaten, erzeugt von Orbiterra", "Route bereit · ",
+         " km · Beispieldaten, erzeugt von Orbiterra. Geometrie im Projekt gespeichert."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.credits);
+        char folderName[] = "/tmp/route-status-XXXXXX";
+        ASSERT_NE(::mkdtemp(folderName), nullptr);
+        const std::string folder = folderName;
+        ASSERT_TRUE(ot::writeRoutePackage(folder, line, stations, nullptr, "Route", c.credits));
+        ot::ImportedRoute route;
+        ASSERT_TRUE(route.load(folder + "/route.otd"));
+        char kilometres[80];
+        std::snprintf(kilometres, sizeof kilometres, "%.1f", route.lengthMetres / 1000.0);
+
+        const Outcome o = run(realBundle(), [&](ofxhost::Instance& instance, std::string& out) {
+            instance.setValue("routeMode", {2});
+            instance.setString("routeFile", folder + "/route.otd");
+            out += instance.stringValue("routeInfo", 0);
+        });
+        EXPECT_EQ(o.out, c.prefix + std::string(kilometres) + c.suffix);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST(InstanceRoute, FitToTheImportedRoute) {

@@ -17,12 +17,31 @@ TEST(SearchAnswer, BuildsRowsWithNameAndDetail) {
   OTParsedAnswer parsed = OTParseGeocoderAnswer(answerOf(features), "Suche");
   ASSERT_TRUE(parsed.ok);
   ASSERT_EQ(parsed.rows.size(), 4u);
-  EXPECT_EQ(parsed.rows[0].detail, "Hauptstraße 5, Berlin, Deutschland · 52.5200, 13.4050");
+  // Each part from the geocoder stands between U+2068 and U+2069.
+  EXPECT_EQ(parsed.rows[0].detail,
+            "\u2068Hauptstraße 5\u2069, \u2068Berlin\u2069, \u2068Deutschland\u2069 · 52.5200, 13.4050");
   EXPECT_EQ(parsed.rows[1].detail, "53.5500, 9.9900");
   EXPECT_EQ(parsed.rows[2].name, "Suche");
   EXPECT_EQ(parsed.rows[2].detail, "2.0000, 1.0000");
-  EXPECT_EQ(parsed.rows[3].detail, "Weg, A · 2.0000, 1.0000");
+  EXPECT_EQ(parsed.rows[3].detail, "\u2068Weg\u2069, \u2068A\u2069 · 2.0000, 1.0000");
   EXPECT_EQ(parsed.rows[0].feature, features[0]);
+}
+
+// A right-to-left name must not turn the line around: without the isolates the first strong
+// letter (Arabic) would make the whole line right-to-left and read "31.2400 ,30.0400".
+TEST(SearchAnswer, RightToLeftNamesAreIsolatedInDetailAndStationTitle) {
+  const std::string cairo = "القاهرة";
+  const std::string egypt = "مصر";
+  AppHarness h(true);
+  ASSERT_TRUE(h.searchWithAnswer(
+      "Kairo", answerOf({pointFeature(31.24, 30.04, {{"name", cairo}, {"city", cairo}, {"country", egypt}})})));
+  ASSERT_EQ(h.app->results().size(), 1u);
+  EXPECT_EQ(h.app->results()[0].detail, "\u2068" + egypt + "\u2069 · 30.0400, 31.2400");
+  h.app->selectResult(0);
+  h.app->addStation();
+  ASSERT_EQ(h.app->stations().size(), 1u);
+  EXPECT_EQ(h.app->stations()[0].name, cairo);  // the stored name stays as the geocoder gave it
+  EXPECT_EQ(h.app->stationTitle(0), "1 · \u2068" + cairo + "\u2069");
 }
 
 TEST(SearchAnswer, SkipsUnusableFeaturesAndKeepsTheFirstEight) {

@@ -56,7 +56,7 @@ TEST(SearchStations, RemoveAndMoveKeepASensibleSelection) {
     h.app->selectResult(row);
     h.app->addStation();
   }
-  EXPECT_EQ(h.app->stationTitle(2), "3 · Ort 2");
+  EXPECT_EQ(h.app->stationTitle(2), "3 · \u2068Ort 2\u2069");
 
   h.app->selectStation(0);
   EXPECT_FALSE(h.app->controls().moveUpEnabled);
@@ -65,7 +65,7 @@ TEST(SearchStations, RemoveAndMoveKeepASensibleSelection) {
   h.app->moveStationDown();
   EXPECT_EQ(h.app->stations()[1].name, "Ort 0");
   EXPECT_EQ(h.app->selectedStation(), 1);
-  EXPECT_EQ(h.app->stationTitle(1), "2 · Ort 0");
+  EXPECT_EQ(h.app->stationTitle(1), "2 · \u2068Ort 0\u2069");
   EXPECT_EQ(h.app->statusText(), "Reihenfolge geändert. Die Route wird in dieser Reihenfolge berechnet.");
 
   h.app->selectStation(2);

@@ -123,7 +123,9 @@ std::string OTImportApp::resultTitle(int row) const {
 
 std::string OTImportApp::stationTitle(int row) const {
   if (row < 0 || row >= static_cast<int>(stations_.size())) return {};
-  return OTFormat(OTLocal("%ld · %@"), {static_cast<long long>(row + 1), stations_[static_cast<std::size_t>(row)].name});
+  // The name is isolated, so a right-to-left name does not put the number after it.
+  return OTFormat(OTLocal("%ld · %@"),
+                  {static_cast<long long>(row + 1), OTIsolated(stations_[static_cast<std::size_t>(row)].name)});
 }
 
 void OTImportApp::reloadResults() {

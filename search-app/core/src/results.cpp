@@ -43,11 +43,12 @@ std::string detailLine(const OTJson& properties, const std::string& name, double
     if (value.empty() || value == name || std::find(parts.begin(), parts.end(), value) != parts.end()) continue;
     parts.push_back(value);
   }
+  // Each part is isolated: the line keeps the window's direction whatever script a part is in.
   std::string joined;
   std::string separator = OTLocal(", ");
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) joined += separator;
-    joined += parts[i];
+    joined += OTIsolated(parts[i]);
   }
   std::string dot = parts.empty() ? std::string() : OTLocal(" · ");
   return OTFormat(OTLocal("%@%@%.4f, %.4f"), {joined, dot, lat, lon});

@@ -236,3 +236,9 @@ std::string OTPercentEncode(std::string_view text) {
   }
   return out;
 }
+
+std::string OTIsolated(std::string_view text) {
+  if (text.empty()) return {};
+  // U+2068 FIRST STRONG ISOLATE ... U+2069 POP DIRECTIONAL ISOLATE.
+  return "\u2068" + std::string(text) + "\u2069";
+}

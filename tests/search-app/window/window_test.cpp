@@ -266,12 +266,12 @@ TEST_F(WindowFixture, StationsAreAddedAndRemovedInRouteMode) {
   }
   ASSERT_EQ(stations->count(), 2);
   EXPECT_EQ(stations->currentRow(), 1);
-  EXPECT_EQ(stations->itemWidget(stations->item(1))->findChild<QLabel*>("title")->text(), "2 · Berlin");
+  EXPECT_EQ(stations->itemWidget(stations->item(1))->findChild<QLabel*>("title")->text(), "2 · \u2068Berlin\u2069");
   EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
   stations->setCurrentRow(0);
   QTest::mouseClick(find<QPushButton>("removeStationButton"), Qt::LeftButton);
   ASSERT_EQ(stations->count(), 1);
-  EXPECT_EQ(stations->itemWidget(stations->item(0))->findChild<QLabel*>("title")->text(), "1 · Berlin");
+  EXPECT_EQ(stations->itemWidget(stations->item(0))->findChild<QLabel*>("title")->text(), "1 · \u2068Berlin\u2069");
   EXPECT_EQ(find<QLabel>("status")->text(), "Station entfernt. Mindestens zwei Stationen bilden eine Route.");
   EXPECT_FALSE(find<QPushButton>("downloadButton")->isEnabled());
 }
@@ -341,9 +341,11 @@ std::pair<OTCutLabel*, OTCutLabel*> rowLabels(QListWidget* table, int row) {
 
 constexpr QChar ellipsis(0x2026);
 
-// The shown text without the direction mark that follows a cut.
+// The shown text without the direction mark that follows a cut, and without the closing marks of
+// isolated names that a cut keeps after its "…" (they draw nothing).
 QString withoutMark(QString text) {
-  if (text.endsWith(QChar(0x200E)) || text.endsWith(QChar(0x200F))) text.chop(1);
+  auto invisible = [](QChar c) { return c == QChar(0x200E) || c == QChar(0x200F) || (c >= QChar(0x2066) && c <= QChar(0x2069)); };
+  while (!text.isEmpty() && invisible(text.back())) text.chop(1);
   return text;
 }
 
@@ -387,8 +389,8 @@ TEST_F(WindowFixture, ResultRowsAreCutForTheTablesWidthOfTheMoment) {
   auto [title, detail] = rowLabels(table, 0);
   ASSERT_TRUE(title && detail);
   const QString fullTitle = "Weißes Haus, Amtssitz des Präsidenten der Vereinigten Staaten von Amerika";
-  const QString fullDetail = "Pennsylvania Avenue Northwest 1600, 20500, District of Columbia, "
-                             "Vereinigte Staaten von Amerika · 38.8977, -77.0365";
+  const QString fullDetail = "\u2068Pennsylvania Avenue Northwest 1600\u2069, \u206820500\u2069, "
+                             "\u2068District of Columbia\u2069, \u2068Vereinigte Staaten von Amerika\u2069 · 38.8977, -77.0365";
   EXPECT_EQ(title->fullText(), fullTitle);
   EXPECT_EQ(detail->fullText(), fullDetail);
   // Half the window: both lines are cut.
@@ -426,6 +428,28 @@ TEST_F(WindowFixture, ResultRowsAreCutForTheTablesWidthOfTheMoment) {
   std::tie(title, detail) = rowLabels(table, 0);
   EXPECT_TRUE(withoutMark(detail->text()).endsWith(ellipsis));
   expectRowsFitted(table);
+}
+
+// A label sets its line in the direction of the first strong letter outside an isolate. In the
+// German window the lines of an Arabic place stay left-to-right: "30.0400, 31.2400" reads latitude
+// first, and the station's number stands before its name.
+TEST_F(WindowFixture, ARightToLeftPlaceKeepsTheWindowsDirection) {
+  open(true);
+  const std::string cairo = "القاهرة";
+  searchFor("Kairo", answerOf({pointFeature(31.24, 30.04, {{"name", cairo}, {"country", "مصر"}})}));
+  QListWidget* table = find<QListWidget>("table");
+  ASSERT_EQ(table->count(), 1);
+  auto [title, detail] = rowLabels(table, 0);
+  ASSERT_TRUE(title && detail);
+  EXPECT_TRUE(detail->text().endsWith(" · 30.0400, 31.2400"));
+  EXPECT_FALSE(detail->text().isRightToLeft());
+  table->setCurrentRow(0);
+  QTest::mouseClick(find<QPushButton>("addStationButton"), Qt::LeftButton);
+  QListWidget* stations = find<QListWidget>("stationTable");
+  ASSERT_EQ(stations->count(), 1);
+  const QString stationTitle = stations->itemWidget(stations->item(0))->findChild<QLabel*>("title")->text();
+  EXPECT_TRUE(stationTitle.startsWith("1 · "));
+  EXPECT_FALSE(stationTitle.isRightToLeft());
 }
 
 TEST_F(WindowFixture, RowsAreCutAgainAfterShrinkingAndAfterAModeSwitch) {
@@ -643,11 +667,11 @@ TEST_F(WindowFixture, RightToLeftRowsAndMeasuresKeepTheirOwnOrder) {
   EXPECT_GT(inkHeight(first, first + 1), capHeight * 3 / 4);
   EXPECT_LT(inkHeight(last - 1, last), capHeight / 2);
 
-  // "800 m" keeps its digits before the unit in the right-to-left window.
+  // "800 m" and "1.2 km" keep their digits before the unit in the right-to-left window.
   window.reset();
   window = std::make_unique<OTWindow>(fakeEnvironment(), false);
   QComboBox* radius = find<QComboBox>("radius");
-  for (int item : {0, 1, 3}) {
+  for (int item : {0, 1, 2, 3}) {
     QString text = radius->itemText(item);
     SCOPED_TRACE(text.toStdString());
     QTextLayout layout(text, radius->font());

@@ -58,3 +58,8 @@ std::string OTFirstUtf16Units(std::string_view text, std::size_t units);
 
 // Percent-encodes everything but A-Z, a-z, 0-9, "-", ".", "_" and "~".
 std::string OTPercentEncode(std::string_view text);
+
+// A text from outside (a geocoder's name) set apart in its own direction: between a first strong
+// isolate and its closing mark, so that a right-to-left name neither turns the line around nor
+// moves the numbers and separators beside it. Empty stays empty.
+std::string OTIsolated(std::string_view text);
