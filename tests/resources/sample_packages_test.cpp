@@ -1,6 +1,7 @@
 // Checks the shipped sample packages as a user meets them: the roads form one network that the
 // road router reaches everywhere without long detours, no road runs on water or through a
-// building, and no building stands in water.
+// building, roads cross only at a shared node or on a bridge or tunnel, no road runs on a little
+// past its last junction, no building stands in water and no two buildings overlap.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ constexpr double kMetresPerDegree = 111320.0;
 constexpr double kTolerance = 0.5;
 constexpr double kSampleStep = 1.0;
 constexpr int kPairs = 2000;
+// A loose road end no farther than this past the road's last junction is a stub.
+constexpr double kStubMetres = 30.0;
 
 struct Sample {
     const char* folder;
@@ -192,6 +195,55 @@ public:
         return count;
     }
 
+    // Places where two roads cross at grade (neither a bridge nor a tunnel) without a shared node.
+    std::vector<std::string> crossingsWithoutNode() const {
+        std::vector<std::string> out;
+        for (size_t a = 0; a < roadLines_.size(); ++a)
+            for (size_t b = a + 1; b < roadLines_.size(); ++b)
+                if (!passesOver(roadLines_[a]) && !passesOver(roadLines_[b]) && linesCross(roadLines_[a], roadLines_[b])) {
+                    char at[64];
+                    std::snprintf(at, sizeof at, " near (%.0f, %.0f)", roadLines_[a].box.x0, roadLines_[a].box.y0);
+                    out.push_back(label(roadLines_[a]) + " x " + label(roadLines_[b]) + at);
+                }
+        return out;
+    }
+
+    // Road ends that meet no other road, lie inside the extent and run on no farther than
+    // kStubMetres past the road's last junction.
+    std::vector<std::string> stubs() const {
+        std::vector<std::string> out;
+        for (size_t r = 0; r < roadLines_.size(); ++r) {
+            for (const std::vector<Xy>& line : roadLines_[r].rings) {
+                for (const bool atFront : {true, false}) {
+                    const size_t last = line.size() - 1;
+                    const Xy end = line[atFront ? 0 : last];
+                    if (sharedWithOther(r, end) || !extent_.contains(end, -1.0)) continue;
+                    double metres = 0;
+                    for (size_t step = 1; step <= last && metres <= kStubMetres; ++step) {
+                        const Xy p = line[atFront ? step : last - step], before = line[atFront ? step - 1 : last - step + 1];
+                        metres += std::hypot(p.x - before.x, p.y - before.y);
+                        if (metres <= kStubMetres && sharedWithOther(r, p)) {
+                            char text[64];
+                            std::snprintf(text, sizeof text, " (%.1f m)", metres);
+                            out.push_back(label(roadLines_[r]) + text);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+    // Pairs of buildings whose outlines overlap by more than kTolerance.
+    int overlappingBuildings() const {
+        int count = 0;
+        for (size_t a = 0; a < buildings_.size(); ++a)
+            for (size_t b = a + 1; b < buildings_.size(); ++b)
+                count += convexOverlap(buildings_[a].rings.front(), buildings_[b].rings.front());
+        return count;
+    }
+
     // Number of connected parts of the router's graph.
     static int components(const ot::RoadRouter::Graph& graph) {
         std::vector<int> part(graph.nodes.size(), -1);
@@ -212,6 +264,43 @@ public:
     }
 
 private:
+    static std::string label(const Shape& road) { return road.name.empty() ? road.kind : road.name; }
+
+    // Whether a point of another road lies on `p` (a junction).
+    bool sharedWithOther(size_t self, Xy p) const {
+        for (size_t r = 0; r < roadLines_.size(); ++r) {
+            if (r == self) continue;
+            for (const std::vector<Xy>& line : roadLines_[r].rings)
+                for (const Xy& q : line)
+                    if (std::hypot(p.x - q.x, p.y - q.y) <= kTolerance) return true;
+        }
+        return false;
+    }
+
+    // Separating edges of two convex rings: overlapping unless one of their edges keeps them
+    // kTolerance or less in each other.
+    static bool convexOverlap(const std::vector<Xy>& a, const std::vector<Xy>& b) {
+        for (const std::vector<Xy>* ring : {&a, &b}) {
+            for (size_t k = 0; k < ring->size(); ++k) {
+                const Xy p = (*ring)[k], q = (*ring)[(k + 1) % ring->size()];
+                const double length = std::hypot(q.x - p.x, q.y - p.y);
+                if (length <= 0) continue;
+                const Xy normal{(q.y - p.y) / length, (p.x - q.x) / length};
+                double aLo = INFINITY, aHi = -INFINITY, bLo = INFINITY, bHi = -INFINITY;
+                for (const Xy& v : a) {
+                    const double d = (v.x - p.x) * normal.x + (v.y - p.y) * normal.y;
+                    aLo = std::min(aLo, d), aHi = std::max(aHi, d);
+                }
+                for (const Xy& v : b) {
+                    const double d = (v.x - p.x) * normal.x + (v.y - p.y) * normal.y;
+                    bLo = std::min(bLo, d), bHi = std::max(bHi, d);
+                }
+                if (aHi <= bLo + kTolerance || bHi <= aLo + kTolerance) return false;
+            }
+        }
+        return true;
+    }
+
     static bool passesOver(const Shape& road) {
         return road.economy == "ot-structure:bridge" || road.economy == "ot-structure:tunnel";
     }
@@ -358,6 +447,22 @@ TEST(SamplePackages, RoadsAndBuildingsKeepOffWaterAndEachOther) {
         EXPECT_EQ(wet.size(), 0u) << list(wet);
         EXPECT_EQ(through.size(), 0u) << list(through);
         EXPECT_EQ(flooded, 0);
+    }
+}
+
+TEST(SamplePackages, RoadsMeetAtNodesWithoutStubsAndHousesStandApart) {
+    for (const Sample& sample : kSamples) {
+        SCOPED_TRACE(sample.folder);
+        const Package package(sample);
+        if (!package.loaded()) continue;
+        const std::vector<std::string> crossings = package.crossingsWithoutNode();
+        const std::vector<std::string> stubs = package.stubs();
+        const int overlaps = package.overlappingBuildings();
+        std::printf("%s: %zu crossings without a node, %zu stubs past a junction, %d overlapping building pairs\n",
+                    sample.folder, crossings.size(), stubs.size(), overlaps);
+        EXPECT_EQ(crossings.size(), 0u) << list(crossings);
+        EXPECT_EQ(stubs.size(), 0u) << list(stubs);
+        EXPECT_EQ(overlaps, 0);
     }
 }
 

@@ -117,7 +117,10 @@ PackageBuilder makeHamburg() {
     b.addLine(File::Roads, "Willy-Brandt-Straße", "primary", boulevard);
     // The bridge over the Elbe; the trunk road and the motorway's links end on it.
     const auto bridgeX = [H](double y) { return 1825.0 - 25.0 * y / H; };
-    b.addLine(File::Roads, "Freihafenelbbrücke", "primary", line(bridgeX(H), H, bridgeX(-H), -H));
+    // It passes over the motorway on a bridge of its own.
+    b.addLine(File::Roads, "Freihafenelbbrücke", "primary", line(bridgeX(H), H, bridgeX(-988), -988));
+    b.addLine(File::Roads, "Freihafenelbbrücke", "primary", line(bridgeX(-988), -988, bridgeX(-1012), -1012), Way::Bridge);
+    b.addLine(File::Roads, "Freihafenelbbrücke", "primary", line(bridgeX(-1012), -1012, bridgeX(-H), -H));
     b.addLine(File::Roads, "Amsinckstraße", "trunk", {{W, 900}, {2250, 500}, {2050, 100}, {bridgeX(0), 0}});
     b.addLine(File::Roads, "A 255", "motorway", bankLine([](double) { return -1000.0; }, 0.0, -W, W));
     b.addLine(File::Roads, "", "motorway_link", {{1500, -1000}, {1700, -950}, {bridgeX(-850), -850}});
@@ -147,7 +150,11 @@ PackageBuilder makeHamburg() {
     }
     b.addLine(File::Roads, "Veddeler Damm", "unclassified", bankLine(southBank, -60.0, -W, W));
     b.addLine(File::Roads, "Davidstraße", "residential", line(-2240, northBank(-2240) + 70, -2220, 620.0 + 25.0 * std::sin(-2220 / 500.0)));
-    b.addLine(File::Roads, "Reiherdamm", "road", line(-2400, -H, -2350, southBank(-2350) - 60));  // under the motorway
+    // Under the motorway in a short underpass.
+    const auto reiherdammX = [&](double y) { return -2400.0 + 50.0 * (y + H) / (southBank(-2350) - 60 + H); };
+    b.addLine(File::Roads, "Reiherdamm", "road", line(-2400, -H, reiherdammX(-1012), -1012));
+    b.addLine(File::Roads, "Reiherdamm", "road", line(reiherdammX(-1012), -1012, reiherdammX(-988), -988), Way::Tunnel);
+    b.addLine(File::Roads, "Reiherdamm", "road", line(reiherdammX(-988), -988, -2350, southBank(-2350) - 60));
     b.addLine(File::Roads, "Jungfernstieg", "pedestrian", {{160, 900}, {420, 880}, {660, 900}});
     b.addLine(File::Roads, "Kehrwiederspitze", "living_street", {{-1150, 80}, {-800, 90}});
     // The riverside path meets the harbour road at the landing stages and at its east end.
@@ -248,7 +255,7 @@ PackageBuilder makeHamburg() {
     b.addPlace("St. Pauli", "suburb", {-2200, 300}, 22000, 1);
     b.addPlace("Steinwerder", "quarter", {-1200, -850}, 40, 3);
     b.addPlace("Kleiner Grasbrook", "suburb", {900, -850}, 1200, 2);
-    b.addPlace("Überseequartier", "neighbourhood", {700, -40}, 500, 4);
+    b.addPlace("Überseequartier", "neighbourhood", {450, -60}, 500, 4);
     return b;
 }
 

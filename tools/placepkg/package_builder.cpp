@@ -58,6 +58,33 @@ double roadHalfWidth(const std::string& kind) {
     return 4.0;
 }
 
+// Road ends this close to the package's edge go on beyond it.
+constexpr double kEdgeMetres = 1.0;
+
+// Whether two convex rings overlap with an area: no edge of either separates them. Rings that
+// only touch do not overlap.
+bool convexOverlap(const std::vector<Xy>& a, const std::vector<Xy>& b) {
+    for (const std::vector<Xy>* ring : {&a, &b}) {
+        for (size_t k = 0; k < ring->size(); ++k) {
+            const Xy p = (*ring)[k], q = (*ring)[(k + 1) % ring->size()];
+            const Xy normal{q.y - p.y, p.x - q.x};
+            const auto project = [&](const std::vector<Xy>& r, double* lo, double* hi) {
+                *lo = INFINITY, *hi = -INFINITY;
+                for (const Xy& v : r) {
+                    const double d = (v.x - p.x) * normal.x + (v.y - p.y) * normal.y;
+                    *lo = std::min(*lo, d), *hi = std::max(*hi, d);
+                }
+            };
+            double aLo, aHi, bLo, bHi;
+            project(a, &aLo, &aHi);
+            project(b, &bLo, &bHi);
+            const double tolerance = 1e-9 * std::hypot(normal.x, normal.y);
+            if (aHi <= bLo + tolerance || bHi <= aLo + tolerance) return false;
+        }
+    }
+    return true;
+}
+
 const char* structureTag(Way way) {
     if (way == Way::Bridge) return "ot-structure:bridge";
     if (way == Way::Tunnel) return "ot-structure:tunnel";
@@ -220,14 +247,16 @@ PackageBuilder::Writers PackageBuilder::finished() const {
     lines.reserve(roads.size());
     for (const Road& road : roads) lines.push_back({road.kind, road.points, road.way == Way::Bridge || road.way == Way::Tunnel});
     joinLooseEnds(&lines, [this](Xy a, Xy b) { return crossesWater(a, b); });
-    const std::vector<std::vector<Xy>> noded = nodeRoads(lines);
+    std::vector<std::vector<Xy>> noded = nodeRoads(lines);
+    trimStubs(&noded, [this](Xy p) { return !inside(p, kEdgeMetres); });
     for (size_t i = 0; i < roads.size(); ++i)
-        writeLine(writers, File::Roads, roads[i].name, roads[i].kind, noded[i], structureTag(roads[i].way));
+        if (noded[i].size() >= 2) writeLine(writers, File::Roads, roads[i].name, roads[i].kind, noded[i], structureTag(roads[i].way));
 
-    // Buildings clear of every road (tunnels aside) and of water.
+    // Buildings clear of every road (tunnels aside), of water and of the buildings kept before.
+    std::vector<const std::vector<Xy>*> kept;
     for (const Building& building : buildings_) {
         const std::vector<Xy>& ring = building.outline;
-        bool clear = true;
+        bool clear = std::none_of(kept.begin(), kept.end(), [&](const std::vector<Xy>* other) { return convexOverlap(ring, *other); });
         for (size_t r = 0; r < roads.size() && clear; ++r) {
             if (roads[r].way == Way::Tunnel) continue;
             const double room = roadHalfWidth(roads[r].kind);
@@ -242,7 +271,9 @@ PackageBuilder::Writers PackageBuilder::finished() const {
         for (const Xy& p : ring) mid.x += p.x / ring.size(), mid.y += p.y / ring.size();
         for (size_t k = 0; k < ring.size() && clear; ++k) clear = !crossesWater(ring[k], ring[(k + 1) % ring.size()]);
         clear = clear && !inWater(mid);
-        if (clear) writers[static_cast<size_t>(File::Buildings)].add(areaItem("", "building", ring, {}, building.heightTag));
+        if (!clear) continue;
+        kept.push_back(&ring);
+        writers[static_cast<size_t>(File::Buildings)].add(areaItem("", "building", ring, {}, building.heightTag));
     }
     return writers;
 }

@@ -100,14 +100,25 @@ bool meetsOther(const std::vector<RoadLine>& roads, size_t self, Xy end) {
     return false;
 }
 
+// Whether segment ab crosses the line.
+bool crossesLine(Xy a, Xy b, const std::vector<Xy>& line) {
+    Xy at;
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        if (crossing(a, b, line[i], line[i + 1], &at)) return true;
+    return false;
+}
+
 // Where a loose end should be carried to: the nearest street point within kSnapMetres, else the
-// first street crossed by the ray of kReachMetres straight on from `before` through `end`.
+// first street crossed by the ray of kReachMetres straight on from `before` through `end`. A
+// street that the end's own last piece already crosses is met there, and its ends past it are
+// a stub, not a piece to carry back.
 bool reachTarget(const std::vector<RoadLine>& roads, size_t self, Xy before, Xy end, Xy* target) {
     double best = kSnapMetres;
     bool found = false;
     for (size_t j = 0; j < roads.size(); ++j) {
         if (j == self || !joinsAtCrossings(roads[j])) continue;
         const std::vector<Xy>& line = roads[j].points;
+        if (crossesLine(before, end, line)) continue;
         for (size_t i = 0; i + 1 < line.size(); ++i) {
             const Xy q = nearestOnSegment(end, line[i], line[i + 1]);
             if (distance(q, end) <= best) best = distance(q, end), *target = q, found = true;
@@ -167,6 +178,56 @@ std::vector<std::vector<Xy>> nodeRoads(const std::vector<RoadLine>& roads) {
     out.reserve(roads.size());
     for (size_t i = 0; i < roads.size(); ++i) out.push_back(junctions.apply(i, roads[i].points));
     return out;
+}
+
+namespace {
+
+bool isJunction(const std::vector<std::vector<Xy>>& lines, size_t self, Xy p) {
+    for (size_t j = 0; j < lines.size(); ++j) {
+        if (j == self) continue;
+        for (const Xy& q : lines[j])
+            if (distance(p, q) <= kJoinMetres) return true;
+    }
+    return false;
+}
+
+// The index of the vertex a stub at the front (or back) of line `i` is cut back to; the end's own
+// index when the end is no stub.
+size_t stubCut(const std::vector<std::vector<Xy>>& lines, size_t i, bool atFront, const std::function<bool(Xy)>& keepEnd) {
+    const std::vector<Xy>& line = lines[i];
+    const size_t last = line.size() - 1;
+    const size_t end = atFront ? 0 : last;
+    if (keepEnd(line[end]) || isJunction(lines, i, line[end])) return end;
+    double metres = 0;
+    for (size_t step = 1; step <= last; ++step) {
+        const size_t k = atFront ? step : last - step;
+        const size_t previous = atFront ? k - 1 : k + 1;
+        metres += distance(line[previous], line[k]);
+        if (metres > kStubMetres) return end;
+        if (isJunction(lines, i, line[k])) return k;
+    }
+    return end;
+}
+
+}  // namespace
+
+void trimStubs(std::vector<std::vector<Xy>>* lines, const std::function<bool(Xy)>& keepEnd) {
+    // Every cut is found on the network as it is, so that one cut cannot loosen another end.
+    std::vector<std::pair<size_t, size_t>> keep(lines->size());
+    for (size_t i = 0; i < lines->size(); ++i) {
+        if ((*lines)[i].size() < 2) continue;
+        keep[i] = {stubCut(*lines, i, true, keepEnd), stubCut(*lines, i, false, keepEnd)};
+    }
+    for (size_t i = 0; i < lines->size(); ++i) {
+        std::vector<Xy>& line = (*lines)[i];
+        if (line.size() < 2) continue;
+        const auto [first, last] = keep[i];
+        if (first >= last) {
+            line.clear();
+            continue;
+        }
+        line = std::vector<Xy>(line.begin() + static_cast<std::ptrdiff_t>(first), line.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    }
 }
 
 }  // namespace placepkg

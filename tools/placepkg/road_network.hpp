@@ -42,4 +42,12 @@ bool crossingAt(Xy a, Xy b, Xy c, Xy d, double* t);
 // The lines of `roads` in the same order, each with the shared points of its junctions added.
 std::vector<std::vector<Xy>> nodeRoads(const std::vector<RoadLine>& roads);
 
+// A loose end that runs on no farther than this past its road's last junction is a stub.
+constexpr double kStubMetres = 30.0;
+
+// Cuts every stub of the noded `lines` back to its last junction (a point another line shares).
+// Ends where `keepEnd` says so (at the package's edge, where the road goes on) stay. A line left
+// without a piece between two points becomes empty.
+void trimStubs(std::vector<std::vector<Xy>>* lines, const std::function<bool(Xy)>& keepEnd);
+
 }  // namespace placepkg

@@ -122,7 +122,7 @@ std::vector<Point> mainRoad(Noise& noise) {
 // Adds the roads and returns their lines.
 std::vector<std::vector<Point>> addRoads(OtdWriter* roads, const std::vector<Point>& main, Noise& noise) {
     std::vector<std::vector<Point>> lines = {main};
-    roads->add(line("Beispiel-Hauptstrasse (generiert)", "primary", main));
+    roads->add(line("Beispiel-Hauptstraße (generiert)", "primary", main));
     // Every fourth point of the main road gets a side street to each side; their outer ends are
     // joined by two parallel roads, so that the router has real choices.
     std::vector<Point> north;
@@ -153,7 +153,7 @@ std::vector<std::vector<Point>> addRoads(OtdWriter* roads, const std::vector<Poi
     south.insert(south.begin(), main.front());
     south.push_back(main.back());
     roads->add(line("Beispiel-Nordallee (generiert)", "secondary", north));
-    roads->add(line("Beispiel-Suedallee (generiert)", "tertiary_link", south));
+    roads->add(line("Beispiel-Südallee (generiert)", "tertiary_link", south));
     lines.push_back(north);
     lines.push_back(south);
     return lines;
@@ -204,9 +204,10 @@ void addWater(OtdWriter* water) {
     std::vector<Point> river = bank;
     for (auto it = bank.rbegin(); it != bank.rend(); ++it) river.push_back({it->lon, it->lat - width(it->lon)});
     water->add(area("Elbe (Beispiel)", "river", river));
+    // The Pinnau runs into the Elbe: its mouth lies a little inside the river's north bank.
     water->add(line("Pinnau (Beispiel)", "stream",
                     {{9.8000, 53.6420}, {9.7600, 53.6500}, {9.7000, 53.6580}, {9.6500, 53.6560}, {9.6000, 53.6420},
-                     {9.5600, 53.6260}}));
+                     {9.5600, 53.6260}, {9.5520, 53.6230}}));
 }
 
 void addParks(OtdWriter* parks) {
@@ -222,7 +223,7 @@ void addBuildings(OtdWriter* buildings, const std::vector<std::vector<Point>>& r
                                place.position.lat + 0.0010 * (i / 6 - 1.5) + 0.0004 + noise.next(0.0001)};
             const std::vector<Point> outline = rectangle(centre, 0.00025, 0.00015);
             if (nearRoad(roads, outline, 8.0)) continue;  // streets run between the blocks, not through them
-            OtdItem block = area("Gebaeude " + std::to_string(++number) + " (Beispiel)", "building", outline);
+            OtdItem block = area("Gebäude " + std::to_string(++number) + " (Beispiel)", "building", outline);
             block.economy = "ot-height-m:" + std::to_string(8 + (i * 7) % 30);
             buildings->add(block);
         }

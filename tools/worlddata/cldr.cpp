@@ -1,5 +1,6 @@
 #include "cldr.hpp"
 
+#include <cctype>
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -56,6 +57,17 @@ std::map<std::string, std::string> divisionNames(const std::string& xml) {
     return names;
 }
 
+// The territories of a region, its subregions opened: `groups` maps each region to its members.
+void addTerritories(const std::map<std::string, std::vector<std::string>>& groups, const std::string& region,
+                    std::set<std::string>* out) {
+    const auto it = groups.find(region);
+    if (it == groups.end()) return;
+    for (const std::string& member : it->second) {
+        if (member.size() == 2 && std::isupper(static_cast<unsigned char>(member[0]))) out->insert(member);
+        else addTerritories(groups, member, out);
+    }
+}
+
 }  // namespace
 
 std::string divisionKey(const std::string& alpha2, const std::string& englishName) {
@@ -108,6 +120,16 @@ bool readCldr(const std::string& root, Cldr* cldr, std::string* err) {
         }
         if (std::regex_search(rest, m, numeric)) cldr->numericTo2[m[1]] = a2;
     }
+
+    // Regions as the CLDR groups them; deprecated and overlapping groupings are left out.
+    static const std::regex group(R"re(<group type="([0-9A-Z]{3}|[A-Z]{2})" contains="([^"]+)"\s*/>)re");
+    std::map<std::string, std::vector<std::string>> groups;
+    for (auto it = std::sregex_iterator(supplemental.begin(), supplemental.end(), group); it != std::sregex_iterator(); ++it) {
+        std::vector<std::string>& members = groups[(*it)[1]];
+        for (const std::string& member : split((*it)[2].str(), ' ')) members.push_back(member);
+    }
+    addTerritories(groups, "150", &cldr->europe);
+    addTerritories(groups, "019", &cldr->americas);
 
     const auto english = exemplarCities(en);
     // A city is matched by its English exemplar name and by the name its zone id carries

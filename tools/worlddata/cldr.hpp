@@ -3,6 +3,7 @@
 // the names of first-order divisions, and the ISO 3166 code mappings (alpha-2, alpha-3, numeric).
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct Cldr {
     };
     // Every exemplar city under each English name it goes by.
     std::vector<ZoneCity> germanCities;
+    // The alpha-2 codes of the territories in Europe and in the Americas (the CLDR's regions
+    // 150 and 019 with their subregions).
+    std::set<std::string> europe;
+    std::set<std::string> americas;
     // German names of first-order divisions by divisionKey() of their English name.
     std::map<std::string, std::string> germanDivisions;
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "earth.hpp"
+#include "place_names.hpp"
 #include "text.hpp"
 
 namespace worlddata {
@@ -46,13 +47,15 @@ bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, 
     cities->clear();
     for (const Row& row : table) {
         GazetteerCity city;
-        city.foldedName = matchingForm(row.at("name"));
-        const std::string german = withoutRegion(row.at("name_de"));
+        city.name = withoutStrayCharacters(row.at("name"));
+        city.foldedName = matchingForm(city.name);
+        const std::string german = withoutStrayCharacters(withoutRegion(row.at("name_de")));
         // A German entry that only spells the English name out ("Saint Petersburg" for Florida's
         // "St. Petersburg") is no German name.
-        const bool spelledOut = foldName(german) != foldName(row.at("name")) && matchingForm(german) == city.foldedName;
-        if (german != row.at("name") && !spelledOut && !kNotCurrent.count(german)) city.germanName = german;
+        const bool spelledOut = foldName(german) != foldName(city.name) && matchingForm(german) == city.foldedName;
+        if (german != city.name && !spelledOut && !kNotCurrent.count(german)) city.germanName = german;
         city.country = row.at("country");
+        city.population = toNumber(row.at("population"), 0);
         city.at = {toNumber(row.at("lon"), 0), toNumber(row.at("lat"), 0)};
         cities->push_back(std::move(city));
     }
@@ -60,8 +63,8 @@ bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, 
     return !cities->empty();
 }
 
-std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point at, const std::vector<std::string>& names,
-                           const std::string& country) {
+const GazetteerCity* gazetteerCity(const std::vector<GazetteerCity>& cities, ot::Point at,
+                                   const std::vector<std::string>& names, const std::string& country) {
     std::vector<std::string> folded;
     for (const std::string& name : names) folded.push_back(matchingForm(name));
     // A name as it is first; else a name that the other one begins with ("Kuwait", "Kuwait City").
@@ -76,9 +79,9 @@ std::string germanCityName(const std::vector<GazetteerCity>& cities, ot::Point a
             const double metres = metresApart(at, city.at);
             if (metres <= bestMetres) best = &city, bestMetres = metres;
         }
-        if (best) return best->germanName;
+        if (best) return best;
     }
-    return {};
+    return nullptr;
 }
 
 }  // namespace worlddata

@@ -28,16 +28,44 @@ std::string germanUnitName(const std::string& naturalEarthName) {
     return it == kNames.end() ? std::string() : it->second;
 }
 
-// Places whose German name the sources do not attach: Natural Earth gives Wrocław's German name
-// only in brackets ("namepar": Breslau), and the CLDR names the Vatican's time zone "Vatikan",
-// the gazetteer's catalog the state "Staat der Vatikanstadt", but neither the city.
-std::string germanPlaceName(const std::string& naturalEarthName, const std::string& country) {
-    static const std::map<std::pair<std::string, std::string>, std::string> kNames = {
-        {{"Wroclaw", "PL"}, "Breslau"},
-        {{"Vatican City", "VA"}, "Vatikanstadt"},
+// Places that no rule of the build settles, each reviewed by hand. Sources: Natural Earth's own
+// bracketed names and alternative names, the gazetteer's city table (its own name at the place's
+// point) and the German-language Wikipedia's article titles (de.wikipedia.org, as of 2024).
+const ReviewedPlace* reviewedPlace(const std::string& naturalEarthName, const std::string& country) {
+    struct Row {
+        const char* naturalEarthName;
+        const char* country;
+        ReviewedPlace place;
     };
-    const auto it = kNames.find({naturalEarthName, country});
-    return it == kNames.end() ? std::string() : it->second;
+    static const Row kRows[] = {
+        // German names the sources do not attach: Natural Earth gives Wrocław's only in brackets,
+        // and neither the CLDR nor the gazetteer's catalog names the city of the Vatican.
+        {"Wroclaw", "PL", {"", "Breslau"}},
+        {"Vatican City", "VA", {"", "Vatikanstadt"}},
+        // Natural Earth's typo: Plzeň, which German calls Pilsen.
+        {"Pizen", "CZ", {"Plzeň", "Pilsen"}},
+        // Renamed: the gazetteer's city at the place is Dnipro.
+        {"Dnipropetrovsk", "UA", {"", "Dnipro"}},
+        // Exonyms spelled as German spells them.
+        {"Chernivtsi", "UA", {"", "Czernowitz"}},
+        {"Qairouan", "TN", {"", "Kairouan"}},
+        // German is an official language of South Tyrol: its own German name.
+        {"Bolzano", "IT", {"", "Bozen"}},
+        // Ad-hoc transcriptions and wrong towns of the gazetteer's catalog: none of them is a
+        // German name, so the place keeps its own ("Tschiföng", "Sukaikida", "Muaskar",
+        // "Emamshahr", "Ha Thin", "Samzhubzê" is the district, "Freistadt" a translation of the
+        // town's name).
+        {"Chifeng", "CN", {"", ""}},
+        {"Skikda", "DZ", {"", ""}},
+        {"Mascara", "DZ", {"", ""}},
+        {"Shahrud", "IR", {"", ""}},
+        {"Xigaze", "CN", {"", ""}},
+        {"Slobozia", "RO", {"", ""}},
+        {"Ha Tinh", "VN", {"", ""}},
+    };
+    for (const Row& row : kRows)
+        if (naturalEarthName == row.naturalEarthName && country == row.country) return &row.place;
+    return nullptr;
 }
 
 }  // namespace worlddata

@@ -1,6 +1,6 @@
 #pragma once
 // German names that the sources lack: of countries and territories the CLDR has no name for,
-// and of the few places whose German name neither the CLDR nor the gazetteer gives.
+// and the few places whose names no rule of the build settles.
 
 #include <string>
 
@@ -10,8 +10,15 @@ namespace worlddata {
 // none.
 std::string germanUnitName(const std::string& naturalEarthName);
 
-// The German name of a place by its Natural Earth name and country (alpha-2); empty when the
+// A place settled by hand: `name` corrects Natural Earth's name (empty: kept as it is), `german`
+// is the German name it shows (empty: none, the place shows its own name).
+struct ReviewedPlace {
+    std::string name;
+    std::string german;
+};
+
+// The reviewed entry of a place by its Natural Earth name and country (alpha-2); null when the
 // table has none.
-std::string germanPlaceName(const std::string& naturalEarthName, const std::string& country);
+const ReviewedPlace* reviewedPlace(const std::string& naturalEarthName, const std::string& country);
 
 }  // namespace worlddata

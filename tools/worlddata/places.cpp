@@ -10,6 +10,8 @@
 #include "gazetteer.hpp"
 #include "german_names.hpp"
 #include "layers.hpp"
+#include "ot/plain_latin.hpp"
+#include "place_names.hpp"
 #include "shapefile.hpp"
 #include "text.hpp"
 
@@ -46,6 +48,12 @@ std::vector<std::string> namesOf(const std::map<std::string, std::string>& a) {
     }
     std::erase_if(names, [](const std::string& name) { return trim(name).empty(); });
     return names;
+}
+
+size_t nonAsciiCount(const std::string& utf8) {
+    size_t count = 0;
+    for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) == 0xC0;  // lead bytes
+    return count;
 }
 
 size_t wordCount(const std::string& text) { return split(trim(text), ' ').size(); }
@@ -104,8 +112,61 @@ std::string alpha2Of(const std::map<std::string, std::string>& a) {
                : std::string();
 }
 
+// A name without soft hyphens and outer blanks, counted when that changed it.
+std::string cleaned(const std::string& name, NameRuleCounts* counts) {
+    std::string clean = withoutStrayCharacters(name);
+    if (clean != name) counts->count(NameRule::StrayCharacters);
+    return clean;
+}
+
+// Countries of Europe whose names are written in Cyrillic or Greek: German writes them in its
+// own transcription, their German names are no older names of a Latin spelling, and the
+// gazetteer's romanisation is no spelling of their own.
+// (Serbian is written in Latin letters too.)
+const std::set<std::string> kOwnScriptEurope = {"BG", "BY", "GR", "MK", "RU", "UA"};
+// Countries where German is a national language.
+const std::set<std::string> kGermanOfficial = {"DE", "AT", "LI", "CH", "LU"};
+// An older German name of a city in a Latin-writing country stands for cities of this many
+// inhabitants (the gazetteer's count), for capitals and for places of Natural Earth's first ranks.
+constexpr double kOlderNamePopulation = 250000;
+constexpr double kOlderNameMaxRank = 5;
+
+// Whether `german` has a German umlaut or ß that `own` lacks.
+bool addsUmlauts(const std::string& german, const std::string& own) {
+    for (const char* letter : {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"})
+        if (german.find(letter) != std::string::npos && own.find(letter) == std::string::npos) return true;
+    return false;
+}
+
+// The German name the gazetteer's catalog gives for `city`, unless it is none German uses.
+std::string germanNameOf(const Build& build, const ot::OtdItem& item, const GazetteerCity& city,
+                         const std::string& country, NameRuleCounts* counts) {
+    const std::string& german = city.germanName;
+    if (german.empty() || german == item.name) return {};
+    if (hasTranscriptionMarks(german)) {
+        counts->count(NameRule::Transcription);
+        return {};
+    }
+    if (namesUnit(german, city.name)) {
+        counts->count(NameRule::UnitName);
+        return {};
+    }
+    // The catalog's German name may be the city's own spelling ("Białystok", "Cádiz"): no older
+    // name. Umlauts that the city's name lacks make it a German one ("Namür" for Namur).
+    const bool ownSpelling = (foldName(german) == foldName(city.name) || foldName(german) == foldName(item.name)) &&
+                             !addsUmlauts(german, city.name);
+    const bool latinEurope = build.cldr.europe.count(country) && !kOwnScriptEurope.count(country) &&
+                             !kGermanOfficial.count(country) && !ownSpelling;
+    const bool major = city.population >= kOlderNamePopulation || item.rank <= kOlderNameMaxRank || item.kind == kCapital;
+    if (latinEurope && !major) {
+        counts->count(NameRule::OlderName);
+        return {};
+    }
+    return german;
+}
+
 bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vector<std::string>* asciiNames,
-                   std::string* err) {
+                   NameRuleCounts* counts, std::string* err) {
     std::vector<Shape> shapes;
     if (!readShapefile(build.sources.magics + "/10m/ne_10m_populated_places_simple", &shapes, err)) return false;
     items->clear();
@@ -119,12 +180,12 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
         const auto& a = s.attributes;
         ot::OtdItem item;
         // This table is Windows-1252 throughout.
-        item.name = cp1252ToUtf8(a.at("name"));
+        item.name = cleaned(cp1252ToUtf8(a.at("name")), counts);
         item.iso = a.at("adm0_a3");
         item.kind = a.at("featurecla");
         item.population = toNumber(a.at("pop_max"), 0);
         item.rank = float(toNumber(a.at("scalerank"), 10));
-        if (kGermanSpeaking.count(item.iso)) item.localName = cp1252ToUtf8(a.at("namepar"));
+        if (kGermanSpeaking.count(item.iso)) item.localName = cleaned(cp1252ToUtf8(a.at("namepar")), counts);
         placeAt(&item, s.parts[0][0]);
         const std::string division = cp1252ToUtf8(a.at("adm1name"));
         // A capital named like its division is a capital district: the division is the city.
@@ -151,21 +212,37 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
                 continue;
             if (!best || item.population > best->population) best = &item;
         }
-        if (best && best->localName.empty() && german != best->name) best->localName = german;
+        if (!best || !best->localName.empty()) continue;
+        const std::string clean = cleaned(german, counts);
+        if (clean != best->name) best->localName = clean;
     }
     for (size_t i = 0; i < items->size(); ++i) {
         ot::OtdItem& item = (*items)[i];
-        if (item.localName.empty()) item.localName = germanPlaceName(item.name, countries[i]);
-        if (!item.localName.empty()) continue;
-        // Elsewhere the German name of the gazetteer's city at the place; else that of the
-        // capital district, unless it has words of its own ("Präfektur Tokio").
-        std::string german = germanCityName(build.gazetteer, {item.labelLon, item.labelLat}, names[i], countries[i]);
-        if (german.empty() || german == item.name) {
-            const auto division = build.cldr.germanDivisions.find(divisions[i]);
-            if (division != build.cldr.germanDivisions.end() && wordCount(division->second) == wordCount(item.name))
-                german = division->second;
+        if (const ReviewedPlace* reviewed = reviewedPlace(item.name, countries[i])) {
+            if (!reviewed->name.empty()) item.name = reviewed->name;
+            item.localName = reviewed->german;
+            counts->count(NameRule::Reviewed);
+            continue;
         }
-        if (german != item.name) item.localName = german;
+        const GazetteerCity* city = gazetteerCity(build.gazetteer, {item.labelLon, item.labelLat}, names[i], countries[i]);
+        if (item.localName.empty() && city) item.localName = germanNameOf(build, item, *city, countries[i], counts);
+        if (!item.localName.empty()) continue;
+        // Else that of the capital district, unless it has words of its own ("Präfektur Tokio").
+        const auto division = build.cldr.germanDivisions.find(divisions[i]);
+        if (division != build.cldr.germanDivisions.end() && wordCount(division->second) == wordCount(item.name) &&
+            division->second != item.name) {
+            item.localName = division->second;
+            continue;
+        }
+        // With no German name of its own, a place that Natural Earth writes without (some of) the
+        // accents of its Latin spelling shows that spelling: Lübeck, Łódź, Pärnu.
+        const bool latinRegion = (build.cldr.europe.count(countries[i]) && !kOwnScriptEurope.count(countries[i])) ||
+                                 build.cldr.americas.count(countries[i]);
+        if (city && latinRegion && city->name != item.name && isLatinSpelling(city->name) &&
+            ot::plainLatin(city->name) == ot::plainLatin(item.name) && nonAsciiCount(city->name) > nonAsciiCount(item.name)) {
+            item.localName = city->name;
+            counts->count(NameRule::AccentsKept);
+        }
     }
     dropDoubles(items, asciiNames, &names, adm1);
     return true;
@@ -176,7 +253,12 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
 bool buildPlaces(const Build& build, int level, std::vector<ot::OtdItem>* items, std::string* err) {
     std::vector<ot::OtdItem> all;
     std::vector<std::string> asciiNames;
-    if (!readAllPlaces(build, &all, &asciiNames, err)) return false;
+    NameRuleCounts counts;
+    if (!readAllPlaces(build, &all, &asciiNames, &counts, err)) return false;
+    if (level == 10) {
+        for (size_t r = 0; r < counts.changed.size(); ++r)
+            std::fprintf(stderr, "places: %s changed %d names\n", nameRuleTitle(NameRule(r)), counts.changed[r]);
+    }
     items->clear();
     if (level == 10) {
         *items = std::move(all);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ot/plain_latin.hpp"
+
 namespace worlddata {
 
 namespace {
@@ -120,18 +122,10 @@ bool readTable(const std::string& path, std::vector<Row>* rows, std::string* err
 }
 
 std::string foldName(const std::string& utf8) {
-    static const char kLatin1[] = "aaaaaaaceeeeiiiidnooooo ouuuuyts"
-                                  "aaaaaaaceeeeiiiidnooooo ouuuuyty";
     std::string out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (std::isalnum(c)) {
-            out.push_back(char(std::tolower(c)));
-        } else if (c == 0xC3 && i + 1 < utf8.size()) {
-            const unsigned char next = static_cast<unsigned char>(utf8[++i]);
-            const unsigned index = next - 0x80u;  // U+00C0 ... U+00FF
-            if (next >= 0x80 && next <= 0xBF && kLatin1[index] != ' ') out.push_back(kLatin1[index]);
-        }
+    for (const char ch : ot::plainLatin(utf8)) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x80 && std::isalnum(c)) out.push_back(char(std::tolower(c)));
     }
     return out;
 }

@@ -15,7 +15,8 @@ bool isValidUtf8(std::string_view bytes);
 std::string toUtf8(std::string_view bytes);
 
 std::string trim(std::string_view text);
-// A name for comparing: ASCII letters and digits only, lower-case, Latin-1 accents dropped.
+// A name for comparing: ASCII letters and digits only, lower-case, the accents of Latin letters
+// taken off (ot::plainLatin).
 std::string foldName(const std::string& utf8);
 std::vector<std::string> split(std::string_view text, char separator);
 

@@ -141,8 +141,10 @@ struct Dataset {
     // The first record in file order wins each pass; -1 when none matches.
     int findCountry(const std::string& query, bool* partial, bool exactOnly) const;
 
-    // Place named `query`: an exact pass, then (unless `exactOnly`) a substring pass; within a
-    // pass the most populous match wins, the first one on ties. -1 when none matches.
+    // Place named `query`: an exact pass; for a query in plain ASCII, a pass over the names with
+    // their accents taken off (plainLatin: "Lubeck" finds "Lübeck"), which counts as exact; then
+    // (unless `exactOnly`) a substring pass. Within a pass the most populous match wins, the
+    // first one on ties. -1 when none matches.
     int findPlace(const std::string& query, bool exactOnly) const;
 };
 

@@ -4,6 +4,7 @@
 
 #include "ot/dataset.hpp"
 #include "ot/lookup.hpp"
+#include "ot/plain_latin.hpp"
 
 namespace ot {
 
@@ -55,6 +56,12 @@ bool nameContains(const Dataset& set, const CountryRecord& r, const std::string&
     return containsNormal(displayName(set, r), q, buffer) || containsNormal(set.str(r.name), q, buffer);
 }
 
+// A place is also found by its name typed without accents: "lubeck" finds "Lübeck". Only a
+// query in plain ASCII is compared so, so a query with accents of its own still has to match.
+bool plainEquals(const Dataset& set, const CountryRecord& r, const std::string& q) {
+    return normalName(plainLatin(displayName(set, r))) == q || normalName(plainLatin(set.str(r.name))) == q;
+}
+
 bool hasRecords(const Dataset* set) { return set != nullptr && !set->records.empty(); }
 
 }  // namespace
@@ -93,6 +100,14 @@ int Dataset::findPlace(const std::string& query, bool exactOnly) const {
         if (records[i].population > bestPopulation && nameEquals(*this, records[i], q)) {
             best = i;
             bestPopulation = records[i].population;
+        }
+    }
+    if (best < 0 && isAscii(q)) {
+        for (int i = 0; i < count; ++i) {
+            if (records[i].population > bestPopulation && plainEquals(*this, records[i], q)) {
+                best = i;
+                bestPopulation = records[i].population;
+            }
         }
     }
     if (best >= 0 || exactOnly) return best;

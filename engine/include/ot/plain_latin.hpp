@@ -1,0 +1,18 @@
+#pragma once
+// The plain form of a name in Latin letters: accents and other marks taken off, so that "Lübeck",
+// "Plzeň" and "Łódź" read "Lubeck", "Plzen" and "Lodz", the way they are typed without them.
+
+#include <string>
+#include <string_view>
+
+namespace ot {
+
+// `utf8` with every accented Latin letter of Latin-1, Latin Extended-A and the Romanian
+// comma-below letters written as its base letter ("ß" as "ss", "Æ" as "AE", "ø" as "o"); other
+// characters, ASCII or not, stay as they are. Case is kept.
+std::string plainLatin(std::string_view utf8);
+
+// Whether `text` is ASCII only.
+bool isAscii(std::string_view text);
+
+}  // namespace ot
