@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "draw/blur_paths.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/blur.hpp"
 #include "ot/image.hpp"
@@ -77,14 +79,23 @@ Image imageOf(const std::vector<uint32_t>& source, int w, int h) {
   return image;
 }
 
+// Along every path blurImage may take, and through blurImage itself.
 void expectBlurredAsDefined(int w, int h, int radius, uint32_t seed) {
   const std::vector<uint32_t> source = noise(w, h, seed);
-  Image image = imageOf(source, w, h);
-  blurImage(image, radius);
   const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
   const std::vector<uint32_t> expected = naiveBlur(source, w, h, passes);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) ASSERT_EQ(image.pixelAt(x, y), expected[y * w + x]) << x << "," << y;
+  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256};
+  for (int k = 0; k <= 3; ++k) {
+    SCOPED_TRACE(k < 3 ? "path " + std::to_string(k) : std::string("blurImage"));
+    Image image = imageOf(source, w, h);
+    if (k < 3) {
+      blurImageAlong(image, radius, paths[k]);
+    } else {
+      blurImage(image, radius);
+    }
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) ASSERT_EQ(image.pixelAt(x, y), expected[y * w + x]) << x << "," << y;
+    }
   }
 }
 
@@ -115,14 +126,17 @@ TEST(Blur, OpaqueWhiteAtTheLargestSumsKeepsItsLevel) {
   // 255 × (2r + 1) pixels' worth of sum: 65,535 at radius 128, one step from overflowing 16 bits.
   for (int radius : {127, 128, 129}) {
     SCOPED_TRACE(radius);
-    Image image = test::filledImage(40, 300, 0xFFFFFFFFu);
-    blurImage(image, radius);
     const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
     uint32_t v = 255;
     for (int p = 0; p < 3; ++p) v = (v * (2 * passes[p] + 1) * (65536u / (2 * passes[p] + 1))) >> 16;
     for (int p = 0; p < 3; ++p) v = (v * (2 * passes[p] + 1) * (65536u / (2 * passes[p] + 1))) >> 16;
     const uint32_t expected = v * 0x01010101u;
-    for (int y = 0; y < 300; y += 37) ASSERT_EQ(image.pixelAt(y % 40, y), expected) << y;
+    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256}) {
+      SCOPED_TRACE(static_cast<int>(path));
+      Image image = test::filledImage(40, 300, 0xFFFFFFFFu);
+      blurImageAlong(image, radius, path);
+      for (int y = 0; y < 300; y += 37) ASSERT_EQ(image.pixelAt(y % 40, y), expected) << y;
+    }
   }
 }
 

@@ -1,11 +1,13 @@
 #include "ot/blur.hpp"
 
+#include "draw/blur_paths.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "ot/image.hpp"
@@ -79,7 +81,7 @@ void columnPass(const uint32_t* src, uint32_t* dst, int cols, int rows, int r, s
 }
 
 // Any radius, one pixel at a time.
-void blurWide(ImagePixels& px, const int radii[3]) {
+void blurPixelAtATime(ImagePixels& px, const int radii[3]) {
   const int w = px.width();
   const int h = px.height();
   std::vector<uint32_t> rowBuffer(static_cast<std::size_t>(w));
@@ -115,9 +117,10 @@ constexpr int kLineVectors = 8;
 constexpr int kLinePixels = 2 * kLineVectors;
 
 using Line = __m128i[kLineVectors];
-// Storage for vectors: __m128i itself may not be a container's element type.
-struct alignas(16) VectorSlot {
-  uint16_t lane[8];
+// Storage for lines, aligned for 256-bit loads: __m128i itself may not be a container's element
+// type.
+struct alignas(32) VectorSlot {
+  uint16_t lane[16];
 };
 
 // One box pass down `lines` lines, each lane its own sliding window, edge lines repeated.
@@ -141,11 +144,45 @@ void narrowPass(const __m128i* src, __m128i* dst, int lines, int r) {
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OT_BLUR_WIDE_VECTORS 1
+// The same pass on processors with 256-bit integer vectors: four pixels per step.
+__attribute__((target("avx2"))) void narrowPassWide(const __m128i* src, __m128i* dst, int lines, int r) {
+  constexpr int kWide = kLineVectors / 2;
+  const __m256i q = _mm256_set1_epi16(static_cast<short>(weightFor(r)));
+  auto lineAt = [&](long i) {
+    return reinterpret_cast<const __m256i*>(src + std::clamp<long>(i, 0, lines - 1) * kLineVectors);
+  };
+  __m256i s[kWide];
+  for (__m256i& v : s) v = _mm256_setzero_si256();
+  for (long k = -r; k <= r; ++k) {
+    const __m256i* in = lineAt(k);
+    for (int v = 0; v < kWide; ++v) s[v] = _mm256_add_epi16(s[v], _mm256_load_si256(in + v));
+  }
+  for (long i = 0; i < lines; ++i) {
+    __m256i* out = reinterpret_cast<__m256i*>(dst + i * kLineVectors);
+    const __m256i* enter = lineAt(i + r + 1);
+    const __m256i* leave = lineAt(i - r);
+    for (int v = 0; v < kWide; ++v) {
+      _mm256_store_si256(out + v, _mm256_mulhi_epu16(s[v], q));
+      s[v] = _mm256_sub_epi16(_mm256_add_epi16(s[v], _mm256_load_si256(enter + v)), _mm256_load_si256(leave + v));
+    }
+  }
+}
+
+bool hasWideVectors() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
+
+using NarrowPass = void (*)(const __m128i*, __m128i*, int, int);
+
 // The three passes from a into b, through a again.
-void narrowPasses(__m128i* a, __m128i* b, int lines, const int radii[3]) {
-  narrowPass(a, b, lines, radii[0]);
-  narrowPass(b, a, lines, radii[1]);
-  narrowPass(a, b, lines, radii[2]);
+void narrowPasses(__m128i* a, __m128i* b, int lines, const int radii[3], NarrowPass pass) {
+  pass(a, b, lines, radii[0]);
+  pass(b, a, lines, radii[1]);
+  pass(a, b, lines, radii[2]);
 }
 
 // Four pixels from x on, those past the row's end read as 0.
@@ -238,14 +275,14 @@ void scatterColumns(ImagePixels& px, int x0, const __m128i* lines) {
 
 // Sixteen rows at a time along x, then sixteen columns at a time down y, so every pass runs
 // eight vectors of sliding windows side by side.
-void blurNarrow(ImagePixels& px, const int radii[3]) {
+void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   const int w = px.width();
   const int h = px.height();
   // A quarter megabyte each at 1080p: kept with the thread and only ever grown, as fresh memory
   // would be faulted in on every blur.
   thread_local std::vector<VectorSlot> slotsA;
   thread_local std::vector<VectorSlot> slotsB;
-  const std::size_t slots = static_cast<std::size_t>(std::max(w, h)) * kLineVectors;
+  const std::size_t slots = static_cast<std::size_t>(std::max(w, h)) * sizeof(Line) / sizeof(VectorSlot);
   if (slotsA.size() < slots) {
     slotsA.resize(slots);
     slotsB.resize(slots);
@@ -254,12 +291,12 @@ void blurNarrow(ImagePixels& px, const int radii[3]) {
   __m128i* b = reinterpret_cast<__m128i*>(slotsB.data());
   for (int y0 = 0; y0 < h; y0 += kLinePixels) {
     gatherRows(px, y0, a);
-    narrowPasses(a, b, w, radii);
+    narrowPasses(a, b, w, radii, pass);
     scatterRows(px, y0, b);
   }
   for (int x0 = 0; x0 < w; x0 += kLinePixels) {
     gatherColumns(px, x0, a);
-    narrowPasses(a, b, h, radii);
+    narrowPasses(a, b, h, radii, pass);
     scatterColumns(px, x0, b);
   }
 }
@@ -268,19 +305,25 @@ void blurNarrow(ImagePixels& px, const int radii[3]) {
 
 }  // namespace
 
-void blurImage(Image& image, int32_t radius) {
+void blurImageAlong(Image& image, int32_t radius, BlurPath path) {
   if (radius < 1) return;
   ImagePixels px(image);
   if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
   const int r1 = std::min(radius, kMaxRadius);
   const int radii[3] = {r1, 2 * r1 / 3 + 1, r1 / 2 + 1};
 #if defined(__SSE2__)
-  if (r1 <= kMaxNarrowRadius) {
-    blurNarrow(px, radii);
+  if (path != BlurPath::PixelAtATime && r1 <= kMaxNarrowRadius) {
+    NarrowPass pass = narrowPass;
+#if defined(OT_BLUR_WIDE_VECTORS)
+    if (path == BlurPath::Vectors256 && hasWideVectors()) pass = narrowPassWide;
+#endif
+    blurNarrow(px, radii, pass);
     return;
   }
 #endif
-  blurWide(px, radii);
+  blurPixelAtATime(px, radii);
 }
+
+void blurImage(Image& image, int32_t radius) { blurImageAlong(image, radius, BlurPath::Vectors256); }
 
 }  // namespace ot

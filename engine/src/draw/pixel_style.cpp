@@ -87,19 +87,22 @@ void pixelate(ImagePixels& px, int b) {
             // A block of one colour whose channels are within its alpha averages to itself.
             const uint32_t first = px.row(y0)[x0];
             bool uniform = std::max({channel(first, 16), channel(first, 8), channel(first, 0)}) <= (first >> 24);
+            for (int y = y0; y < y1 && uniform; ++y) {
+                const uint32_t* row = px.row(y);
+                for (int x = x0; x < x1; ++x) uniform = uniform && row[x] == first;
+            }
+            if (uniform) continue;
             uint32_t sumA = 0;  // 64 × 64 pixels of 255 × 255 stay within 32 bits
             uint32_t sum[3] = {0, 0, 0};
             for (int y = y0; y < y1; ++y) {
                 const uint32_t* row = px.row(y);
                 for (int x = x0; x < x1; ++x) {
                     const uint32_t a = row[x] >> 24;
-                    uniform = uniform && row[x] == first;
                     sumA += a;
 #pragma GCC unroll 3
                     for (int c = 0; c < 3; ++c) sum[c] += std::min(channel(row[x], 16 - 8 * c), a);
                 }
             }
-            if (uniform) continue;
             for (int y = y0; y < y1; ++y) {
                 uint32_t* row = px.row(y);
                 for (int x = x0; x < x1; ++x) {
@@ -221,9 +224,11 @@ void buildGlowGrid(ImagePixels& px, int f, int gw, int gh, int radius, std::vect
                     for (int c = 0; c < 4; ++c) sum[c] += share[c];
                 }
             }
+            // Exact as in the grid's box passes: the dividend stays below 255 × 64 + 32.
+            const uint64_t reciprocal = (uint64_t{1} << 32) / count + 1;
             uint32_t cell = 0;
             for (int c = 0; c < 4; ++c)
-                cell |= ((sum[c] + count / 2) / count) << (24 - 8 * c);
+                cell |= static_cast<uint32_t>(((sum[c] + count / 2) * reciprocal) >> 32) << (24 - 8 * c);
             grid[static_cast<size_t>(gy) * gw + gx] = cell;
         }
     }
@@ -312,14 +317,19 @@ bool applyPixelStyle(Image& image, const PixelStyle& style) {
         int cellX = 0;
         int inCell = 0;
         int maskX = 0;
+        // Flat areas give the same pixel, glow and dot weight again and again: the last result
+        // is kept.
+        uint32_t lastIn = 0, lastGlow = 0, lastWeight = 0, lastOut = 0;
         for (int x = 0; x < w; ++x) {
             const uint32_t in = row[x];
             const uint32_t a = in >> 24;
+            const uint32_t glowCell = gridRow ? gridRow[cellX] : 0;
+            const uint32_t weight = maskRow ? maskRow[maskX] : 0;
             uint32_t out = 0;
-            if (a != 0) {
+            if (a != 0 && in == lastIn && glowCell == lastGlow && weight == lastWeight) {
+                out = lastOut;
+            } else if (a != 0) {
                 out = a << 24;
-                const uint32_t glowCell = gridRow ? gridRow[cellX] : 0;
-                const uint32_t weight = maskRow ? maskRow[maskX] : 0;
 #pragma GCC unroll 3
                 for (int c = 0; c < 3; ++c) {
                     const int shift = 16 - 8 * c;
@@ -337,6 +347,10 @@ bool applyPixelStyle(Image& image, const PixelStyle& style) {
                     v = std::min(v, a);
                     out |= v << shift;
                 }
+                lastIn = in;
+                lastGlow = glowCell;
+                lastWeight = weight;
+                lastOut = out;
             }
             // Unchanged pixels are not written back, which keeps untouched memory untouched.
             if (out != in) row[x] = out;
