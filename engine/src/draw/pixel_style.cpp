@@ -4,6 +4,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ot/image.hpp"
 #include "ot/overlays.hpp"
 
@@ -119,9 +123,47 @@ void pixelate(ImagePixels& px, int b) {
 }
 
 // Box passes of radius r over the grid, edge cells repeated; each of the four bytes of a cell is
-// averaged on its own, rounded to nearest. The division by the window's length is a
-// multiplication by ⌊2^32 / span⌋ + 1, exact while the dividend and the span stay below 2^16
-// (radius at most 32: below 16,640).
+// averaged on its own, rounded to nearest: ⌊(sum + r) / span⌋.
+#if defined(__SSE2__)
+// The four sums of a window in the lanes of one vector. The quotient is taken in single
+// precision as ⌊(sum + r + ½) × (1 / span)⌋: the true quotient's fraction is a multiple of
+// 1 / span, the half lifts it by ½ / span (at least 1/130), and the product's error stays below
+// 256 × 2^−23, so the whole part is exact.
+struct CellSums {
+    __m128i v = _mm_setzero_si128();
+
+    static __m128i lanes(uint32_t cell) {
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(cell)), zero), zero);
+    }
+    void add(uint32_t enter, uint32_t leave) { v = _mm_sub_epi32(_mm_add_epi32(v, lanes(enter)), lanes(leave)); }
+};
+
+struct GridWindow {
+    __m128 offset;
+    __m128 inverse;
+
+    explicit GridWindow(int radius)
+        : offset(_mm_set1_ps(static_cast<float>(radius) + 0.5f)),
+          inverse(_mm_set1_ps(1.0f / static_cast<float>(2 * radius + 1))) {}
+
+    uint32_t mean(const CellSums& sums) const {
+        __m128i m = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(sums.v), offset), inverse));
+        m = _mm_packs_epi32(m, m);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+    }
+};
+#else
+struct CellSums {
+    uint32_t v[4] = {0, 0, 0, 0};
+
+    void add(uint32_t enter, uint32_t leave) {
+        for (int c = 0; c < 4; ++c) v[c] = v[c] + channel(enter, 8 * c) - channel(leave, 8 * c);
+    }
+};
+
+// The division by the window's length is a multiplication by ⌊2^32 / span⌋ + 1, exact while the
+// dividend and the span stay below 2^16 (radius at most 32: below 16,640).
 struct GridWindow {
     uint32_t r;
     uint64_t reciprocal;
@@ -129,16 +171,13 @@ struct GridWindow {
     explicit GridWindow(int radius)
         : r(static_cast<uint32_t>(radius)), reciprocal((uint64_t{1} << 32) / (2 * r + 1) + 1) {}
 
-    uint32_t mean(const uint32_t sum[4]) const {
-        uint32_t v = 0;
-        for (int c = 0; c < 4; ++c) v |= static_cast<uint32_t>(((sum[c] + r) * reciprocal) >> 32) << (24 - 8 * c);
-        return v;
+    uint32_t mean(const CellSums& sums) const {
+        uint32_t m = 0;
+        for (int c = 0; c < 4; ++c) m |= static_cast<uint32_t>(((sums.v[c] + r) * reciprocal) >> 32) << (8 * c);
+        return m;
     }
 };
-
-void addCell(uint32_t sum[4], uint32_t enter, uint32_t leave) {
-    for (int c = 0; c < 4; ++c) sum[c] = sum[c] + channel(enter, 24 - 8 * c) - channel(leave, 24 - 8 * c);
-}
+#endif
 
 // Along every row.
 void blurRows(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r) {
@@ -147,33 +186,33 @@ void blurRows(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int g
         const uint32_t* line = &in[static_cast<size_t>(y) * gw];
         uint32_t* to = &out[static_cast<size_t>(y) * gw];
         auto cell = [&](int i) { return line[std::clamp(i, 0, gw - 1)]; };
-        uint32_t sum[4] = {0, 0, 0, 0};
-        for (int i = -r; i <= r; ++i) addCell(sum, cell(i), 0);
+        CellSums sums;
+        for (int i = -r; i <= r; ++i) sums.add(cell(i), 0);
         for (int i = 0; i < gw; ++i) {
-            to[i] = window.mean(sum);
-            addCell(sum, cell(i + r + 1), cell(i - r));
+            to[i] = window.mean(sums);
+            sums.add(cell(i + r + 1), cell(i - r));
         }
     }
 }
 
 // Down every column, all columns a row at a time so that the walk stays along memory.
 void blurColumns(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r,
-                 std::vector<uint32_t>& sums) {
+                 std::vector<CellSums>& sums) {
     const GridWindow window(r);
-    sums.assign(static_cast<size_t>(gw) * 4, 0);
+    sums.assign(static_cast<size_t>(gw), CellSums{});
     auto line = [&](int y) { return &in[static_cast<size_t>(std::clamp(y, 0, gh - 1)) * gw]; };
     for (int k = -r; k <= r; ++k) {
         const uint32_t* from = line(k);
-        for (int x = 0; x < gw; ++x) addCell(&sums[static_cast<size_t>(x) * 4], from[x], 0);
+        for (int x = 0; x < gw; ++x) sums[static_cast<size_t>(x)].add(from[x], 0);
     }
     for (int y = 0; y < gh; ++y) {
         uint32_t* to = &out[static_cast<size_t>(y) * gw];
         const uint32_t* enter = line(y + r + 1);
         const uint32_t* leave = line(y - r);
         for (int x = 0; x < gw; ++x) {
-            uint32_t* sum = &sums[static_cast<size_t>(x) * 4];
-            to[x] = window.mean(sum);
-            addCell(sum, enter[x], leave[x]);
+            CellSums& cell = sums[static_cast<size_t>(x)];
+            to[x] = window.mean(cell);
+            cell.add(enter[x], leave[x]);
         }
     }
 }
@@ -224,7 +263,8 @@ void buildGlowGrid(ImagePixels& px, int f, int gw, int gh, int radius, std::vect
                     for (int c = 0; c < 4; ++c) sum[c] += share[c];
                 }
             }
-            // Exact as in the grid's box passes: the dividend stays below 255 × 64 + 32.
+            // Divided as a product with ⌊2^32 / count⌋ + 1, exact while the dividend and the count
+            // stay below 2^16 (the count is f × f, at most 16).
             const uint64_t reciprocal = (uint64_t{1} << 32) / count + 1;
             uint32_t cell = 0;
             for (int c = 0; c < 4; ++c)
@@ -233,7 +273,7 @@ void buildGlowGrid(ImagePixels& px, int f, int gw, int gh, int radius, std::vect
         }
     }
     const int half = std::max(radius / 2, 1);
-    std::vector<uint32_t> sums;
+    std::vector<CellSums> sums;
     blurRows(grid, scratch, gw, gh, radius);
     blurColumns(scratch, grid, gw, gh, radius, sums);
     blurRows(grid, scratch, gw, gh, half);
