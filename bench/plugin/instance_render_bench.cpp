@@ -5,44 +5,9 @@
 #include <ofxhost/Host.h>
 
 #include "../PluginBenchMain.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
+#include "PluginSession.h"
 
 namespace {
-
-struct Session {
-    std::unique_ptr<ofxhost::Bundle> bundle;
-    std::unique_ptr<ofxhost::Instance> instance;
-};
-
-// Made before the bundle loads, so at exit it would outlive the plug-in's own statics: main
-// closes it first.
-Session gSession;
-
-Session* session(std::string* error) {
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        const char* path = std::getenv("ORBITERRA_BUNDLE");
-        gSession.bundle = ofxhost::Bundle::open(path ? path : ORBITERRA_BUNDLE, error);
-        if (!gSession.bundle || gSession.bundle->pluginCount() == 0) return nullptr;
-        ofxhost::Plugin plugin = gSession.bundle->plugin(0);
-        if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK) return nullptr;
-        gSession.instance = plugin.createInstance(ofxhost::InstanceOptions());
-    }
-    return gSession.instance ? &gSession : nullptr;
-}
-
-// The session, or null after telling the benchmark why there is none.
-Session* sessionFor(benchmark::State& state) {
-    std::string error;
-    Session* s = session(&error);
-    if (!s) state.SkipWithError(("bundle: " + error).c_str());
-    return s;
-}
 
 void frame(benchmark::State& state) {
     Session* s = sessionFor(state);
@@ -68,7 +33,6 @@ BENCHMARK(frame)->ArgName("detailLevel")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark
 
 int main(int argc, char** argv) {
     runWithTemporaryHome(argc, argv);
-    gSession.instance.reset();
-    gSession.bundle.reset();
+    closeSession();
     return 0;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "draw/blur_paths.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/blur.hpp"
 #include "ot/image.hpp"
@@ -57,34 +59,83 @@ TEST(Blur, UniformWhiteLosesToTheRoundingDown) {
   EXPECT_EQ(black.pixelAt(5, 5), 0u);
 }
 
-TEST(Blur, MatchesTheBoxPassesPixelForPixel) {
-  // 300 columns: two full tiles of 128 and one of 44.
-  const int w = 300;
-  const int h = 23;
-  struct Case {
-    int radius;
-    int passes[3];
-  };
-  const Case cases[] = {{1, {1, 1, 1}}, {3, {3, 3, 2}}, {10, {10, 7, 6}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.radius);
-    std::vector<uint32_t> source(static_cast<std::size_t>(w) * h);
-    uint32_t x = 12345;
-    for (uint32_t& p : source) {
-      x = x * 1103515245u + 12345u;
-      const uint32_t a = (x >> 16) & 0xFFu;
-      const uint32_t v = a / 2;  // premultiplied channels never exceed alpha
-      p = a << 24 | v << 16 | (a / 3) << 8 | (a / 4);
+// Premultiplied noise: every channel at most its alpha, full white and clear pixels among them.
+std::vector<uint32_t> noise(int w, int h, uint32_t seed) {
+  std::vector<uint32_t> px(static_cast<std::size_t>(w) * h);
+  uint32_t x = seed;
+  for (uint32_t& p : px) {
+    x = x * 1103515245u + 12345u;
+    const uint32_t a = (x >> 16) & 0xFFu;
+    const uint32_t pick = (x >> 8) & 7u;
+    p = pick == 0 ? 0xFFFFFFFFu : pick == 1 ? 0u : a << 24 | (a / 2) << 16 | (a / 3) << 8 | (a / 4);
+  }
+  return px;
+}
+
+Image imageOf(const std::vector<uint32_t>& source, int w, int h) {
+  Image image(w, h);
+  ImagePixels px(image);
+  for (int y = 0; y < h; ++y) std::copy(source.begin() + y * w, source.begin() + (y + 1) * w, px.row(y));
+  return image;
+}
+
+// Along every path blurImage may take, and through blurImage itself.
+void expectBlurredAsDefined(int w, int h, int radius, uint32_t seed) {
+  const std::vector<uint32_t> source = noise(w, h, seed);
+  const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
+  const std::vector<uint32_t> expected = naiveBlur(source, w, h, passes);
+  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256};
+  for (int k = 0; k <= 3; ++k) {
+    SCOPED_TRACE(k < 3 ? "path " + std::to_string(k) : std::string("blurImage"));
+    Image image = imageOf(source, w, h);
+    if (k < 3) {
+      blurImageAlong(image, radius, paths[k]);
+    } else {
+      blurImage(image, radius);
     }
-    Image image(w, h);
-    {
-      ImagePixels px(image);
-      for (int y = 0; y < h; ++y) std::copy(source.begin() + y * w, source.begin() + (y + 1) * w, px.row(y));
-    }
-    blurImage(image, c.radius);
-    const std::vector<uint32_t> expected = naiveBlur(source, w, h, c.passes);
     for (int y = 0; y < h; ++y) {
-      for (int col = 0; col < w; ++col) ASSERT_EQ(image.pixelAt(col, y), expected[y * w + col]) << col << "," << y;
+      for (int x = 0; x < w; ++x) ASSERT_EQ(image.pixelAt(x, y), expected[y * w + x]) << x << "," << y;
+    }
+  }
+}
+
+TEST(Blur, MatchesTheBoxPassesPixelForPixel) {
+  // 300 columns: whole tiles and a part tile in both directions.
+  for (int radius : {1, 3, 10}) {
+    SCOPED_TRACE(radius);
+    expectBlurredAsDefined(300, 23, radius, 12345);
+  }
+}
+
+TEST(Blur, OddSizesEdgesAndRadiiBeyondTheImage) {
+  struct Case {
+    int w, h, radius;
+  };
+  // Sides that are no multiple of the 4, 16 or 128 pixels blurred together, windows reaching past
+  // both edges, the largest radius whose sums fit 16 bits, and radii beyond it.
+  const Case cases[] = {{1, 1, 1},    {1, 1, 40},   {2, 3, 5},    {3, 17, 2},   {17, 3, 9},  {5, 33, 64},
+                        {37, 19, 7},  {19, 37, 30}, {33, 18, 128}, {18, 33, 129}, {41, 7, 200}, {129, 35, 17},
+                        {7, 141, 11}, {64, 64, 63}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " radius " << c.radius);
+    expectBlurredAsDefined(c.w, c.h, c.radius, static_cast<uint32_t>(c.w * 131 + c.h * 7 + c.radius));
+  }
+}
+
+TEST(Blur, OpaqueWhiteAtTheLargestSumsKeepsItsLevel) {
+  // 255 × (2r + 1) pixels' worth of sum: 65,535 at radius 128, one step from overflowing 16 bits.
+  for (int radius : {127, 128, 129}) {
+    SCOPED_TRACE(radius);
+    const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
+    uint32_t v = 255;
+    for (int p = 0; p < 3; ++p) v = (v * (2 * passes[p] + 1) * (65536u / (2 * passes[p] + 1))) >> 16;
+    for (int p = 0; p < 3; ++p) v = (v * (2 * passes[p] + 1) * (65536u / (2 * passes[p] + 1))) >> 16;
+    const uint32_t expected = v * 0x01010101u;
+    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256}) {
+      SCOPED_TRACE(static_cast<int>(path));
+      Image image = test::filledImage(40, 300, 0xFFFFFFFFu);
+      blurImageAlong(image, radius, path);
+      for (int y = 0; y < 300; y += 37) ASSERT_EQ(image.pixelAt(y % 40, y), expected) << y;
     }
   }
 }

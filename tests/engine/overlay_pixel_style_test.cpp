@@ -208,36 +208,46 @@ std::vector<uint32_t> referenceGlow(const Image& in, double glow, int f, int rad
 }
 
 TEST(PixelStyle, GlowMatchesAPlainSixtyFourBitReference) {
-    // 64 × 48: c = 0.125, so a glow radius of 32 is R = 4; grid factor 2, grid radius 2.
-    Image image(64, 48);
-    {
-        ImagePixels px(image);
-        uint32_t seed = 2463534242u;
-        for (int y = 0; y < 48; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                seed ^= seed << 13;
-                seed ^= seed >> 17;
-                seed ^= seed << 5;
-                const uint32_t a = x < 24 ? 255 : seed & 255;
-                // Bright on the left, dim elsewhere: the dim pixels next to bright ones need 64-bit products.
-                const uint32_t c = x < 16 ? a : (seed >> 8) % (a / 4 + 1);
-                px.row(y)[x] = (a << 24) | (c << 16) | (((seed >> 16) % (c + 1)) << 8) | c;
+    struct Case {
+        int w, h;
+        double glowRadius;
+        int gridRadius;  // what the frame's scale makes of the glow radius on the grid of 2 × 2 cells
+    };
+    // 64 × 48: c = 0.125, so a glow radius of 32 is R = 4, grid radius 2; 300 × 280: c = 0.259,
+    // R = 8.3, grid radius 4; 543 × 541: c = 0.5, R = 15.5, grid radius 8 (odd width: a half cell).
+    const Case cases[] = {{64, 48, 32, 2}, {300, 280, 32, 4}, {543, 541, 31, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        Image image(c.w, c.h);
+        {
+            ImagePixels px(image);
+            uint32_t seed = 2463534242u;
+            for (int y = 0; y < c.h; ++y) {
+                for (int x = 0; x < c.w; ++x) {
+                    seed ^= seed << 13;
+                    seed ^= seed >> 17;
+                    seed ^= seed << 5;
+                    const uint32_t a = x < 24 ? 255 : seed & 255;
+                    // Bright on the left, dim elsewhere: the dim pixels next to bright ones need 64-bit products.
+                    const uint32_t v = x < 16 ? a : (seed >> 8) % (a / 4 + 1);
+                    px.row(y)[x] = (a << 24) | (v << 16) | (((seed >> 16) % (v + 1)) << 8) | v;
+                }
             }
         }
-    }
-    const std::vector<uint32_t> expected = referenceGlow(image, 2.0, 2, 2);
-    PixelStyle style = plainStyle();
-    style.pixelGlow = 2;
-    style.pixelGlowRadius = 32;
-    ASSERT_TRUE(applyPixelStyle(image, style));
-    int lightened = 0;
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            ASSERT_EQ(image.pixelAt(x, y), expected[static_cast<size_t>(y) * 64 + x]) << x << ", " << y;
-            lightened += x >= 16 && x < 24 && ((image.pixelAt(x, y) >> 16) & 255) > 200;
+        const std::vector<uint32_t> expected = referenceGlow(image, 2.0, 2, c.gridRadius);
+        PixelStyle style = plainStyle();
+        style.pixelGlow = 2;
+        style.pixelGlowRadius = c.glowRadius;
+        ASSERT_TRUE(applyPixelStyle(image, style));
+        int lightened = 0;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                ASSERT_EQ(image.pixelAt(x, y), expected[static_cast<size_t>(y) * c.w + x]) << x << ", " << y;
+                lightened += x >= 16 && x < 24 && ((image.pixelAt(x, y) >> 16) & 255) > 200;
+            }
         }
+        EXPECT_GT(lightened, 50) << "the glow brightens the dim pixels beside the bright ones";
     }
-    EXPECT_GT(lightened, 50) << "the glow brightens the dim pixels beside the bright ones";
 }
 
 TEST(PixelStyle, GlowLeavesBlackAndFullBrightnessAlone) {

@@ -1,8 +1,14 @@
 #include "ot/blur.hpp"
 
+#include "draw/blur_paths.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "ot/image.hpp"
 
@@ -74,24 +80,16 @@ void columnPass(const uint32_t* src, uint32_t* dst, int cols, int rows, int r, s
   }
 }
 
-}  // namespace
-
-void blurImage(Image& image, int32_t radius) {
-  if (radius < 1) return;
-  ImagePixels px(image);
-  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
-  const int r1 = std::min(radius, kMaxRadius);
-  const int r2 = 2 * r1 / 3 + 1;
-  const int r3 = r1 / 2 + 1;
+// Any radius, one pixel at a time.
+void blurPixelAtATime(ImagePixels& px, const int radii[3]) {
   const int w = px.width();
   const int h = px.height();
-
   std::vector<uint32_t> rowBuffer(static_cast<std::size_t>(w));
   for (int y = 0; y < h; ++y) {
     uint32_t* row = px.row(y);
-    boxPass(row, rowBuffer.data(), w, r1, 1);
-    boxPass(rowBuffer.data(), row, w, r2, 1);
-    boxPass(row, rowBuffer.data(), w, r3, 1);
+    boxPass(row, rowBuffer.data(), w, radii[0], 1);
+    boxPass(rowBuffer.data(), row, w, radii[1], 1);
+    boxPass(row, rowBuffer.data(), w, radii[2], 1);
     std::memcpy(row, rowBuffer.data(), sizeof(uint32_t) * w);
   }
 
@@ -102,11 +100,230 @@ void blurImage(Image& image, int32_t radius) {
   for (int x0 = 0; x0 < w; x0 += tile) {
     const int cols = std::min(tile, w - x0);
     for (int y = 0; y < h; ++y) std::memcpy(&a[static_cast<std::size_t>(y) * cols], px.row(y) + x0, sizeof(uint32_t) * cols);
-    columnPass(a.data(), b.data(), cols, h, r1, &sums);
-    columnPass(b.data(), a.data(), cols, h, r2, &sums);
-    columnPass(a.data(), b.data(), cols, h, r3, &sums);
+    for (int p = 0; p < 3; ++p) columnPass(p == 1 ? b.data() : a.data(), p == 1 ? a.data() : b.data(), cols, h, radii[p], &sums);
     for (int y = 0; y < h; ++y) std::memcpy(px.row(y) + x0, &b[static_cast<std::size_t>(y) * cols], sizeof(uint32_t) * cols);
   }
 }
+
+#if defined(__SSE2__)
+
+// Up to this radius a window's channel sum, at most 255 × (2r + 1), fits 16 bits, and so does the
+// weight: the running sums wrap modulo 2^16 on the way but end exact, and the high half of the
+// 16 × 16 bit product is the mean. A vector holds two pixels.
+constexpr int kMaxNarrowRadius = 128;
+// Vectors of one line: 16 pixels, whether 16 rows side by side (passes along x) or 16 columns
+// (passes down y). A line is 128 bytes, and the window's sums stay in registers.
+constexpr int kLineVectors = 8;
+constexpr int kLinePixels = 2 * kLineVectors;
+
+using Line = __m128i[kLineVectors];
+// Storage for lines, aligned for 256-bit loads: __m128i itself may not be a container's element
+// type.
+struct alignas(32) VectorSlot {
+  uint16_t lane[16];
+};
+
+// One box pass down `lines` lines, each lane its own sliding window, edge lines repeated.
+void narrowPass(const __m128i* src, __m128i* dst, int lines, int r) {
+  const __m128i q = _mm_set1_epi16(static_cast<short>(weightFor(r)));
+  auto lineAt = [&](long i) { return src + std::clamp<long>(i, 0, lines - 1) * kLineVectors; };
+  Line s;
+  for (__m128i& v : s) v = _mm_setzero_si128();
+  for (long k = -r; k <= r; ++k) {
+    const __m128i* in = lineAt(k);
+    for (int v = 0; v < kLineVectors; ++v) s[v] = _mm_add_epi16(s[v], in[v]);
+  }
+  for (long i = 0; i < lines; ++i) {
+    __m128i* out = dst + i * kLineVectors;
+    const __m128i* enter = lineAt(i + r + 1);
+    const __m128i* leave = lineAt(i - r);
+    for (int v = 0; v < kLineVectors; ++v) {
+      out[v] = _mm_mulhi_epu16(s[v], q);
+      s[v] = _mm_sub_epi16(_mm_add_epi16(s[v], enter[v]), leave[v]);
+    }
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OT_BLUR_WIDE_VECTORS 1
+// The same pass on processors with 256-bit integer vectors: four pixels per step.
+__attribute__((target("avx2"))) void narrowPassWide(const __m128i* src, __m128i* dst, int lines, int r) {
+  constexpr int kWide = kLineVectors / 2;
+  const __m256i q = _mm256_set1_epi16(static_cast<short>(weightFor(r)));
+  auto lineAt = [&](long i) {
+    return reinterpret_cast<const __m256i*>(src + std::clamp<long>(i, 0, lines - 1) * kLineVectors);
+  };
+  __m256i s[kWide];
+  for (__m256i& v : s) v = _mm256_setzero_si256();
+  for (long k = -r; k <= r; ++k) {
+    const __m256i* in = lineAt(k);
+    for (int v = 0; v < kWide; ++v) s[v] = _mm256_add_epi16(s[v], _mm256_load_si256(in + v));
+  }
+  for (long i = 0; i < lines; ++i) {
+    __m256i* out = reinterpret_cast<__m256i*>(dst + i * kLineVectors);
+    const __m256i* enter = lineAt(i + r + 1);
+    const __m256i* leave = lineAt(i - r);
+    for (int v = 0; v < kWide; ++v) {
+      _mm256_store_si256(out + v, _mm256_mulhi_epu16(s[v], q));
+      s[v] = _mm256_sub_epi16(_mm256_add_epi16(s[v], _mm256_load_si256(enter + v)), _mm256_load_si256(leave + v));
+    }
+  }
+}
+
+bool hasWideVectors() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
+
+using NarrowPass = void (*)(const __m128i*, __m128i*, int, int);
+
+// The three passes from a into b, through a again.
+void narrowPasses(__m128i* a, __m128i* b, int lines, const int radii[3], NarrowPass pass) {
+  pass(a, b, lines, radii[0]);
+  pass(b, a, lines, radii[1]);
+  pass(a, b, lines, radii[2]);
+}
+
+// Four pixels from x on, those past the row's end read as 0.
+__m128i loadFour(const uint32_t* row, int x, int w) {
+  if (x + 4 <= w) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+  uint32_t part[4] = {0, 0, 0, 0};
+  if (x < w) std::memcpy(part, row + x, sizeof(uint32_t) * static_cast<std::size_t>(w - x));
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(part));
+}
+
+void storeFour(uint32_t* row, int x, int w, __m128i v) {
+  if (x + 4 <= w) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+    return;
+  }
+  uint32_t part[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(part), v);
+  std::memcpy(row + x, part, sizeof(uint32_t) * static_cast<std::size_t>(w - x));
+}
+
+// Rows of four 32-bit pixels become columns.
+void transpose(__m128i v[4]) {
+  const __m128i t0 = _mm_unpacklo_epi32(v[0], v[1]);
+  const __m128i t1 = _mm_unpacklo_epi32(v[2], v[3]);
+  const __m128i t2 = _mm_unpackhi_epi32(v[0], v[1]);
+  const __m128i t3 = _mm_unpackhi_epi32(v[2], v[3]);
+  v[0] = _mm_unpacklo_epi64(t0, t1);
+  v[1] = _mm_unpackhi_epi64(t0, t1);
+  v[2] = _mm_unpacklo_epi64(t2, t3);
+  v[3] = _mm_unpackhi_epi64(t2, t3);
+}
+
+// Rows y0 … y0 + 15 (the last one repeated past the image) become lines: line x holds pixel x of
+// each row, two to a vector.
+void gatherRows(ImagePixels& px, int y0, __m128i* lines) {
+  const __m128i zero = _mm_setzero_si128();
+  const uint32_t* rows[kLinePixels];
+  for (int k = 0; k < kLinePixels; ++k) rows[k] = px.row(std::min(y0 + k, px.height() - 1));
+  for (int x = 0; x < px.width(); x += 4) {
+    for (int g = 0; g < kLinePixels / 4; ++g) {
+      __m128i v[4];
+      for (int k = 0; k < 4; ++k) v[k] = loadFour(rows[4 * g + k], x, px.width());
+      transpose(v);
+      for (int i = 0; i < 4 && x + i < px.width(); ++i) {
+        __m128i* line = lines + static_cast<std::ptrdiff_t>(x + i) * kLineVectors;
+        line[2 * g] = _mm_unpacklo_epi8(v[i], zero);
+        line[2 * g + 1] = _mm_unpackhi_epi8(v[i], zero);
+      }
+    }
+  }
+}
+
+void scatterRows(ImagePixels& px, int y0, const __m128i* lines) {
+  const int rows = std::min(kLinePixels, px.height() - y0);
+  for (int x = 0; x < px.width(); x += 4) {
+    for (int g = 0; g < kLinePixels / 4 && 4 * g < rows; ++g) {
+      __m128i v[4];
+      for (int i = 0; i < 4; ++i) {
+        const __m128i* line = lines + static_cast<std::ptrdiff_t>(std::min(x + i, px.width() - 1)) * kLineVectors;
+        v[i] = _mm_packus_epi16(line[2 * g], line[2 * g + 1]);
+      }
+      transpose(v);
+      for (int k = 0; k < 4 && 4 * g + k < rows; ++k) storeFour(px.row(y0 + 4 * g + k), x, px.width(), v[k]);
+    }
+  }
+}
+
+// Columns x0 … x0 + 15 (zeros past the image's edge) become lines, one a row.
+void gatherColumns(ImagePixels& px, int x0, __m128i* lines) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int y = 0; y < px.height(); ++y) {
+    const uint32_t* row = px.row(y);
+    __m128i* line = lines + static_cast<std::ptrdiff_t>(y) * kLineVectors;
+    for (int g = 0; g < kLinePixels / 4; ++g) {
+      const __m128i v = loadFour(row, x0 + 4 * g, px.width());
+      line[2 * g] = _mm_unpacklo_epi8(v, zero);
+      line[2 * g + 1] = _mm_unpackhi_epi8(v, zero);
+    }
+  }
+}
+
+void scatterColumns(ImagePixels& px, int x0, const __m128i* lines) {
+  for (int y = 0; y < px.height(); ++y) {
+    uint32_t* row = px.row(y);
+    const __m128i* line = lines + static_cast<std::ptrdiff_t>(y) * kLineVectors;
+    for (int g = 0; g < kLinePixels / 4 && x0 + 4 * g < px.width(); ++g)
+      storeFour(row, x0 + 4 * g, px.width(), _mm_packus_epi16(line[2 * g], line[2 * g + 1]));
+  }
+}
+
+// Sixteen rows at a time along x, then sixteen columns at a time down y, so every pass runs
+// eight vectors of sliding windows side by side.
+void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
+  const int w = px.width();
+  const int h = px.height();
+  // A quarter megabyte each at 1080p: kept with the thread and only ever grown, as fresh memory
+  // would be faulted in on every blur.
+  thread_local std::vector<VectorSlot> slotsA;
+  thread_local std::vector<VectorSlot> slotsB;
+  const std::size_t slots = static_cast<std::size_t>(std::max(w, h)) * sizeof(Line) / sizeof(VectorSlot);
+  if (slotsA.size() < slots) {
+    slotsA.resize(slots);
+    slotsB.resize(slots);
+  }
+  __m128i* a = reinterpret_cast<__m128i*>(slotsA.data());
+  __m128i* b = reinterpret_cast<__m128i*>(slotsB.data());
+  for (int y0 = 0; y0 < h; y0 += kLinePixels) {
+    gatherRows(px, y0, a);
+    narrowPasses(a, b, w, radii, pass);
+    scatterRows(px, y0, b);
+  }
+  for (int x0 = 0; x0 < w; x0 += kLinePixels) {
+    gatherColumns(px, x0, a);
+    narrowPasses(a, b, h, radii, pass);
+    scatterColumns(px, x0, b);
+  }
+}
+
+#endif
+
+}  // namespace
+
+void blurImageAlong(Image& image, int32_t radius, BlurPath path) {
+  if (radius < 1) return;
+  ImagePixels px(image);
+  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
+  const int r1 = std::min(radius, kMaxRadius);
+  const int radii[3] = {r1, 2 * r1 / 3 + 1, r1 / 2 + 1};
+#if defined(__SSE2__)
+  if (path != BlurPath::PixelAtATime && r1 <= kMaxNarrowRadius) {
+    NarrowPass pass = narrowPass;
+#if defined(OT_BLUR_WIDE_VECTORS)
+    if (path == BlurPath::Vectors256 && hasWideVectors()) pass = narrowPassWide;
+#endif
+    blurNarrow(px, radii, pass);
+    return;
+  }
+#endif
+  blurPixelAtATime(px, radii);
+}
+
+void blurImage(Image& image, int32_t radius) { blurImageAlong(image, radius, BlurPath::Vectors256); }
 
 }  // namespace ot

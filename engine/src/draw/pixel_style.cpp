@@ -4,6 +4,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ot/image.hpp"
 #include "ot/overlays.hpp"
 
@@ -18,10 +22,10 @@ constexpr int kMaxBlock = 64;
 constexpr int kMaxCell = 256;
 constexpr int kMaxScanPeriod = 32;
 constexpr int kMaxGridRadius = 32;
-constexpr int64_t kOne = 65536;  // 1.0 in 16.16 fixed point
+constexpr uint32_t kOne = 65536;  // 1.0 in 16.16 fixed point
 // Half of and all of 255 × 65536, for rounding the glow's fixed-point product.
-constexpr int64_t kGlowHalf = 8355840;
-constexpr int64_t kGlowDivisor = 16711680;
+constexpr uint64_t kGlowHalf = 8355840;
+constexpr uint64_t kGlowDivisor = 16711680;
 
 // Clamped to the range; a value that is not finite takes the fallback.
 double accepted(double v, double lo, double hi, double fallback) {
@@ -84,24 +88,32 @@ void pixelate(ImagePixels& px, int b) {
         const int y1 = std::min(y0 + b, h);
         for (int x0 = 0; x0 < w; x0 += b) {
             const int x1 = std::min(x0 + b, w);
-            uint64_t sumA = 0;
-            uint64_t sum[3] = {0, 0, 0};
+            // A block of one colour whose channels are within its alpha averages to itself.
+            const uint32_t first = px.row(y0)[x0];
+            bool uniform = std::max({channel(first, 16), channel(first, 8), channel(first, 0)}) <= (first >> 24);
+            for (int y = y0; y < y1 && uniform; ++y) {
+                const uint32_t* row = px.row(y);
+                for (int x = x0; x < x1; ++x) uniform = uniform && row[x] == first;
+            }
+            if (uniform) continue;
+            uint32_t sumA = 0;  // 64 × 64 pixels of 255 × 255 stay within 32 bits
+            uint32_t sum[3] = {0, 0, 0};
             for (int y = y0; y < y1; ++y) {
                 const uint32_t* row = px.row(y);
                 for (int x = x0; x < x1; ++x) {
                     const uint32_t a = row[x] >> 24;
                     sumA += a;
+#pragma GCC unroll 3
                     for (int c = 0; c < 3; ++c) sum[c] += std::min(channel(row[x], 16 - 8 * c), a);
                 }
             }
             for (int y = y0; y < y1; ++y) {
                 uint32_t* row = px.row(y);
                 for (int x = x0; x < x1; ++x) {
-                    const uint64_t a = row[x] >> 24;
-                    uint32_t out = static_cast<uint32_t>(a) << 24;
+                    const uint32_t a = row[x] >> 24;
+                    uint32_t out = a << 24;
                     if (sumA > 0) {
-                        for (int c = 0; c < 3; ++c)
-                            out |= static_cast<uint32_t>((sumA / 2 + sum[c] * a) / sumA) << (16 - 8 * c);
+                        for (int c = 0; c < 3; ++c) out |= ((sumA / 2 + sum[c] * a) / sumA) << (16 - 8 * c);
                     }
                     if (row[x] != out) row[x] = out;
                 }
@@ -110,28 +122,105 @@ void pixelate(ImagePixels& px, int b) {
     }
 }
 
-// One box pass of radius r over the grid, along rows or along columns, edge cells repeated; each
-// of the four bytes of a cell is averaged on its own, rounded to nearest.
-void blur(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r, bool rows) {
-    const int lines = rows ? gh : gw;
-    const int length = rows ? gw : gh;
-    const size_t along = rows ? 1 : static_cast<size_t>(gw);
-    const uint32_t span = static_cast<uint32_t>(2 * r + 1);
-    for (int line = 0; line < lines; ++line) {
-        const size_t base = rows ? static_cast<size_t>(line) * gw : static_cast<size_t>(line);
-        auto cell = [&](int i) { return in[base + static_cast<size_t>(std::clamp(i, 0, length - 1)) * along]; };
-        uint32_t sum[4] = {0, 0, 0, 0};
-        for (int i = -r; i <= r; ++i)
-            for (int c = 0; c < 4; ++c) sum[c] += channel(cell(i), 24 - 8 * c);
-        for (int i = 0; i < length; ++i) {
-            uint32_t v = 0;
-            for (int c = 0; c < 4; ++c) v |= ((sum[c] + static_cast<uint32_t>(r)) / span) << (24 - 8 * c);
-            out[base + static_cast<size_t>(i) * along] = v;
-            const uint32_t add = cell(i + r + 1);
-            const uint32_t drop = cell(i - r);
-            for (int c = 0; c < 4; ++c) sum[c] = sum[c] + channel(add, 24 - 8 * c) - channel(drop, 24 - 8 * c);
+// Box passes of radius r over the grid, edge cells repeated; each of the four bytes of a cell is
+// averaged on its own, rounded to nearest: ⌊(sum + r) / span⌋.
+#if defined(__SSE2__)
+// The four sums of a window in the lanes of one vector. The quotient is taken in single
+// precision as ⌊(sum + r + ½) × (1 / span)⌋: the true quotient's fraction is a multiple of
+// 1 / span, the half lifts it by ½ / span (at least 1/130), and the product's error stays below
+// 256 × 2^−23, so the whole part is exact.
+struct CellSums {
+    __m128i v = _mm_setzero_si128();
+
+    static __m128i lanes(uint32_t cell) {
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(cell)), zero), zero);
+    }
+    void add(uint32_t enter, uint32_t leave) { v = _mm_sub_epi32(_mm_add_epi32(v, lanes(enter)), lanes(leave)); }
+};
+
+struct GridWindow {
+    __m128 offset;
+    __m128 inverse;
+
+    explicit GridWindow(int radius)
+        : offset(_mm_set1_ps(static_cast<float>(radius) + 0.5f)),
+          inverse(_mm_set1_ps(1.0f / static_cast<float>(2 * radius + 1))) {}
+
+    uint32_t mean(const CellSums& sums) const {
+        __m128i m = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(sums.v), offset), inverse));
+        m = _mm_packs_epi32(m, m);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+    }
+};
+#else
+struct CellSums {
+    uint32_t v[4] = {0, 0, 0, 0};
+
+    void add(uint32_t enter, uint32_t leave) {
+        for (int c = 0; c < 4; ++c) v[c] = v[c] + channel(enter, 8 * c) - channel(leave, 8 * c);
+    }
+};
+
+// The division by the window's length is a multiplication by ⌊2^32 / span⌋ + 1, exact while the
+// dividend and the span stay below 2^16 (radius at most 32: below 16,640).
+struct GridWindow {
+    uint32_t r;
+    uint64_t reciprocal;
+
+    explicit GridWindow(int radius)
+        : r(static_cast<uint32_t>(radius)), reciprocal((uint64_t{1} << 32) / (2 * r + 1) + 1) {}
+
+    uint32_t mean(const CellSums& sums) const {
+        uint32_t m = 0;
+        for (int c = 0; c < 4; ++c) m |= static_cast<uint32_t>(((sums.v[c] + r) * reciprocal) >> 32) << (8 * c);
+        return m;
+    }
+};
+#endif
+
+// Along every row.
+void blurRows(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r) {
+    const GridWindow window(r);
+    for (int y = 0; y < gh; ++y) {
+        const uint32_t* line = &in[static_cast<size_t>(y) * gw];
+        uint32_t* to = &out[static_cast<size_t>(y) * gw];
+        auto cell = [&](int i) { return line[std::clamp(i, 0, gw - 1)]; };
+        CellSums sums;
+        for (int i = -r; i <= r; ++i) sums.add(cell(i), 0);
+        for (int i = 0; i < gw; ++i) {
+            to[i] = window.mean(sums);
+            sums.add(cell(i + r + 1), cell(i - r));
         }
     }
+}
+
+// Down every column, all columns a row at a time so that the walk stays along memory.
+void blurColumns(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r,
+                 std::vector<CellSums>& sums) {
+    const GridWindow window(r);
+    sums.assign(static_cast<size_t>(gw), CellSums{});
+    auto line = [&](int y) { return &in[static_cast<size_t>(std::clamp(y, 0, gh - 1)) * gw]; };
+    for (int k = -r; k <= r; ++k) {
+        const uint32_t* from = line(k);
+        for (int x = 0; x < gw; ++x) sums[static_cast<size_t>(x)].add(from[x], 0);
+    }
+    for (int y = 0; y < gh; ++y) {
+        uint32_t* to = &out[static_cast<size_t>(y) * gw];
+        const uint32_t* enter = line(y + r + 1);
+        const uint32_t* leave = line(y - r);
+        for (int x = 0; x < gw; ++x) {
+            CellSums& cell = sums[static_cast<size_t>(x)];
+            to[x] = window.mean(cell);
+            cell.add(enter[x], leave[x]);
+        }
+    }
+}
+
+// Rounded to nearest, halves up, for 0 ≤ v < 2^32: the fraction v − ⌊v⌋ is exact in a double.
+uint32_t roundHalfUp(double v) {
+    const uint32_t whole = static_cast<uint32_t>(v);
+    return whole + (v - static_cast<double>(whole) >= 0.5 ? 1 : 0);
 }
 
 // The bright parts of the frame, averaged onto a grid of f × f cells and blurred.
@@ -139,39 +228,56 @@ void buildGlowGrid(ImagePixels& px, int f, int gw, int gh, int radius, std::vect
                    std::vector<uint32_t>& scratch) {
     const int w = px.width();
     const int h = px.height();
+    uint32_t last = 0;
+    uint32_t share[4] = {0, 0, 0, 0};
     for (int gy = 0; gy < gh; ++gy) {
         const int y1 = std::min((gy + 1) * f, h);
         for (int gx = 0; gx < gw; ++gx) {
             const int x1 = std::min((gx + 1) * f, w);
-            uint64_t sum[4] = {0, 0, 0, 0};  // alpha, red, green, blue
-            uint64_t count = 0;
+            uint32_t sum[4] = {0, 0, 0, 0};  // alpha, red, green, blue
+            uint32_t count = 0;
             for (int y = gy * f; y < y1; ++y) {
                 const uint32_t* row = px.row(y);
                 for (int x = gx * f; x < x1; ++x) {
                     ++count;
                     const uint32_t p = row[x];
-                    const uint32_t a = p >> 24;
-                    if (a == 0) continue;
-                    const uint32_t r = channel(p, 16), g = channel(p, 8), b = channel(p, 0);
-                    const double k =
-                        std::clamp((static_cast<double>(std::max({r, g, b})) / a - 0.35) / 0.65, 0.0, 1.0);
-                    sum[0] += static_cast<uint64_t>(std::llround(k * a));
-                    sum[1] += static_cast<uint64_t>(std::llround(k * r));
-                    sum[2] += static_cast<uint64_t>(std::llround(k * g));
-                    sum[3] += static_cast<uint64_t>(std::llround(k * b));
+                    // Flat areas repeat one pixel: its share is worked out once.
+                    if (p != last) {
+                        last = p;
+                        share[0] = share[1] = share[2] = share[3] = 0;
+                        const uint32_t a = p >> 24;
+                        const uint32_t r = channel(p, 16), g = channel(p, 8), b = channel(p, 0);
+                        // Below 0.34 of alpha the brightest channel is surely under the 0.35
+                        // the glow starts from, rounding of the quotient included.
+                        if (a != 0 && 50 * std::max({r, g, b}) >= 17 * a) {
+                            const double k =
+                                std::clamp((static_cast<double>(std::max({r, g, b})) / a - 0.35) / 0.65, 0.0, 1.0);
+                            if (k > 0.0) {
+                                share[0] = roundHalfUp(k * a);
+                                share[1] = roundHalfUp(k * r);
+                                share[2] = roundHalfUp(k * g);
+                                share[3] = roundHalfUp(k * b);
+                            }
+                        }
+                    }
+                    for (int c = 0; c < 4; ++c) sum[c] += share[c];
                 }
             }
+            // Divided as a product with ⌊2^32 / count⌋ + 1, exact while the dividend and the count
+            // stay below 2^16 (the count is f × f, at most 16).
+            const uint64_t reciprocal = (uint64_t{1} << 32) / count + 1;
             uint32_t cell = 0;
             for (int c = 0; c < 4; ++c)
-                cell |= static_cast<uint32_t>((sum[c] + count / 2) / count) << (24 - 8 * c);
+                cell |= static_cast<uint32_t>(((sum[c] + count / 2) * reciprocal) >> 32) << (24 - 8 * c);
             grid[static_cast<size_t>(gy) * gw + gx] = cell;
         }
     }
     const int half = std::max(radius / 2, 1);
-    blur(grid, scratch, gw, gh, radius, true);
-    blur(scratch, grid, gw, gh, radius, false);
-    blur(grid, scratch, gw, gh, half, true);
-    blur(scratch, grid, gw, gh, half, false);
+    std::vector<CellSums> sums;
+    blurRows(grid, scratch, gw, gh, radius);
+    blurColumns(scratch, grid, gw, gh, radius, sums);
+    blurRows(grid, scratch, gw, gh, half);
+    blurColumns(scratch, grid, gw, gh, half, sums);
 }
 
 }  // namespace
@@ -235,39 +341,64 @@ bool applyPixelStyle(Image& image, const PixelStyle& style) {
     pixelate(px, look.block);
     if (look.glowOn) buildGlowGrid(px, f, gw, gh, gridRadius, grid, scratch);
 
+    // Unsigned from here: every term is at least 0. The raster colour and the scan factor lie
+    // within 0 … 255 and 0 … 65536, so their products stay within 32 bits.
+    const uint64_t glowAmount = static_cast<uint64_t>(look.glowAmount);
+    const uint32_t scanFactor = static_cast<uint32_t>(look.scanFactor);
+    const uint32_t raster[3] = {static_cast<uint32_t>(look.raster[0]), static_cast<uint32_t>(look.raster[1]),
+                                static_cast<uint32_t>(look.raster[2])};
     const int period = look.scanPeriod;
     for (int y = 0; y < h; ++y) {
         uint32_t* row = px.row(y);
         const bool scanRow = look.scanOn && (y % period) >= period / 2;
         const uint32_t* maskRow = look.rasterOn ? &mask[static_cast<size_t>(y % m) * m] : nullptr;
         const uint32_t* gridRow = look.glowOn ? &grid[static_cast<size_t>(y / f) * gw] : nullptr;
+        // Grid cell x / f and mask column x % m, counted along instead of divided.
+        int cellX = 0;
+        int inCell = 0;
+        int maskX = 0;
+        // Flat areas give the same pixel, glow and dot weight again and again: the last result
+        // is kept.
+        uint32_t lastIn = 0, lastGlow = 0, lastWeight = 0, lastOut = 0;
         for (int x = 0; x < w; ++x) {
             const uint32_t in = row[x];
-            const int64_t a = in >> 24;
+            const uint32_t a = in >> 24;
+            const uint32_t glowCell = gridRow ? gridRow[cellX] : 0;
+            const uint32_t weight = maskRow ? maskRow[maskX] : 0;
             uint32_t out = 0;
-            if (a != 0) {
-                out = static_cast<uint32_t>(a) << 24;
-                const uint32_t glowCell = gridRow ? gridRow[x / f] : 0;
-                const int64_t weight = maskRow ? maskRow[x % m] : 0;
+            if (a != 0 && in == lastIn && glowCell == lastGlow && weight == lastWeight) {
+                out = lastOut;
+            } else if (a != 0) {
+                out = a << 24;
+#pragma GCC unroll 3
                 for (int c = 0; c < 3; ++c) {
                     const int shift = 16 - 8 * c;
-                    int64_t v = std::min<int64_t>(channel(in, shift), a);
-                    if (gridRow) {
+                    uint32_t v = std::min(channel(in, shift), a);
+                    if (const uint64_t g = channel(glowCell, shift); g != 0) {
                         // 64-bit: amount × glow × headroom reaches 2 × 65536 × 255 × 255.
-                        const int64_t g = channel(glowCell, shift);
-                        v = std::min(v + (look.glowAmount * g * (a - v) + kGlowHalf) / kGlowDivisor, a);
+                        const uint64_t lift = (glowAmount * g * (a - v) + kGlowHalf) / kGlowDivisor;
+                        v = static_cast<uint32_t>(std::min<uint64_t>(v + lift, a));
                     }
                     if (weight != 0) {
-                        const int64_t p = (a * look.raster[c] + 127) / 255;
+                        const uint32_t p = (a * raster[c] + 127) / 255;
                         v = (p * weight + v * (kOne - weight) + 32768) >> 16;
                     }
-                    if (scanRow) v = (v * look.scanFactor + 32768) >> 16;
+                    if (scanRow) v = (v * scanFactor + 32768) >> 16;
                     v = std::min(v, a);
-                    out |= static_cast<uint32_t>(v) << shift;
+                    out |= v << shift;
                 }
+                lastIn = in;
+                lastGlow = glowCell;
+                lastWeight = weight;
+                lastOut = out;
             }
             // Unchanged pixels are not written back, which keeps untouched memory untouched.
             if (out != in) row[x] = out;
+            if (++inCell == f) {
+                inCell = 0;
+                ++cellX;
+            }
+            if (++maskX == m) maskX = 0;
         }
     }
     return true;

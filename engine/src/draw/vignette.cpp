@@ -5,42 +5,81 @@
 #include "draw/frame_steps.hpp"
 #include "ot/context.hpp"
 #include "ot/gradient.hpp"
+#include "ot/image.hpp"
 #include "ot/rgba.hpp"
 #include "ot/style.hpp"
 #include "ot/view.hpp"
 
 namespace ot {
 
+namespace {
+
+// What the vignette's pixels depend on: the frame and the style, never the camera.
+struct VignetteKey {
+  int width = 0, height = 0;
+  int viewWidth = 0, viewHeight = 0;
+  int32_t shape = 0;
+  double length = 0, angle = 0, amount = 0, width01 = 0, softness = 0;
+  double r = 0, g = 0, b = 0, a = 0;
+
+  bool operator==(const VignetteKey&) const = default;
+};
+
+void paintVignette(Context& ctx, const MapStyle& style, const View& view) {
+  const double cx = view.width / 2.0;
+  const double cy = view.height / 2.0;
+  Gradient g = Gradient::radial(cx, cy, std::sqrt(cx * cx + cy * cy));
+  if (style.vignetteShape == 1) {
+    // An ellipse about the centre whose long axis points along the angle (clockwise on screen).
+    const double length = std::clamp(style.vignetteLength, 0.2, 8.0);
+    Matrix2D m;
+    m.translate(cx, cy);
+    m.rotate(style.vignetteAngle * std::numbers::pi / 180.0);
+    m.scale(length, 1.0 / std::sqrt(length));
+    m.translate(-cx, -cy);
+    g.setTransform(m);
+  }
+  const double a = std::clamp(style.vignetteAmount, 0.0, 1.0) * std::clamp(style.vignetteColour.a, 0.0, 1.0);
+  const double w = std::min(std::clamp(style.vignetteWidth, 0.0, 1.0), 0.95);
+  const double h = 1.0 - std::clamp(style.vignetteSoftness, 0.0, 1.0);
+  const double inner = w + h * (1.0 - w) * 0.8;
+  auto withAlpha = [&](double alpha) {
+    Rgba c = style.vignetteColour;
+    c.a = alpha;
+    return toBl(c);
+  };
+  g.addStop(0.0, withAlpha(0.0));
+  g.addStop(inner, withAlpha(0.0));
+  g.addStop(inner + (1.0 - inner) / 2.0, withAlpha(0.3 * a));
+  g.addStop(1.0, withAlpha(a));
+  ctx.setFillStyle(g);
+  ctx.fillAll();
+}
+
+}  // namespace
+
 void drawVignette(Context& ctx, const MapStyle& style, const View& view) {
-    if (!style.vignette || !(style.vignetteAmount > 0.0)) return;
-    const double cx = view.width / 2.0;
-    const double cy = view.height / 2.0;
-    Gradient g = Gradient::radial(cx, cy, std::sqrt(cx * cx + cy * cy));
-    if (style.vignetteShape == 1) {
-        // An ellipse about the centre whose long axis points along the angle (clockwise on screen).
-        const double length = std::clamp(style.vignetteLength, 0.2, 8.0);
-        Matrix2D m;
-        m.translate(cx, cy);
-        m.rotate(style.vignetteAngle * std::numbers::pi / 180.0);
-        m.scale(length, 1.0 / std::sqrt(length));
-        m.translate(-cx, -cy);
-        g.setTransform(m);
+  if (!style.vignette || !(style.vignetteAmount > 0.0)) return;
+  // The gradient costs a square root and a colour lookup per pixel; drawn once onto a clear
+  // image it is the same pixels, laid over every following frame of the same size and style.
+  thread_local Image kept;
+  thread_local VignetteKey keptKey;
+  const VignetteKey key{ctx.targetWidth(),      ctx.targetHeight(),    view.width,
+                        view.height,            style.vignetteShape,   style.vignetteLength,
+                        style.vignetteAngle,    style.vignetteAmount,  style.vignetteWidth,
+                        style.vignetteSoftness, style.vignetteColour.r,
+                        style.vignetteColour.g, style.vignetteColour.b, style.vignetteColour.a};
+  if (kept.isEmpty() || key != keptKey) {
+    keptKey = VignetteKey{};
+    if (!kept.create(key.width, key.height)) {
+      paintVignette(ctx, style, view);
+      return;
     }
-    const double a = std::clamp(style.vignetteAmount, 0.0, 1.0) * std::clamp(style.vignetteColour.a, 0.0, 1.0);
-    const double w = std::min(std::clamp(style.vignetteWidth, 0.0, 1.0), 0.95);
-    const double h = 1.0 - std::clamp(style.vignetteSoftness, 0.0, 1.0);
-    const double inner = w + h * (1.0 - w) * 0.8;
-    auto withAlpha = [&](double alpha) {
-        Rgba c = style.vignetteColour;
-        c.a = alpha;
-        return toBl(c);
-    };
-    g.addStop(0.0, withAlpha(0.0));
-    g.addStop(inner, withAlpha(0.0));
-    g.addStop(inner + (1.0 - inner) / 2.0, withAlpha(0.3 * a));
-    g.addStop(1.0, withAlpha(a));
-    ctx.setFillStyle(g);
-    ctx.fillAll();
+    Context layer(kept);
+    paintVignette(layer, style, view);
+    keptKey = key;
+  }
+  ctx.blitImage(0, 0, kept);
 }
 
 }  // namespace ot

@@ -1,0 +1,45 @@
+// One instance of the staged bundle (or $ORBITERRA_BUNDLE) for the plug-in benchmarks.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <ofxhost/Host.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+struct Session {
+    std::unique_ptr<ofxhost::Bundle> bundle;
+    std::unique_ptr<ofxhost::Instance> instance;
+};
+
+// Made before the bundle loads, so at exit it would outlive the plug-in's own statics: main
+// closes it first with closeSession().
+inline Session gSession;
+
+inline Session* session(std::string* error) {
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const char* path = std::getenv("ORBITERRA_BUNDLE");
+        gSession.bundle = ofxhost::Bundle::open(path ? path : ORBITERRA_BUNDLE, error);
+        if (!gSession.bundle || gSession.bundle->pluginCount() == 0) return nullptr;
+        ofxhost::Plugin plugin = gSession.bundle->plugin(0);
+        if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK) return nullptr;
+        gSession.instance = plugin.createInstance(ofxhost::InstanceOptions());
+    }
+    return gSession.instance ? &gSession : nullptr;
+}
+
+// The session, or null after telling the benchmark why there is none.
+inline Session* sessionFor(benchmark::State& state) {
+    std::string error;
+    Session* s = session(&error);
+    if (!s) state.SkipWithError(("bundle: " + error).c_str());
+    return s;
+}
+
+inline void closeSession() {
+    gSession.instance.reset();
+    gSession.bundle.reset();
+}

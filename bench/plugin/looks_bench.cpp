@@ -1,0 +1,59 @@
+// Each of the eleven looks on a 1920 x 1080 frame through the host library and the staged bundle:
+// the look is chosen as a user chooses it, then frames are rendered with the camera still (its
+// view-only work may be kept between frames) or panning a degree of longitude every frame.
+
+#include <benchmark/benchmark.h>
+#include <ofxhost/Host.h>
+
+#include "../PluginBenchMain.h"
+#include "PluginSession.h"
+
+namespace {
+
+constexpr int kLooks = 11;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// True when some pixel of the frame is not transparent black.
+bool drewSomething(const ofxhost::Image& image) {
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (image.sample(x, y, 3) > 0) return true;
+    return false;
+}
+
+void look(benchmark::State& state) {
+    Session* s = sessionFor(state);
+    if (!s) return;
+    const bool moving = state.range(1) != 0;
+    s->instance->setValue("lon", {0}, false);
+    s->instance->setValue("preset", {static_cast<double>(state.range(0))});
+    ofxhost::Image image(kWidth, kHeight, ofxhost::Depth::Byte);
+    if (s->instance->render(0, image) != kOfxStatOK || !drewSomething(image)) {
+        state.SkipWithError("the look's first frame did not render");
+        return;
+    }
+    double t = 1;
+    for (auto _ : state) {
+        if (moving) s->instance->setValue("lon", {static_cast<double>(static_cast<int>(t) % 60)}, false);
+        if (s->instance->render(t, image) != kOfxStatOK) {
+            state.SkipWithError("render failed");
+            return;
+        }
+        t += 1;
+    }
+    state.SetLabel(moving ? "moving camera" : "still camera");
+}
+
+BENCHMARK(look)
+    ->ArgNames({"look", "moving"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kLooks - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    runWithTemporaryHome(argc, argv);
+    closeSession();
+    return 0;
+}

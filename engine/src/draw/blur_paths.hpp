@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ot {
+
+class Image;
+
+// The ways blurImage can run, all giving the same pixels: a pixel at a time (any radius), or
+// sixteen pixels at a time in 128-bit or 256-bit vectors (radii up to 128). blurImage takes the
+// fastest the processor and the radius allow; tests run each.
+enum class BlurPath { PixelAtATime, Vectors128, Vectors256 };
+
+// Blurs as blurImage does, along the given path where it can (where it cannot, the next
+// slower one).
+void blurImageAlong(Image& image, int32_t radius, BlurPath path);
+
+}  // namespace ot
