@@ -121,14 +121,15 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
 
     std::vector<frame::StationLabel> stations;
     std::vector<ot::Box> stationBoxes;
+    frame::StationSurroundings around;
     if (imported && inter) {
         recordStep(Step::StationPlacement);
         stations = frame::placeStationLabels(*inter, f.snapshot->result, f.importedRoute->names, f.view, s,
                                              pget(placesOutlineParam, t, 0.0), f.markerBoxes);
         const double dotRadius =
             s * (pget(routeStopsParam, t, true) ? 3.2 * pget(routeStopSizeParam, t, 1.0) + 3.0 : 3.0);
-        frame::admitStationLabels(&stations, space, f.view, s,
-                                  frame::stationSurroundings(f.snapshot->result, f.view, dotRadius, f.markerBoxes));
+        around = frame::stationSurroundings(f.snapshot->result, f.view, dotRadius, f.markerBoxes);
+        frame::admitStationLabels(&stations, space, f.view, s, around);
         for (const frame::StationLabel& label : stations) stationBoxes.push_back(label.box);
     }
 
@@ -179,9 +180,12 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
             int drawn = 0;
             if (pchoice(regionStyleParam, 0.0, 0) == 1) {
                 recordStep(Step::RegionalLabels);
+                ot::RegionalLabelStyle style = makeRegionalLabelStyle(f, stationBoxes);
+                // The route's line strikes through no regional name.
+                const std::vector<ot::Box> line = frame::boxesAlong(around.line, 4.0 * s);
+                style.keepOut.insert(style.keepOut.end(), line.begin(), line.end());
                 ot::Context ctx(f.image);
-                ot::drawRegionalLabels(ctx, *f.region, projector, f.view, makeRegionalLabelStyle(f, stationBoxes),
-                                       *inter, &drawn, space);
+                ot::drawRegionalLabels(ctx, *f.region, projector, f.view, style, *inter, &drawn, space);
             } else {
                 recordStep(Step::RegionalPlaces);
                 ot::TextLayer regional = ot::placePlaces(f.region->places(), projector, f.view,

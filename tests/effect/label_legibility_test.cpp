@@ -323,7 +323,9 @@ std::string strayNamesOf(const Case& c, bool pointsMarked) {
     return measured(c, [&](ofxhost::Instance& instance, const Shot& shot) {
         (void)instance;
         const int texts = static_cast<int>(std::count_if(shot.taken.begin(), shot.taken.end(), isText));
-        return std::to_string(texts > 2) + strayNames(shot.taken, c.width, c.height, c.expected, pointsMarked);
+        // A route's frame may hold its station names alone.
+        const int fewest = pointsMarked ? 1 : 3;
+        return std::to_string(texts >= fewest) + strayNames(shot.taken, c.width, c.height, c.expected, pointsMarked);
     });
 }
 
