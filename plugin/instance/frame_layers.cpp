@@ -121,11 +121,15 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
 
     std::vector<frame::StationLabel> stations;
     std::vector<ot::Box> stationBoxes;
+    frame::StationSurroundings around;
     if (imported && inter) {
         recordStep(Step::StationPlacement);
         stations = frame::placeStationLabels(*inter, f.snapshot->result, f.importedRoute->names, f.view, s,
                                              pget(placesOutlineParam, t, 0.0), f.markerBoxes);
-        frame::admitStationLabels(&stations, space, f.view, s);
+        const double dotRadius =
+            s * (pget(routeStopsParam, t, true) ? 3.2 * pget(routeStopSizeParam, t, 1.0) + 3.0 : 3.0);
+        around = frame::stationSurroundings(f.snapshot->result, f.view, dotRadius, f.markerBoxes);
+        frame::admitStationLabels(&stations, space, f.view, s, around);
         for (const frame::StationLabel& label : stations) stationBoxes.push_back(label.box);
     }
 
@@ -157,6 +161,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
 
     if (labelsOn) {
         recordStep(Step::CountryLabels);
+        ot::haloOnUnreadableGround(&countries, f.image, s);
         ot::Context ctx(f.image);
         ot::drawTextLayer(ctx, *labelFace, countries);
         f.labelCount = countries.count;
@@ -164,26 +169,33 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
 
     if (placesOn) {
         recordStep(Step::WorldPlaces);
+        ot::haloOnUnreadableGround(&places, f.image, s);
         ot::Context ctx(f.image);
         ot::drawTextLayer(ctx, *labelFace, places);
     }
 
     if (regionLoaded && inter) {
-        ot::Context ctx(f.image);
         if (f.view.scale >= 256 && f.regionShow && pget(regionLabelsParam, t, true) &&
             !f.region->places().records.empty()) {
             int drawn = 0;
             if (pchoice(regionStyleParam, 0.0, 0) == 1) {
                 recordStep(Step::RegionalLabels);
-                ot::drawRegionalLabels(ctx, *f.region, projector, f.view, makeRegionalLabelStyle(f, stationBoxes),
-                                       *inter, &drawn, space);
+                ot::RegionalLabelStyle style = makeRegionalLabelStyle(f, stationBoxes);
+                // The route's line strikes through no regional name.
+                const std::vector<ot::Box> line = frame::boxesAlong(around.line, 4.0 * s);
+                style.keepOut.insert(style.keepOut.end(), line.begin(), line.end());
+                ot::Context ctx(f.image);
+                ot::drawRegionalLabels(ctx, *f.region, projector, f.view, style, *inter, &drawn, space);
             } else {
                 recordStep(Step::RegionalPlaces);
-                const ot::TextLayer regional = ot::placePlaces(f.region->places(), projector, f.view,
-                                                               makeRegionalPlaceStyle(f), *inter, space, nullptr);
+                ot::TextLayer regional = ot::placePlaces(f.region->places(), projector, f.view,
+                                                         makeRegionalPlaceStyle(f), *inter, space, nullptr);
+                ot::haloOnUnreadableGround(&regional, f.image, s);
+                ot::Context ctx(f.image);
                 ot::drawTextLayer(ctx, *inter, regional);
             }
         }
+        ot::Context ctx(f.image);
         if (creditsA) {
             recordStep(Step::CreditsA);
             frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, creditSources, s, f.H, mapOpacity);
@@ -192,6 +204,8 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
 
     if (imported && inter) {
         recordStep(Step::StationLabels);
+        frame::haloStationLabelsOnGround(&stations, f.image, fetchRgba(placesTextColourParam, t),
+                                         pget(placesOutlineParam, t, 0.0), s);
         ot::Context ctx(f.image);
         ctx.setStrokeWidth(3.0 * s);
         frame::drawStationLabels(ctx, *inter, stations, s, fetchRgba(placesTextColourParam, t),
@@ -218,8 +232,10 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     if (info) {
         recordStep(Step::InfoBox);
         bool drew = false;
+        const ot::InfoBoxHalos halos =
+            infoPlaced ? ot::infoBoxHalos(f.image, infoArea, infoStyle, s) : ot::InfoBoxHalos{};
         ot::Context ctx(f.image);
-        ot::drawInfoBox(ctx, *f.land, projector, f.view, infoStyle, *labelFace, &drew, panels);
+        ot::drawInfoBox(ctx, *f.land, projector, f.view, infoStyle, *labelFace, &drew, panels, halos);
     }
     frame::recordTakenSpace(space);
 

@@ -11,9 +11,11 @@
 #include <ot/contrast.hpp>
 #include <ot/label_placement.hpp>
 #include <ot/label_space.hpp>
+#include <ot/text_ground.hpp>
 #include <ot/view.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace frame {
 
@@ -140,28 +142,141 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
     return labels;
 }
 
-void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space, const ot::View& view, double s) {
+StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius,
+                                        const std::vector<ot::Box>& markerBoxes) {
+    StationSurroundings around;
+    const ot::Projector projector(view);
+    for (const ot::Point& point : route.points) {
+        double x = 0.0;
+        double y = 0.0;
+        if (projectNear(projector, view, point, &x, &y)) around.line.push_back({x, y});
+    }
+    around.dotRadius = dotRadius;
+    around.markers = markerBoxes;
+    return around;
+}
+
+std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half) {
+    std::vector<ot::Box> boxes;
+    if (!(half > 0)) return boxes;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const ot::Vec2 a = line[i - 1];
+        const ot::Vec2 b = line[i];
+        // Squares a half side apart cover the line without gaps.
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const int steps = static_cast<int>(std::min(std::ceil(length / half), 100000.0));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = steps > 0 ? static_cast<double>(k) / steps : 0.0;
+            const double x = a.x + t * (b.x - a.x);
+            const double y = a.y + t * (b.y - a.y);
+            boxes.push_back({x - half, y - half, x + half, y + half});
+        }
+    }
+    return boxes;
+}
+
+namespace {
+
+// Whether a segment of the line runs through the box (Liang-Barsky clipping of each segment).
+bool lineCrosses(const std::vector<ot::Vec2>& line, const ot::Box& box) {
+    for (size_t i = 1; i < line.size(); ++i) {
+        const ot::Vec2 a = line[i - 1];
+        const double dx = line[i].x - a.x;
+        const double dy = line[i].y - a.y;
+        double t0 = 0.0;
+        double t1 = 1.0;
+        bool outside = false;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x - box.x0, box.x1 - a.x, a.y - box.y0, box.y1 - a.y};
+        for (int k = 0; k < 4 && !outside; ++k) {
+            if (p[k] == 0.0) {
+                outside = q[k] < 0.0;
+                continue;
+            }
+            const double r = q[k] / p[k];
+            if (p[k] < 0.0)
+                t0 = std::max(t0, r);
+            else
+                t1 = std::min(t1, r);
+            outside = t0 > t1;
+        }
+        if (!outside) return true;
+    }
+    return false;
+}
+
+bool overlapsBox(const ot::Box& a, const ot::Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+}  // namespace
+
+void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space, const ot::View& view, double s,
+                        const StationSurroundings& around) {
+    const ot::Projector projector(view);
+    std::vector<ot::Box> dots;
+    for (const StationLabel& label : *labels) {
+        const double r = around.dotRadius;
+        dots.push_back({label.anchor.x - r, label.anchor.y - r, label.anchor.x + r, label.anchor.y + r});
+    }
     std::vector<StationLabel> kept;
-    for (StationLabel& label : *labels) {
+    for (size_t i = 0; i < labels->size(); ++i) {
+        StationLabel& label = (*labels)[i];
         // A station off the frame keeps its name off it too.
         if (!(label.anchor.x >= 0 && label.anchor.x <= view.width && label.anchor.y >= 0 &&
               label.anchor.y <= view.height))
             continue;
-        ot::Vec2 move;
-        if (!ot::moveInside(label.box, view.width, view.height, 0.0, &move)) continue;
-        ot::Box box = ot::shifted(label.box, move);
-        if (!space.isFree(box)) {
-            ot::Vec2 aside;
-            if (!ot::stepAside(space, box, view, 2.0 * s, &aside)) continue;
-            move = {move.x + aside.x, move.y + aside.y};
-            box = ot::shifted(box, aside);
+        const ot::Box& b = label.box;
+        // Clear of its own dot, and of the marker where that stands on the station.
+        double gap = std::max(7.0 * s, around.dotRadius + 2.0 * s);
+        for (const ot::Box& m : around.markers) {
+            if (label.anchor.x > m.x0 && label.anchor.x < m.x1 && label.anchor.y > m.y0 && label.anchor.y < m.y1)
+                gap = std::max(gap, std::max({label.anchor.x - m.x0, m.x1 - label.anchor.x, label.anchor.y - m.y0,
+                                              m.y1 - label.anchor.y}) + 2.0 * s);
         }
-        label.position = {label.position.x + move.x, label.position.y + move.y};
-        label.box = box;
-        space.take(box, ot::TakenKind::Text, label.text, label.anchor);
+        const double x = label.anchor.x;
+        const double y = label.anchor.y;
+        const double w = b.x1 - b.x0;
+        // Where the name may stand, in order: where it was put, then around its station.
+        const ot::Vec2 moves[] = {
+            {0.0, 0.0},
+            {0.0, y + gap - b.y0},
+            {x - gap - b.x1, 0.0},
+            {x - gap - b.x1, y + gap - b.y0},
+            {x - w / 2 - b.x0, y - gap - b.y1},
+            {x - w / 2 - b.x0, y + gap - b.y0},
+        };
+        auto fits = [&](const ot::Box& box, bool clearOfLine) {
+            if (box.x0 < 0 || box.y0 < 0 || box.x1 > view.width || box.y1 > view.height) return false;
+            if (!space.isFree(box) || !ot::insideGlobe(projector, box)) return false;
+            for (size_t j = 0; j < dots.size(); ++j)
+                if (j != i && overlapsBox(box, dots[j])) return false;
+            for (const ot::Box& m : around.markers)
+                if (overlapsBox(box, m)) return false;
+            return !clearOfLine || !lineCrosses(around.line, box);
+        };
+        bool placed = false;
+        for (bool clearOfLine : {true, false}) {
+            for (const ot::Vec2& move : moves) {
+                const ot::Box box = ot::shifted(b, move);
+                if (placed || !fits(box, clearOfLine)) continue;
+                label.position = {label.position.x + move.x, label.position.y + move.y};
+                label.box = box;
+                placed = true;
+            }
+        }
+        if (!placed) continue;
+        space.take(label.box, ot::TakenKind::Text, label.text, label.anchor);
         kept.push_back(std::move(label));
     }
     *labels = std::move(kept);
+}
+
+void haloStationLabelsOnGround(std::vector<StationLabel>* labels, const ot::Image& ground, const ot::Rgba& textColour,
+                               double outline, double s) {
+    if (outline > 0) return;
+    for (StationLabel& label : *labels) {
+        if (ot::haloForGround(ot::groundUnder(ground, label.box, textColour), textColour, &label.halo))
+            label.haloWidth = ot::groundHaloWidth(s);
+    }
 }
 
 void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::vector<StationLabel>& labels, double s,
@@ -174,6 +289,10 @@ void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::ve
             // The outline must stand out from the text whatever the look's colours.
             const ot::Rgba halo = ot::readableBacking(textColour, outlineColour);
             ctx.setStrokeStyle(ot::toBl(ot::Rgba{halo.r, halo.g, halo.b, textColour.a * halo.a}));
+            ctx.strokeText(label.position.x, label.position.y, font, label.text);
+        } else if (label.haloWidth > 0 && textColour.a > 0) {
+            ctx.setStrokeWidth(label.haloWidth);
+            ctx.setStrokeStyle(label.halo);
             ctx.strokeText(label.position.x, label.position.y, font, label.text);
         }
         ctx.setFillStyle(ot::toBl(textColour));

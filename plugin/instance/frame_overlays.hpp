@@ -89,6 +89,8 @@ struct StationLabel {
     ot::Vec2 position;  // baseline start
     ot::Box box;        // outline box at the position, grown on all sides
     ot::Vec2 anchor;    // the station on the frame
+    ot::Rgba halo;      // drawn under a label without outline where the ground needs it
+    double haloWidth = 0.0;
 };
 
 // Labels beside each station that projects and shapes, then moved one after the other off the
@@ -97,10 +99,33 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
                                              const std::vector<std::string>& names, const ot::View& view, double s,
                                              double placesOutline, const std::vector<ot::Box>& markerBoxes);
 
-// Adds the labels of the stations on the frame to its taken space, each moved inside the frame
-// and, where it lands on something taken, a step aside; a label with no room, or of a station off
-// the frame, is dropped from the list.
-void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space, const ot::View& view, double s);
+// What a station name must keep off besides the taken space: the route line on the frame, the
+// route's dots (each a square of half side `dotRadius` around a station) and the marker.
+struct StationSurroundings {
+    std::vector<ot::Vec2> line;
+    double dotRadius = 0.0;
+    std::vector<ot::Box> markers;
+};
+
+// The route's line and stations on the frame, for the station names to keep off.
+StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius,
+                                        const std::vector<ot::Box>& markerBoxes);
+
+// Small squares of half side `half` along the line, for texts to keep off it.
+std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half);
+
+// Adds the labels of the stations on the frame to its taken space. Each stays beside its own
+// station: where it is, else below, left or right of it, above or below it, wherever it lies inside
+// the frame (on the globe inside its rim) on nothing taken and on no other station's dot, nor on
+// the marker, the route line kept clear where any place allows. A label with no such place, or of a
+// station off the frame, is dropped from the list.
+void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space, const ot::View& view, double s,
+                        const StationSurroundings& around = {});
+
+// Before the labels are drawn on `ground`: without an outline, a label whose ground reads at less
+// than 3:1 with the text colour gets a thin halo.
+void haloStationLabelsOnGround(std::vector<StationLabel>* labels, const ot::Image& ground, const ot::Rgba& textColour,
+                               double outline, double s);
 
 // The labels in the text colour, first outlined when `outline` is above 0 and the text visible.
 void drawStationLabels(ot::Context& ctx, const ot::FontFace& face, const std::vector<StationLabel>& labels, double s,

@@ -13,42 +13,15 @@
 #include <vector>
 
 #include "instance_test_support.hpp"
+#include "taken_space.hpp"
 
 using namespace instancetest;
 
 namespace {
 
-struct Taken {
-    std::string kind;  // text, dot or panel
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::string text;
-};
-using Frame = std::vector<Taken>;
-
-// Renders frames `times` with the recorder on; one list of taken boxes per frame.
-std::vector<Frame> takenSpace(ofxhost::Instance& instance, const std::vector<double>& times, int width, int height) {
-    const std::string file = std::string(std::getenv("HOME")) + "/texts.txt";
-    std::remove(file.c_str());
-    ::setenv("ORBITERRA_FRAME_TEXTS", file.c_str(), 1);
-    for (double time : times) renderFrame(instance, time, width, height);
-    ::unsetenv("ORBITERRA_FRAME_TEXTS");
-    std::ifstream in(file);
-    std::vector<Frame> frames(1);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line == "--") {
-            frames.emplace_back();
-            continue;
-        }
-        std::istringstream fields(line);
-        Taken t;
-        fields >> t.kind >> t.x0 >> t.y0 >> t.x1 >> t.y1;
-        std::getline(fields >> std::ws, t.text);
-        frames.back().push_back(t);
-    }
-    frames.pop_back();
-    return frames;
-}
+using takenspace::Frame;
+using takenspace::Taken;
+using takenspace::takenSpace;
 
 bool overlap(const Taken& a, const Taken& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 

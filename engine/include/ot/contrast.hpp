@@ -18,5 +18,7 @@ double contrastRatio(const Rgba& a, const Rgba& b);
 // black, whichever the text stands out from more, just far enough for a ratio a little above the
 // floor. Hue and alpha of the backing are kept.
 Rgba readableBacking(const Rgba& text, const Rgba& backing);
+// The same for a goal of its own (at most about 4.5, which white or black always reach).
+Rgba readableBacking(const Rgba& text, const Rgba& backing, double goal);
 
 }  // namespace ot

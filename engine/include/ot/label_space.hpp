@@ -13,6 +13,7 @@
 
 namespace ot {
 
+class Projector;
 struct View;
 
 enum class TakenKind { Text, Dot, Panel };
@@ -29,7 +30,8 @@ class LabelSpace {
   // Whether `box` touches or overlaps nothing taken (boxes that share an edge count as touching).
   bool isFree(const Box& box) const;
   void take(const Box& box, TakenKind kind, std::string text = {}, Vec2 anchor = {});
-  // Whether a text of the same name already names a point within `radius` pixels of `anchor`.
+  // Whether a text of the same name, in capitals or not, already names a point within `radius`
+  // pixels of `anchor`.
   bool sameNameNear(std::string_view text, Vec2 anchor, double radius) const;
   // The boxes taken so far, in the order they were taken.
   std::vector<Box> boxes() const;
@@ -48,6 +50,10 @@ bool moveInside(const Box& box, double width, double height, double margin, Vec2
 // times its height up or down, so a label stays by the point it names. False when no such move
 // exists.
 bool stepAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2* shift);
+
+// Whether the whole box lies on the visible map: on the globe inside its rim, so that no name
+// hangs off the disc; on a flat map always.
+bool insideGlobe(const Projector& projector, const Box& box);
 
 inline Box shifted(const Box& b, Vec2 d) { return {b.x0 + d.x, b.y0 + d.y, b.x1 + d.x, b.y1 + d.y}; }
 

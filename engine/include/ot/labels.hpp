@@ -14,6 +14,7 @@
 namespace ot {
 
 class Context;
+class Image;
 class LabelSpace;
 class Projector;
 struct Dataset;
@@ -49,6 +50,11 @@ struct TextLayer {
 
 // Texts, then dots, of a layer. Leaves the last stroke width it set.
 void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer);
+
+// Before a layer is drawn on `ground`: each text without outline or box gets a thin halo where the
+// ground under it, as it stands, reads at less than 3:1 with the text. `sizeFactor` is the
+// frame's height / 1080.
+void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFactor);
 
 // Which records a call of placeLabels places: all of them, only the listed ones, or all others.
 enum class RecordPick { All, Only, AllBut };

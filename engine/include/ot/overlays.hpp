@@ -51,6 +51,19 @@ void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projec
 // (top left, top right, bottom left, bottom right, in turn). Left out when no corner has room.
 void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
                  const InfoBoxStyle& style, const FontFace& face, bool* drawn, const std::vector<Box>& panels);
+// Halos for the card's texts where its see-through backing, over the ground it lies on, leaves a
+// text colour under 3:1; a width of 0 means none.
+struct InfoBoxHalos {
+    Rgba text;
+    Rgba accent;
+    double textWidth = 0.0;
+    double accentWidth = 0.0;
+};
+// The halos the card needs over `area` of `ground`, read before the card is drawn.
+InfoBoxHalos infoBoxHalos(const Image& ground, const Box& area, const InfoBoxStyle& style, double sizeFactor);
+void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
+                 const InfoBoxStyle& style, const FontFace& face, bool* drawn, const std::vector<Box>& panels,
+                 const InfoBoxHalos& halos);
 // Where that card goes on this frame; false when it is not drawn.
 bool infoBoxArea(const Dataset& countries, const Projector& projector, const View& view, const InfoBoxStyle& style,
                  const FontFace& face, const std::vector<Box>& panels, Box* area);

@@ -29,15 +29,18 @@ double contrastRatio(const Rgba& a, const Rgba& b) {
 
 Rgba readableBacking(const Rgba& text, const Rgba& backing) {
   // A little above the floor, so that 8-bit rounding of either colour cannot pull it under.
-  constexpr double kGoal = kMinTextContrast + 0.1;
-  if (contrastRatio(text, backing) >= kGoal) return backing;
+  return readableBacking(text, backing, kMinTextContrast + 0.1);
+}
+
+Rgba readableBacking(const Rgba& text, const Rgba& backing, double goal) {
+  if (contrastRatio(text, backing) >= goal) return backing;
   // Against white or black every colour reaches at least about 4.6, so one of them always does.
   const double target = contrastRatio(text, Rgba{1, 1, 1, 1}) >= contrastRatio(text, Rgba{0, 0, 0, 1}) ? 1.0 : 0.0;
   double lo = 0.0;
   double hi = 1.0;
   for (int i = 0; i < 40; ++i) {
     const double mid = (lo + hi) / 2;
-    (contrastRatio(text, towards(backing, target, mid)) >= kGoal ? hi : lo) = mid;
+    (contrastRatio(text, towards(backing, target, mid)) >= goal ? hi : lo) = mid;
   }
   return towards(backing, target, hi);
 }

@@ -20,6 +20,7 @@
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
 #include "ot/style.hpp"
+#include "ot/text_ground.hpp"
 #include "ot/view.hpp"
 
 namespace ot {
@@ -38,13 +39,34 @@ struct LabelLayout {
   Box frame;
 };
 
-// Without a box the text sits centred on the anchor, the baseline a little below it.
-LabelLayout plainLayout(double x, double y, double advance, double size, double o) {
+// Without a box the text sits centred on the anchor, the baseline a little below it. Its box holds
+// the letters' ink, descenders and the outline's half width included, with a little space around.
+LabelLayout plainLayout(double x, double y, double advance, double size, double o, const Box& ink, double outline) {
   LabelLayout l;
   l.originX = x - advance / 2;
   l.baseline = y + 0.36 * size;
   l.box = {l.originX - 2 * o, l.baseline - 0.72 * size - 2 * o, l.originX + advance + 2 * o, l.baseline + 2 * o};
+  // The edge of a stroke blends on for up to a pixel beyond it.
+  const double pad = outline / 2 + std::max(o, 1.0);
+  l.box = {std::min(l.box.x0, l.originX + ink.x0 - pad), std::min(l.box.y0, l.baseline + ink.y0 - pad),
+           std::max(l.box.x1, l.originX + ink.x1 + pad), std::max(l.box.y1, l.baseline + ink.y1 + pad)};
   return l;
+}
+
+// Whether a name too large for its own country would cover the label point of a larger country,
+// which then could not be named.
+bool coversLargerNeighbour(const Dataset& data, uint32_t self, const Box& box, double selfArea,
+                           const Projector& projector, const View& view) {
+  for (uint32_t i = 0; i < data.records.size(); ++i) {
+    if (i == self) continue;
+    const CountryRecord& other = data.records[i];
+    double x = 0.0;
+    double y = 0.0;
+    if (!projector.project(Projector::unwrapLon(other.labelLon, view.lon), other.labelLat, &x, &y)) continue;
+    if (!(x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1)) continue;
+    if (projectedArea(other, projector, view) > selfArea) return true;
+  }
+  return false;
 }
 
 // A boxed label centres its ink on the anchor; false when the outlines give no usable box.
@@ -116,7 +138,12 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
 
   Font font;
   GlyphRun run;
-  for (uint32_t index : order) {
+  // Countries smaller on screen than their names come last, so that a small country's name cannot
+  // take the place of a larger neighbour's.
+  std::vector<uint32_t> smallOnes;
+  for (size_t step = 0; step < order.size() + smallOnes.size(); ++step) {
+    const bool deferredPass = step >= order.size();
+    const uint32_t index = deferredPass ? smallOnes[step - order.size()] : order[step];
     const CountryRecord& record = data.records[index];
     if (pick != RecordPick::All) {
       const bool listed = std::find(records.begin(), records.end(), static_cast<int>(index)) != records.end();
@@ -148,20 +175,33 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
       // A boxed label near the edge is dropped rather than cut.
       if (!(layout.box.x0 >= 1 && layout.box.y0 >= 1 && layout.box.x1 <= w - 1 && layout.box.y1 <= h - 1)) continue;
     } else {
-      layout = plainLayout(x, y, run.advance, size, o);
+      // Room for the outline, or for the halo the ground may call for.
+      const double outline = std::max(style.labelOutline > 0 ? o * style.labelOutline : 0.0, groundHaloWidth(o));
+      layout = plainLayout(x, y, run.advance, size, o, font.metrics(run).boundingBox, outline);
       // A label whose point lies near the edge moves inside rather than lose letters.
       Vec2 inside;
       if (!moveInside(layout.box, w, h, 1.0, &inside)) continue;
       moveLayout(&layout, inside);
     }
+    // The same name written by a place at the same spot names it once.
+    if (space.sameNameNear(name, {x, y}, kSameSpotPx * o)) continue;
+    const double area = projectedArea(record, projector, view);
+    const bool smallerThanName = area < layout.box.width() * layout.box.height();
+    if (smallerThanName && !deferredPass) {
+      smallOnes.push_back(index);
+      continue;
+    }
     if (!space.isFree(layout.box)) {
       // A country smaller on screen than its name gives way to what is already there; a larger
       // one may step a little aside, staying over its label point.
-      if (projectedArea(record, projector, view) < layout.box.width() * layout.box.height()) continue;
+      if (smallerThanName) continue;
       Vec2 aside;
       if (!stepAside(space, layout.box, view, 2 * o, &aside)) continue;
       moveLayout(&layout, aside);
     }
+    if (smallerThanName && coversLargerNeighbour(data, index, layout.box, area, projector, view)) continue;
+    // On the globe a name stays on the visible disc.
+    if (!insideGlobe(projector, layout.box)) continue;
 
     PlacedText placed;
     placed.text = name;

@@ -9,6 +9,8 @@
 #include "ot/overlays.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
+#include "ot/contrast.hpp"
+#include "ot/text_ground.hpp"
 
 namespace ot {
 
@@ -217,6 +219,30 @@ void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projec
 
 void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
                  const InfoBoxStyle& style, const FontFace& face, bool* drawn, const std::vector<Box>& panels) {
+    drawInfoBox(ctx, countries, projector, view, style, face, drawn, panels, InfoBoxHalos{});
+}
+
+InfoBoxHalos infoBoxHalos(const Image& ground, const Box& area, const InfoBoxStyle& style, double sizeFactor) {
+    InfoBoxHalos halos;
+    const Rgba& back = style.infoBackColour;
+    const double a = std::isfinite(back.a) ? std::clamp(back.a, 0.0, 1.0) : 0.0;
+    auto halo = [&](const Rgba& text, Rgba* colour, double* width) {
+        // The worst ground pixel as it shows through the card's backing.
+        Ground under = groundUnder(ground, area, text);
+        const Rgba& g = under.worst;
+        auto mix = [&](double c, double d) { return (std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : 0.0) * a + d * (1 - a); };
+        under.worst = {mix(back.r, g.r), mix(back.g, g.g), mix(back.b, g.b), 1.0};
+        under.lowestRatio = contrastRatio(text, under.worst);
+        if (haloForGround(under, text, colour)) *width = groundHaloWidth(sizeFactor * style.infoSize);
+    };
+    halo(style.infoTextColour, &halos.text, &halos.textWidth);
+    halo(style.infoAccentColour, &halos.accent, &halos.accentWidth);
+    return halos;
+}
+
+void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projector, const View& view,
+                 const InfoBoxStyle& style, const FontFace& face, bool* drawn, const std::vector<Box>& panels,
+                 const InfoBoxHalos& halos) {
     if (drawn) *drawn = false;
     InfoCard c;
     if (!layoutInfoCard(countries, projector, view, style, face, panels, &c)) return;
@@ -226,14 +252,24 @@ void drawInfoBox(Context& ctx, const Dataset& countries, const Projector& projec
     ctx.fillPath(card, toBl(style.infoBackColour));
     ctx.setFillStyle(style.infoAccentColour);
     ctx.fillRect(c.x, c.y, 4.0 * b, c.height);
-    ctx.setFillStyle(style.infoTextColour);
-    ctx.fillText(c.x + c.pad, c.y + c.pad + 26.0 * b, c.titleFont, c.title);
+    auto write = [&](double x, double y, const Font& font, const std::string& text, const Rgba& colour,
+                     const Rgba& halo, double haloWidth) {
+        if (haloWidth > 0) {
+            ctx.setStrokeWidth(haloWidth);
+            ctx.setStrokeStyle(halo);
+            ctx.strokeText(x, y, font, text);
+        }
+        ctx.setFillStyle(colour);
+        ctx.fillText(x, y, font, text);
+    };
+    write(c.x + c.pad, c.y + c.pad + 26.0 * b, c.titleFont, c.title, style.infoTextColour, halos.text,
+          halos.textWidth);
     for (size_t i = 0; i < c.rows.size(); ++i) {
         const double baseline = c.y + c.pad + 44.0 * b + 0.7 * c.line + static_cast<double>(i) * c.line;
-        ctx.setFillStyle(style.infoAccentColour);
-        ctx.fillText(c.x + c.pad, baseline, c.rowFont, c.rows[i].label);
-        ctx.setFillStyle(style.infoTextColour);
-        ctx.fillText(c.x + c.pad + c.column, baseline, c.rowFont, c.rows[i].value);
+        write(c.x + c.pad, baseline, c.rowFont, c.rows[i].label, style.infoAccentColour, halos.accent,
+              halos.accentWidth);
+        write(c.x + c.pad + c.column, baseline, c.rowFont, c.rows[i].value, style.infoTextColour, halos.text,
+              halos.textWidth);
     }
     if (drawn) *drawn = true;
 }

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/globe_rim.hpp"
 #include "draw/label_common.hpp"
 #include "ot/label_placement.hpp"
+#include "ot/labels.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
 
 namespace ot {
 
@@ -17,8 +21,11 @@ void LabelSpace::take(const Box& box, TakenKind kind, std::string text, Vec2 anc
 }
 
 bool LabelSpace::sameNameNear(std::string_view text, Vec2 anchor, double radius) const {
+  // A country's name in capitals names the same thing as a city's in small letters.
+  const std::string upper = upperUtf8(std::string(text));
   return std::any_of(taken_.begin(), taken_.end(), [&](const TakenBox& t) {
-    return t.kind == TakenKind::Text && t.text == text && std::hypot(t.anchor.x - anchor.x, t.anchor.y - anchor.y) <= radius;
+    return t.kind == TakenKind::Text && t.text.size() == upper.size() && upperUtf8(t.text) == upper &&
+           std::hypot(t.anchor.x - anchor.x, t.anchor.y - anchor.y) <= radius;
   });
 }
 
@@ -57,6 +64,14 @@ bool stepAside(const LabelSpace& space, const Box& box, const View& view, double
   if (std::fabs(d.x) > reachX || std::fabs(d.y) > reachY || !space.isFree(shifted(box, d))) return false;
   *shift = d;
   return true;
+}
+
+bool insideGlobe(const Projector& projector, const Box& box) {
+  if (projector.view.projection != kProjectionGlobe) return true;
+  // The rim is convex, so a box whose corners lie inside it lies inside as a whole.
+  const GlobeRim rim(projector);
+  return rim.covers(box.x0, box.y0, 0.0) && rim.covers(box.x1, box.y0, 0.0) && rim.covers(box.x0, box.y1, 0.0) &&
+         rim.covers(box.x1, box.y1, 0.0);
 }
 
 }  // namespace ot

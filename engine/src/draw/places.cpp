@@ -20,6 +20,7 @@
 #include "ot/name_list.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
+#include "ot/text_ground.hpp"
 #include "ot/view.hpp"
 
 namespace ot {
@@ -94,7 +95,22 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
     double baseline = y + 5 * o;
     // A name that would run off the right edge goes to the left of its dot.
     if (originX + run.advance > w) originX = x - r - 5 * o - run.advance;
-    Box box{originX, baseline - 13 * o, originX + run.advance, baseline + 3 * o};
+    // The box holds the letters' ink at whatever size, descenders and outline included.
+    const Box ink = font.metrics(run).boundingBox;
+    // Room for the outline, or for the halo the ground may call for.
+    // The edge of a stroke blends on for up to a pixel beyond it.
+    const double pad = std::max(clearance - o, groundHaloWidth(o) / 2) + 1.0;
+    Box box{std::min(originX, originX + ink.x0 - pad), baseline + std::min(-13 * o, ink.y0 - pad),
+            std::max(originX + run.advance, originX + ink.x1 + pad), baseline + std::max(3 * o, ink.y1 + pad)};
+    // A dot as large as the gap hides its own name; otherwise the box on the dot's side reaches up
+    // to the dot's own box, which keeps that side clear.
+    const bool rightOfDot = originX > x;
+    if (rightOfDot ? originX <= dotBox.x1 : originX + run.advance >= dotBox.x0) continue;
+    const double nudge = 1e-6;
+    if (rightOfDot)
+      box.x0 = std::max(box.x0, dotBox.x1 + nudge);
+    else
+      box.x1 = std::min(box.x1, dotBox.x0 - nudge);
     Vec2 inside;
     if (!moveInside(box, w, h, 0.0, &inside)) continue;
     originX += inside.x;
@@ -111,7 +127,7 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
       baseline += shift.y;
       box = shifted(box, shift);
     }
-    if (!space.isFree(box)) continue;
+    if (!space.isFree(box) || !insideGlobe(projector, box)) continue;
 
     PlacedText placed;
     placed.text = name;

@@ -90,6 +90,8 @@ class LabelPass {
     const Vec2 anchor{x, y};
     const double width = shaped.width;
     if (!(width > 0)) return false;
+    // A name whose point is off the frame is not drawn into it.
+    if (!(x >= 0 && x <= view_.width && y >= 0 && y <= view_.height)) return false;
     const double c = std::fabs(std::cos(angle));
     const double n = std::fabs(std::sin(angle));
     const double halfW = 5 * s_ + (size * n + width * c) / 2;
@@ -106,12 +108,12 @@ class LabelPass {
     if (touchesOrOverlapsAny(box, occupied_)) return false;
 
     const double fade = alpha * opacity_;
+    // The halo must stand out from the text whatever the look's water colour.
+    const Rgba halo = readableBacking(colour, style_.haloColour);
     ctx_.save();
     ctx_.translate(x, y);
     ctx_.rotate(angle);
     ctx_.setStrokeWidth(3 * s_);
-    // The halo must stand out from the text whatever the look's water colour.
-    const Rgba halo = readableBacking(colour, style_.haloColour);
     ctx_.setStrokeStyle(colourWithAlpha(halo, halo.a * fade));
     ctx_.strokeGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
     ctx_.setFillStyle(colourWithAlpha(colour, colour.a * fade));

@@ -4,8 +4,19 @@
 #include "ot/font.hpp"
 #include "ot/labels.hpp"
 #include "ot/path.hpp"
+#include "ot/text_ground.hpp"
 
 namespace ot {
+
+void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFactor) {
+  for (PlacedText& t : layer->texts) {
+    if (t.framed || t.haloWidth > 0) continue;
+    Rgba halo;
+    if (!haloForGround(groundUnder(ground, t.box, t.fill), t.fill, &halo)) continue;
+    t.halo = halo;
+    t.haloWidth = groundHaloWidth(sizeFactor);
+  }
+}
 
 void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer) {
   Font font;

@@ -1,7 +1,7 @@
 // The step recorder of the test bundle: appends the name of every frame step that runs, one per
 // line, to the file named by ORBITERRA_FRAME_STEPS, and "--" after the timing line. The taken
 // space of every frame goes to the file named by ORBITERRA_FRAME_TEXTS: one line per box,
-// "text", "dot" or "panel", its four coordinates and the text, then "--".
+// "text", "dot" or "panel", its four coordinates, the point it names and the text, then "--".
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +39,8 @@ void recordTakenSpace(const ot::LabelSpace& space) {
     if (std::FILE* out = std::fopen(file, "a")) {
         for (const ot::TakenBox& t : space.taken()) {
             const char* kind = t.kind == ot::TakenKind::Text ? "text" : t.kind == ot::TakenKind::Dot ? "dot" : "panel";
-            std::fprintf(out, "%s %.3f %.3f %.3f %.3f %s\n", kind, t.box.x0, t.box.y0, t.box.x1, t.box.y1,
-                         t.text.c_str());
+            std::fprintf(out, "%s %.3f %.3f %.3f %.3f %.3f %.3f %s\n", kind, t.box.x0, t.box.y0, t.box.x1, t.box.y1,
+                         t.anchor.x, t.anchor.y, t.text.c_str());
         }
         std::fprintf(out, "--\n");
         std::fclose(out);

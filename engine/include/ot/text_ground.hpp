@@ -1,0 +1,30 @@
+#pragma once
+// What a text stands on, read from the frame before the text is drawn, and the halo that keeps the
+// text readable there. A text without an outline or box of its own gets a thin halo where some of
+// the ground under it reads at less than 4.5:1 with the text's colour (the edges of the letters
+// blend with their ground, so a ground at the 3:1 floor reads below it there).
+
+#include "ot/geometry2d.hpp"
+#include "ot/rgba.hpp"
+
+namespace ot {
+
+class Image;
+
+struct Ground {
+  // The pixel of the box least readable under the text, seen over black where it is not opaque.
+  Rgba worst;
+  // Its contrast with the text; above 21 when the box holds no pixel of the image.
+  double lowestRatio = 22.0;
+};
+
+Ground groundUnder(const Image& image, const Box& box, const Rgba& text);
+
+// The halo colour a text of colour `text` needs on `ground`: its worst pixel lightened or darkened
+// just far enough for 4.5:1, with the text's alpha. False when the ground reads as it is.
+bool haloForGround(const Ground& ground, const Rgba& text, Rgba* halo);
+
+// Stroke width of a halo added for the ground: thin, but wide enough to show around small type.
+double groundHaloWidth(double sizeFactor);
+
+}  // namespace ot

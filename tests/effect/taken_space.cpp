@@ -1,0 +1,40 @@
+#include "taken_space.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "instance_test_support.hpp"
+
+namespace takenspace {
+
+std::vector<Frame> takenSpace(ofxhost::Instance& instance, const std::vector<double>& times, int width, int height,
+                              std::vector<ofxhost::Image>* images) {
+    const std::string file = std::string(std::getenv("HOME")) + "/texts.txt";
+    std::remove(file.c_str());
+    ::setenv("ORBITERRA_FRAME_TEXTS", file.c_str(), 1);
+    for (double time : times) {
+        ofxhost::Image image = instancetest::renderFrame(instance, time, width, height);
+        if (images) images->push_back(std::move(image));
+    }
+    ::unsetenv("ORBITERRA_FRAME_TEXTS");
+    std::ifstream in(file);
+    std::vector<Frame> frames(1);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line == "--") {
+            frames.emplace_back();
+            continue;
+        }
+        std::istringstream fields(line);
+        Taken t;
+        fields >> t.kind >> t.x0 >> t.y0 >> t.x1 >> t.y1 >> t.anchorX >> t.anchorY;
+        std::getline(fields >> std::ws, t.text);
+        frames.back().push_back(t);
+    }
+    frames.pop_back();
+    return frames;
+}
+
+}  // namespace takenspace

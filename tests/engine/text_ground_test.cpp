@@ -1,0 +1,106 @@
+// What a text stands on, read from the frame: the least readable pixel under its box decides
+// whether it gets a halo, and the halo reads at 4.5:1; a name on the globe lies inside the visible
+// disc; a country and a city of one name are one name in capitals or not.
+#include <gtest/gtest.h>
+
+#include "ot/context.hpp"
+#include "ot/contrast.hpp"
+#include "ot/image.hpp"
+#include "ot/label_space.hpp"
+#include "ot/projector.hpp"
+#include "ot/text_ground.hpp"
+#include "ot/view.hpp"
+
+namespace ot::test {
+namespace {
+
+// 100 x 40 pixels of light grey with a dark block in the right half.
+Image twoGrounds(const Rgba& dark) {
+  Image image(100, 40);
+  Context ctx(image);
+  ctx.setFillStyle(Rgba{0.9, 0.9, 0.9, 1});
+  ctx.fillRect(0, 0, 100, 40);
+  ctx.setFillStyle(dark);
+  ctx.fillRect(60, 0, 40, 40);
+  return image;
+}
+
+TEST(TextGround, TheLeastReadablePixelDecidesTheHalo) {
+  const Rgba darkText{0.09, 0.1, 0.12, 1};
+  const Rgba darkGround{0.1, 0.1, 0.12, 1};
+  const Image image = twoGrounds(darkGround);
+  struct Case {
+    const char* what;
+    Box box;
+    bool halo;
+  };
+  const Case cases[] = {
+      {"on the light part only", {5, 5, 50, 35}, false},
+      {"reaching into the dark part", {5, 5, 70, 35}, true},
+      {"on the dark part only", {65, 5, 95, 35}, true},
+      {"off the image", {200, 5, 300, 35}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ground ground = groundUnder(image, c.box, darkText);
+    Rgba halo;
+    EXPECT_EQ(haloForGround(ground, darkText, &halo), c.halo);
+    if (c.halo) {
+      EXPECT_LT(ground.lowestRatio, 1.2);
+      EXPECT_GE(contrastRatio(darkText, halo), 4.5);
+      EXPECT_EQ(halo.a, darkText.a);
+    }
+  }
+}
+
+TEST(TextGround, AGroundJustOverTheFloorStillGetsAHalo) {
+  // Letters' edges blend with a ground at 3.2:1 and read under 3 there.
+  const Rgba text{1, 1, 1, 1};
+  Rgba ground{0.5, 0.5, 0.5, 1};
+  ASSERT_GT(contrastRatio(text, ground), 3.0);
+  ASSERT_LT(contrastRatio(text, ground), 4.5);
+  const Image image = twoGrounds(ground);
+  Rgba halo;
+  EXPECT_TRUE(haloForGround(groundUnder(image, {65, 5, 95, 35}, text), text, &halo));
+  EXPECT_GE(contrastRatio(text, halo), 4.5);
+}
+
+TEST(TextGround, NamesStayOnTheGlobesVisibleDisc) {
+  View view;
+  view.projection = kProjectionGlobe;
+  view.width = 1280;
+  view.height = 720;
+  view.scale = 1.0;  // a radius of 0.45 x height: 324 pixels around (640, 360)
+  struct Case {
+    const char* what;
+    double tiltY;
+    Box box;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"in the middle", 0, {600, 350, 680, 370}, true},
+      {"across the right limb", 0, {920, 350, 1000, 370}, false},
+      {"a corner past the limb", 0, {850, 580, 900, 600}, false},
+      {"below a tilted globe's rim", 0.6, {600, 660, 680, 680}, false},
+      {"in the middle of a tilted globe", 0.6, {600, 350, 680, 370}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view.tiltY = c.tiltY;
+    EXPECT_EQ(insideGlobe(Projector(view), c.box), c.inside);
+  }
+  view.projection = kProjectionEquirectangular;
+  EXPECT_TRUE(insideGlobe(Projector(view), {920, 350, 1000, 370}));
+}
+
+TEST(TextGround, ANameInCapitalsIsTheSameName) {
+  LabelSpace space;
+  space.take({0, 0, 50, 10}, TakenKind::Text, "Luxemburg", {10, 10});
+  EXPECT_TRUE(space.sameNameNear("LUXEMBURG", {20, 10}, 48));
+  EXPECT_TRUE(space.sameNameNear("luxemburg", {20, 10}, 48));
+  EXPECT_FALSE(space.sameNameNear("Luxemburg", {200, 10}, 48));
+  EXPECT_FALSE(space.sameNameNear("Luxembourg", {20, 10}, 48));
+}
+
+}  // namespace
+}  // namespace ot::test
