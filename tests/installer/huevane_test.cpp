@@ -113,7 +113,8 @@ TEST_F(HuevaneInstall, SettingsMergeTable) {
     fs::remove_all(home);
     fs::create_directories(home);
     std::string former = c.former;
-    if (std::string(c.name) == "absolute LUT folder") former = json{{"lut_dir", (dir / "abs/LUT").string()}}.dump();
+    // Inside the test home: in test mode nothing is written elsewhere.
+    if (std::string(c.name) == "absolute LUT folder") former = json{{"lut_dir", (home / "abs/LUT").string()}}.dump();
     if (!former.empty()) writeFile(settingsFile(), former, 0644);
     if (!c.error.empty()) {
       EXPECT_EQ(failureOf(), c.error);
