@@ -21,7 +21,7 @@ struct Reason {
 };
 const Reason kReasons[] = {
     {ENOENT, "nicht vorhanden"},
-    {ENOTDIR, "ein Teil des Pfades ist kein Ordner"},
+    {ENOTDIR, "ist kein Ordner, oder ein Ordner darüber ist keiner"},
     {EISDIR, "ist ein Ordner"},
     {EACCES, "keine Berechtigung"},
     {EPERM, "nicht erlaubt"},

@@ -26,10 +26,10 @@ const char* kNotWritable = "Der vorhandene LUT-Ordner ist nicht schreibbar. Bitt
 class HuevaneInstall : public ::testing::Test {
 protected:
   void SetUp() override {
-    product = makeResources(dir / "Resources", "huevane", {makeRuntime(dir / "src")});
-    payload = installer::verifyPayload(product, dir / "Resources", dir / "temp");
-    home = dir / "home";
-    fs::create_directories(home);
+    const PreparedRun prepared = prepareRun(dir.path(), "huevane");
+    product = prepared.product;
+    payload = prepared.payload;
+    home = prepared.home;
   }
 
   json run() { return installer::install(product, payload, dir / "temp", home, true, settings); }

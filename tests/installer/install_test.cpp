@@ -19,10 +19,10 @@ using nlohmann::json;
 class PluginInstall : public ::testing::Test {
 protected:
   void SetUp() override {
-    product = makeResources(dir / "Resources", "orbiterra", {makeBundle(dir / "src")});
-    payload = installer::verifyPayload(product, dir / "Resources", dir / "temp");
-    home = dir / "home";
-    fs::create_directories(home);
+    const PreparedRun prepared = prepareRun(dir.path(), "orbiterra");
+    product = prepared.product;
+    payload = prepared.payload;
+    home = prepared.home;
     fs::create_directories(dir / "system");
     settings.systemPluginFolder = dir / "system";
     settings.runner = &manager.runner;

@@ -189,6 +189,15 @@ fs::path verifiedPayload(const fs::path& resources, const installer::Product& pr
   return installer::verifyPayload(product, resources, temp);
 }
 
+PreparedRun prepareRun(const fs::path& dir, const std::string& id) {
+  PreparedRun run;
+  run.product = makeResources(dir / "Resources", id, {id == "huevane" ? makeRuntime(dir / "src") : makeBundle(dir / "src")});
+  run.payload = installer::verifyPayload(run.product, dir / "Resources", dir / "temp");
+  run.home = dir / "home";
+  fs::create_directories(run.home);
+  return run;
+}
+
 fs::path makeTestHome(const fs::path& folder) {
   fs::create_directories(folder);
   writeFile(folder / ".ZELTRANO-INSTALLER-TEST-HOME", "");

@@ -121,6 +121,13 @@ installer::Product makeResources(const fs::path& resources, const std::string& i
 // Unpacks and verifies like the installer; the payload root lies in temp.
 fs::path verifiedPayload(const fs::path& resources, const installer::Product& product, const fs::path& temp);
 
+// A payload of the product's small item verified into dir/temp, and an empty home dir/home.
+struct PreparedRun {
+  installer::Product product;
+  fs::path payload, home;
+};
+PreparedRun prepareRun(const fs::path& dir, const std::string& id);
+
 // A marked test home.
 fs::path makeTestHome(const fs::path& folder);
 
