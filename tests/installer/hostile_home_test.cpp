@@ -221,6 +221,24 @@ TEST_F(HostileHome, FileInThePlaceOfTheplugInFolderIsNamedInGerman) {
   EXPECT_EQ(readFile(home / "OFX"), "a file");
 }
 
+// A home the user may not write into: the folder that cannot be made is named, with the reason.
+TEST_F(HostileHome, ReadOnlyHomeIsNamedInGerman) {
+  package("orbiterra");
+  fs::permissions(home, fs::perms(0555));
+  const auto run = runUnprivileged(dir / "pkg/installer", {"--test-home", home.string()}, {home, dir / "tmp"});
+  fs::permissions(home, fs::perms(0755));
+  if (!run) GTEST_SKIP() << "setpriv is missing";
+  EXPECT_EQ(run->status, 1);
+  const std::string start = "Installation abgebrochen: Der Ordner " +
+                            (home / "Library/Application Support/Orbiterra/Installer-Backups/").string();
+  const std::string end = " konnte nicht angelegt werden: keine Berechtigung.\n";
+  const std::string& error = run->standardError;
+  EXPECT_EQ(error.substr(0, start.size()), start) << error;
+  ASSERT_GT(error.size(), end.size());
+  EXPECT_EQ(error.substr(error.size() - end.size()), end) << error;
+  EXPECT_EQ(snapshot(home).size(), 1u); // the marker only
+}
+
 // Settings nested far deeper than any real ones are refused with a message and left as they are;
 // writing them back would recurse once per level.
 TEST_F(HostileHome, DeeplyNestedSettingsAreRefused) {

@@ -265,9 +265,6 @@ TEST_F(HuevaneInstall, InteractiveResultNamesTheLutFolder) {
 
 // Root may write everywhere, so the read-only case runs the program as an unprivileged user.
 TEST(HuevaneProgram, ReadOnlyAncestorOfTheLutFolderStopsBeforeInstalling) {
-  const uid_t nobody = 65534;
-  const bool root = ::getuid() == 0;
-  if (root && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is missing";
   TempDir dir;
   orbiterra_package::writePackage(baseProduct("huevane"), {makeRuntime(dir / "src")}, INSTALLER_EXECUTABLE,
                                   dir / "pkg");
@@ -276,22 +273,13 @@ TEST(HuevaneProgram, ReadOnlyAncestorOfTheLutFolderStopsBeforeInstalling) {
   fs::create_directories(dir / "tmp");
   const std::string settingsText = json{{"lut_dir", (home / "ro/sub/LUT").string()}}.dump();
   writeFile(home / ".huevane_deepseek.json", settingsText, 0644);
-  const uid_t user = root ? nobody : ::getuid();
-  for (const fs::path& p : {home, home / "ro", home / ".huevane_deepseek.json", dir / "tmp"})
-    ASSERT_EQ(::lchown(p.c_str(), user, user), 0) << p;
   fs::permissions(home / "ro", fs::perms(0555));
-
-  std::vector<std::string> args;
-  std::string tool = (dir / "pkg/installer").string();
-  if (root) {
-    args = {"--reuid=65534", "--regid=65534", "--clear-groups", tool};
-    tool = "/usr/bin/setpriv";
-  }
-  args.insert(args.end(), {"--test-home", home.string()});
   ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-  installer::PosixCommandRunner runner;
-  const auto result = runner.run(tool, args);
+  const auto run = runUnprivileged(dir / "pkg/installer", {"--test-home", home.string()},
+                                   {home, home / "ro", home / ".huevane_deepseek.json", dir / "tmp"});
   ::unsetenv("TMPDIR");
+  if (!run) GTEST_SKIP() << "setpriv is missing";
+  const auto& result = *run;
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.standardError, std::string("Installation abgebrochen: ") + kNotWritable + "\n");
   EXPECT_EQ(readFile(home / ".huevane_deepseek.json"), settingsText);

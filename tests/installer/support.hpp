@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,5 +137,11 @@ fs::path makeTestHome(const fs::path& folder);
 // that a hang fails the test instead of holding it.
 installer::CommandResult runProgram(const fs::path& program, const std::vector<std::string>& args,
                                     const std::string& workingFolder = "");
+
+// Runs the program (TMPDIR as set) as a user without root's right to write everywhere: under
+// root as nobody through setpriv, after handing that user the given items. None when setpriv is
+// missing under root.
+std::optional<installer::CommandResult> runUnprivileged(const fs::path& program, const std::vector<std::string>& args,
+                                                        const std::vector<fs::path>& handOver);
 
 } // namespace testing_support
