@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "installer/interrupt.hpp"
 #include "installer/road.hpp"
 
 namespace {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     std::cout << kUsage << std::flush;
     return 0;
   }
+  installer::catchInterrupts();
   installer::RunContext context;
   context.resource = installer::resourceFolder();
   if (context.resource.empty()) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "installer/error.hpp"
+#include "installer/interrupt.hpp"
 #include "ot/regular_file.hpp"
 #include "unique_fd.hpp"
 
@@ -56,6 +57,8 @@ std::string readLinkText(const fs::path& path) {
 }
 
 void copyTree(const fs::path& from, const fs::path& to) {
+  // A large bundle takes a while: a signal stops the copy at the next item.
+  stopIfInterrupted();
   struct stat st {};
   if (::lstat(from.c_str(), &st) != 0) throwErrno("cannot copy", from, to);
   const mode_t mode = st.st_mode & 07777;
@@ -83,6 +86,71 @@ void copyTree(const fs::path& from, const fs::path& to) {
   }
 }
 
+// Empties the open folder of everything but one folder that still holds items; gives that
+// folder's name, or "" when the folder is empty now.
+std::string emptyAllButOneFolder(int folder, const fs::path& shown) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(::dup(folder)), ::closedir);
+  if (!dir) throwErrno("cannot remove", shown);
+  // The duplicate shares the reading position with earlier passes over the same folder.
+  ::rewinddir(dir.get());
+  errno = 0;
+  while (dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
+      throwErrno("cannot remove", shown);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) throwErrno("cannot remove", shown);
+    } else if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) {
+      if (errno == ENOTEMPTY || errno == EEXIST) return name;
+      if (errno != ENOENT) throwErrno("cannot remove", shown);
+    }
+    errno = 0;
+  }
+  if (errno != 0) throwErrno("cannot remove", shown);
+  return {};
+}
+
+// Removes a tree through folder descriptors, one level at a time: neither its depth nor the
+// length of its paths stops it, no link is followed, and only a few descriptors are open at once.
+void removeTree(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    throwErrno("cannot remove", path);
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", path);
+    return;
+  }
+  Fd current(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (current.fd < 0) throwErrno("cannot remove", path);
+  // The folders above the current one, to know ".." for the folder it was entered from.
+  std::vector<std::pair<dev_t, ino_t>> above;
+  for (;;) {
+    const std::string inner = emptyAllButOneFolder(current.fd, path);
+    if (!inner.empty()) {
+      if (::fstat(current.fd, &st) != 0) throwErrno("cannot remove", path);
+      Fd next(::openat(current.fd, inner.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (next.fd < 0) throwErrno("cannot remove", path);
+      above.emplace_back(st.st_dev, st.st_ino);
+      current = std::move(next);
+      continue;
+    }
+    if (above.empty()) break;
+    Fd up(::openat(current.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (up.fd < 0 || ::fstat(up.fd, &st) != 0) throwErrno("cannot remove", path);
+    // A folder moved away meanwhile: its ".." is no longer where the walk came from.
+    if (std::make_pair(st.st_dev, st.st_ino) != above.back()) throwErrno("cannot remove", path, ESTALE);
+    above.pop_back();
+    current = std::move(up);
+  }
+  if (::rmdir(path.c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", path);
+}
+
 } // namespace
 
 std::optional<struct stat> PosixFileOps::attributes(const fs::path& path) const noexcept {
@@ -104,7 +172,7 @@ void PosixFileOps::setPermissions(const fs::path& path, mode_t mode) {
 
 void PosixFileOps::copyItem(const fs::path& from, const fs::path& to) { copyTree(from, to); }
 
-void PosixFileOps::removeItem(const fs::path& path) { fs::remove_all(path); }
+void PosixFileOps::removeItem(const fs::path& path) { removeTree(path); }
 
 void PosixFileOps::moveItem(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "installer/file_ops.hpp"
+#include "installer/interrupt.hpp"
 
 namespace installer {
 
@@ -56,6 +57,21 @@ bool safeRelative(std::string_view path) {
   return true;
 }
 
+JsonTooDeep::JsonTooDeep()
+    : InstallError("Die JSON-Daten sind zu tief verschachtelt (höchstens " + std::to_string(kMaxJsonDepth) +
+                   " Ebenen).") {}
+
+nlohmann::json parseJson(std::string_view bytes) {
+  // The callback sees each container before it is opened, with the number of containers around it.
+  const auto limitDepth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
+        depth >= kMaxJsonDepth)
+      throw JsonTooDeep();
+    return true;
+  };
+  return nlohmann::json::parse(bytes, limitDepth);
+}
+
 std::string jsonData(const nlohmann::json& value) {
   // nlohmann keeps object members in a std::map (sorted by key) and never escapes "/".
   return value.dump(2);
@@ -72,6 +88,7 @@ std::string sha256(const fs::path& path) {
     throw std::runtime_error("SHA-256 nicht verfügbar");
   std::vector<unsigned char> piece(1 << 20);
   for (;;) {
+    stopIfInterrupted();
     ssize_t n = ::read(fd, piece.data(), piece.size());
     if (n < 0) {
       if (errno == EINTR) continue;

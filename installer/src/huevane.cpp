@@ -24,7 +24,11 @@ json readSettings(const fs::path& path) {
   if (!installer::exists(path)) return json::object();
   json settings;
   try {
-    settings = json::parse(fm().readFile(path, kSmallFileBytes));
+    settings = parseJson(fm().readFile(path, kSmallFileBytes));
+  } catch (const JsonTooDeep&) {
+    throw fail("Die vorhandenen Huevane-Einstellungen sind zu tief verschachtelt (höchstens " +
+               std::to_string(kMaxJsonDepth) + " Ebenen): " + path.string() +
+               ". Sie wurden nicht verändert.");
   } catch (const InstallError&) {
     throw; // no regular file, or too large: said as such
   } catch (...) {
@@ -37,7 +41,7 @@ json readSettings(const fs::path& path) {
 } // namespace
 
 void installHuevane(Transaction& transaction, json& summary, const fs::path& payload, const fs::path& temp,
-                    const fs::path& home) {
+                    const fs::path& home, bool testing) {
   // The script is also installed on its own, away from its folder: a link there would point elsewhere.
   const fs::path scriptSource = payload / "Runtime" / "resolve" / "Huevane_DeepSeek.py";
   const auto scriptAttributes = fm().attributes(scriptSource);
@@ -62,6 +66,9 @@ void installHuevane(Transaction& transaction, json& summary, const fs::path& pay
   // The host's per-user Color scripts on Linux.
   const fs::path script =
       home / ".local" / "share" / "DaVinciResolve" / "Fusion" / "Scripts" / "Color" / "Huevane_DeepSeek.py";
+
+  if (testing)
+    for (const fs::path& written : {runtime, script, settingsFile, lutFolder}) checkInsideTestHome(written, home);
 
   settings["engine_dir"] = runtime.string();
   settings["python"] = (runtime / "runtime" / "huevane-engine").string();

@@ -11,6 +11,7 @@
 #include "installer/error.hpp"
 #include "installer/file_ops.hpp"
 #include "installer/helpers.hpp"
+#include "installer/interrupt.hpp"
 #include "installer/session.hpp"
 #include "installer/transaction.hpp"
 
@@ -54,14 +55,13 @@ struct PluginInstall {
                    ". Dieser Benutzer-Installer legt keine zweite aktive Kopie daneben an. Bitte die bestehende "
                    "Installation zuerst sichern und ihre Verwendung klären.");
     }
-    try {
-      if (auto value = agentFileValue(fm().readFile(agentFile, kSmallFileBytes))) addEntries(list, *value);
-    } catch (const InstallError&) {
-      // A FIFO, a device or an oversized file there is no agent of ours; replacing it would
-      // discard whatever it is, so the installation stops before anything is replaced.
-      throw;
-    } catch (...) {
-      // No former agent, or one that cannot be read: nothing to carry over.
+    // A former agent's entries are all carried over, and its other lines kept. One that cannot
+    // be read (a FIFO, a device, an oversized file, no permission) or whose value cannot be taken
+    // over whole stops the installation before anything is replaced: replacing it would lose it.
+    FormerAgent former;
+    if (installer::exists(agentFile)) {
+      former = readFormerAgent(fm().readFile(agentFile, kSmallFileBytes), home.string(), agentFile.string());
+      for (const auto& value : former.values) addEntries(list, value);
     }
     if (!testing) {
       const std::string ours = canonicalPath(destination);
@@ -72,10 +72,14 @@ struct PluginInstall {
                      "behalten und die bisherige Installation sichern.");
       }
     }
+    if (testing) {
+      checkInsideTestHome(destination, home);
+      checkInsideTestHome(agentFile, home);
+    }
     addEntries(list, pluginFolder.string());
     const std::string searchPath = joined(list);
 
-    const fs::path staged = writeTemp(agentFileText(searchPath), temp / "new-agent.conf", 0644);
+    const fs::path staged = writeTemp(agentFileText(searchPath, former), temp / "new-agent.conf", 0644);
     transaction.replace(payload / kBundleName, destination, kBundleName);
     transaction.replace(staged, agentFile, agentFile.filename().string(), 0644);
 
@@ -116,6 +120,7 @@ nlohmann::json install(const Product& product, const fs::path& payload, const fs
                        bool testing, const InstallSettings& settings) {
   checkProductName(product);
   const fs::path backupFolder = applicationSupport(home) / product.name / "Installer-Backups" / timestamp();
+  if (testing) checkInsideTestHome(backupFolder, home);
   Transaction transaction(backupFolder, settings.noteStaging);
 
   nlohmann::json summary = {{"product", product.name},
@@ -125,9 +130,12 @@ nlohmann::json install(const Product& product, const fs::path& payload, const fs
   PluginInstall plugin{settings, payload, temp, home, testing, std::nullopt};
   try {
     if (product.id == "orbiterra") plugin.run(transaction, summary);
-    else if (product.id == "huevane") installHuevane(transaction, summary, payload, temp, home);
+    else if (product.id == "huevane") installHuevane(transaction, summary, payload, temp, home, testing);
     else throw fail("Unbekanntes Produkt.");
+    stopIfInterrupted();
     fm().writeFileAtomically(backupFolder / "INSTALLATION.json", jsonData(summary), defaultFileMode());
+    // The last moment a signal still takes the installation back; after it the run is complete.
+    stopIfInterrupted();
     return summary;
   } catch (...) {
     const std::vector<std::string> unrestored = transaction.rollback();
@@ -163,6 +171,18 @@ std::string expand(const std::string& text, const fs::path& home) {
   std::string rest = text.substr(2);
   rest.erase(0, rest.find_first_not_of('/'));
   return rest.empty() ? home.string() : (home / rest).string();
+}
+
+void checkInsideTestHome(const fs::path& path, const fs::path& home) {
+  const std::string root = canonicalPath(home);
+  fs::path existing = path;
+  bool climbs = false;
+  for (const auto& part : path) climbs = climbs || part == "..";
+  while (!climbs && !fm().attributes(existing) && existing.has_relative_path()) existing = existing.parent_path();
+  const std::string resolved = canonicalPath(existing);
+  if (climbs || !path.is_absolute() || (resolved != root && resolved.rfind(root + "/", 0) != 0))
+    throw fail("Im Testmodus schreibt der Installer nur in den Testordner " + home.string() + ", aber " +
+               path.string() + " liegt außerhalb. Es wurden keine Dateien installiert.");
 }
 
 bool writableAncestor(const fs::path& url) {

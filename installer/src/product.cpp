@@ -20,7 +20,7 @@ const json& objectAt(const json& object, const char* key) {
 }
 
 json parseObject(std::string_view bytes) {
-  json value = json::parse(bytes);
+  json value = parseJson(bytes);
   if (!value.is_object())
     throw json::type_error::create(302, std::string("type must be object, but is ") + value.type_name(), &value);
   return value;

@@ -11,9 +11,12 @@
 #include <system_error>
 
 #include "installer/error.hpp"
+#include "installer/failure_text.hpp"
 #include "installer/file_ops.hpp"
 #include "installer/helpers.hpp"
+#include "installer/interrupt.hpp"
 #include "installer/run_folder.hpp"
+#include "installer/shown_text.hpp"
 #include "installer/verify.hpp"
 
 namespace installer {
@@ -26,8 +29,22 @@ std::string lowered(std::string text) {
 
 enum class Mode { interactive, verify, testing };
 
+// Runs a step that reads one of the package's JSON files; its decoding errors name the file.
+template <typename Step>
+auto readingJson(const fs::path& file, Step step) {
+  try {
+    return step();
+  } catch (const nlohmann::json::exception& error) {
+    throw fail("Die Datei " + file.string() + " ist ungültig. " + failureText(error));
+  } catch (const JsonTooDeep& error) {
+    throw fail("Die Datei " + file.string() + " ist ungültig. " + error.message());
+  }
+}
+
 int runRoad(const std::vector<std::string>& args, RunContext& context) {
-  const Product product = decodeProduct(fm().readFile(context.resource / "product.json", kSmallFileBytes));
+  const fs::path productFile = context.resource / "product.json";
+  const Product product =
+      readingJson(productFile, [&] { return decodeProduct(fm().readFile(productFile, kSmallFileBytes)); });
   // Before any mode: a name that is no plain folder name would put the backups elsewhere.
   checkProductName(product);
 
@@ -49,6 +66,10 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
     if (canonicalPath(folder) == canonicalPath(context.realHome)) throw fail(refused);
     if (!installer::exists(home / ".ZELTRANO-INSTALLER-TEST-HOME")) throw fail(refused);
   }
+  // Every installed path is written into the summary as JSON text, which must be UTF-8.
+  if (mode != Mode::verify && !isValidUtf8(home.string()))
+    throw fail("Der Pfad des Home-Ordners ist kein gültiges UTF-8: " + home.string() +
+               ". Es wurden keine Dateien installiert.");
 
   if (mode == Mode::interactive) {
     if (context.hostRunning && context.hostRunning()) {
@@ -64,12 +85,15 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
                              "erhalten. Der Installer benötigt keine Administratorrechte.";
     if (!context.prompter->alert(title, body, true)) return 0;
   }
+  stopIfInterrupted();
 
   // What runs killed earlier left behind goes first; folders of installers still running stay.
   removeLeftovers(context.tempFolder);
   // Removed on every way out, with everything in it.
   RunFolder temp(context.tempFolder / (std::string(kRunFolderPrefix) + newUuid()));
-  const fs::path payload = verifyPayload(product, context.resource, temp.path());
+  // The manifest is the only JSON that verification reads.
+  const fs::path payload = readingJson(context.resource / "payload-manifest.json",
+                                       [&] { return verifyPayload(product, context.resource, temp.path()); });
 
   if (mode == Mode::verify) {
     const nlohmann::json report = {{"verified", true},
@@ -96,7 +120,7 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
   if (product.id == "huevane") {
     text = "Resolve neu starten, dann Arbeitsbereich → Skripte → Color → Huevane_DeepSeek.\n\nPrüfe in Resolve unter "
            "Einstellungen → Farbmanagement → Lookup Tables, ob dieser LUT-Ordner registriert ist:\n" +
-           summary.value("lutDirectory", std::string()) +
+           shownText(summary.value("lutDirectory", std::string())) +
            "\n\nFalls nötig hinzufügen und die Listen aktualisieren. KI-Verbindungen richtest du im Huevane-Dialog mit "
            "deinem eigenen Konto ein. Für Video-Quelldateien werden zusätzlich ffmpeg und ffprobe benötigt; Bilder und "
            "Resolve-Standbildexport funktionieren mit der mitgelieferten Laufzeit.";
@@ -114,14 +138,14 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
     for (size_t i = 0; i < parts.size(); ++i)
       listed += (i == 0 ? "" : i + 1 == parts.size() ? " und " : ", ") + parts[i];
     text = "Resolve neu starten. In Fusion Orbiterra hinzufügen und mit MediaOut verbinden.\n\nInstalliert: das "
-           "Plugin mit " + listed + ", in " + bundle.string() + ". " +
+           "Plugin mit " + listed + ", in " + shownText(bundle.string()) + ". " +
            (importer ? std::string()
                      : std::string("Das Importprogramm Orbiterra-Ortsimport ist nicht enthalten; ohne es lädt das "
                                    "Suchfenster keine neuen Ortspakete und Routen. ")) +
            "Neue Online-Suchen und Kartenabrufe benötigen Internet. Eigene Routen- und Kartenordner wurden nicht "
            "verändert.";
   }
-  const std::string body = text + "\n\nSicherung: " + summary.value("backupDirectory", std::string());
+  const std::string body = text + "\n\nSicherung: " + shownText(summary.value("backupDirectory", std::string()));
   context.prompter->alert(product.name + " ist installiert", body, false);
   return 0;
 }
@@ -132,13 +156,18 @@ int runInstaller(const std::vector<std::string>& args, RunContext& context) {
   try {
     return runRoad(args, context);
   } catch (const std::exception& error) {
-    if (args.empty()) context.prompter->alert("Installation abgebrochen", error.what(), false);
-    else *context.err << "Installation abgebrochen: " << error.what() << "\n" << std::flush;
+    // Names from a package or a folder may hold terminal escapes or line feeds: shown as codes.
+    const std::string text = shownText(failureText(error));
+    if (args.empty()) context.prompter->alert("Installation abgebrochen", text, false);
+    else *context.err << "Installation abgebrochen: " << text << "\n" << std::flush;
     return 1;
   }
 }
 
-bool TerminalPrompter::alert(const std::string& title, const std::string& body, bool installButton) {
+bool TerminalPrompter::alert(const std::string& shownTitle, const std::string& shownBody, bool installButton) {
+  // Texts from the package (its product name and message) reach the terminal without its escapes.
+  const std::string title = shownText(shownTitle);
+  const std::string body = shownText(shownBody, true);
   const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     // No terminal to ask: a question counts as declined, and the user learns that and why.
@@ -161,7 +190,8 @@ bool TerminalPrompter::alert(const std::string& title, const std::string& body, 
   }
   std::string line;
   bool answered = false;
-  for (;;) {
+  // Ctrl-C or SIGTERM while waiting for the answer declines.
+  while (!interrupted()) {
     char c = 0;
     ssize_t n = ::read(fd, &c, 1);
     if (n < 0 && errno == EINTR) continue;

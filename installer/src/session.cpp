@@ -89,7 +89,7 @@ std::string unquoteShellLine(std::string_view line) {
 
 } // namespace
 
-std::string agentFileText(const std::string& searchPath) {
+std::string agentFileText(const std::string& searchPath, const FormerAgent& former) {
   for (const char c : searchPath) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == '$' || c == '\\' || u < 0x20 || u == 0x7F)
@@ -102,41 +102,132 @@ std::string agentFileText(const std::string& searchPath) {
     if (c == '"' || c == '`') quoted += '\\';
     quoted += c;
   }
-  return kVariable + "=\"" + quoted + "\"\n";
+  return former.linesBefore + kVariable + "=\"" + quoted + "\"\n" + former.linesAfter;
 }
 
-std::optional<std::string> agentFileValue(std::string_view text) {
-  std::optional<std::string> value;
+namespace {
+
+bool isNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A "$HOME" or "${HOME}" at text[i] (with home given): its length, else 0.
+size_t homeReference(std::string_view text, size_t i, const std::string* home) {
+  if (!home) return 0;
+  if (text.substr(i, 7) == "${HOME}") return 7;
+  if (text.substr(i, 5) == "$HOME" && (i + 5 == text.size() || !isNameCharacter(text[i + 5]))) return 5;
+  return 0;
+}
+
+// The value of an assignment as the user manager reads it: plain, "double" (\ " ` $ escaped) and
+// 'single' quoted pieces, with $HOME and ${HOME} when a home folder is given. None for every
+// other reference or escape: what it stands for is not known here.
+std::optional<std::string> decodeValue(std::string_view raw, const std::string* home) {
+  std::string value;
+  size_t i = 0;
+  while (i < raw.size()) {
+    const char c = raw[i];
+    if (c == '\'') {
+      const size_t close = raw.find('\'', i + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      value.append(raw.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else if (c == '"') {
+      for (++i;; ++i) {
+        if (i >= raw.size()) return std::nullopt;
+        if (raw[i] == '"') break;
+        if (raw[i] == '\\') {
+          if (i + 1 >= raw.size() || std::string_view("\\\"`$").find(raw[i + 1]) == std::string_view::npos)
+            return std::nullopt;
+          value += raw[++i];
+        } else if (raw[i] == '$') {
+          const size_t length = homeReference(raw, i, home);
+          if (length == 0) return std::nullopt;
+          value += *home;
+          i += length - 1;
+        } else {
+          value += raw[i];
+        }
+      }
+      ++i;
+    } else if (c == '$') {
+      const size_t length = homeReference(raw, i, home);
+      if (length == 0) return std::nullopt;
+      value += *home;
+      i += length;
+    } else if (c == '\\') {
+      return std::nullopt;
+    } else {
+      value += c;
+      ++i;
+    }
+  }
+  return value;
+}
+
+// Calls line(text, key, raw value) for each line; key is empty for a blank line, a comment or a
+// line without "=".
+template <typename Line>
+void eachLine(std::string_view text, Line line) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string line = trimmed(text.substr(start, end - start));
+    const std::string_view whole = text.substr(start, end - start);
+    const std::string content = trimmed(whole);
     start = end + 1;
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) return std::nullopt;
-    if (trimmed(std::string_view(line).substr(0, equals)) != kVariable) continue;
-    const std::string raw = trimmed(std::string_view(line).substr(equals + 1));
-    std::string decoded;
-    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
-      for (size_t i = 1; i + 1 < raw.size(); ++i) {
-        char c = raw[i];
-        if (c == '\\') {
-          if (i + 2 >= raw.size() || (raw[i + 1] != '"' && raw[i + 1] != '`')) return std::nullopt;
-          c = raw[++i];
-        } else if (c == '"' || c == '$') {
-          return std::nullopt;
-        }
-        decoded += c;
-      }
-    } else {
-      if (raw.find_first_of("\"'\\$") != std::string::npos) return std::nullopt;
-      decoded = raw;
+    const size_t equals = content.find('=');
+    if (content.empty() || content[0] == '#' || content[0] == ';' || equals == std::string::npos) {
+      line(whole, std::string(), std::string());
+      continue;
     }
-    value = decoded;
+    line(whole, trimmed(std::string_view(content).substr(0, equals)),
+         trimmed(std::string_view(content).substr(equals + 1)));
   }
+}
+
+} // namespace
+
+std::optional<std::string> agentFileValue(std::string_view text) {
+  std::optional<std::string> value;
+  bool readable = true;
+  eachLine(text, [&](std::string_view whole, const std::string& key, const std::string& raw) {
+    const std::string content = trimmed(whole);
+    if (key.empty()) {
+      if (!content.empty() && content[0] != '#' && content[0] != ';') readable = false;
+      return;
+    }
+    if (key != kVariable) return;
+    const auto decoded = decodeValue(raw, nullptr);
+    if (!decoded) readable = false;
+    else value = decoded;
+  });
+  if (!readable) return std::nullopt;
   return value;
+}
+
+FormerAgent readFormerAgent(std::string_view text, const std::string& home, const std::string& shownPath) {
+  FormerAgent former;
+  const auto refuse = [&shownPath](std::string_view whole) {
+    return fail("Die vorhandene Datei " + shownPath + " setzt OFX_PLUGIN_PATH in einer Form, die der Installer "
+                "nicht sicher übernehmen kann: " + std::string(whole) + ". Sie wurde nicht verändert, es wurden "
+                "keine Dateien installiert. Bitte die Zeile als OFX_PLUGIN_PATH= mit ausgeschriebenen Ordnern "
+                "schreiben.");
+  };
+  eachLine(text, [&](std::string_view whole, const std::string& key, const std::string& raw) {
+    // "export OFX_PLUGIN_PATH=…" and the like: a form of its own that the new file would not replace.
+    if (key != kVariable && key.find(kVariable) != std::string::npos) throw refuse(whole);
+    if (key != kVariable) {
+      // Every other line stays as it was, around the one assignment of the new file.
+      (former.assignmentSeen ? former.linesAfter : former.linesBefore) += std::string(whole) + "\n";
+      return;
+    }
+    const auto value = decodeValue(raw, &home);
+    if (!value) throw refuse(whole);
+    former.values.push_back(*value);
+    former.assignmentSeen = true;
+  });
+  return former;
 }
 
 SessionEnvironment::SessionEnvironment(CommandRunner& runner, std::string tool)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "installer/error.hpp"
+#include "installer/interrupt.hpp"
 #include "installer/verify.hpp"
 #include "unique_fd.hpp"
 
@@ -171,6 +172,7 @@ void unpackArchive(const std::filesystem::path& zipPath, const std::filesystem::
   std::set<std::string> rawSeen;
   for (const auto& name : raw) {
     if (name.find('\0') != std::string::npos) throw fail(kBadPathMessage);
+    checkPathBounds(name);
     std::string joined;
     for (const auto& part : components(name)) joined += (joined.empty() ? "" : "/") + part;
     if (joined.empty() || !rawSeen.insert(joined).second) throw fail(kBadPathMessage);
@@ -195,6 +197,7 @@ void unpackArchive(const std::filesystem::path& zipPath, const std::filesystem::
   std::set<std::string> seen;
   std::vector<std::pair<std::string, mode_t>> folderModes;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    stopIfInterrupted();
     const char* rawName = zip_get_name(archive.get(), i, ZIP_FL_ENC_RAW);
     if (!rawName) throw unpackFailure(zip_strerror(archive.get()));
     const std::string name = rawName;

@@ -1,12 +1,16 @@
 #include "installer/verify.hpp"
 
+#include <deque>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "installer/error.hpp"
 #include "installer/file_ops.hpp"
 #include "installer/helpers.hpp"
+#include "installer/interrupt.hpp"
+#include "installer/shown_text.hpp"
 #include "installer/unpack.hpp"
 
 namespace installer {
@@ -21,15 +25,55 @@ std::string readLink(const fs::path& path) {
   return target.string();
 }
 
-// Where a link points. A link whose target cannot be resolved (dangling, or through a missing
-// folder) is judged by its target text, taken lexically from the link's own folder: its own path
-// would always look contained.
-std::string linkDestination(const fs::path& link, const std::string& parent, const std::string& target) {
-  std::error_code ec;
-  const fs::path resolved = fs::canonical(link, ec);
-  if (!ec) return resolved.string();
-  const fs::path text(target);
-  return standardisedPath(text.is_absolute() ? text : fs::path(parent) / text);
+std::vector<std::string> pathParts(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Whether a link lying in `folder` (the folders from the item's root down to the link) leads to
+// something strictly inside the item, judged as the file system will resolve it once the item is
+// installed: name by name, every link met on the way followed (folder links too), ".." taken
+// from the folder actually reached. Refused: leaving the item, an absolute target on the way,
+// more than 40 links (the system's own limit), and ".." below a name that does not exist yet,
+// whose meaning depends on what is made there later.
+bool leadsInsideItem(const fs::path& itemRoot, std::vector<std::string> folder, const std::string& target) {
+  std::deque<std::string> rest;
+  for (auto& part : pathParts(target)) rest.push_back(std::move(part));
+  int linksFollowed = 0;
+  bool pastTheTree = false; // a missing name or a file was passed
+  while (!rest.empty()) {
+    const std::string name = std::move(rest.front());
+    rest.pop_front();
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (pastTheTree || folder.empty()) return false;
+      folder.pop_back();
+      continue;
+    }
+    if (!pastTheTree) {
+      fs::path at = itemRoot;
+      for (const auto& part : folder) at /= part;
+      const auto st = fm().attributes(at / name);
+      if (st && S_ISLNK(st->st_mode)) {
+        const std::string next = readLink(at / name);
+        if (++linksFollowed > 40 || next.empty() || next.front() == '/') return false;
+        // The link's target counts from the folder the link lies in: the current one.
+        const auto parts = pathParts(next);
+        rest.insert(rest.begin(), parts.begin(), parts.end());
+        continue;
+      }
+      if (!st || !S_ISDIR(st->st_mode)) pastTheTree = true;
+    }
+    folder.push_back(name);
+  }
+  return !folder.empty();
 }
 
 void removeSkippedItems(const fs::path& root) {
@@ -45,6 +89,22 @@ void removeSkippedItems(const fs::path& root) {
 
 } // namespace
 
+void checkPathBounds(const std::string& path) {
+  std::size_t depth = 0, start = 0;
+  bool fits = path.size() <= kMaxPathBytes;
+  while (fits && start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end - start > kMaxNameBytes || (end > start && ++depth > kMaxPathDepth)) fits = false;
+    start = end + 1;
+  }
+  if (!fits)
+    throw fail("Das Installationspaket enthält einen zu langen oder zu tief verschachtelten Pfad (höchstens " +
+               std::to_string(kMaxPathDepth) + " Ebenen, " + std::to_string(kMaxNameBytes) + " Bytes je Name, " +
+               std::to_string(kMaxPathBytes) + " Bytes insgesamt): " + shownText(path, false, 80) +
+               ". Es wurden keine Dateien installiert.");
+}
+
 bool isSkippedName(const std::string& name) { return name == ".DS_Store" || name.rfind("._", 0) == 0; }
 
 fs::path verifyPayload(const Product& product, const fs::path& resource, const fs::path& temp) {
@@ -55,6 +115,8 @@ fs::path verifyPayload(const Product& product, const fs::path& resource, const f
   if (!fm().attributes(temp)) fm().createDirectory(temp, 0700);
   // The manifest comes first, so that nothing it does not list is ever written.
   const PayloadManifest manifest = decodeManifest(fm().readFile(resource / "payload-manifest.json", kManifestBytes));
+  for (const auto& entry : manifest.files) checkPathBounds(entry.first);
+  for (const auto& entry : manifest.symlinks) checkPathBounds(entry.first);
   // The payload root is one folder of the archive itself, never a link or a path elsewhere.
   const std::string& rootName = product.payloadRoot;
   if (rootName.empty() || rootName == "." || rootName == ".." || rootName.find('/') != std::string::npos)
@@ -72,6 +134,7 @@ fs::path verifyPayload(const Product& product, const fs::path& resource, const f
   if (ec) throw fail("Paketinhalt fehlt.");
   for (; walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
     if (ec) break;
+    stopIfInterrupted();
     const fs::path item = walk->path();
     const std::string name = item.filename().string();
     const std::string parent = canonicalPath(item.parent_path());
@@ -93,8 +156,11 @@ fs::path verifyPayload(const Product& product, const fs::path& resource, const f
       // of its own, and an absolute target never follows the item.
       const size_t slash = relative.find('/');
       if (slash == std::string::npos || target.empty() || target.front() == '/') throw fail(kBadLinkMessage);
-      const std::string ownRoot = rootPrefix + relative.substr(0, slash) + "/";
-      if (!startsWith(linkDestination(item, parent, target), ownRoot)) throw fail(kBadLinkMessage);
+      std::vector<std::string> folder = pathParts(relative);
+      const fs::path itemRoot = fs::path(rootPrefix) / folder.front();
+      folder.erase(folder.begin());
+      folder.pop_back();
+      if (!leadsInsideItem(itemRoot, folder, target)) throw fail(kBadLinkMessage);
       linksMet.insert(relative);
     } else if (S_ISREG(st->st_mode)) {
       const auto listed = manifest.files.find(relative);

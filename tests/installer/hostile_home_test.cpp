@@ -11,8 +11,11 @@
 #include <functional>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "installer/helpers.hpp"
 #include "installer/install.hpp"
+#include "installer/product.hpp"
 #include "installer/run_folder.hpp"
 #include "package.hpp"
 #include "support.hpp"
@@ -165,6 +168,123 @@ TEST_F(HostileHome, NextRunRemovesWhatKilledRunsLeftAndNothingElse) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir / "tmp")) left.insert(entry.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{live.path().filename().string(), unmarked.filename().string()}));
+}
+
+// A test home whose path is no UTF-8 is refused before anything is written, in German, the path
+// shown with the byte as a code.
+TEST_F(HostileHome, HomePathThatIsNoUtf8IsRefusedFirst) {
+  package("orbiterra");
+  const fs::path odd = makeTestHome(dir / "home\xff");
+  const auto result = runProgram(dir / "pkg/installer", {"--test-home", odd.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standardError, "Installation abgebrochen: Der Pfad des Home-Ordners ist kein gültiges UTF-8: " +
+                                      (dir / "home").string() + "\\xFF. Es wurden keine Dateien installiert.\n");
+  EXPECT_EQ(snapshot(odd).size(), 1u); // the marker only
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+// A name from the package reaches the terminal with its control characters as codes: no escape
+// sequence acts, no second line is forged.
+TEST_F(HostileHome, ControlCharactersInNamesAreShownAsCodes) {
+  const fs::path bundle = makeBundle(dir / "src");
+  // The packaging tool refuses such a name, so the archive gets a stand-in of the same length,
+  // patched afterwards, and the product its new digest; the file stays unlisted.
+  const std::string standIn = "xQ[2JQInstallation erfolgreich";
+  const std::string name = "x\x1b[2J\nInstallation erfolgreich";
+  writeFile(bundle / standIn, "unlisted");
+  orbiterra_package::writePackage(baseProduct("orbiterra"), {bundle}, INSTALLER_EXECUTABLE, dir / "pkg");
+  const fs::path resources = dir / "pkg/Resources";
+  auto listed = nlohmann::json::parse(readFile(resources / "payload-manifest.json"));
+  ASSERT_EQ(listed["files"].erase("Orbiterra.ofx.bundle/" + standIn), 1u);
+  writeFile(resources / "payload-manifest.json", listed.dump());
+  std::string zip = readFile(resources / "payload.zip");
+  for (size_t at = zip.find(standIn); at != std::string::npos; at = zip.find(standIn, at)) zip.replace(at, name.size(), name);
+  writeFile(resources / "payload.zip", zip);
+  auto product = installer::decodeProduct(readFile(resources / "product.json"));
+  product.payloadSHA256 = installer::sha256(resources / "payload.zip");
+  writeFile(resources / "product.json", installer::encodeProduct(product));
+  const auto result = runProgram(dir / "pkg/installer", {"--verify-payload"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standardError, "Installation abgebrochen: Die Paketprüfung ist fehlgeschlagen: "
+                                  "Orbiterra.ofx.bundle/x\\x1B[2J\\x0AInstallation erfolgreich\n");
+}
+
+// The system's failures are told as German sentences naming the path and the reason.
+TEST_F(HostileHome, FileInThePlaceOfTheplugInFolderIsNamedInGerman) {
+  package("orbiterra");
+  writeFile(home / "OFX", "a file");
+  const auto result = install();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standardError, "Installation abgebrochen: Der Ordner " + (home / "OFX").string() +
+                                      " konnte nicht angelegt werden: ist kein Ordner, oder ein Ordner darüber ist "
+                                      "keiner.\n");
+  EXPECT_EQ(readFile(home / "OFX"), "a file");
+}
+
+// A home the user may not write into: the folder that cannot be made is named, with the reason.
+TEST_F(HostileHome, ReadOnlyHomeIsNamedInGerman) {
+  package("orbiterra");
+  fs::permissions(home, fs::perms(0555));
+  const auto run = runUnprivileged(dir / "pkg/installer", {"--test-home", home.string()}, {home, dir / "tmp"});
+  fs::permissions(home, fs::perms(0755));
+  if (!run) GTEST_SKIP() << "setpriv is missing";
+  EXPECT_EQ(run->status, 1);
+  const std::string start = "Installation abgebrochen: Der Ordner " +
+                            (home / "Library/Application Support/Orbiterra/Installer-Backups/").string();
+  const std::string end = " konnte nicht angelegt werden: keine Berechtigung.\n";
+  const std::string& error = run->standardError;
+  EXPECT_EQ(error.substr(0, start.size()), start) << error;
+  ASSERT_GT(error.size(), end.size());
+  EXPECT_EQ(error.substr(error.size() - end.size()), end) << error;
+  EXPECT_EQ(snapshot(home).size(), 1u); // the marker only
+}
+
+// Settings nested far deeper than any real ones are refused with a message and left as they are;
+// writing them back would recurse once per level.
+TEST_F(HostileHome, DeeplyNestedSettingsAreRefused) {
+  package("huevane");
+  const fs::path settings = home / ".huevane_deepseek.json";
+  const std::string nested = "{\"a\":" + std::string(500000, '[') + std::string(500000, ']') + "}";
+  writeFile(settings, nested);
+  const auto result = install();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standardError, "Installation abgebrochen: Die vorhandenen Huevane-Einstellungen sind zu tief "
+                                  "verschachtelt (höchstens 64 Ebenen): " +
+                                      settings.string() + ". Sie wurden nicht verändert.\n");
+  EXPECT_EQ(readFile(settings), nested);
+  EXPECT_TRUE(itemsNamed(home, "Runtime-").empty());
+}
+
+// In test mode nothing is written outside the test home: not a LUT folder named by its settings,
+// not through a link in it.
+TEST_F(HostileHome, TestModeWritesNothingOutsideTheTestHome) {
+  const fs::path outside = dir / "outside";
+  struct Case {
+    const char* product;
+    std::function<void()> prepare;
+    fs::path written; // the path the installer would have written
+  };
+  const Case cases[] = {
+      {"huevane",
+       [&] { writeFile(home / ".huevane_deepseek.json", nlohmann::json{{"lut_dir", (outside / "LUT").string()}}.dump()); },
+       outside / "LUT"},
+      {"orbiterra", [&] { fs::create_directory_symlink(outside, home / "OFX"); }, home / "OFX/Orbiterra.ofx.bundle"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.product);
+    fs::remove_all(home);
+    makeTestHome(home);
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    c.prepare();
+    package(c.product);
+    const auto result = install();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.standardError, "Installation abgebrochen: Im Testmodus schreibt der Installer nur in den "
+                                    "Testordner " + home.string() + ", aber " + c.written.string() +
+                                        " liegt außerhalb. Es wurden keine Dateien installiert.\n");
+    EXPECT_TRUE(fs::is_empty(outside));
+  }
 }
 
 } // namespace

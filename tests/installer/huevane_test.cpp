@@ -26,10 +26,10 @@ const char* kNotWritable = "Der vorhandene LUT-Ordner ist nicht schreibbar. Bitt
 class HuevaneInstall : public ::testing::Test {
 protected:
   void SetUp() override {
-    product = makeResources(dir / "Resources", "huevane", {makeRuntime(dir / "src")});
-    payload = installer::verifyPayload(product, dir / "Resources", dir / "temp");
-    home = dir / "home";
-    fs::create_directories(home);
+    const PreparedRun prepared = prepareRun(dir.path(), "huevane");
+    product = prepared.product;
+    payload = prepared.payload;
+    home = prepared.home;
   }
 
   json run() { return installer::install(product, payload, dir / "temp", home, true, settings); }
@@ -113,7 +113,8 @@ TEST_F(HuevaneInstall, SettingsMergeTable) {
     fs::remove_all(home);
     fs::create_directories(home);
     std::string former = c.former;
-    if (std::string(c.name) == "absolute LUT folder") former = json{{"lut_dir", (dir / "abs/LUT").string()}}.dump();
+    // Inside the test home: in test mode nothing is written elsewhere.
+    if (std::string(c.name) == "absolute LUT folder") former = json{{"lut_dir", (home / "abs/LUT").string()}}.dump();
     if (!former.empty()) writeFile(settingsFile(), former, 0644);
     if (!c.error.empty()) {
       EXPECT_EQ(failureOf(), c.error);
@@ -264,9 +265,6 @@ TEST_F(HuevaneInstall, InteractiveResultNamesTheLutFolder) {
 
 // Root may write everywhere, so the read-only case runs the program as an unprivileged user.
 TEST(HuevaneProgram, ReadOnlyAncestorOfTheLutFolderStopsBeforeInstalling) {
-  const uid_t nobody = 65534;
-  const bool root = ::getuid() == 0;
-  if (root && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is missing";
   TempDir dir;
   orbiterra_package::writePackage(baseProduct("huevane"), {makeRuntime(dir / "src")}, INSTALLER_EXECUTABLE,
                                   dir / "pkg");
@@ -275,22 +273,13 @@ TEST(HuevaneProgram, ReadOnlyAncestorOfTheLutFolderStopsBeforeInstalling) {
   fs::create_directories(dir / "tmp");
   const std::string settingsText = json{{"lut_dir", (home / "ro/sub/LUT").string()}}.dump();
   writeFile(home / ".huevane_deepseek.json", settingsText, 0644);
-  const uid_t user = root ? nobody : ::getuid();
-  for (const fs::path& p : {home, home / "ro", home / ".huevane_deepseek.json", dir / "tmp"})
-    ASSERT_EQ(::lchown(p.c_str(), user, user), 0) << p;
   fs::permissions(home / "ro", fs::perms(0555));
-
-  std::vector<std::string> args;
-  std::string tool = (dir / "pkg/installer").string();
-  if (root) {
-    args = {"--reuid=65534", "--regid=65534", "--clear-groups", tool};
-    tool = "/usr/bin/setpriv";
-  }
-  args.insert(args.end(), {"--test-home", home.string()});
   ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-  installer::PosixCommandRunner runner;
-  const auto result = runner.run(tool, args);
+  const auto run = runUnprivileged(dir / "pkg/installer", {"--test-home", home.string()},
+                                   {home, home / "ro", home / ".huevane_deepseek.json", dir / "tmp"});
   ::unsetenv("TMPDIR");
+  if (!run) GTEST_SKIP() << "setpriv is missing";
+  const auto& result = *run;
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.standardError, std::string("Installation abgebrochen: ") + kNotWritable + "\n");
   EXPECT_EQ(readFile(home / ".huevane_deepseek.json"), settingsText);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "installer/error.hpp"
 #include "installer/helpers.hpp"
 #include "installer/install.hpp"
@@ -17,10 +19,10 @@ using nlohmann::json;
 class PluginInstall : public ::testing::Test {
 protected:
   void SetUp() override {
-    product = makeResources(dir / "Resources", "orbiterra", {makeBundle(dir / "src")});
-    payload = installer::verifyPayload(product, dir / "Resources", dir / "temp");
-    home = dir / "home";
-    fs::create_directories(home);
+    const PreparedRun prepared = prepareRun(dir.path(), "orbiterra");
+    product = prepared.product;
+    payload = prepared.payload;
+    home = prepared.home;
     fs::create_directories(dir / "system");
     settings.systemPluginFolder = dir / "system";
     settings.runner = &manager.runner;
@@ -226,10 +228,49 @@ TEST(AgentFile, TextAndReadingBack) {
   }
 }
 
-TEST_F(PluginInstall, FormerAgentOfAnotherShapeIsIgnored) {
-  writeFile(installer::agentFilePath(home), "OFX_PLUGIN_PATH=$OLD:/x\n");
-  run(true);
-  EXPECT_EQ(agentValue(), ofx());
+// Every entry of a former agent file reaches the new one, with its other lines; a value whose
+// meaning the installer cannot know, or a file it cannot read, stops the run before anything
+// changes.
+TEST_F(PluginInstall, FormerAgentEntriesAreAllKeptOrTheFileIsRefused) {
+  struct Case {
+    const char* name;
+    std::string former;
+    std::string expected; // the new file with "@" for the plug-in folder; "" when refused
+    mode_t mode = 0644;
+  };
+  const std::string h = home.string();
+  const std::vector<Case> cases = {
+      {"home reference and a line of another form", "export FOO\nOFX_PLUGIN_PATH=${HOME}/ofx:/opt/b\n",
+       "export FOO\nOFX_PLUGIN_PATH=\"" + h + "/ofx:/opt/b:@\"\n"},
+      {"single quotes", "OFX_PLUGIN_PATH='/opt/a b'\n", "OFX_PLUGIN_PATH=\"/opt/a b:@\"\n"},
+      {"pieces, comments and other variables", "# mine\nOFX_PLUGIN_PATH=\"/x\":'/y':$HOME\nOTHER=1\nOFX_PLUGIN_PATH=/z\n",
+       "# mine\nOFX_PLUGIN_PATH=\"/x:/y:" + h + ":/z:@\"\nOTHER=1\n"},
+      {"unknown variable", "OFX_PLUGIN_PATH=$OLD:/x\n", ""},
+      {"default form", "OFX_PLUGIN_PATH=${OLD:-/x}\n", ""},
+      {"exported", "export OFX_PLUGIN_PATH=/x\n", ""},
+      {"unreadable", "OFX_PLUGIN_PATH=/x\n", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.mode == 0 && ::geteuid() == 0) continue; // root reads every file
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path agent = installer::agentFilePath(home);
+    writeFile(agent, c.former, c.mode);
+    if (c.expected.empty()) {
+      const std::string error = failureOf(true);
+      EXPECT_NE(error.find(agent.string()), std::string::npos) << error;
+      EXPECT_FALSE(installer::exists(home / "OFX"));
+      fs::permissions(agent, fs::perms(0644));
+      EXPECT_EQ(readFile(agent), c.former);
+      continue;
+    }
+    const json summary = run(true);
+    std::string expected = c.expected;
+    expected.replace(expected.find('@'), 1, ofx());
+    EXPECT_EQ(readFile(agent), expected);
+    EXPECT_EQ(summary.at("existingSearchPathsPreserved"), true);
+  }
 }
 
 TEST_F(PluginInstall, UnknownProductLeavesAnEmptyBackupFolder) {
@@ -304,6 +345,7 @@ TEST_F(PluginInstall, DoubleFaultNamesTheBackupFolder) {
     if (single.log[i] == "copyItem") copyBack = static_cast<int>(i) + 1;
   ASSERT_GT(copyBack, 0);
 
+  const std::string formerAgent = readFile(installer::agentFilePath(home));
   FaultyFileOps twice;
   twice.failAt = {move, copyBack};
   UseFileOps use(&twice);
@@ -312,7 +354,9 @@ TEST_F(PluginInstall, DoubleFaultNamesTheBackupFolder) {
                              "werden. Die Sicherung liegt hier: " +
                              (home / "Library/Application Support/Orbiterra/Installer-Backups/").string();
   EXPECT_EQ(error.substr(0, prefix.size()), prefix);
-  EXPECT_FALSE(installer::exists(installer::agentFilePath(home)));
+  // The swap failed, and the copy of the backup never reached the agent's place: the former agent
+  // is still there whole, not removed first.
+  EXPECT_EQ(readFile(installer::agentFilePath(home)), formerAgent);
 }
 
 } // namespace

@@ -189,6 +189,15 @@ fs::path verifiedPayload(const fs::path& resources, const installer::Product& pr
   return installer::verifyPayload(product, resources, temp);
 }
 
+PreparedRun prepareRun(const fs::path& dir, const std::string& id) {
+  PreparedRun run;
+  run.product = makeResources(dir / "Resources", id, {id == "huevane" ? makeRuntime(dir / "src") : makeBundle(dir / "src")});
+  run.payload = installer::verifyPayload(run.product, dir / "Resources", dir / "temp");
+  run.home = dir / "home";
+  fs::create_directories(run.home);
+  return run;
+}
+
 fs::path makeTestHome(const fs::path& folder) {
   fs::create_directories(folder);
   writeFile(folder / ".ZELTRANO-INSTALLER-TEST-HOME", "");
@@ -203,6 +212,25 @@ installer::CommandResult runProgram(const fs::path& program, const std::vector<s
   std::vector<std::string> argv{"-c", script, workingFolder.empty() ? "." : workingFolder, program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   return runner.run("/bin/bash", argv);
+}
+
+std::optional<installer::CommandResult> runUnprivileged(const fs::path& program, const std::vector<std::string>& args,
+                                                        const std::vector<fs::path>& handOver) {
+  const uid_t nobody = 65534;
+  const bool root = ::getuid() == 0;
+  if (root && ::access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
+  const uid_t user = root ? nobody : ::getuid();
+  for (const fs::path& p : handOver)
+    if (::lchown(p.c_str(), user, user) != 0) throw std::runtime_error("cannot hand over " + p.string());
+  std::vector<std::string> argv;
+  std::string tool = program.string();
+  if (root) {
+    argv = {"--reuid=65534", "--regid=65534", "--clear-groups", tool};
+    tool = "/usr/bin/setpriv";
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+  installer::PosixCommandRunner runner;
+  return runner.run(tool, argv);
 }
 
 } // namespace testing_support

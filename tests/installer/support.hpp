@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +122,13 @@ installer::Product makeResources(const fs::path& resources, const std::string& i
 // Unpacks and verifies like the installer; the payload root lies in temp.
 fs::path verifiedPayload(const fs::path& resources, const installer::Product& product, const fs::path& temp);
 
+// A payload of the product's small item verified into dir/temp, and an empty home dir/home.
+struct PreparedRun {
+  installer::Product product;
+  fs::path payload, home;
+};
+PreparedRun prepareRun(const fs::path& dir, const std::string& id);
+
 // A marked test home.
 fs::path makeTestHome(const fs::path& folder);
 
@@ -129,5 +137,11 @@ fs::path makeTestHome(const fs::path& folder);
 // that a hang fails the test instead of holding it.
 installer::CommandResult runProgram(const fs::path& program, const std::vector<std::string>& args,
                                     const std::string& workingFolder = "");
+
+// Runs the program (TMPDIR as set) as a user without root's right to write everywhere: under
+// root as nobody through setpriv, after handing that user the given items. None when setpriv is
+// missing under root.
+std::optional<installer::CommandResult> runUnprivileged(const fs::path& program, const std::vector<std::string>& args,
+                                                        const std::vector<fs::path>& handOver);
 
 } // namespace testing_support

@@ -106,10 +106,13 @@ TEST(Transaction, BackupThatCannotBeCopiedBackIsReported) {
   UseFileOps use(&ops);
   Transaction t(dir / "backup");
   t.replace(dir / "src", dir / "dest", "dest");
-  ops.failAt = {ops.calls + 2}; // removeItem of the new item, then copyItem of the backup
+  ops.failAt = {ops.calls + 1}; // copying the backup beside the destination, before the swap back
   EXPECT_EQ(t.rollback(), std::vector<std::string>{(dir / "dest").string()});
   EXPECT_EQ(ops.faulted, std::vector<std::string>{"copyItem"});
   EXPECT_EQ(readFile(dir / "backup/dest"), "old");
+  // The destination keeps the item it held, whole, and no staging item is left.
+  EXPECT_EQ(readFile(dir / "dest"), "new");
+  EXPECT_TRUE(itemsNamed(dir.path(), ".zeltrano-install-").empty());
 }
 
 TEST(Transaction, SameLabelTwiceFailsBeforeRecording) {

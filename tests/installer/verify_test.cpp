@@ -243,6 +243,27 @@ TEST(PayloadVerification, LinksMustStayInsideTheirOwnItem) {
       {"absolute, into the unpacked bundle", [](const fs::path& s, const fs::path& t) {
          fs::create_symlink(t / "Payload/Orbiterra.ofx.bundle/Contents", s / "Orbiterra.ofx.bundle/Contents/abs");
        }},
+      // Read as text, d/d/d/../../.. ends in Contents; the file system follows d each time and
+      // climbs three folders from Contents, to the installed bundle's parent's parent.
+      {"out through a folder link that does not exist yet below it",
+       [](const fs::path& s, const fs::path&) {
+         fs::create_symlink(".", s / "Orbiterra.ofx.bundle/Contents/d");
+         fs::create_symlink("d/d/d/../../../.bashrc", s / "Orbiterra.ofx.bundle/Contents/L");
+       }},
+      {"out through a folder link to a deeper folder",
+       [](const fs::path& s, const fs::path&) {
+         fs::create_symlink("Resources/fonts", s / "Orbiterra.ofx.bundle/Contents/f");
+         fs::create_symlink("f/../../../../secret", s / "Orbiterra.ofx.bundle/Contents/L");
+       }},
+      {"climbing below a name that is not there yet",
+       [](const fs::path& s, const fs::path&) {
+         fs::create_symlink("later/../x", s / "Orbiterra.ofx.bundle/Contents/L");
+       }},
+      {"a loop of links",
+       [](const fs::path& s, const fs::path&) {
+         fs::create_symlink("b", s / "Orbiterra.ofx.bundle/Contents/a");
+         fs::create_symlink("a", s / "Orbiterra.ofx.bundle/Contents/b");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,6 +277,18 @@ TEST(PayloadVerification, LinksMustStayInsideTheirOwnItem) {
     EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }),
               "Ungültige Dateiverknüpfung im Paket.");
   }
+}
+
+// Links through folder links that end inside their item pass.
+TEST(PayloadVerification, LinksThroughFolderLinksThatStayInsidePass) {
+  TempDir dir;
+  const fs::path bundle = makeBundle(dir / "src");
+  fs::create_symlink(".", bundle / "Contents/d");
+  fs::create_symlink("d/d/Linux-x86-64/Orbiterra.ofx", bundle / "Contents/m");
+  fs::create_symlink("Resources/fonts", bundle / "Contents/f");
+  fs::create_symlink("../f/../tools/Orbiterra-Orte", bundle / "Contents/Resources/app");
+  const auto product = makeResources(dir / "Resources", "orbiterra", {bundle});
+  EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }), "(no failure)");
 }
 
 TEST(PayloadVerification, SkippedNamesAreNotInstalled) {
@@ -381,6 +414,62 @@ TEST(PayloadVerification, MissingPayloadRootOrWrongTopFolder) {
     const auto product = writeResources(
         dir / "Resources", [](const fs::path& zip) { buildZip(zip, {{"Other/f", "x", S_IFREG | 0644}}); }, manifest);
     EXPECT_EQ(failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); }), message);
+  }
+}
+
+// Paths too deep or too long are refused from their names, before anything is written: a tree
+// like that could not be removed again by its path.
+TEST(PayloadVerification, PathsBeyondTheBoundsAreRefusedBeforeAnythingIsWritten) {
+  std::string deep = "Payload/";
+  for (int i = 0; i < 2100; ++i) deep += "a/";
+  const std::string longName = "Payload/" + std::string(256, 'n');
+  std::string manyLevels = "Payload";
+  for (int i = 0; i < 33; ++i) manyLevels += "/b";
+  struct Case {
+    const char* name;
+    std::vector<ZipEntry> entries;
+    json manifest;
+  };
+  const json empty = {{"files", json::object()}, {"symlinks", json::object()}};
+  const std::vector<Case> cases = {
+      {"one folder entry 2,100 levels deep", {{deep, "", S_IFDIR | 0755}}, empty},
+      {"a name longer than a folder entry may be", {{longName + "/", "", S_IFDIR | 0755}}, empty},
+      {"a listed file 33 levels deep", {{"Payload/f", "", S_IFREG | 0644}},
+       json{{"files", {{"f", {{"sha256", kEmptyDigest}, {"size", 0}}}, {manyLevels.substr(8) + "/f", {{"sha256", kEmptyDigest}, {"size", 0}}}}},
+            {"symlinks", json::object()}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto product =
+        writeResources(dir / "Resources", [&](const fs::path& zip) { buildZip(zip, c.entries); }, c.manifest);
+    const std::string failure = failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); });
+    EXPECT_EQ(failure.rfind("Das Installationspaket enthält einen zu langen oder zu tief verschachtelten Pfad (höchstens "
+                            "32 Ebenen, 255 Bytes je Name, 1024 Bytes insgesamt): ",
+                            0),
+              0u)
+        << failure;
+    EXPECT_TRUE(fs::is_empty(dir / "t"));
+  }
+}
+
+// A manifest nested without end or larger than any real one is refused quickly, with a message.
+TEST(PayloadVerification, ManifestsTooDeepOrTooLargeAreRefused) {
+  const std::string nested = "{\"files\":{},\"symlinks\":{},\"x\":" + std::string(1000000, '[') +
+                             std::string(1000000, ']') + "}";
+  std::string large = "{\"files\":{\"pad\":\"" + std::string((std::size_t{16} << 20) + 1, 'p') + "\"},\"symlinks\":{}}";
+  const std::pair<std::string, std::string> cases[] = {
+      {nested, "Die JSON-Daten sind zu tief verschachtelt (höchstens 64 Ebenen)."},
+      {large, "Datei zu groß (höchstens 16777216 Bytes): "},
+  };
+  for (const auto& [manifest, message] : cases) {
+    SCOPED_TRACE(message);
+    TempDir dir;
+    const auto product = writeResources(
+        dir / "Resources", [](const fs::path& zip) { buildZip(zip, {{"Payload/", "", S_IFDIR | 0755}}); }, json::object());
+    writeFile(dir / "Resources/payload-manifest.json", manifest);
+    const std::string failure = failureOf([&] { installer::verifyPayload(product, dir / "Resources", dir / "t"); });
+    EXPECT_EQ(failure.substr(0, message.size()), message);
   }
 }
 

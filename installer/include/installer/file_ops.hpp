@@ -56,8 +56,9 @@ public:
 
 // Limits for the files the installer reads whole: its own JSON and the user's small settings files.
 inline constexpr std::size_t kSmallFileBytes = std::size_t{1} << 20;
-// The payload manifest lists every file of the bundle.
-inline constexpr std::size_t kManifestBytes = std::size_t{64} << 20;
+// The payload manifest lists every file of the bundle (a few hundred); this bound keeps reading it
+// within a second and a few hundred megabytes.
+inline constexpr std::size_t kManifestBytes = std::size_t{16} << 20;
 
 // The messages for a path that holds something other than a regular file, or a file too large.
 std::string notRegularMessage(const fs::path& path);

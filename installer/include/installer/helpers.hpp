@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "installer/error.hpp"
+
 namespace installer {
 
 namespace fs = std::filesystem;
@@ -20,6 +22,15 @@ std::string standardisedPath(const fs::path& path);
 std::string canonicalPath(const fs::path& path);
 // Whether a relative path from the payload may be used below the payload folder.
 bool safeRelative(std::string_view path);
+// JSON nested deeper than this is refused while it is read: writing or freeing it would recurse
+// once per level.
+inline constexpr int kMaxJsonDepth = 64;
+class JsonTooDeep : public InstallError {
+public:
+  JsonTooDeep();
+};
+// Parses like nlohmann::json::parse (its errors are thrown), refusing deeper nesting with JsonTooDeep.
+nlohmann::json parseJson(std::string_view bytes);
 // Pretty-printed, keys sorted, "/" not escaped. Throws nlohmann's error for text that is no UTF-8.
 std::string jsonData(const nlohmann::json& value);
 // SHA-256 of a file's content as 64 lower-case hexadecimal digits; read errors are thrown.

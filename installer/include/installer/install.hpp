@@ -38,6 +38,9 @@ void addEntries(std::vector<std::string>& list, std::string_view text);
 fs::path writeTemp(std::string_view data, const fs::path& url, mode_t mode = 0600);
 // "~" and a leading "~/" stand for the home folder in use.
 std::string expand(const std::string& text, const fs::path& home);
+// In test mode nothing is written outside the test folder: throws InstallError when the path,
+// as the file system resolves its existing part, lies elsewhere or goes on with "..".
+void checkInsideTestHome(const fs::path& path, const fs::path& home);
 // Whether the nearest existing item at or above the path is writable for this process.
 bool writableAncestor(const fs::path& url);
 // yyyyMMdd-HHmmss-SSS-XXXXXX (local time, milliseconds, six characters of a new UUID).
@@ -49,6 +52,6 @@ fs::path agentFilePath(const fs::path& home);
 
 // The other product's steps inside the frame of `install`.
 void installHuevane(Transaction& transaction, nlohmann::json& summary, const fs::path& payload, const fs::path& temp,
-                    const fs::path& home);
+                    const fs::path& home, bool testing);
 
 } // namespace installer

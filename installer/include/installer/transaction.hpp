@@ -28,13 +28,17 @@ public:
   // Throws the file system's error of the step that failed.
   void replace(const fs::path& source, const fs::path& destination, const std::string& label,
                std::optional<mode_t> mode = std::nullopt);
-  // Restores in reverse order; returns the destinations that could not be restored. Never throws.
+  // Restores in reverse order, each item swapped back in one step; returns the destinations that
+  // could not be restored. Never throws; a signal meanwhile does not stop it.
   std::vector<std::string> rollback() noexcept;
 
   const std::vector<Change>& changes() const { return changes_; }
   const fs::path& backupRoot() const { return backupRoot_; }
 
 private:
+  // A new name beside the destination, told to the staging note.
+  fs::path newStaging(const fs::path& destination);
+
   std::vector<Change> changes_;
   fs::path backupRoot_;
   StagingNote noteStaging_;

@@ -1,6 +1,7 @@
 #pragma once
 // Checks payload.zip against the product's digest, unpacks it into temp and walks the payload
 // root against payload-manifest.json.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,14 @@ std::filesystem::path verifyPayload(const Product& product, const std::filesyste
 inline constexpr const char* kBadPathMessage = "Ungültiger Paketpfad.";
 inline constexpr const char* kBadLinkMessage = "Ungültige Dateiverknüpfung im Paket.";
 inline constexpr const char* kCheckFailedMessage = "Die Paketprüfung ist fehlgeschlagen: ";
+
+// Bounds for a path in the package, checked from the archive's names and the manifest before
+// anything is written: a deeper or longer path could not be removed again by its name.
+inline constexpr std::size_t kMaxPathDepth = 32;
+inline constexpr std::size_t kMaxNameBytes = 255;
+inline constexpr std::size_t kMaxPathBytes = 1024;
+// Throws InstallError for a path beyond them, naming the path's beginning.
+void checkPathBounds(const std::string& path);
 
 // Items that the check passes over by their name.
 bool isSkippedName(const std::string& name);
