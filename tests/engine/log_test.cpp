@@ -351,6 +351,7 @@ TEST(Log, TextValuesHaveTheirControlCharactersEscaped) {
         {"C1 control in UTF-8", "a\xc2\x9b" "2Jb\xc2\x85", "a\\u009B2Jb\\u0085"},
         {"letters beyond ASCII stay", "Zürich – Москва ✈ \xc2\xa0", "Zürich – Москва ✈ \xc2\xa0"},
         {"backslash stays", "C:\\Karten", "C:\\Karten"},
+        {"broken UTF-8 carries no control along", "\xe2\n[ERROR]\xf0\x9f\x1b", "\xe2\\n[ERROR]\xf0\x9f\\x1B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,7 +5,6 @@
 // and a value of megabytes would be written again with every frame.
 #include <sys/types.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstddef>
@@ -35,12 +34,20 @@ std::string printPiece(const std::string& spec, Values... values) {
     return text;
 }
 
-// How many bytes the UTF-8 sequence led by `lead` claims; 1 for anything else.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC2) return 2;
-    return 1;
+// How many bytes of `text` from `at` form one UTF-8 character: its lead byte and the continuation
+// bytes that follow, so that a broken sequence never carries a control character along; 1 for a
+// byte that leads nothing.
+std::size_t characterLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t claimed = lead >= 0xF0 && lead <= 0xF4   ? 4
+                                : lead >= 0xE0 && lead <= 0xEF ? 3
+                                : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                               : 1;
+    std::size_t length = 1;
+    while (length < claimed && at + length < text.size() &&
+           (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+        ++length;
+    return length == claimed ? length : 1;
 }
 
 std::string hexEscape(const char* prefix, unsigned char byte) {
@@ -73,7 +80,7 @@ std::string escapedValue(std::string_view value) {
             piece = hexEscape("\\u00", static_cast<unsigned char>(value[at + 1]));
         } else {
             // A whole UTF-8 sequence at once, so that a cut never splits a character.
-            used = std::min(sequenceLength(byte), value.size() - at);
+            used = characterLength(value, at);
             piece.assign(value.substr(at, used));
         }
         if (out.size() + piece.size() > kMaxValueBytes) {
