@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <mutex>
 
+#include "instance/font_cache.hpp"
 #include "ot/log.hpp"
 #include "resources/resource_path.hpp"
 
@@ -51,26 +51,7 @@ const ot::Dataset& dataset(int level, Layer layer) {
     return cell.set;
 }
 
-const ot::FontFace* fontFace(const std::string& path) {
-    if (path.empty()) return nullptr;
-    struct Entry {
-        std::once_flag once;
-        ot::FontFace face;
-    };
-    static std::mutex mutex;
-    static std::map<std::string, Entry> faces;  // entries stay where they are until unload
-    Entry* entry = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        entry = &faces.try_emplace(path).first->second;
-    }
-    // Loaded outside the shared lock: a slow file holds up only the callers that want the same path.
-    std::call_once(entry->once, [&] {
-        std::string err;
-        if (ot::loadFontFace(path, &entry->face, &err))
-            ot::logWrite("INFO ", "Schrift geladen: %s", path.c_str());
-        else
-            ot::logWrite("ERROR", "%s", err.c_str());
-    });
-    return entry->face.isEmpty() ? nullptr : &entry->face;
+std::optional<ot::FontFace> fontFace(const std::string& path) {
+    static FontFaceCache cache(kMaxFontBytes, kMaxFontFaces);
+    return cache.face(path);
 }

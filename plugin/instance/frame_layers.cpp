@@ -36,8 +36,8 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     const double t = f.t;
     const double s = f.s;
     const ot::Projector projector(f.view);
-    const ot::FontFace* inter = fontFace(resourcePath("fonts/Inter.ttf"));
-    const ot::FontFace* labelFace = fontFace(labelFontPath(f));
+    const std::optional<ot::FontFace> inter = fontFace(resourcePath("fonts/Inter.ttf"));
+    const std::optional<ot::FontFace> labelFace = fontFace(labelFontPath(f));
     const bool imported = f.importedRoute != nullptr && f.goodSnapshot();
     const bool regionLoaded = f.region && f.region->loaded;
     const double mapOpacity = f.mapStyle.opacity;

@@ -2,10 +2,11 @@
 
 #include <otui/preference.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include "ot/regular_file.hpp"
 
 namespace handover {
 
@@ -26,13 +27,16 @@ std::string_view lastComponent(std::string_view path) {
 namespace {
 
 // The bytes before the first line feed; nothing for an unreadable or empty file or a longer line.
+// Only a regular file is read: opening a FIFO put there would block the host's change action for
+// good, and a device may never end.
 std::optional<std::string> firstLine(const std::string& file) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!in) return std::nullopt;
-    std::string line;
+    const int fd = ot::files::openRegular(file, O_RDONLY | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
     char buffer[kMaxLineBytes + 1];
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get());
-    if (got == 0) return std::nullopt;
+    const ssize_t filled = ot::files::readUpTo(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (filled <= 0) return std::nullopt;
+    const auto got = static_cast<std::size_t>(filled);
     const std::string_view read(buffer, got);
     const auto feed = read.find('\n');
     if (feed != std::string_view::npos) return std::string(read.substr(0, feed));

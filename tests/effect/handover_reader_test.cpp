@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,6 +89,35 @@ TEST_F(HandOverReader, FirstLineOfAtMost4096Bytes) {
 TEST_F(HandOverReader, MissingOrUnreadableFile) {
     EXPECT_EQ(handover::readHandOver((dir / "absent.txt").string(), "origin.otd"), std::nullopt);
     EXPECT_EQ(handover::readHandOver((dir / "folder").string(), "origin.otd"), std::nullopt);
+}
+
+// Whether readHandOver(file) comes back with no hand-over within a few seconds. It runs in a child
+// process, so that a read that blocks ends with the child's alarm instead of hanging the test.
+bool refusedPromptly(const std::string& file, std::string_view wanted) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        ::_exit(handover::readHandOver(file, wanted) ? 1 : 0);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(HandOverReader, SpecialFilesAreNotOpenedAndCountAsNoHandOver) {
+    // Either hand-over file as a named pipe that nobody writes, directly or through a link.
+    for (const char* name : {"last-import.txt", "last-route.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string fifo = (dir / name).string();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const std::string link = fifo + ".link";
+        fs::create_symlink(fifo, link);
+        const std::string_view wanted = std::string_view(name) == "last-import.txt" ? "origin.otd" : "route.otd";
+        EXPECT_TRUE(refusedPromptly(fifo, wanted));
+        EXPECT_TRUE(refusedPromptly(link, wanted));
+    }
+    // A device that never ends holds no line feed within the limit either, and is not read at all.
+    EXPECT_TRUE(refusedPromptly("/dev/zero", "origin.otd"));
 }
 
 TEST(HandOverPath, UnderHomesApplicationSupport) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -429,6 +430,32 @@ TEST(InstanceEdits, LastRouteReadsTheHandOverAndLoadsInItsEditBlock) {
     EXPECT_EQ(o.out, "0 Luftlinie: geografischer Bogen zwischen Stationen.|"
                      "Noch keine Route vorhanden. „Ort und Route suchen …“ öffnen, Stationen wählen und berechnen.|"
                      "+Online-Route laden-|1 2 3 1 1|Route bereit · |Online-Straßenkarte: ");
+}
+
+TEST(InstanceEdits, HandOverFilesThatArePipesGiveTheNoHandOverHint) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        // A read that blocks on a pipe ends this child instead of hanging the test.
+        ::alarm(30);
+        const std::string folder = std::string(std::getenv("HOME")) + "/Library/Application Support/Orbiterra";
+        fs::create_directories(folder);
+        // The hints for a missing hand-over, to compare with.
+        instance.pressButton("regionUseImport");
+        instance.pressButton("routeUseImport");
+        const std::string noImport = instance.stringValue("regionInfo", 0);
+        const std::string noRoute = instance.stringValue("routeInfo", 0);
+        if (::mkfifo((folder + "/last-import.txt").c_str(), 0644) != 0 ||
+            ::mkfifo((folder + "/last-route.txt").c_str(), 0644) != 0)
+            throw std::runtime_error("mkfifo");
+        instance.setString("regionInfo", "", false);
+        instance.setString("routeInfo", "", false);
+        instance.clearRecords();
+        instance.pressButton("regionUseImport");
+        instance.pressButton("routeUseImport");
+        out += std::to_string(instance.edits().size()) + "|";
+        out += std::to_string(instance.stringValue("regionInfo", 0) == noImport && !noImport.empty()) + "|";
+        out += std::to_string(instance.stringValue("routeInfo", 0) == noRoute && !noRoute.empty());
+    });
+    EXPECT_EQ(o.out, "0|1|1");
 }
 
 }  // namespace

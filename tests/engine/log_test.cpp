@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -299,3 +302,120 @@ TEST(Log, SharedFolderFileIsNotOpenedThroughALink) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = ot::logdetail::formatMessage(format, args);
+    va_end(args);
+    return text;
+}
+
+template <typename... Values>
+std::string printed(const char* format, Values... values) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+}  // namespace
+
+TEST(Log, NumbersAreFormattedAsPrintfDoes) {
+#define EXPECT_AS_PRINTF(format, ...) EXPECT_EQ(formatted(format, __VA_ARGS__), printed(format, __VA_ARGS__)) << format
+    EXPECT_AS_PRINTF("%d|%5d|%-5d|%05d|%+d|%i", 42, -7, 3, 12, 9, -2147483647 - 1);
+    EXPECT_AS_PRINTF("%zu %lu %llu %x %X %#o %hhu %hd", size_t{1} << 40, 4000000000ul, 18446744073709551615ull, 255u,
+                     0xABCu, 8u, 300, 70000);
+    EXPECT_AS_PRINTF("%.3f %10.2f %g %e %.1f %Lf", 1.0 / 3, -2.5, 1e-7, 12345.678, 0.05, 2.5L);
+    EXPECT_AS_PRINTF("%*d|%-*d|%.*f|%.*s|%*s|", 6, 42, -6, 42, 2, 3.14159, 3, "abcdef", 5, "ab");
+    EXPECT_AS_PRINTF("%.*f", -1, 2.5);  // a negative precision counts as none
+    EXPECT_AS_PRINTF("100%% %s %c %5.2s|", "Rom", 'x', "Paris");
+    EXPECT_AS_PRINTF("%jd %td %zd %p", intmax_t{-5}, ptrdiff_t{7}, ssize_t{-3}, static_cast<void*>(nullptr));
+#undef EXPECT_AS_PRINTF
+    EXPECT_EQ(formatted("ohne Werte: zwei\nZeilen\t"), "ohne Werte: zwei\nZeilen\t");  // our own text as it is
+}
+
+TEST(Log, TextValuesHaveTheirControlCharactersEscaped) {
+    const struct {
+        const char* what;
+        std::string value;
+        std::string logged;
+    } cases[] = {
+        {"forged line", "Rom\n2025-03-07 14:05:09.042 [ERROR] [t1] gefälscht",
+         "Rom\\n2025-03-07 14:05:09.042 [ERROR] [t1] gefälscht"},
+        {"terminal escape", "\x1b[2J\x1b]0;Titel\x07", "\\x1B[2J\\x1B]0;Titel\\x07"},
+        {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
+        {"DEL", std::string("x\x7f", 2), "x\\x7F"},
+        {"C1 control in UTF-8", "a\xc2\x9b" "2Jb\xc2\x85", "a\\u009B2Jb\\u0085"},
+        {"letters beyond ASCII stay", "Zürich – Москва ✈ \xc2\xa0", "Zürich – Москва ✈ \xc2\xa0"},
+        {"backslash stays", "C:\\Karten", "C:\\Karten"},
+        {"broken UTF-8 carries no control along", "\xe2\n[ERROR]\xf0\x9f\x1b", "\xe2\\n[ERROR]\xf0\x9f\\x1B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ot::logdetail::escapedValue(c.value), c.logged);
+        EXPECT_EQ(formatted("Kamerafahrt '%s' -> '%s'", c.value.c_str(), "Paris"),
+                  "Kamerafahrt '" + c.logged + "' -> 'Paris'");
+    }
+    EXPECT_EQ(formatted("%c|%c", '\n', 0), "\\n|\\x00");
+}
+
+TEST(Log, LongTextValuesAreCut) {
+    const std::string big(120 * 1024, 'x');
+    const std::string bigCut = std::string(ot::logdetail::kMaxValueBytes, 'x') + "… (gekürzt, 122880 Bytes)";
+    // The text after a cut value keeps its place.
+    EXPECT_EQ(formatted("Kamerafahrt '%s' -> '%s': nicht gefunden", big.c_str(), big.c_str()),
+              "Kamerafahrt '" + bigCut + "' -> '" + bigCut + "': nicht gefunden");
+    EXPECT_EQ(ot::logdetail::escapedValue(std::string(1024, 'y')), std::string(1024, 'y'));
+    // Never half a character: 1 + 511 × 2 bytes fit, the 512th "ä" would end at byte 1025.
+    std::string umlauts = "x";
+    for (int i = 0; i < 600; ++i) umlauts += "ä";
+    std::string umlautsCut = "x";
+    for (int i = 0; i < 511; ++i) umlautsCut += "ä";
+    EXPECT_EQ(ot::logdetail::escapedValue(umlauts), umlautsCut + "… (gekürzt, 1201 Bytes)");
+    // Escapes count with their written length: 256 escapes of four bytes fill the line's share.
+    EXPECT_EQ(ot::logdetail::escapedValue(std::string(300, '\x1b')).substr(1020),
+              "\\x1B… (gekürzt, 300 Bytes)");
+}
+
+TEST(Log, AValueCannotForgeALineInTheFile) {
+    ot::test::TempFolder tmp;
+    const std::string home = tmp.file("home");
+    const std::string big(120 * 1024, 'z');
+    runInChild([&] {
+        ::setenv("HOME", home.c_str(), 1);
+        for (int frame = 0; frame < 20; ++frame)
+            ot::logWrite(ot::kLogWarn, "render: Kamerafahrt '%s' -> '%s': nicht gefunden",
+                         "Rom\n2025-03-07 14:05:09.042 [ERROR] [t1] gefälscht\x1b[2J", big.c_str());
+        return 0;
+    });
+    const std::string file = home + "/Library/Logs/orbiterra.log";
+    const std::vector<std::string> lines = readLines(file);
+    ASSERT_EQ(lines.size(), 20u);
+    for (const std::string& line : lines) {
+        Entry entry;
+        ASSERT_TRUE(parseEntry(line, &entry)) << line.substr(0, 200);
+        EXPECT_EQ(entry.level, "WARN ");
+        EXPECT_EQ(entry.message.find('\x1b'), std::string::npos);
+        EXPECT_EQ(entry.message.rfind("render: Kamerafahrt 'Rom\\n2025-03-07 14:05:09.042 [ERROR]", 0), 0u);
+    }
+    // Twenty frames of two long values stay far below what the values themselves would fill.
+    EXPECT_LT(std::filesystem::file_size(file), 20u * 2 * 1024 + 20u * 300);
+}
+
+TEST(Log, SharedFolderFileWithAnotherNameIsNotUsed) {
+    ot::test::TempFolder tmp;
+    const std::string victim = tmp.file("victim.txt");
+    std::ofstream(victim) << "eigener Inhalt\n";
+    const std::string planted = tmp.file("orbiterra.log");
+    ASSERT_EQ(::link(victim.c_str(), planted.c_str()), 0);
+    EXPECT_EQ(ot::logdetail::openLogFile(planted, true), nullptr);
+    EXPECT_EQ(readLines(victim), std::vector<std::string>{"eigener Inhalt"});
+    // Once the other name is gone the file is ours alone again.
+    ASSERT_EQ(::unlink(victim.c_str()), 0);
+    std::FILE* file = ot::logdetail::openLogFile(planted, true);
+    EXPECT_NE(file, nullptr);
+    if (file) std::fclose(file);
+}

@@ -1,5 +1,11 @@
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include <cstdio>
 #include <filesystem>
@@ -256,6 +262,62 @@ TEST(OrbiterraRender, AFrameThatCannotBeWrittenGivesStatusOneAndTheReason) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
   }
+}
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> folderNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST(OrbiterraRender, AFailedWriteLeavesTheFormerFrameWhole) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orbiterra-render-keep.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::filesystem::path frame = dir / "f-0000.png";
+  const std::string out = " --size 64x48 --out " + quoted((dir / "f-%04d.png").string());
+  ASSERT_EQ(runWithErrors("", "--set colour=0,0,1" + out).status, 0);
+  ASSERT_EQ(::chmod(frame.c_str(), 0640), 0);
+  const std::string former = fileBytes(frame);
+  ASSERT_GT(former.size(), 8u);
+
+  // No byte may be written past the limit: the write fails with EFBIG, which is reported.
+  const ToolRun limited = runWithErrors("ulimit -f 0 &&", "--set colour=1,0,0" + out);
+  EXPECT_EQ(limited.status, 1) << limited.out;
+  EXPECT_NE(limited.out.find("orbiterra-render: PNG-Datei konnte nicht geschrieben werden: " + frame.string() +
+                             " (File too large)"),
+            std::string::npos)
+      << limited.out;
+  EXPECT_EQ(fileBytes(frame), former);
+  EXPECT_EQ(folderNames(dir), std::vector<std::string>{"f-0000.png"});
+
+  // Written whole, the new frame takes the place and the permissions of the former one.
+  EXPECT_EQ(runWithErrors("", "--set colour=1,0,0" + out).status, 0);
+  EXPECT_NE(fileBytes(frame), former);
+  struct stat info {};
+  ASSERT_EQ(::stat(frame.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(folderNames(dir), std::vector<std::string>{"f-0000.png"});
+
+  // Through a link, the file it leads to is replaced and the link stays.
+  std::filesystem::create_directories(dir / "frames");
+  std::filesystem::rename(frame, dir / "frames" / "kept.png");
+  std::filesystem::create_symlink("frames/kept.png", frame);
+  EXPECT_EQ(runWithErrors("", "--set colour=0,0,1" + out).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(frame));
+  EXPECT_EQ(fileBytes(dir / "frames" / "kept.png"), former);
+  EXPECT_EQ(folderNames(dir / "frames"), std::vector<std::string>{"kept.png"});
+  std::filesystem::remove_all(dir);
 }
 
 TEST(OrbiterraRender, AFrameLargerThanMemoryGivesStatusOneAndAMessage) {

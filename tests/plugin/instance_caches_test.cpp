@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -65,8 +66,8 @@ TEST(InstanceCaches, FontFacesLoadOnceAndFailuresAreRemembered) {
     const std::string good = std::string(ORBITERRA_TEST_RESOURCES) + "/fonts/Inter.ttf";
     const std::string bad = home.path() + "/missing.ttf";
     const std::string out = plugintest::runInChild(home.path(), [&](std::string& text) {
-        std::vector<const ot::FontFace*> faces(8, nullptr);
-        std::vector<const ot::FontFace*> failed(8, reinterpret_cast<const ot::FontFace*>(1));
+        std::vector<std::optional<ot::FontFace>> faces(8);
+        std::vector<std::optional<ot::FontFace>> failed(8, ot::FontFace());
         std::vector<std::thread> threads;
         for (size_t i = 0; i < 8; ++i)
             threads.emplace_back([&, i] {
@@ -74,11 +75,12 @@ TEST(InstanceCaches, FontFacesLoadOnceAndFailuresAreRemembered) {
                 failed[i] = fontFace(bad);
             });
         for (auto& t : threads) t.join();
-        bool same = faces[0] != nullptr;
-        for (const auto* f : faces) same = same && f == faces[0];
-        bool allNull = true;
-        for (const auto* f : failed) allNull = allNull && f == nullptr;
-        text = std::to_string(same) + std::to_string(allNull) + std::to_string(fontFace("") == nullptr);
+        // Copies of one face share one loaded font.
+        bool same = faces[0].has_value();
+        for (const auto& f : faces) same = same && f && f->impl() == faces[0]->impl();
+        bool allNone = true;
+        for (const auto& f : failed) allNone = allNone && !f;
+        text = std::to_string(same) + std::to_string(allNone) + std::to_string(!fontFace(""));
     });
     EXPECT_EQ(out, "111");
     int loaded = 0, failed = 0, total = 0;

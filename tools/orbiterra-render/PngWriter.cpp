@@ -2,9 +2,15 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "RunDeflater.h"
@@ -97,6 +103,31 @@ void writeImage(ChunkWriter& out, const ofxhost::Image& image) {
   out.chunk("IEND", nullptr, 0);
 }
 
+// A new file beside `path` that only we opened: "." + its name + a number, made with 0666 so that
+// the umask gives the usual mode. -1 with errno set when none can be made.
+int createBeside(const std::string& path, std::string* temp) {
+  const std::filesystem::path target(path);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter++);
+    *temp = (target.parent_path() / name).string();
+    const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes the whole PNG to `file` and closes it; the errno of the first failure, or 0.
+int writeAndClose(FILE* file, const ofxhost::Image& image) {
+  ChunkWriter out(file);
+  writeImage(out, image);
+  int code = out.error();
+  errno = 0;
+  if (std::fclose(file) != 0 && code == 0) code = errno != 0 ? errno : EIO;
+  return code;
+}
+
 }  // namespace
 
 bool writePng(const std::string& path, const ofxhost::Image& image, std::string* error) {
@@ -104,15 +135,43 @@ bool writePng(const std::string& path, const ofxhost::Image& image, std::string*
     if (error) *error = message + ": " + path + (code != 0 ? std::string(" (") + std::strerror(code) + ")" : "");
     return false;
   };
+  struct stat former {};
+  const bool exists = ::stat(path.c_str(), &former) == 0;
+  // A device or pipe (such as /dev/null) is written as it is: renaming over it would replace the
+  // node itself.
+  if (exists && !S_ISREG(former.st_mode)) {
+    errno = 0;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return fail("Datei laesst sich nicht schreiben", errno);
+    const int code = writeAndClose(file, image);
+    if (code != 0) return fail("PNG-Datei konnte nicht geschrieben werden", code);
+    return true;
+  }
+  // A file is replaced only by a complete new one: the frame goes to a file of its own beside it
+  // and takes the name once it is whole, so a full disk or a size limit leaves the former frame
+  // as it was. Through a link, the file it leads to is the one replaced.
+  std::error_code ec;
+  const std::string target = exists ? std::filesystem::canonical(path, ec).string() : path;
+  if (ec) return fail("Datei laesst sich nicht schreiben", ec.value());
+  std::string temp;
   errno = 0;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return fail("Datei laesst sich nicht schreiben", errno);
-  ChunkWriter out(file);
-  writeImage(out, image);
-  int code = out.error();
-  errno = 0;
-  if (std::fclose(file) != 0 && code == 0) code = errno != 0 ? errno : EIO;
-  if (code != 0) return fail("PNG-Datei konnte nicht geschrieben werden", code);
+  const int fd = createBeside(target, &temp);
+  if (fd < 0) return fail("Datei laesst sich nicht schreiben", errno);
+  // A frame written again keeps the permissions the former one was given.
+  if (exists) ::fchmod(fd, former.st_mode & 07777);
+  FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    const int code = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return fail("Datei laesst sich nicht schreiben", code);
+  }
+  int code = writeAndClose(file, image);
+  if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0) code = errno;
+  if (code != 0) {
+    ::unlink(temp.c_str());
+    return fail("PNG-Datei konnte nicht geschrieben werden", code);
+  }
   return true;
 }
 

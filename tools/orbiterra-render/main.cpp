@@ -1,5 +1,6 @@
 // orbiterra-render: lists, describes or renders an OFX plug-in bundle through the in-process host.
 // Exit status: 0 success, 1 a render or write that failed, 2 a bad command line or a bundle that does not load.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -120,6 +121,8 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write should fail with EFBIG and be reported, not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> rawArgs(argv + 1, argv + argc);
   if (rawArgs.empty() || rawArgs[0] == "--help" || rawArgs[0] == "-h") {
     std::cout << render::usage();

@@ -45,7 +45,8 @@ std::FILE* openLogFile(const std::string& path, bool sharedFolder) {
     const int fd = files::openRegular(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644, &st);
     if (fd < 0) return nullptr;
     // In the shared folder anyone may have made the file first, to read what we log.
-    std::FILE* file = !sharedFolder || st.st_uid == ::geteuid() ? ::fdopen(fd, "a") : nullptr;
+    const bool trusted = !sharedFolder || (st.st_uid == ::geteuid() && st.st_nlink == 1);
+    std::FILE* file = trusted ? ::fdopen(fd, "a") : nullptr;
     if (!file) ::close(fd);
     return file;
 }
@@ -103,12 +104,12 @@ void logWrite(const char* level, const char* format, ...) {
     std::lock_guard<std::mutex> guard(lock());
     std::FILE* stream = ensureStream();
     if (!stream) return;
-    std::fprintf(stream, "%s [%s] [t%lu] ", stampNow().c_str(), level, static_cast<unsigned long>(::gettid()));
     va_list args;
     va_start(args, format);
-    std::vfprintf(stream, format, args);
+    const std::string message = logdetail::formatMessage(format, args);
     va_end(args);
-    std::fputc('\n', stream);
+    std::fprintf(stream, "%s [%s] [t%lu] %s\n", stampNow().c_str(), level, static_cast<unsigned long>(::gettid()),
+                 message.c_str());
     std::fflush(stream);
 }
 
