@@ -156,30 +156,33 @@ TEST(OverlapCoverage, StrokedLinesThatAskForItCoverTheirUnion) {
   }
 }
 
-// Stroked figure by figure, each pixel shows the line that covers it most: where lines run
-// together or meet, as bright as one line, never brighter, and never their sum or union.
-TEST(OverlapCoverage, StrokedFigureByFigureEachPixelShowsItsMostCoveringLine) {
+// Stroked figure by figure, each line covers a pixel as if independently of the others: the part
+// left uncovered is the product of what each line leaves. Summed, the pixels where lines meet
+// turn solid; here no more pixels are solid than in the lines' union.
+TEST(OverlapCoverage, StrokedFigureByFigureLinesCoverIndependently) {
+  const auto solidPixels = [](const std::vector<double>& coverage) {
+    return std::count_if(coverage.begin(), coverage.end(), [](double c) { return c >= 250.0 / 255.0; });
+  };
   for (Fan& fan : fans()) {
     SCOPED_TRACE(fan.name);
-    std::vector<double> most(static_cast<std::size_t>(kFanW) * kFanH, 0.0);
-    double brightestLine = 0.0;
+    std::vector<double> uncovered(static_cast<std::size_t>(kFanW) * kFanH, 1.0);
     for (const Polygon& outline : fan.outlines) {
       const std::vector<double> line = sampled({outline}, FillRule::NonZero, kFanW, kFanH);
-      for (std::size_t i = 0; i < most.size(); ++i) most[i] = std::max(most[i], line[i]);
+      for (std::size_t i = 0; i < uncovered.size(); ++i) uncovered[i] *= 1.0 - line[i];
     }
-    for (double c : most) brightestLine = std::max(brightestLine, c);
+    std::vector<double> expected(uncovered.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = 1.0 - uncovered[i];
     fan.lines.setStrokeCoverageByFigure(true);
     const Image image = strokedFan(fan.lines);
-    const Worst worst = worstAgainst(image, most);
+    const Worst worst = worstAgainst(image, expected);
     EXPECT_LE(worst.difference, 3) << "at " << worst.x << ", " << worst.y;
-    // Where the lines meet, the union would be solid: no pixel is, each line shows.
-    const std::vector<double> united = sampled(fan.outlines, FillRule::NonZero, kFanW, kFanH);
-    EXPECT_GT(worstAgainst(image, united).difference, 32);
-    int brightest = 0;
+    std::vector<double> got(expected.size());
     for (int y = 0; y < kFanH; ++y)
-      for (int x = 0; x < kFanW; ++x) brightest = std::max(brightest, static_cast<int>(image.pixelAt(x, y) >> 24));
-    EXPECT_LE(brightest, std::lround(brightestLine * 255.0) + 3);
-    EXPECT_LT(brightest, 255);
+      for (int x = 0; x < kFanW; ++x) got[static_cast<std::size_t>(y) * kFanW + x] = (image.pixelAt(x, y) >> 24) / 255.0;
+    const std::vector<double> united = sampled(fan.outlines, FillRule::NonZero, kFanW, kFanH);
+    EXPECT_LE(solidPixels(got), solidPixels(united));
+    fan.lines.setStrokeCoverageByFigure(false);
+    EXPECT_GT(worstAgainst(strokedFan(fan.lines), expected).difference, 32) << "summed";
   }
 }
 

@@ -66,9 +66,10 @@ class Path {
   // sharp join, which moves a few edge pixels by a fraction of their coverage.
   void setStrokeOverlapsResolved(bool resolved) { strokeOverlapsResolved_ = resolved; }
   bool strokeOverlapsResolved() const { return strokeOverlapsResolved_; }
-  // For many thin lines that meet and cross, as in a mesh, at the cost of the lines alone: each
-  // figure is stroked on its own, and a pixel takes the coverage of the figure that covers it
-  // most. Where lines cross or run together, each shows as it does alone, never their sum.
+  // For many thin lines that meet and cross, as in a mesh, at about the cost of the lines alone:
+  // each figure is stroked on its own, and a pixel keeps uncovered the product of what each
+  // figure leaves of it. Where lines cross that is close to their union; never their sum, which
+  // turns a pixel solid wherever a few lines meet in it.
   void setStrokeCoverageByFigure(bool byFigure) { strokeCoverageByFigure_ = byFigure; }
   bool strokeCoverageByFigure() const { return strokeCoverageByFigure_; }
   // True when the path holds no command at all.

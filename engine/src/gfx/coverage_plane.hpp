@@ -15,9 +15,12 @@ class CoveragePlane {
   // Makes the plane cover `clip`, every pixel uncovered.
   void reset(const PixelClip& clip);
 
-  // Pixels [x0, x1) of row y (device columns, inside the clip) keep at least coverage a (1 … 255).
-  void raise(int y, int x0, int x1, int a) {
-    update(y, x0, x1, [a](uint8_t v) { return v < a ? static_cast<uint8_t>(a) : v; });
+  // Pixels [x0, x1) of row y (device columns, inside the clip) are covered by a further figure
+  // with coverage a (1 … 255), as if independently of those before: what stays uncovered is the
+  // product of what each leaves. Lines crossing in a pixel come close to their union that way;
+  // their sum would saturate where many meet.
+  void coverToo(int y, int x0, int x1, int a) {
+    update(y, x0, x1, [a](uint8_t v) { return static_cast<uint8_t>(255 - ((255 - v) * (255 - a) + 127) / 255); });
   }
   // Pixels [x0, x1) of row y gain coverage a, up to full.
   void add(int y, int x0, int x1, int a) {

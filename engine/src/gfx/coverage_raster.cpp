@@ -361,8 +361,8 @@ void CoverageRaster::paintAdd(const PixelTarget& target, uint32_t premultiplied,
   });
 }
 
-void CoverageRaster::paintMax(CoveragePlane* plane, FillRule rule) {
-  paintRuns(rule, [&](int y, int from, int to, int a) { plane->raise(y, clip_.x0 + from, clip_.x0 + to, a); });
+void CoverageRaster::paintCoverToo(CoveragePlane* plane, FillRule rule) {
+  paintRuns(rule, [&](int y, int from, int to, int a) { plane->coverToo(y, clip_.x0 + from, clip_.x0 + to, a); });
 }
 
 void CoverageRaster::paintSum(CoveragePlane* plane, FillRule rule) {

@@ -37,8 +37,8 @@ class CoverageRaster {
   // The colour times each pixel's coverage added to what lies there, saturating: after the ground
   // under them is erased, figures that only touch share a pixel without it showing between them.
   void paintAdd(const PixelTarget& target, uint32_t premultiplied, FillRule rule);
-  // Each pixel of the plane keeps the larger of its value and the figures' coverage.
-  void paintMax(CoveragePlane* plane, FillRule rule);
+  // Each pixel of the plane is covered by the figures too, as CoveragePlane::coverToo says.
+  void paintCoverToo(CoveragePlane* plane, FillRule rule);
   // Each pixel of the plane gains the figures' coverage, up to full.
   void paintSum(CoveragePlane* plane, FillRule rule);
 

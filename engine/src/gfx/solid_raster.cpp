@@ -252,7 +252,7 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   stroke.inner_miter_limit(kInnerMiterLimit);
   if (path.strokeCoverageByFigure()) {
     // One figure's outline overlaps itself only at its own joins, so its windings are summed;
-    // the plane keeps, per pixel, the most any figure covers it.
+    // in the plane, figures cover a pixel as if independently of one another.
     CoveragePlane& covered = plane();
     covered.reset(clip);
     Vec2 a, b;
@@ -263,7 +263,7 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
       } else {
         addLines(stroke, r);
       }
-      r.paintMax(&covered, FillRule::NonZero);
+      r.paintCoverToo(&covered, FillRule::NonZero);
     }
     covered.paint(target, premultiplied);
     return;
