@@ -101,14 +101,25 @@ const char* frameName(Frame frame) {
     return "";
 }
 
-void renderWorld(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
-    const Frame frame = static_cast<Frame>(state.range(1));
-    const World& data = world(level);
+// The case's data level (argument 0) and frame (argument 1); null after telling the benchmark
+// that the data is missing.
+const World* caseData(benchmark::State& state, int* level, Frame* frame) {
+    *level = static_cast<int>(state.range(0));
+    *frame = static_cast<Frame>(state.range(1));
+    const World& data = world(*level);
     if (data.land.records.empty()) {
         state.SkipWithError(("world data missing: " + data.error).c_str());
-        return;
+        return nullptr;
     }
+    return &data;
+}
+
+void renderWorld(benchmark::State& state) {
+    int level = 0;
+    Frame frame = kFlat1080;
+    const World* found = caseData(state, &level, &frame);
+    if (!found) return;
+    const World& data = *found;
     const ot::View view = viewFor(frame);
     ot::MapStyle style;
     style.drawBorders = true;
@@ -149,13 +160,11 @@ BENCHMARK(renderWorld)
 // the default mesh density and with density 2, the Europe view at 10 m (scale 8, as zoom 3), and
 // the whole flat world at 10 m; all 1920 x 1080.
 void renderMesh(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
-    const Frame frame = static_cast<Frame>(state.range(1));
-    const World& data = world(level);
-    if (data.land.records.empty()) {
-        state.SkipWithError(("world data missing: " + data.error).c_str());
-        return;
-    }
+    int level = 0;
+    Frame frame = kFlat1080;
+    const World* found = caseData(state, &level, &frame);
+    if (!found) return;
+    const World& data = *found;
     const ot::View view = viewFor(frame);
     ot::MapStyle style;
     style.landStyle = 4;

@@ -73,12 +73,15 @@ void CoveragePlane::coverQuadToo(const Vec2 (&corners)[4]) {
     if (cellLast_ < cellFirst_) continue;
     float sum = 0.0f;
     const int last = std::min(cellLast_, width_ - 1);
+    const std::size_t local = static_cast<std::size_t>(y - clip_.y0);
+    uint8_t* row = &coverage_[local * static_cast<std::size_t>(width_)];
     for (int c = cellFirst_; c <= cellLast_; ++c) {
       sum += cells_[static_cast<std::size_t>(c)];
       cells_[static_cast<std::size_t>(c)] = 0.0f;
       const int a = static_cast<int>(std::min(std::abs(sum), 1.0f) * 255.0f + 0.5f);
-      if (a > 0 && c <= last) coverToo(y, clip_.x0 + c, clip_.x0 + c + 1, a);
+      if (a > 0 && c <= last) row[c] = coveredToo(row[c], a);
     }
+    if (cellFirst_ <= last) widenRow(local, clip_.x0 + cellFirst_, clip_.x0 + last + 1);
   }
 }
 
@@ -92,7 +95,15 @@ void CoveragePlane::applyTo(const PixelTarget& target, const Apply& apply) {
     uint8_t* coverage = &coverage_[local * static_cast<std::size_t>(width_)] - clip_.x0;
     uint32_t* row = rowOf(target, y, 0);
     for (int x = x0; x < x1; ++x) {
-      // Thin lines leave most of a row uncovered: eight empty pixels are passed over at once.
+      // Thin lines leave most of a row uncovered: empty pixels are passed over 32 and 8 at once.
+      if (x + 32 <= x1) {
+        uint64_t four[4];
+        std::memcpy(four, coverage + x, sizeof four);
+        if ((four[0] | four[1] | four[2] | four[3]) == 0) {
+          x += 31;
+          continue;
+        }
+      }
       if (x + 8 <= x1) {
         uint64_t eight;
         std::memcpy(&eight, coverage + x, sizeof eight);

@@ -21,7 +21,7 @@ class CoveragePlane {
   // product of what each leaves. Lines crossing in a pixel come close to their union that way;
   // their sum would saturate where many meet.
   void coverToo(int y, int x0, int x1, int a) {
-    update(y, x0, x1, [a](uint8_t v) { return static_cast<uint8_t>(255 - ((255 - v) * (255 - a) + 127) / 255); });
+    update(y, x0, x1, [a](uint8_t v) { return coveredToo(v, a); });
   }
   // Covers the pixels of a convex quadrilateral (corners in order, device space) too, as coverToo
   // does, with each pixel's exact coverage by it: a thin line's outline, scan converted row by
@@ -38,13 +38,20 @@ class CoveragePlane {
   void erase(const PixelTarget& target);
 
  private:
+  static uint8_t coveredToo(uint8_t v, int a) { return static_cast<uint8_t>(255 - ((255 - v) * (255 - a) + 127) / 255); }
+
+  // Row y's columns [x0, x1) hold coverage.
+  void widenRow(std::size_t local, int x0, int x1) {
+    rowMin_[local] = x0 < rowMin_[local] ? x0 : rowMin_[local];
+    rowMax_[local] = x1 > rowMax_[local] ? x1 : rowMax_[local];
+  }
+
   template <class Combine>
   void update(int y, int x0, int x1, const Combine& combine) {
     const std::size_t local = static_cast<std::size_t>(y - clip_.y0);
     uint8_t* row = &coverage_[local * static_cast<std::size_t>(width_)] - clip_.x0;
     for (int x = x0; x < x1; ++x) row[x] = combine(row[x]);
-    rowMin_[local] = x0 < rowMin_[local] ? x0 : rowMin_[local];
-    rowMax_[local] = x1 > rowMax_[local] ? x1 : rowMax_[local];
+    widenRow(local, x0, x1);
   }
 
   // Calls apply(pixel, coverage) for every covered pixel and clears the plane.
