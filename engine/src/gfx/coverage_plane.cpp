@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstring>
 
 #include "gfx/pixel_ops.hpp"
-#include "gfx/row_area.hpp"
 
 namespace ot {
 
@@ -17,72 +15,8 @@ void CoveragePlane::reset(const PixelClip& clip) {
   const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(rows);
   // Applying the plane leaves every pixel it held uncovered, so only growth needs clearing.
   if (coverage_.size() < size) coverage_.assign(size, 0);
-  if (cells_.size() < static_cast<std::size_t>(width_) + 2) cells_.assign(static_cast<std::size_t>(width_) + 2, 0.0f);
   rowMin_.assign(static_cast<std::size_t>(rows), INT_MAX);
   rowMax_.assign(static_cast<std::size_t>(rows), INT_MIN);
-}
-
-// Left of the clip a piece still covers everything right of it, so it runs along the left side;
-// right of the clip it covers nothing inside, so it runs along the right side.
-void CoveragePlane::addRowEdge(double xTop, double xBottom, double height) {
-  const double right = width_;
-  double cuts[2];
-  int n = 0;
-  for (double side : {0.0, right}) {
-    if ((xTop < side && xBottom > side) || (xTop > side && xBottom < side)) cuts[n++] = (side - xTop) / (xBottom - xTop);
-  }
-  if (n == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
-  double t0 = 0.0;
-  for (int i = 0; i <= n; ++i) {
-    const double t1 = i < n ? cuts[i] : 1.0;
-    if (t1 > t0) {
-      const double xa = std::clamp(xTop + (xBottom - xTop) * t0, 0.0, right);
-      const double xb = std::clamp(xTop + (xBottom - xTop) * t1, 0.0, right);
-      const ColumnSpan columns = spreadArea(cells_.data(), xa, xb, height * (t1 - t0));
-      cellFirst_ = std::min(cellFirst_, columns.first);
-      cellLast_ = std::max(cellLast_, columns.last + 1);
-    }
-    t0 = t1;
-  }
-}
-
-void CoveragePlane::coverQuadToo(const Vec2 (&corners)[4]) {
-  double top = corners[0].y, bottom = corners[0].y;
-  for (const Vec2& c : corners) {
-    top = std::min(top, c.y);
-    bottom = std::max(bottom, c.y);
-  }
-  if (!(bottom > top) || width_ <= 0) return;
-  const int firstRow = std::max(clip_.y0, static_cast<int>(std::floor(top)));
-  const int endRow = std::min(clip_.y1, static_cast<int>(std::ceil(bottom)));
-  for (int y = firstRow; y < endRow; ++y) {
-    cellFirst_ = INT_MAX;
-    cellLast_ = -1;
-    for (int i = 0; i < 4; ++i) {
-      Vec2 a = corners[i];
-      Vec2 b = corners[(i + 1) & 3];
-      if (a.y == b.y) continue;
-      const double direction = a.y < b.y ? 1.0 : -1.0;
-      if (a.y > b.y) std::swap(a, b);
-      const double y0 = std::max<double>(a.y, y);
-      const double y1 = std::min<double>(b.y, y + 1.0);
-      if (!(y1 > y0)) continue;
-      const double dxdy = (b.x - a.x) / (b.y - a.y);
-      addRowEdge(a.x + (y0 - a.y) * dxdy - clip_.x0, a.x + (y1 - a.y) * dxdy - clip_.x0, (y1 - y0) * direction);
-    }
-    if (cellLast_ < cellFirst_) continue;
-    float sum = 0.0f;
-    const int last = std::min(cellLast_, width_ - 1);
-    const std::size_t local = static_cast<std::size_t>(y - clip_.y0);
-    uint8_t* row = &coverage_[local * static_cast<std::size_t>(width_)];
-    for (int c = cellFirst_; c <= cellLast_; ++c) {
-      sum += cells_[static_cast<std::size_t>(c)];
-      cells_[static_cast<std::size_t>(c)] = 0.0f;
-      const int a = static_cast<int>(std::min(std::abs(sum), 1.0f) * 255.0f + 0.5f);
-      if (a > 0 && c <= last) row[c] = coveredToo(row[c], a);
-    }
-    if (cellFirst_ <= last) widenRow(local, clip_.x0 + cellFirst_, clip_.x0 + last + 1);
-  }
 }
 
 template <class Apply>

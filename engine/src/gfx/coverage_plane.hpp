@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gfx/solid_raster.hpp"
-#include "ot/geometry2d.hpp"
 
 namespace ot {
 
@@ -23,10 +22,6 @@ class CoveragePlane {
   void coverToo(int y, int x0, int x1, int a) {
     update(y, x0, x1, [a](uint8_t v) { return coveredToo(v, a); });
   }
-  // Covers the pixels of a convex quadrilateral (corners in order, device space) too, as coverToo
-  // does, with each pixel's exact coverage by it: a thin line's outline, scan converted row by
-  // row without the general converter's bookkeeping.
-  void coverQuadToo(const Vec2 (&corners)[4]);
   // Pixels [x0, x1) of row y gain coverage a, up to full.
   void add(int y, int x0, int x1, int a) {
     update(y, x0, x1, [a](uint8_t v) { return static_cast<uint8_t>(v + a < 255 ? v + a : 255); });
@@ -58,15 +53,8 @@ class CoveragePlane {
   template <class Apply>
   void applyTo(const PixelTarget& target, const Apply& apply);
 
-  // Adds a line piece within row y's height to the row's accumulators.
-  void addRowEdge(double xTop, double xBottom, double height);
-
   PixelClip clip_;
   int width_ = 0;
-  // One row's accumulators for coverQuadToo (two spare columns), and the columns it touched.
-  std::vector<float> cells_;
-  int cellFirst_ = 0;
-  int cellLast_ = -1;
   std::vector<uint8_t> coverage_;
   std::vector<int> rowMin_;
   std::vector<int> rowMax_;

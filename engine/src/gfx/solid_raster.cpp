@@ -188,15 +188,18 @@ void addFill(const Path& path, const Matrix2D& m, CoverageRaster& r) {
 
 // A straight line's outline under butt caps, as the stroker gives it, without the stroker's
 // work per figure: a mesh has hundreds of thousands of them. A line of no length draws nothing.
-void coverButtLine(Vec2 a, Vec2 b, double halfWidth, CoveragePlane& plane) {
+void addButtLine(Vec2 a, Vec2 b, double halfWidth, CoverageRaster& r) {
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
   const double length = std::hypot(dx, dy);
   if (!(length > 0.0)) return;
   const double nx = -dy / length * halfWidth;
   const double ny = dx / length * halfWidth;
-  const Vec2 corners[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
-  plane.coverQuadToo(corners);
+  r.moveTo(a.x + nx, a.y + ny);
+  r.lineTo(b.x + nx, b.y + ny);
+  r.lineTo(b.x - nx, b.y - ny);
+  r.lineTo(a.x - nx, a.y - ny);
+  r.closeFigure();
 }
 
 }  // namespace
@@ -254,12 +257,12 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
     covered.reset(clip);
     Vec2 a, b;
     while (source.nextFigure()) {
-      if (pen.cap == StrokeCap::Butt && source.isOneLine(&a, &b)) {
-        coverButtLine(a, b, 0.5 * pen.widthPx, covered);
-        continue;
-      }
       r.reset(clip, false);
-      addLines(stroke, r);
+      if (pen.cap == StrokeCap::Butt && source.isOneLine(&a, &b)) {
+        addButtLine(a, b, 0.5 * pen.widthPx, r);
+      } else {
+        addLines(stroke, r);
+      }
       r.paintCoverToo(&covered, FillRule::NonZero);
     }
     covered.paint(target, premultiplied);
