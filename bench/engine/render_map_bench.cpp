@@ -15,6 +15,7 @@
 #include "ot/dataset.hpp"
 #include "ot/image.hpp"
 #include "ot/render.hpp"
+#include "ot/rgba.hpp"
 #include "ot/style.hpp"
 #include "ot/view.hpp"
 
@@ -100,14 +101,25 @@ const char* frameName(Frame frame) {
     return "";
 }
 
-void renderWorld(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
-    const Frame frame = static_cast<Frame>(state.range(1));
-    const World& data = world(level);
+// The case's data level (argument 0) and frame (argument 1); null after telling the benchmark
+// that the data is missing.
+const World* caseData(benchmark::State& state, int* level, Frame* frame) {
+    *level = static_cast<int>(state.range(0));
+    *frame = static_cast<Frame>(state.range(1));
+    const World& data = world(*level);
     if (data.land.records.empty()) {
         state.SkipWithError(("world data missing: " + data.error).c_str());
-        return;
+        return nullptr;
     }
+    return &data;
+}
+
+void renderWorld(benchmark::State& state) {
+    int level = 0;
+    Frame frame = kFlat1080;
+    const World* found = caseData(state, &level, &frame);
+    if (!found) return;
+    const World& data = *found;
     const ot::View view = viewFor(frame);
     ot::MapStyle style;
     style.drawBorders = true;
@@ -142,6 +154,52 @@ BENCHMARK(renderWorld)
     ->Args({10, kTiny})
     ->Args({10, kEurope})
     ->ArgNames({"level", "frame"})
+    ->Unit(benchmark::kMillisecond);
+
+// The mesh look (land style 4) without borders or highlight: the whole flat world at 110 m with
+// the default mesh density and with density 2, the Europe view at 10 m (scale 8, as zoom 3), and
+// the whole flat world at 10 m; all 1920 x 1080.
+void renderMesh(benchmark::State& state) {
+    int level = 0;
+    Frame frame = kFlat1080;
+    const World* found = caseData(state, &level, &frame);
+    if (!found) return;
+    const World& data = *found;
+    const ot::View view = viewFor(frame);
+    ot::MapStyle style;
+    style.landStyle = 4;
+    style.meshDensity = static_cast<int32_t>(state.range(2));
+    style.waterColour = ot::Rgba{0, 0, 0, 1};
+    style.landColour = ot::Rgba{1, 1, 1, 1};
+    ot::Image image(view.width, view.height);
+    ot::RenderStats stats;
+    std::string err;
+    // A frame without a lit pixel drew no mesh and would time nothing.
+    if (!ot::renderMap(image, data.land, view, style, &stats, &err, {}) || stats.countries == 0) {
+        state.SkipWithError(("frame not drawn: " + err).c_str());
+        return;
+    }
+    long lit = 0;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) lit += (image.pixelAt(x, y) & 0xFFu) != 0;
+    if (lit == 0) {
+        state.SkipWithError("no mesh line drawn");
+        return;
+    }
+    for (auto _ : state) {
+        ot::renderMap(image, data.land, view, style, &stats, &err, {});
+        benchmark::DoNotOptimize(image.row(0));
+    }
+    state.counters["lit"] = static_cast<double>(lit);
+    state.SetLabel(std::to_string(level) + "m " + frameName(frame) + " mesh density " + std::to_string(style.meshDensity));
+}
+
+BENCHMARK(renderMesh)
+    ->Args({110, kFlat1080, 7})
+    ->Args({110, kFlat1080, 2})
+    ->Args({10, kEurope, 7})
+    ->Args({10, kFlat1080, 7})
+    ->ArgNames({"level", "frame", "density"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,67 +1,29 @@
 // Where a fill's figures overlap, or a figure overlaps itself, a pixel's coverage must follow the
 // fill rule: what a winding-rule sampler of the same path gives, not the windings summed. The
-// sampler here takes many rows per pixel and, in each, the exact spans where the rule holds.
+// sampler (coverage_sampler.hpp) takes many rows per pixel and, in each, the exact spans where the rule holds.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "ot/context.hpp"
 #include "ot/image.hpp"
 #include "ot/path.hpp"
+#include "coverage_sampler.hpp"
 
 namespace ot {
 namespace {
 
-using Polygon = std::vector<Vec2>;
-
-Path pathOf(const std::vector<Polygon>& figures) {
-  Path path;
-  for (const Polygon& figure : figures) {
-    path.moveTo(figure[0].x, figure[0].y);
-    for (std::size_t i = 1; i < figure.size(); ++i) path.lineTo(figure[i].x, figure[i].y);
-    path.close();
-  }
-  return path;
-}
-
-// Coverage in 0 … 1 of every pixel by the sampler.
-std::vector<double> sampled(const std::vector<Polygon>& figures, FillRule rule, int w, int h) {
-  constexpr int kRowsPerPixel = 64;
-  std::vector<double> coverage(static_cast<std::size_t>(w) * h, 0.0);
-  std::vector<std::pair<double, int>> crossings;
-  for (int s = 0; s < h * kRowsPerPixel; ++s) {
-    const double y = (s + 0.5) / kRowsPerPixel;
-    crossings.clear();
-    for (const Polygon& figure : figures) {
-      for (std::size_t i = 0; i < figure.size(); ++i) {
-        const Vec2 a = figure[i];
-        const Vec2 b = figure[(i + 1) % figure.size()];
-        if ((a.y <= y) == (b.y <= y)) continue;
-        crossings.emplace_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x), b.y > a.y ? 1 : -1);
-      }
-    }
-    std::sort(crossings.begin(), crossings.end());
-    int winding = 0;
-    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-      winding += crossings[i].second;
-      const bool inside = rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
-      if (!inside) continue;
-      const double x0 = std::clamp(crossings[i].first, 0.0, static_cast<double>(w));
-      const double x1 = std::clamp(crossings[i + 1].first, 0.0, static_cast<double>(w));
-      const int row = s / kRowsPerPixel;
-      for (int c = static_cast<int>(x0); c < w && c < x1; ++c) {
-        const double part = std::min<double>(x1, c + 1) - std::max<double>(x0, c);
-        coverage[static_cast<std::size_t>(row) * w + c] += part / kRowsPerPixel;
-      }
-    }
-  }
-  return coverage;
-}
+using test::Polygon;
+using test::Worst;
+using test::pathOf;
+using test::sampled;
+using test::worstAgainst;
 
 struct Case {
   std::string name;
@@ -109,25 +71,6 @@ std::vector<Case> cases() {
   };
 }
 
-// The largest difference between the image's alpha and the sampler's coverage, and where.
-struct Worst {
-  int difference = 0;
-  int x = 0;
-  int y = 0;
-};
-
-Worst worstAgainst(const Image& image, const std::vector<double>& expected) {
-  Worst worst;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const int want = static_cast<int>(std::lround(expected[static_cast<std::size_t>(y) * image.width() + x] * 255.0));
-      const int got = static_cast<int>(image.pixelAt(x, y) >> 24);
-      if (std::abs(got - want) > worst.difference) worst = {std::abs(got - want), x, y};
-    }
-  }
-  return worst;
-}
-
 TEST(OverlapCoverage, FollowsTheFillRuleAsASamplerDoes) {
   constexpr int kW = 32;
   constexpr int kH = 30;
@@ -149,52 +92,97 @@ TEST(OverlapCoverage, FollowsTheFillRuleAsASamplerDoes) {
 // pixel apart, their outlines overlap along their whole length, with gaps between the pairs in the
 // same pixels; eighty of them, all overlap round the point they start from. A stroke that asks for
 // it covers the lines' union; summed, it covers more.
-TEST(OverlapCoverage, StrokedLinesThatAskForItCoverTheirUnion) {
-  constexpr int kW = 48;
-  constexpr int kH = 40;
-  constexpr double kWidth = 0.5;
-  struct Fan {
-    std::string name;
-    std::vector<Vec2> ends;
-    int tolerance;  // as for the fills above
-  };
-  Fan pairs{"lines in pairs", {}, 3};
-  for (int i = 0; i < 16; ++i) pairs.ends.push_back({45.6, 1.4 * (3.1 + 1.45 * (i / 2) + 0.25 * (i % 2))});
-  Fan dense{"eighty lines from one point", {}, 12};
+struct Fan {
+  std::string name;
+  Path lines;
+  std::vector<Polygon> outlines;  // each line's area, butt-ended
+  int tolerance;                  // for the union, as for the fills above
+};
+
+constexpr int kFanW = 48;
+constexpr int kFanH = 40;
+constexpr double kFanLineWidth = 0.5;
+
+std::vector<Fan> fans() {
+  std::vector<Vec2> pairs;
+  for (int i = 0; i < 16; ++i) pairs.push_back({45.6, 1.4 * (3.1 + 1.45 * (i / 2) + 0.25 * (i % 2))});
+  std::vector<Vec2> dense;
   for (int i = 0; i < 80; ++i) {
     const double angle = 0.021 + i * 1.3 / 80;
-    dense.ends.push_back({2.3 + 44.0 * std::cos(angle), 1.7 + 44.0 * std::sin(angle)});
+    dense.push_back({2.3 + 44.0 * std::cos(angle), 1.7 + 44.0 * std::sin(angle)});
   }
   const Vec2 from{2.3, 1.7};
-  for (const Fan& fan : {pairs, dense}) {
-    Path lines;
-    std::vector<Polygon> outlines;  // each line's area, butt-ended
-    for (const Vec2& to : fan.ends) {
-      lines.moveTo(from.x, from.y);
-      lines.lineTo(to.x, to.y);
+  std::vector<Fan> out;
+  for (auto& [name, ends, tolerance] :
+       {std::tuple{"lines in pairs", pairs, 3}, std::tuple{"eighty lines from one point", dense, 12}}) {
+    Fan fan{name, {}, {}, tolerance};
+    for (const Vec2& to : ends) {
+      fan.lines.moveTo(from.x, from.y);
+      fan.lines.lineTo(to.x, to.y);
       const double length = std::hypot(to.x - from.x, to.y - from.y);
-      const Vec2 side{-(to.y - from.y) / length * kWidth / 2, (to.x - from.x) / length * kWidth / 2};
-      outlines.push_back({{from.x + side.x, from.y + side.y},
-                          {to.x + side.x, to.y + side.y},
-                          {to.x - side.x, to.y - side.y},
-                          {from.x - side.x, from.y - side.y}});
+      const Vec2 side{-(to.y - from.y) / length * kFanLineWidth / 2, (to.x - from.x) / length * kFanLineWidth / 2};
+      fan.outlines.push_back({{from.x + side.x, from.y + side.y},
+                              {to.x + side.x, to.y + side.y},
+                              {to.x - side.x, to.y - side.y},
+                              {from.x - side.x, from.y - side.y}});
     }
-    const std::vector<double> expected = sampled(outlines, FillRule::NonZero, kW, kH);
+    out.push_back(std::move(fan));
+  }
+  return out;
+}
+
+Image strokedFan(const Path& lines) {
+  Image image(kFanW, kFanH);
+  Context ctx(image);
+  ctx.setStrokeWidth(kFanLineWidth);
+  ctx.strokePath(lines, 0xFFFFFFFFu);
+  ctx.end();
+  return image;
+}
+
+TEST(OverlapCoverage, StrokedLinesThatAskForItCoverTheirUnion) {
+  for (Fan& fan : fans()) {
+    const std::vector<double> expected = sampled(fan.outlines, FillRule::NonZero, kFanW, kFanH);
     for (const bool resolved : {true, false}) {
       SCOPED_TRACE(fan.name + (resolved ? ", resolved" : ", summed"));
-      lines.setStrokeOverlapsResolved(resolved);
-      Image image(kW, kH);
-      Context ctx(image);
-      ctx.setStrokeWidth(kWidth);
-      ctx.strokePath(lines, 0xFFFFFFFFu);
-      ctx.end();
-      const Worst worst = worstAgainst(image, expected);
+      fan.lines.setStrokeOverlapsResolved(resolved);
+      const Worst worst = worstAgainst(strokedFan(fan.lines), expected);
       if (resolved) {
         EXPECT_LE(worst.difference, fan.tolerance) << "at " << worst.x << ", " << worst.y;
       } else {
         EXPECT_GT(worst.difference, 32);
       }
     }
+  }
+}
+
+// Stroked figure by figure, each line covers a pixel as if independently of the others: the part
+// left uncovered is the product of what each line leaves. Summed, the pixels where lines meet
+// turn solid; here no more pixels are solid than in the lines' union.
+TEST(OverlapCoverage, StrokedFigureByFigureLinesCoverIndependently) {
+  const auto solidPixels = [](const std::vector<double>& coverage) {
+    return std::count_if(coverage.begin(), coverage.end(), [](double c) { return c >= 250.0 / 255.0; });
+  };
+  for (Fan& fan : fans()) {
+    SCOPED_TRACE(fan.name);
+    std::vector<double> uncovered(static_cast<std::size_t>(kFanW) * kFanH, 1.0);
+    for (const Polygon& outline : fan.outlines) {
+      const std::vector<double> line = sampled({outline}, FillRule::NonZero, kFanW, kFanH);
+      for (std::size_t i = 0; i < uncovered.size(); ++i) uncovered[i] *= 1.0 - line[i];
+    }
+    std::vector<double> expected(uncovered.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = 1.0 - uncovered[i];
+    fan.lines.setStrokeCoverageByFigure(true);
+    const Image image = strokedFan(fan.lines);
+    const Worst worst = worstAgainst(image, expected);
+    EXPECT_LE(worst.difference, 3) << "at " << worst.x << ", " << worst.y;
+    std::vector<double> got(expected.size());
+    for (int y = 0; y < kFanH; ++y)
+      for (int x = 0; x < kFanW; ++x) got[static_cast<std::size_t>(y) * kFanW + x] = (image.pixelAt(x, y) >> 24) / 255.0;
+    const std::vector<double> united = sampled(fan.outlines, FillRule::NonZero, kFanW, kFanH);
+    EXPECT_LE(solidPixels(got), solidPixels(united));
+    fan.lines.setStrokeCoverageByFigure(false);
+    EXPECT_GT(worstAgainst(strokedFan(fan.lines), expected).difference, 32) << "summed";
   }
 }
 

@@ -83,6 +83,63 @@ TEST(RenderMap, NeighboursOfOneColourShowNoSeam) {
     }
 }
 
+TEST(RenderMap, NeighboursOfDifferentColoursShareTheirBorder) {
+    // As above, the border at 7 E runs through column 186 (6.25 to 7.25 E): France covers three
+    // quarters of it, Germany one. Filled one after another, the later one would cover its part
+    // of a pixel in which the black sea still shows through the earlier one's edge: a line
+    // darker than both.
+    std::vector<OtdItem> items = {
+        test::country("France", "Frankreich", "FRA", "Europe", "Europe", "Western Europe", {test::box(-2, 43, 7, 50)}),
+        test::country("Germany", "Deutschland", "DEU", "Europe", "Europe", "Western Europe", {test::box(7, 47, 14, 54)}),
+    };
+    items[0].population = 1e6;
+    items[1].population = 1e8;
+    const Dataset world = test::loadItems(items);
+    View view = flatView();
+    view.lon = 0.25;
+    struct Case {
+        const char* what;
+        void (*set)(MapStyle*);
+        uint32_t france;
+        uint32_t germany;
+    };
+    const Case cases[] = {
+        {"one coloured, one plain", [](MapStyle* s) { s->countryColours = "France: #ff0000"; }, 0xFFFF0000u,
+         0xFFFFFFFFu},
+        {"both coloured", [](MapStyle* s) { s->countryColours = "France: #ff0000; Germany: #0000ff"; }, 0xFFFF0000u,
+         0xFF0000FFu},
+        {"plain dimmed", [](MapStyle* s) { s->countryColours = "France: #00ff00", s->dimOthers = 0.5; }, 0xFF00FF00u,
+         0xFF808080u},
+        {"by values", [](MapStyle* s) { s->countryValues = "Frankreich: 1; Deutschland: 2"; }, 0, 0},
+        {"shaded by population", [](MapStyle* s) { s->landStyle = 1, s->shadeBy = 0, s->shadeContrast = 0.8; }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapStyle style;
+        style.waterColour = Rgba{0, 0, 0, 1};
+        style.landColour = Rgba{1, 1, 1, 1};
+        c.set(&style);
+        const Frame f = render(world, view, style);
+        for (int y = 41; y <= 42; ++y) {
+            const uint32_t france = f.image.pixelAt(184, y);
+            const uint32_t germany = f.image.pixelAt(188, y);
+            if (c.france != 0) {
+                EXPECT_EQ(france, c.france);
+                EXPECT_EQ(germany, c.germany);
+            }
+            ASSERT_NE(france, germany) << "the case must colour the two apart";
+            // Each by its share, within rounding, in every channel.
+            const uint32_t border = f.image.pixelAt(186, y);
+            for (int shift : {0, 8, 16, 24}) {
+                const int a = static_cast<int>((france >> shift) & 0xFFu);
+                const int b = static_cast<int>((germany >> shift) & 0xFFu);
+                const int got = static_cast<int>((border >> shift) & 0xFFu);
+                EXPECT_NEAR(got, 0.75 * a + 0.25 * b, 2.0) << "channel at bit " << shift << ", row " << y;
+            }
+        }
+    }
+}
+
 TEST(RenderMap, WaterLandHighlightAndColoursOnTheFlatMap) {
     const Dataset world = test::worldFixture();
     MapStyle style;

@@ -96,6 +96,12 @@ class Context {
   void fillPath(const Path& path, uint32_t argb);
   void strokePath(const Path& path);
   void strokePath(const Path& path, uint32_t argb);
+  // Fills paths that tile a region, each in its colour (0xAARRGGBB, one per path): they may share
+  // edges but must not overlap. Where two meet inside a pixel they share it, so what lies under
+  // them shows only as far as none covers it, not between neighbours. With a colour that is not
+  // opaque, a gradient-free operator other than source-over or a clip not on whole pixels, the
+  // paths are filled one after another instead.
+  void fillAdjoining(const std::vector<const Path*>& paths, const std::vector<uint32_t>& argb);
   void fillRect(double x, double y, double w, double h);
   void fillCircle(double cx, double cy, double r);
 

@@ -14,6 +14,23 @@ namespace ot {
 // one.
 enum class PathCommand : uint8_t { Move, Line, Quad, Cubic, Close, Seam };
 
+// How many points the command takes.
+constexpr std::size_t pointsOf(PathCommand command) {
+  switch (command) {
+    case PathCommand::Move:
+    case PathCommand::Line:
+    case PathCommand::Seam:
+      return 1;
+    case PathCommand::Quad:
+      return 2;
+    case PathCommand::Cubic:
+      return 3;
+    case PathCommand::Close:
+      break;
+  }
+  return 0;
+}
+
 // A vector path of figures made of lines and Bézier curves. Non-finite coordinates never enter it:
 // a move to such a point is dropped (the next finite point starts the figure), a line or curve
 // with such a point is dropped, except that a curve whose end point is finite becomes a line.
@@ -37,7 +54,7 @@ class Path {
   void addPath(const Path& other, double dx, double dy);
   void translate(double dx, double dy);
 
-  // Forgets every figure, and the two settings below.
+  // Forgets every figure, and the settings below.
   void clear();
   // The maker's promise that no two figures overlap and none overlaps itself (touching along an
   // edge is fine). Coverage then follows from the windings' sum alone, which is faster.
@@ -49,6 +66,12 @@ class Path {
   // sharp join, which moves a few edge pixels by a fraction of their coverage.
   void setStrokeOverlapsResolved(bool resolved) { strokeOverlapsResolved_ = resolved; }
   bool strokeOverlapsResolved() const { return strokeOverlapsResolved_; }
+  // For many thin lines that meet and cross, as in a mesh, at about the cost of the lines alone:
+  // each figure is stroked on its own, and a pixel keeps uncovered the product of what each
+  // figure leaves of it. Where lines cross that is close to their union; never their sum, which
+  // turns a pixel solid wherever a few lines meet in it.
+  void setStrokeCoverageByFigure(bool byFigure) { strokeCoverageByFigure_ = byFigure; }
+  bool strokeCoverageByFigure() const { return strokeCoverageByFigure_; }
   // True when the path holds no command at all.
   bool isEmpty() const { return commands_.empty(); }
   std::size_t commandCount() const { return commands_.size(); }
@@ -76,6 +99,7 @@ class Path {
   Figure figure_ = Figure::None;
   bool figuresDisjoint_ = false;
   bool strokeOverlapsResolved_ = false;
+  bool strokeCoverageByFigure_ = false;
   Vec2 figureStart_;
 };
 

@@ -13,6 +13,7 @@ class Context;
 class Image;
 class Path;
 class Projector;
+struct ColourFill;
 struct CountrySelection;
 struct MapStyle;
 struct View;
@@ -26,6 +27,14 @@ struct LandPaths {
 
 // The whole land, moved by the shadow offset, blurred and laid under the land, inside the map's area.
 void drawLandShadow(Context& ctx, const Path& land, const Projector& projector, const MapStyle& style, double s);
+
+// Fills that tile the land, `first` (when given) before the others, each in its colour: where
+// neighbours of different colours meet, they share their border's pixels.
+void fillTogether(Context& ctx, const std::vector<ColourFill>& fills, const Path* first, uint32_t firstArgb);
+
+// Whether the style draws the plain land in one solid colour (the land colour), so that it can be
+// filled together with the countries of other colours.
+bool landIsOneColour(const MapStyle& style);
 
 // Whether the style's land style draws from all land as one path.
 bool landStyleNeedsWhole(const MapStyle& style);

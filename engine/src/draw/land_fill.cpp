@@ -45,12 +45,30 @@ void drawShaded(Context& ctx, const Dataset& land, const Projector& projector, c
         const uint32_t tone = toBl(scaledRgb(style.landColour, 1.0 + contrast * (2.0 * v - 1.0)));
         appendCountry(fillOfColour(&fills, tone), land, land.records[i], projector, scratch, nullptr);
     }
-    for (const ColourFill& f : fills) {
-        if (!f.path.isEmpty()) ctx.fillPath(f.path, f.argb);
-    }
+    fillTogether(ctx, fills, nullptr, 0);
 }
 
 }  // namespace
+
+void fillTogether(Context& ctx, const std::vector<ColourFill>& fills, const Path* first, uint32_t firstArgb) {
+    std::vector<const Path*> paths;
+    std::vector<uint32_t> colours;
+    if (first && !first->isEmpty()) {
+        paths.push_back(first);
+        colours.push_back(firstArgb);
+    }
+    for (const ColourFill& f : fills) {
+        if (f.path.isEmpty()) continue;
+        paths.push_back(&f.path);
+        colours.push_back(f.argb);
+    }
+    ctx.fillAdjoining(paths, colours);
+}
+
+bool landIsOneColour(const MapStyle& style) {
+    const bool ownLook = style.landStyle >= kShaded && style.landStyle <= kRaised;
+    return !ownLook && !style.landGradient;
+}
 
 bool landStyleNeedsWhole(const MapStyle& style) {
     return style.landStyle == kDots || style.landStyle == kNightLights || style.landStyle == kRaised;
@@ -86,7 +104,7 @@ void drawLand(Context& ctx, const LandPaths& paths, const Dataset& land, const P
                 appendTriangulation(&mesh, land, record, projector, style.meshDensity, scratch);
             if (mesh.isEmpty()) return;
             // Spokes and links cross everywhere near the label points.
-            mesh.setStrokeOverlapsResolved(true);
+            mesh.setStrokeCoverageByFigure(true);
             ctx.setStrokeWidth(s * kMeshWidthAt1080);
             ctx.setStrokeStyle(style.landColour);
             ctx.strokePath(mesh);

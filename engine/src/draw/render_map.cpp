@@ -63,6 +63,26 @@ FrameBuffers& frameBuffers() {
     return buffers;
 }
 
+// Countries not marked are dimmed by a veil of the water colour.
+Rgba dimmingVeil(const MapStyle& style) {
+    Rgba veil = style.waterColour;
+    veil.a = std::min(style.dimOthers, 1.0);
+    return veil;
+}
+
+// The land colour as the veil leaves it, for filling the plain land in one step.
+Rgba dimmedLandColour(const MapStyle& style) {
+    const Rgba& land = style.landColour;
+    if (!(style.dimOthers > 0.0)) return land;
+    const Rgba veil = dimmingVeil(style);
+    const double va = std::clamp(veil.a, 0.0, 1.0);
+    const double la = std::clamp(land.a, 0.0, 1.0);
+    const double a = va + la * (1.0 - va);
+    if (a <= 0.0) return Rgba{0.0, 0.0, 0.0, 0.0};
+    const auto mix = [&](double v, double l) { return (v * va + l * la * (1.0 - va)) / a; };
+    return Rgba{mix(veil.r, land.r), mix(veil.g, land.g), mix(veil.b, land.b), a};
+}
+
 // Appends every record of a layer into one path; returns the rings drawn.
 int32_t appendLayer(Path* path, const Dataset& layer, const Projector& projector, std::vector<Point>* scratch,
                     double reachPx) {
@@ -233,17 +253,20 @@ bool renderMap(Image& target, const Dataset& land, const View& view, const MapSt
     if (!gridAbove) drawGrid(*ctx, projector, view, style);
 
     drawLandShadow(*ctx, whole, projector, style, s);
-    drawLand(*ctx, LandPaths{&plain, &highlight, &whole}, land, projector, style, selection, &scratch);
-
-    if (style.dimOthers > 0.0 && !plain.isEmpty()) {
-        Rgba veil = style.waterColour;
-        veil.a = std::min(style.dimOthers, 1.0);
-        ctx->setFillStyle(veil);
-        ctx->fillPath(plain);
-    }
     std::vector<ColourFill> colourFills;
     for (const ColouredCountry& c : coloured) fillOfColour(&colourFills, toBl(c.colour))->addPath(c.path);
-    for (const ColourFill& f : colourFills) ctx->fillPath(f.path, f.argb);
+    // Plain land of one colour is filled together with the coloured countries, dimmed or not.
+    const bool plainWithColours = !colourFills.empty() && landIsOneColour(style);
+    if (plainWithColours) {
+        fillTogether(*ctx, colourFills, &plain, toBl(dimmedLandColour(style)));
+    } else {
+        drawLand(*ctx, LandPaths{&plain, &highlight, &whole}, land, projector, style, selection, &scratch);
+        if (style.dimOthers > 0.0 && !plain.isEmpty()) {
+            ctx->setFillStyle(dimmingVeil(style));
+            ctx->fillPath(plain);
+        }
+        fillTogether(*ctx, colourFills, nullptr, 0);
+    }
     drawHighlightGlow(*ctx, highlight, style, s, width, height);
     if (!highlight.isEmpty()) {
         ctx->setFillStyle(style.markColour);

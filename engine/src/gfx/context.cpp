@@ -30,22 +30,6 @@ struct FigureSpan {
   double bottom = 0.0;
 };
 
-std::size_t pointsOf(PathCommand cmd) {
-  switch (cmd) {
-    case PathCommand::Move:
-    case PathCommand::Line:
-    case PathCommand::Seam:
-      return 1;
-    case PathCommand::Quad:
-      return 2;
-    case PathCommand::Cubic:
-      return 3;
-    case PathCommand::Close:
-      break;
-  }
-  return 0;
-}
-
 struct Style {
   bool isGradient = false;
   uint32_t argb = 0xFF000000u;
@@ -517,6 +501,21 @@ void Context::fillPath(const Path& path) { impl_->fill(path, impl_->state.fill, 
 void Context::fillPath(const Path& path, uint32_t argb) { impl_->fill(path, Style{false, argb, {}}, impl_->state.rule); }
 void Context::strokePath(const Path& path) { impl_->stroke(path, impl_->state.stroke); }
 void Context::strokePath(const Path& path, uint32_t argb) { impl_->stroke(path, Style{false, argb, {}}); }
+
+void Context::fillAdjoining(const std::vector<const Path*>& paths, const std::vector<uint32_t>& argb) {
+  Impl& d = *impl_;
+  if (paths.size() != argb.size() || !d.canDraw()) return;
+  std::vector<uint32_t> colours;
+  colours.reserve(argb.size());
+  for (uint32_t c : argb) colours.push_back(premultipliedColour(c, d.state.alpha));
+  const bool opaque = std::all_of(colours.begin(), colours.end(), [](uint32_t c) { return (c >> 24) == 0xFFu; });
+  if (paths.size() < 2 || !opaque || !d.drawsSolid(Style{false, 0xFF000000u, {}})) {
+    for (std::size_t i = 0; i < paths.size(); ++i) fillPath(*paths[i], argb[i]);
+    return;
+  }
+  fillSolidAdjoining(d.pixelsForWriting(), d.state.clip.box, paths, d.state.matrix, colours, d.state.rule);
+  d.pixelsWritten();
+}
 
 void Context::fillRect(double x, double y, double w, double h) {
   Path p;

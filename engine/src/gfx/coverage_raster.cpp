@@ -3,29 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cwchar>
+
+#include "gfx/pixel_ops.hpp"
 
 namespace ot {
 
 namespace {
 
 constexpr int kBandRows = 32;
-
-// Each 8-bit channel of a premultiplied pixel times a / 255, rounded.
-inline uint32_t scalePixel(uint32_t p, uint32_t a) {
-  uint32_t rb = (p & 0x00FF00FFu) * a + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  uint32_t ag = ((p >> 8) & 0x00FF00FFu) * a + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return rb | ag;
-}
-
-// The C library's wide-character fill is a vectorised 32-bit fill on this platform.
-static_assert(sizeof(wchar_t) == sizeof(uint32_t), "pixel fill assumes a 32-bit wchar_t");
-
-inline void fillPixels(uint32_t* p, int n, uint32_t value) {
-  if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), static_cast<std::size_t>(n));
-}
 
 inline int alphaOf(float sum, FillRule rule) {
   float a = std::abs(sum);
@@ -43,9 +28,11 @@ inline int alphaOf(float sum, FillRule rule) {
 void CoverageRaster::reset(const PixelClip& clip, bool figuresMayOverlap) {
   clip_ = clip;
   mayOverlap_ = figuresMayOverlap;
-  for (std::vector<Edge>& edges : bandEdges_) edges.clear();
+  for (int b = firstBand_; b <= lastBand_; ++b) bandEdges_[static_cast<std::size_t>(b)].clear();
   bands_ = clip.y1 > clip.y0 ? (clip.y1 - clip.y0 + kBandRows - 1) / kBandRows : 0;
   if (bandEdges_.size() < static_cast<std::size_t>(bands_)) bandEdges_.resize(static_cast<std::size_t>(bands_));
+  firstBand_ = bands_;
+  lastBand_ = -1;
   hasFigure_ = false;
 }
 
@@ -143,6 +130,8 @@ void CoverageRaster::addEdge(double xa, double ya, double xb, double yb) {
   const int top = clip_.y0;
   const int first = (static_cast<int>(ya) - top) / kBandRows;
   const int last = (static_cast<int>(std::ceil(yb)) - 1 - top) / kBandRows;
+  firstBand_ = std::min(firstBand_, std::max(first, 0));
+  lastBand_ = std::max(lastBand_, std::max(first, last));
   if (first >= last) {
     bandEdges_[static_cast<std::size_t>(std::max(first, 0))].push_back(Edge{static_cast<float>(xa), static_cast<float>(ya),
                                                                             static_cast<float>(xb), static_cast<float>(yb), direction});
@@ -169,6 +158,8 @@ void CoverageRaster::addLevelEdge(double xa, double xb, double y) {
   xa = std::clamp(xa, left, right) - left;
   xb = std::clamp(xb, left, right) - left;
   const int band = (static_cast<int>(y) - clip_.y0) / kBandRows;
+  firstBand_ = std::min(firstBand_, band);
+  lastBand_ = std::max(lastBand_, band);
   bandEdges_[static_cast<std::size_t>(band)].push_back(
       Edge{static_cast<float>(std::min(xa, xb)), static_cast<float>(y), static_cast<float>(std::max(xa, xb)), static_cast<float>(y), 0.0f});
 }
@@ -182,6 +173,8 @@ void CoverageRaster::addRowPiece(int row, double xa, double xb, double yTop, dou
   const ColumnSpan columns = spreadArea(&cells_[static_cast<std::size_t>(local) * stride_], xa, xb, (yBottom - yTop) * direction);
   int& lo = rowMin_[local];
   int& hi = rowMax_[local];
+  touchedRows_.first = std::min(touchedRows_.first, local);
+  touchedRows_.last = std::max(touchedRows_.last, local);
   lo = std::min(lo, columns.first);
   hi = std::max(hi, columns.last + 1);
   markTouched(&touched_[static_cast<std::size_t>(local) * wordsPerRow_], columns.first, columns.last + 1);
@@ -209,6 +202,8 @@ void CoverageRaster::addLevelPiece(const Edge& e) {
   const int last = static_cast<int>(x1);
   rowMin_[local] = std::min(rowMin_[local], first);
   rowMax_[local] = std::max(rowMax_[local], last + 1);
+  touchedRows_.first = std::min(touchedRows_.first, local);
+  touchedRows_.last = std::max(touchedRows_.last, local);
   markTouched(&touched_[static_cast<std::size_t>(local) * wordsPerRow_], first, last + 1);
   keepPiece(local, RowPiece{static_cast<float>(x0), static_cast<float>(x1), y, y, first, last, 0});
 }
@@ -272,24 +267,16 @@ void CoverageRaster::resolveGroupAt(int* firstPiece, int c, float* cells, float 
   *windingSum += groupWinding;
 }
 
-void CoverageRaster::paintRow(const PixelTarget& target, int y, uint32_t premultiplied, FillRule rule) {
+template <class Run>
+void CoverageRaster::paintRow(int y, FillRule rule, const Run& run) {
   const int local = y - bandTop_;
   float* cells = &cells_[static_cast<std::size_t>(local) * stride_];
   uint64_t* touched = &touched_[static_cast<std::size_t>(local) * wordsPerRow_];
   const int width = clip_.x1 - clip_.x0;
-  uint32_t* row = reinterpret_cast<uint32_t*>(target.data + static_cast<std::ptrdiff_t>(y) * target.stride) + clip_.x0;
-  const bool opaque = (premultiplied >> 24) == 0xFFu;
   // Columns without edges of their own share the coverage of the touched column before them.
   const auto paintRun = [&](int from, int to, int a) {
     to = std::min(to, width);
-    if (a == 0 || from >= to) return;
-    if (a == 255 && opaque) {
-      fillPixels(row + from, to - from, premultiplied);
-      return;
-    }
-    const uint32_t source = a == 255 ? premultiplied : scalePixel(premultiplied, static_cast<uint32_t>(a));
-    const uint32_t keep = 255u - (source >> 24);
-    for (int x = from; x < to; ++x) row[x] = source + scalePixel(row[x], keep);
+    if (a != 0 && from < to) run(y, from, to, a);
   };
   float sum = 0.0f;
   int runStart = -1;
@@ -313,9 +300,12 @@ void CoverageRaster::paintRow(const PixelTarget& target, int y, uint32_t premult
     }
   }
   if (runStart >= 0) paintRun(runStart, runStart + 1, a);
+  rowMin_[local] = INT_MAX;
+  rowMax_[local] = -1;
 }
 
-void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, FillRule rule) {
+template <class Run>
+void CoverageRaster::paintRuns(FillRule rule, const Run& run) {
   closeFigure();
   hasFigure_ = false;
   if (clip_.x1 <= clip_.x0 || clip_.y1 <= clip_.y0) return;
@@ -325,24 +315,58 @@ void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, Fi
   wordsPerRow_ = (stride_ + 63) / 64;
   const std::size_t wordCount = static_cast<std::size_t>(wordsPerRow_) * kBandRows;
   if (touched_.size() < wordCount) touched_.assign(wordCount, 0);
-  rowMin_.resize(kBandRows);
-  rowMax_.resize(kBandRows);
+  // Every row's range is left empty after its paint, so a band needs no clearing first.
+  if (rowMin_.size() != static_cast<std::size_t>(kBandRows)) {
+    rowMin_.assign(kBandRows, INT_MAX);
+    rowMax_.assign(kBandRows, -1);
+  }
   if (mayOverlap_ && firstPiece_.size() < cellCount) firstPiece_.assign(cellCount, -1);
-  for (int b = 0; b < bands_; ++b) {
+  for (int b = firstBand_; b <= lastBand_; ++b) {
     std::vector<Edge>& edges = bandEdges_[static_cast<std::size_t>(b)];
     if (edges.empty()) continue;
     bandTop_ = clip_.y0 + b * kBandRows;
     bandBottom_ = std::min(bandTop_ + kBandRows, clip_.y1);
-    std::fill(rowMin_.begin(), rowMin_.end(), INT_MAX);
-    std::fill(rowMax_.begin(), rowMax_.end(), -1);
+    touchedRows_ = ColumnSpan{kBandRows, -1};
     for (const Edge& e : edges) accumulate(e);
     edges.clear();
-    for (int y = bandTop_; y < bandBottom_; ++y) {
-      if (rowMin_[y - bandTop_] <= rowMax_[y - bandTop_]) paintRow(target, y, premultiplied, rule);
+    for (int y = bandTop_ + touchedRows_.first; y <= bandTop_ + touchedRows_.last; ++y) {
+      if (rowMin_[y - bandTop_] <= rowMax_[y - bandTop_]) paintRow(y, rule, run);
     }
     pieces_.clear();
     nextPiece_.clear();
   }
+  firstBand_ = bands_;
+  lastBand_ = -1;
+}
+
+void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, FillRule rule) {
+  const bool opaque = (premultiplied >> 24) == 0xFFu;
+  paintRuns(rule, [&](int y, int from, int to, int a) {
+    uint32_t* row = rowOf(target, y, clip_.x0);
+    if (a == 255 && opaque) {
+      fillPixels(row + from, to - from, premultiplied);
+      return;
+    }
+    const uint32_t source = a == 255 ? premultiplied : scalePixel(premultiplied, static_cast<uint32_t>(a));
+    const uint32_t keep = 255u - (source >> 24);
+    for (int x = from; x < to; ++x) row[x] = source + scalePixel(row[x], keep);
+  });
+}
+
+void CoverageRaster::paintAdd(const PixelTarget& target, uint32_t premultiplied, FillRule rule) {
+  paintRuns(rule, [&](int y, int from, int to, int a) {
+    uint32_t* row = rowOf(target, y, clip_.x0);
+    const uint32_t source = a == 255 ? premultiplied : scalePixel(premultiplied, static_cast<uint32_t>(a));
+    for (int x = from; x < to; ++x) row[x] = addSaturated(row[x], source);
+  });
+}
+
+void CoverageRaster::paintCoverToo(CoveragePlane* plane, FillRule rule) {
+  paintRuns(rule, [&](int y, int from, int to, int a) { plane->coverToo(y, clip_.x0 + from, clip_.x0 + to, a); });
+}
+
+void CoverageRaster::paintSum(CoveragePlane* plane, FillRule rule) {
+  paintRuns(rule, [&](int y, int from, int to, int a) { plane->add(y, clip_.x0 + from, clip_.x0 + to, a); });
 }
 
 }  // namespace ot

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/coverage_plane.hpp"
 #include "gfx/overlap_resolver.hpp"
 #include "gfx/row_area.hpp"
 #include "gfx/solid_raster.hpp"
@@ -31,7 +32,15 @@ class CoverageRaster {
   // Closes the current figure back to its start (figures are also closed by moveTo and paint).
   void closeFigure();
 
+  // Source-over of the colour with each pixel's coverage.
   void paint(const PixelTarget& target, uint32_t premultiplied, FillRule rule);
+  // The colour times each pixel's coverage added to what lies there, saturating: after the ground
+  // under them is erased, figures that only touch share a pixel without it showing between them.
+  void paintAdd(const PixelTarget& target, uint32_t premultiplied, FillRule rule);
+  // Each pixel of the plane is covered by the figures too, as CoveragePlane::coverToo says.
+  void paintCoverToo(CoveragePlane* plane, FillRule rule);
+  // Each pixel of the plane gains the figures' coverage, up to full.
+  void paintSum(CoveragePlane* plane, FillRule rule);
 
  private:
   struct Edge {
@@ -47,7 +56,12 @@ class CoverageRaster {
   void addRowPiece(int row, double xa, double xb, double yTop, double yBottom, int direction);
   void keepPiece(int local, const RowPiece& piece);
   void resolveGroupAt(int* firstPiece, int c, float* cells, float sum, double* windingSum, FillRule rule);
-  void paintRow(const PixelTarget& target, int y, uint32_t premultiplied, FillRule rule);
+  // Hands every run of equal coverage to `run(y, from, to, alpha)`, columns relative to the
+  // clip's left side, alpha 1 … 255.
+  template <class Run>
+  void paintRuns(FillRule rule, const Run& run);
+  template <class Run>
+  void paintRow(int y, FillRule rule, const Run& run);
 
   PixelClip clip_;
   double startX_ = 0.0, startY_ = 0.0, lastX_ = 0.0, lastY_ = 0.0;
@@ -55,6 +69,9 @@ class CoverageRaster {
   // Edges by band of rows, each within its band; x relative to the clip's left side.
   std::vector<std::vector<Edge>> bandEdges_;
   int bands_ = 0;
+  // The bands holding edges: [firstBand_, lastBand_], empty when first > last.
+  int firstBand_ = 0;
+  int lastBand_ = -1;
   // Accumulators of the band's rows (two spare columns on the right), which columns of each row
   // hold any, and each row's touched column range.
   std::vector<float> cells_;
@@ -62,6 +79,8 @@ class CoverageRaster {
   int wordsPerRow_ = 0;
   std::vector<int> rowMin_;
   std::vector<int> rowMax_;
+  // The band's rows (from its top) that hold any accumulators.
+  ColumnSpan touchedRows_{0, -1};
   int stride_ = 0;
   bool mayOverlap_ = true;
   // The band's pieces where figures may overlap: per cell the first piece starting in its column,

@@ -210,6 +210,7 @@ void Path::clear() {
   figure_ = Figure::None;
   figuresDisjoint_ = false;
   strokeOverlapsResolved_ = false;
+  strokeCoverageByFigure_ = false;
 }
 
 void Path::reserve(std::size_t points) {

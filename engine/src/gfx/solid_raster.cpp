@@ -4,8 +4,11 @@
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "gfx/coverage_plane.hpp"
 #include "gfx/coverage_raster.hpp"
 #include "gfx/device_space.hpp"
 
@@ -22,11 +25,38 @@ constexpr unsigned kSeamCommand = agg::path_cmd_ubspline;
 class DevicePath {
  public:
   DevicePath(const Path& path, const Matrix2D& m, bool seamsAsLines = false)
-      : path_(path), m_(m), seamCommand_(seamsAsLines ? static_cast<unsigned>(agg::path_cmd_line_to) : kSeamCommand) {}
+      : path_(path), m_(m), end_(path.commands().size()),
+        seamCommand_(seamsAsLines ? static_cast<unsigned>(agg::path_cmd_line_to) : kSeamCommand) {}
+
+  // Narrows the source to the next figure; false after the last one.
+  bool nextFigure() {
+    const std::vector<PathCommand>& commands = path_.commands();
+    first_ = byFigure_ ? end_ : 0;
+    firstPoint_ = byFigure_ ? endPoint_ : 0;
+    byFigure_ = true;
+    if (first_ >= commands.size()) return false;
+    end_ = first_;
+    endPoint_ = firstPoint_;
+    do {
+      endPoint_ += pointsOf(commands[end_]);
+      ++end_;
+    } while (end_ < commands.size() && commands[end_] != PathCommand::Move);
+    return true;
+  }
+
+  // The figure's ends in device space when it is one straight line.
+  bool isOneLine(Vec2* a, Vec2* b) const {
+    const std::vector<PathCommand>& commands = path_.commands();
+    if (end_ - first_ != 2 || commands[first_] != PathCommand::Move || commands[first_ + 1] != PathCommand::Line)
+      return false;
+    *a = toDeviceSpace(m_, path_.points()[firstPoint_]);
+    *b = toDeviceSpace(m_, path_.points()[firstPoint_ + 1]);
+    return true;
+  }
 
   void rewind(unsigned) {
-    command_ = 0;
-    point_ = 0;
+    command_ = first_;
+    point_ = firstPoint_;
     curvePointsLeft_ = 0;
   }
 
@@ -36,7 +66,7 @@ class DevicePath {
       return emit(curveCommand_, x, y);
     }
     const std::vector<PathCommand>& commands = path_.commands();
-    if (command_ >= commands.size()) return agg::path_cmd_stop;
+    if (command_ >= end_) return agg::path_cmd_stop;
     switch (commands[command_++]) {
       case PathCommand::Move:
         return emit(agg::path_cmd_move_to, x, y);
@@ -70,6 +100,12 @@ class DevicePath {
 
   const Path& path_;
   Matrix2D m_;
+  // The commands read: all, or one figure's; and where its points begin and end.
+  bool byFigure_ = false;
+  std::size_t first_ = 0;
+  std::size_t end_ = 0;
+  std::size_t firstPoint_ = 0;
+  std::size_t endPoint_ = 0;
   std::size_t command_ = 0;
   std::size_t point_ = 0;
   unsigned seamCommand_;
@@ -82,6 +118,12 @@ class DevicePath {
 CoverageRaster& raster() {
   thread_local CoverageRaster r;
   return r;
+}
+
+// The coverage plane of strokes drawn figure by figure and of adjoining fills, kept like the rasteriser.
+CoveragePlane& plane() {
+  thread_local CoveragePlane p;
+  return p;
 }
 
 bool isEmpty(const PixelClip& clip) { return clip.x1 <= clip.x0 || clip.y1 <= clip.y0; }
@@ -136,6 +178,30 @@ constexpr double kInnerMiterLimit = 2.0;
 // Curves are cut into lines that stray at most 0.1 px from them, Cairo's default tolerance.
 constexpr double kCurveApproximationScale = 5.0;
 
+// Hands a path's figures to the rasteriser as a fill's edges.
+void addFill(const Path& path, const Matrix2D& m, CoverageRaster& r) {
+  DevicePath source(path, m);
+  agg::conv_curve<DevicePath> curves(source);
+  curves.approximation_scale(kCurveApproximationScale);
+  addLines(curves, r);
+}
+
+// A straight line's outline under butt caps, as the stroker gives it, without the stroker's
+// work per figure: a mesh has hundreds of thousands of them. A line of no length draws nothing.
+void addButtLine(Vec2 a, Vec2 b, double halfWidth, CoverageRaster& r) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0.0)) return;
+  const double nx = -dy / length * halfWidth;
+  const double ny = dx / length * halfWidth;
+  r.moveTo(a.x + nx, a.y + ny);
+  r.lineTo(b.x + nx, b.y + ny);
+  r.lineTo(b.x - nx, b.y - ny);
+  r.lineTo(a.x - nx, a.y - ny);
+  r.closeFigure();
+}
+
 }  // namespace
 
 void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
@@ -143,22 +209,35 @@ void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& pat
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0) return;
   CoverageRaster& r = raster();
   r.reset(clip, !path.figuresDisjoint());
-  DevicePath source(path, m);
-  agg::conv_curve<DevicePath> curves(source);
-  curves.approximation_scale(kCurveApproximationScale);
-  addLines(curves, r);
+  addFill(path, m, r);
   r.paint(target, premultiplied, rule);
+}
+
+void fillSolidAdjoining(const PixelTarget& target, const PixelClip& clip, const std::vector<const Path*>& paths,
+                        const Matrix2D& m, const std::vector<uint32_t>& premultiplied, FillRule rule) {
+  if (!target.data || isEmpty(clip) || paths.size() != premultiplied.size()) return;
+  CoverageRaster& r = raster();
+  // The ground keeps what the paths' coverages leave, added path by path: their windings are not
+  // summed across paths, so neighbours wound either way still cover their border in full.
+  CoveragePlane& covered = plane();
+  covered.reset(clip);
+  for (const Path* path : paths) {
+    r.reset(clip, !path->figuresDisjoint());
+    addFill(*path, m, r);
+    r.paintSum(&covered, rule);
+  }
+  covered.erase(target);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    r.reset(clip, !paths[i]->figuresDisjoint());
+    addFill(*paths[i], m, r);
+    r.paintAdd(target, premultiplied[i], rule);
+  }
 }
 
 void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                  uint32_t premultiplied, const SolidStroke& pen) {
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0 || !(pen.widthPx > 0.0)) return;
   CoverageRaster& r = raster();
-  // The outline of the whole stroke is filled at once with the non-zero rule, so where segments
-  // overlap at a join each pixel is still covered only once. Its windings are summed unless the
-  // path asks for more: where lines meet, or outlines fold at sharp inner joins, resolving them
-  // would cost more than the fraction of coverage it gives a few edge pixels.
-  r.reset(clip, path.strokeOverlapsResolved());
   DevicePath source(path, m, true);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);
@@ -171,6 +250,29 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   // width of the corner; beyond AGG's default reach it would loop back over the line instead, and
   // the loop's windings add up where the sum meets the outline's edge.
   stroke.inner_miter_limit(kInnerMiterLimit);
+  if (path.strokeCoverageByFigure()) {
+    // One figure's outline overlaps itself only at its own joins, so its windings are summed;
+    // in the plane, figures cover a pixel as if independently of one another.
+    CoveragePlane& covered = plane();
+    covered.reset(clip);
+    Vec2 a, b;
+    while (source.nextFigure()) {
+      r.reset(clip, false);
+      if (pen.cap == StrokeCap::Butt && source.isOneLine(&a, &b)) {
+        addButtLine(a, b, 0.5 * pen.widthPx, r);
+      } else {
+        addLines(stroke, r);
+      }
+      r.paintCoverToo(&covered, FillRule::NonZero);
+    }
+    covered.paint(target, premultiplied);
+    return;
+  }
+  // The outline of the whole stroke is filled at once with the non-zero rule, so where segments
+  // overlap at a join each pixel is still covered only once. Its windings are summed unless the
+  // path asks for more: where lines meet, or outlines fold at sharp inner joins, resolving them
+  // would cost more than the fraction of coverage it gives a few edge pixels.
+  r.reset(clip, path.strokeOverlapsResolved());
   addLines(stroke, r);
   r.paint(target, premultiplied, FillRule::NonZero);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ot/context.hpp"
 #include "ot/geometry2d.hpp"
@@ -37,6 +38,12 @@ struct SolidStroke {
 // where its figures may overlap, each pixel's coverage follows the fill rule.
 void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                uint32_t premultiplied, FillRule rule);
+
+// Paths that may share edges but do not overlap, each in its opaque premultiplied colour: the
+// ground keeps what their union leaves uncovered, and each path adds its colour times its
+// coverage, so neighbours share a pixel on their border without the ground showing between them.
+void fillSolidAdjoining(const PixelTarget& target, const PixelClip& clip, const std::vector<const Path*>& paths,
+                        const Matrix2D& m, const std::vector<uint32_t>& premultiplied, FillRule rule);
 
 // Source-over of a premultiplied colour along the path; `m` must keep angles (rotation, uniform
 // scale, translation), so that the pen stays round in device space.
