@@ -80,8 +80,7 @@ Image imageOf(const std::vector<uint32_t>& source, int w, int h) {
 }
 
 // Along every path blurImage may take, and through blurImage itself.
-void expectBlurredAsDefined(int w, int h, int radius, uint32_t seed) {
-  const std::vector<uint32_t> source = noise(w, h, seed);
+void expectBlurredAsDefined(const std::vector<uint32_t>& source, int w, int h, int radius) {
   const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
   const std::vector<uint32_t> expected = naiveBlur(source, w, h, passes);
   const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256};
@@ -95,6 +94,27 @@ void expectBlurredAsDefined(int w, int h, int radius, uint32_t seed) {
     }
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) ASSERT_EQ(image.pixelAt(x, y), expected[y * w + x]) << x << "," << y;
+    }
+  }
+}
+
+void expectBlurredAsDefined(int w, int h, int radius, uint32_t seed) {
+  expectBlurredAsDefined(noise(w, h, seed), w, h, radius);
+}
+
+TEST(Blur, ClearBandsAmongSinglePixels) {
+  // Pixels on the last row or column of a band of sixteen, in the image's last corner and on its
+  // first row, the rest clear: bands with nothing in them lie next to bands with one pixel.
+  const int w = 70;
+  const int h = 50;
+  const std::vector<std::vector<std::pair<int, int>>> layouts = {
+      {}, {{15, 31}}, {{69, 49}}, {{32, 0}, {47, 16}}, {{0, 15}, {16, 0}, {63, 47}}};
+  for (std::size_t k = 0; k < layouts.size(); ++k) {
+    std::vector<uint32_t> source(static_cast<std::size_t>(w) * h, 0u);
+    for (auto [x, y] : layouts[k]) source[static_cast<std::size_t>(y) * w + x] = 0xFFFFFFFFu;
+    for (int radius : {2, 20}) {
+      SCOPED_TRACE(testing::Message() << "layout " << k << " radius " << radius);
+      expectBlurredAsDefined(source, w, h, radius);
     }
   }
 }

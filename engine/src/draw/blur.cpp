@@ -273,6 +273,26 @@ void scatterColumns(ImagePixels& px, int x0, const __m128i* lines) {
   }
 }
 
+// Whether rows y0 … y1 - 1 are wholly transparent black; such rows blur to themselves.
+bool clearRows(ImagePixels& px, int y0, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* row = px.row(y);
+    for (int x = 0; x < px.width(); ++x)
+      if (row[x] != 0) return false;
+  }
+  return true;
+}
+
+// The same for columns x0 … x1 - 1 of every row.
+bool clearColumns(ImagePixels& px, int x0, int x1) {
+  for (int y = 0; y < px.height(); ++y) {
+    const uint32_t* row = px.row(y);
+    for (int x = x0; x < x1; ++x)
+      if (row[x] != 0) return false;
+  }
+  return true;
+}
+
 // Sixteen rows at a time along x, then sixteen columns at a time down y, so every pass runs
 // eight vectors of sliding windows side by side.
 void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
@@ -289,12 +309,16 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   }
   __m128i* a = reinterpret_cast<__m128i*>(slotsA.data());
   __m128i* b = reinterpret_cast<__m128i*>(slotsB.data());
+  // Sixteen rows or columns with nothing in them (sky beyond a tilted map, sea under a shadow)
+  // are left as they are.
   for (int y0 = 0; y0 < h; y0 += kLinePixels) {
+    if (clearRows(px, y0, std::min(y0 + kLinePixels, h))) continue;
     gatherRows(px, y0, a);
     narrowPasses(a, b, w, radii, pass);
     scatterRows(px, y0, b);
   }
   for (int x0 = 0; x0 < w; x0 += kLinePixels) {
+    if (clearColumns(px, x0, std::min(x0 + kLinePixels, w))) continue;
     gatherColumns(px, x0, a);
     narrowPasses(a, b, h, radii, pass);
     scatterColumns(px, x0, b);

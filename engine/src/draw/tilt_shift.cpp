@@ -36,15 +36,27 @@ void applyTiltShift(Image& target, const Projector& projector, const MapStyle& s
     keep.addStop(std::max(t - kSharpBand, 0.0), 0x00FFFFFFu);
     keep.addStop(t >= 1.0 - kSharpBand ? 1.0 : t + kSharpBand, 0x00FFFFFFu);
     keep.addStop(1.0, 0xFFFFFFFFu);
-    {
-        // The copy keeps its blur away from the focus row and turns transparent near it.
-        Context mc(blurred);
-        mc.setCompOp(CompOp::DstIn);
-        mc.setFillStyle(keep);
-        mc.fillAll();
+    // Rows well inside the band between the two transparent stops come out transparent and would
+    // leave the target as it is, so only the rows above and below it are masked and blitted.
+    const double bandTop = std::max(t - kSharpBand, 0.0) * H;
+    const double bandBottom = (t >= 1.0 - kSharpBand ? 1.0 : t + kSharpBand) * H;
+    const int skipFrom = std::clamp(static_cast<int>(std::ceil(bandTop)) + 1, 0, blurred.height());
+    const int skipTo = std::clamp(static_cast<int>(std::floor(bandBottom)) - 1, skipFrom, blurred.height());
+    const int parts[2][2] = {{0, skipFrom}, {skipTo, blurred.height()}};
+    for (const auto& rows : parts) {
+        if (rows[1] <= rows[0]) continue;
+        {
+            // The copy keeps its blur away from the focus row and turns transparent near it.
+            Context mc(blurred);
+            mc.clipToRect(0, rows[0], blurred.width(), rows[1] - rows[0]);
+            mc.setCompOp(CompOp::DstIn);
+            mc.setFillStyle(keep);
+            mc.fillAll();
+        }
+        Context over(target);
+        over.clipToRect(0, rows[0], target.width(), rows[1] - rows[0]);
+        over.blitImage(0, 0, blurred);
     }
-    Context over(target);
-    over.blitImage(0, 0, blurred);
 }
 
 }  // namespace ot
