@@ -24,6 +24,10 @@ Ground groundUnder(const Image& image, const Box& box, const Rgba& text);
 // just far enough for 4.5:1, with the text's alpha. False when the ground reads as it is.
 bool haloForGround(const Ground& ground, const Rgba& text, Rgba* halo);
 
+// True when something under the box stands out from the colour most of the box shows (a border,
+// a coast, a road); that colour is then given in `plain`, seen over black.
+bool linesUnder(const Image& image, const Box& box, Rgba* plain);
+
 // Stroke width of a halo added for the ground: thin, but wide enough to show around small type.
 double groundHaloWidth(double sizeFactor);
 
