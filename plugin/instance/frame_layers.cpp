@@ -208,7 +208,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         ot::Context ctx(f.image);
         if (creditsA) {
             recordStep(Step::CreditsA);
-            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, creditSources, s, f.H, mapOpacity);
+            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, creditSources, s, f.H, mapOpacity, f.image);
         }
     }
 
@@ -222,7 +222,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                                  pget(placesOutlineParam, t, 0.0), fetchRgba(placesOutlineColourParam, t));
         if (creditsB) {
             recordStep(Step::CreditsB);
-            frame::drawCredits(ctx, *inter, frame::Credits::Route, creditSources, s, f.H, 1.0);
+            frame::drawCredits(ctx, *inter, frame::Credits::Route, creditSources, s, f.H, 1.0, f.image);
         }
     }
 

@@ -85,26 +85,24 @@ bool haloForGround(const Ground& ground, const Rgba& text, Rgba* halo) {
   return true;
 }
 
-bool linesUnder(const Image& image, const Box& box, Rgba* plain) {
+PlainGround plainGround(const Image& image, const Box& box) {
+  PlainGround plain;
   int x0, y0, x1, y1;
-  if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return false;
+  if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return plain;
   std::unordered_map<uint32_t, int> counts;
   for (int y = y0; y < y1; ++y) {
     const uint32_t* row = image.row(y);
     for (int x = x0; x < x1; ++x) ++counts[row[x]];
   }
-  if (counts.size() < 2) return false;
   const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first > b.first;
   });
-  const Rgba ground = overBlack(most->first);
-  for (const auto& [argb, count] : counts) {
-    if (contrastRatio(ground, overBlack(argb)) >= kLineContrast) {
-      *plain = ground;
-      return true;
-    }
-  }
-  return false;
+  plain.colour = overBlack(most->first);
+  plain.found = true;
+  plain.crossed = std::any_of(counts.begin(), counts.end(), [&](const auto& entry) {
+    return contrastRatio(plain.colour, overBlack(entry.first)) >= kLineContrast;
+  });
+  return plain;
 }
 
 double groundHaloWidth(double sizeFactor) { return std::max(4.5 * sizeFactor, 3.0); }

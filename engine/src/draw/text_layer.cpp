@@ -21,11 +21,12 @@ void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFa
 
 void knockOutLinesUnder(TextLayer* layer, const Image& ground, double width) {
   for (PlacedText& t : layer->texts) {
-    Rgba plain;
-    if (t.framed || t.haloWidth > 0 || !linesUnder(ground, t.box, &plain)) continue;
+    if (t.framed || t.haloWidth > 0) continue;
+    const PlainGround plain = plainGround(ground, t.box);
+    if (!plain.crossed) continue;
     // The plain ground, made readable under the text where it is not.
-    if (!haloForGround(Ground{plain, contrastRatio(t.fill, plain)}, t.fill, &t.halo))
-      t.halo = {plain.r, plain.g, plain.b, t.fill.a};
+    const Rgba& c = plain.colour;
+    if (!haloForGround(Ground{c, contrastRatio(t.fill, c)}, t.fill, &t.halo)) t.halo = {c.r, c.g, c.b, t.fill.a};
     t.haloWidth = width;
   }
 }
