@@ -133,6 +133,16 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         for (const frame::StationLabel& label : stations) stationBoxes.push_back(label.box);
     }
 
+    // A look that makes lines glow would let a line under a name glow through its letters: there
+    // the line stops short of the name, far enough that the look's blocks cannot average it back.
+    const ot::PixelStyle pixelLook = makePixelStyle(f);
+    const bool linesGlow = pixelLook.pixelEnabled && pixelLook.pixelGlow > 0 && pixelLook.pixelGlowRadius > 0;
+    const double knockOutWidth = 2.0 * (std::clamp(pixelLook.pixelBlockSize, 1.0, 16.0) + 1.5) * s;
+    const auto haloOnGround = [&](ot::TextLayer* layer) {
+        if (linesGlow) ot::knockOutLinesUnder(layer, f.image, knockOutWidth);
+        ot::haloOnUnreadableGround(layer, f.image, s);
+    };
+
     ot::TextLayer countries;
     const bool labelsOn = pget(showLabelsParam, t, false) && labelFace;
     const ot::LabelStyle labelStyle = labelsOn ? makeLabelStyle(f) : ot::LabelStyle{};
@@ -161,7 +171,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
 
     if (labelsOn) {
         recordStep(Step::CountryLabels);
-        ot::haloOnUnreadableGround(&countries, f.image, s);
+        haloOnGround(&countries);
         ot::Context ctx(f.image);
         ot::drawTextLayer(ctx, *labelFace, countries);
         f.labelCount = countries.count;
@@ -169,7 +179,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
 
     if (placesOn) {
         recordStep(Step::WorldPlaces);
-        ot::haloOnUnreadableGround(&places, f.image, s);
+        haloOnGround(&places);
         ot::Context ctx(f.image);
         ot::drawTextLayer(ctx, *labelFace, places);
     }
@@ -190,7 +200,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                 recordStep(Step::RegionalPlaces);
                 ot::TextLayer regional = ot::placePlaces(f.region->places(), projector, f.view,
                                                          makeRegionalPlaceStyle(f), *inter, space, nullptr);
-                ot::haloOnUnreadableGround(&regional, f.image, s);
+                haloOnGround(&regional);
                 ot::Context ctx(f.image);
                 ot::drawTextLayer(ctx, *inter, regional);
             }
@@ -198,7 +208,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         ot::Context ctx(f.image);
         if (creditsA) {
             recordStep(Step::CreditsA);
-            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, creditSources, s, f.H, mapOpacity);
+            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, creditSources, s, f.H, mapOpacity, f.image);
         }
     }
 
@@ -212,7 +222,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                                  pget(placesOutlineParam, t, 0.0), fetchRgba(placesOutlineColourParam, t));
         if (creditsB) {
             recordStep(Step::CreditsB);
-            frame::drawCredits(ctx, *inter, frame::Credits::Route, creditSources, s, f.H, 1.0);
+            frame::drawCredits(ctx, *inter, frame::Credits::Route, creditSources, s, f.H, 1.0, f.image);
         }
     }
 
@@ -240,7 +250,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     frame::recordTakenSpace(space);
 
     recordStep(Step::PixelLook);
-    if (!ot::applyPixelStyle(f.image, makePixelStyle(f))) {
+    if (!ot::applyPixelStyle(f.image, pixelLook)) {
         ot::logWrite(ot::kLogError, "render: Pixel-Raster konnte nicht angewandt werden");
         return false;
     }

@@ -333,7 +333,7 @@ ot::Box creditsBox(const ot::FontFace& face, Credits line, const CreditSources& 
 }
 
 void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, const CreditSources& sources, double s,
-                 int height, double mapOpacity) {
+                 int height, double mapOpacity, const ot::Image& ground) {
     ot::Font font;
     if (!font.create(face, 13.0 * s)) return;
     uint32_t haloAlpha = 220;
@@ -343,13 +343,19 @@ void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, const
         fillAlpha = static_cast<uint32_t>(opacity * 255.0);
         haloAlpha = fillAlpha * 220 / 255;
     }
+    // Light letters with a dark halo; on a light map dark letters with a light one, since at small
+    // sizes the halo blends into the thin letters and only their own tone reads against the map.
+    const ot::PlainGround plain = ot::plainGround(ground, creditsBox(face, line, sources, s, height));
+    const bool lightMap =
+        plain.found && ot::contrastRatio(ot::Rgba{0xEB / 255.0, 0xF0 / 255.0, 0xF5 / 255.0, 1}, plain.colour) <
+                           ot::kMinTextContrast;
     const std::string text = creditsText(line, sources);
     const double x = 16.0 * s;
     const double y = height - 16.0 * s;
     ctx.setStrokeWidth(3.0 * s);
-    ctx.setStrokeStyle(withAlpha(0x000000u, haloAlpha));
+    ctx.setStrokeStyle(withAlpha(lightMap ? 0xF5F7FAu : 0x000000u, haloAlpha));
     ctx.strokeText(x, y, font, text);
-    ctx.setFillStyle(withAlpha(0xEBF0F5u, fillAlpha));
+    ctx.setFillStyle(withAlpha(lightMap ? 0x1B2026u : 0xEBF0F5u, fillAlpha));
     ctx.fillText(x, y, font, text);
 }
 

@@ -145,7 +145,8 @@ struct CreditSources {
 std::string creditsText(Credits line, const CreditSources& sources);
 // The frame area the line takes, its halo included.
 ot::Box creditsBox(const ot::FontFace& face, Credits line, const CreditSources& sources, double s, int height);
+// Drawn in the tone that stands out from the map under it, read from `ground`.
 void drawCredits(ot::Context& ctx, const ot::FontFace& face, Credits line, const CreditSources& sources, double s,
-                 int height, double mapOpacity);
+                 int height, double mapOpacity, const ot::Image& ground);
 
 }  // namespace frame

@@ -1,5 +1,6 @@
 // The credits line through the host: where it sits and how large it is at two frame heights,
-// which of the two lines a frame draws, and none without a regional map or a route.
+// which of the two lines a frame draws, none without a regional map or a route; dark letters on a
+// light map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,8 @@ namespace {
 struct Difference {
     int changed = 0;
     int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;  // rows from the top
-    int fill = 0;  // pixels of exactly the opaque fill colour #EBF0F5
+    int fill = 0;      // pixels of exactly the opaque fill colour #EBF0F5
+    int darkFill = 0;  // pixels of exactly the opaque fill colour #1B2026, used on light maps
     int halo = 0;  // pixels of the background under black at alpha 220
 };
 
@@ -34,6 +36,9 @@ Difference creditsDifference(ofxhost::Instance& instance, int width, int height)
             if (with.sample(x, y, 0) == 0xEB && with.sample(x, y, 1) == 0xF0 && with.sample(x, y, 2) == 0xF5 &&
                 with.sample(x, y, 3) == 255)
                 ++d.fill;
+            if (with.sample(x, y, 0) == 0x1B && with.sample(x, y, 1) == 0x20 && with.sample(x, y, 2) == 0x26 &&
+                with.sample(x, y, 3) == 255)
+                ++d.darkFill;
             bool halo = with.sample(x, y, 3) == 255;
             for (int c = 0; c < 3; ++c)
                 halo = halo && std::abs(with.sample(x, y, c) - without.sample(x, y, c) * 35 / 255) <= 1;
@@ -62,7 +67,7 @@ void openSea(ofxhost::Instance& instance) {
 
 enum class Scene { None, Region, Route };
 
-std::string measure(Scene scene, int width, int height) {
+std::string measure(Scene scene, int width, int height, bool lightSea = false) {
     const Outcome o = run(realBundle(), [&](ofxhost::Instance& instance, std::string& out) {
         if (scene == Scene::Region) instance.setValue("regionSource", {1});
         if (scene == Scene::Route) {
@@ -72,9 +77,13 @@ std::string measure(Scene scene, int width, int height) {
             instance.setValue("routeMarkerColour", {1, 1, 1, 0});
         }
         openSea(instance);
+        if (lightSea) {
+            instance.setValue("fillWater", {1});
+            instance.setValue("waterColour", {0.97, 0.96, 0.93, 1});
+        }
         const Difference d = creditsDifference(instance, width, height);
         out = std::to_string(d.changed) + " " + std::to_string(d.minX) + " " + std::to_string(d.minY) + " " +
-              std::to_string(d.maxX) + " " + std::to_string(d.maxY) + " " + std::to_string(d.fill) + " " + std::to_string(d.halo);
+              std::to_string(d.maxX) + " " + std::to_string(d.maxY) + " " + std::to_string(d.fill) + " " + std::to_string(d.halo) + " " + std::to_string(d.darkFill);
     });
     return o.out;
 }
@@ -82,7 +91,7 @@ std::string measure(Scene scene, int width, int height) {
 Difference parse(const std::string& text) {
     Difference d;
     std::istringstream in(text);
-    in >> d.changed >> d.minX >> d.minY >> d.maxX >> d.maxY >> d.fill >> d.halo;
+    in >> d.changed >> d.minX >> d.minY >> d.maxX >> d.maxY >> d.fill >> d.halo >> d.darkFill;
     return d;
 }
 
@@ -128,6 +137,18 @@ TEST(CreditsLine, BottomLeftAtTheFrameScale) {
     EXPECT_NEAR(routeLine.minY, regionLine.minY, 1);
     EXPECT_NEAR(routeLine.maxY, regionLine.maxY, 1);
     EXPECT_NEAR(routeLine.maxX, regionLine.maxX, 2);
+}
+
+TEST(CreditsLine, DarkLettersOnALightMap) {
+    // Light letters on a light sea read at about 1:1, whatever their thin dark halo does; there
+    // the letters turn dark. At 1080 lines some pixels lie wholly inside the letters.
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light sea" : "dark sea");
+        const Difference d = parse(measure(Scene::Region, 1920, 1080, light));
+        ASSERT_GT(d.changed, 0);
+        EXPECT_EQ(d.fill > 0, !light);
+        EXPECT_EQ(d.darkFill > 0, light);
+    }
 }
 
 TEST(CreditsLine, NoneWithoutRegionalMapOrRoute) {

@@ -1,13 +1,14 @@
 // Names as a viewer meets them in whole frames through the host, over a table of looks and views:
 // the letters read at 3:1 at least against what lies right around them, no ink hangs off the
 // globe's disc, enlarged names keep all their ink inside their taken boxes, and every name stands
-// by the point it names, on no other name's point.
+// by the point it names, on no other name's point; the regional names keep off a route's line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -349,6 +350,54 @@ TEST(LabelLegibility, StationNamesStandByTheirOwnStation) {
         const std::string out = strayNamesOf(c, true);
         std::printf("%s: %s\n", r.name, out.c_str());
         EXPECT_EQ(out, "1");
+    }
+}
+
+// The regional names of the map under a route (the station names left out), and those of them
+// whose box holds pixels of the route's line: "count crossed-names".
+std::string regionalNamesOnTheLine(const RouteCase& r) {
+    const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& i, std::string& out) {
+        i.pressButton("routeExample");
+        if (r.zoom > 0) view(i, r.lon, r.lat, r.zoom);
+        i.setValue("routeProgress", {r.progress});
+        i.setValue("regionStyle", {1});
+        i.setValue("routeStops", {0});
+        const Frame named = takenspace::takenSpace(i, {kTime}, r.width, r.height).at(0);
+        i.setValue("regionLabels", {0});
+        const Frame stations = takenspace::takenSpace(i, {kTime}, r.width, r.height).at(0);
+        const ofxhost::Image line = renderFrame(i, kTime, r.width, r.height);
+        i.setValue("routeShow", {0});
+        const ofxhost::Image noLine = renderFrame(i, kTime, r.width, r.height);
+        int regional = 0;
+        std::string crossed;
+        for (const Taken& t : named) {
+            if (!isText(t) || std::any_of(stations.begin(), stations.end(),
+                                          [&](const Taken& st) { return isText(st) && st.text == t.text; }))
+                continue;
+            ++regional;
+            bool onLine = false;
+            for (int y = std::max(0, int(std::ceil(t.y0))); y < std::min(r.height, int(t.y1)) && !onLine; ++y)
+                for (int x = std::max(0, int(std::ceil(t.x0))); x < std::min(r.width, int(t.x1)) && !onLine; ++x)
+                    onLine = changed(line, noLine, x, y);
+            if (onLine) crossed += " " + t.text;
+        }
+        out = std::to_string(regional) + crossed;
+    });
+    return o.out;
+}
+
+TEST(LabelLegibility, RegionalNamesKeepOffTheRouteLine) {
+    const RouteCase cases[] = {
+        {"Eidelstedt", 9.90, 53.60, 12, 1},
+        {"Altona", 9.93, 53.56, 12.5, 1},
+    };
+    for (const RouteCase& r : cases) {
+        SCOPED_TRACE(r.name);
+        const std::string out = regionalNamesOnTheLine(r);
+        std::printf("%s: %s\n", r.name, out.c_str());
+        // Some regional names are written, none of them on the line.
+        EXPECT_GT(std::atoi(out.c_str()), 0);
+        EXPECT_EQ(out.find(' '), std::string::npos);
     }
 }
 

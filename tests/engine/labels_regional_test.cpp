@@ -76,7 +76,7 @@ View viewAtZoom(double z) {
 }
 
 // Place names red, road names blue, halo invisible: each pixel tells which kind drew it, and its
-// alpha the fade.
+// alpha how strongly it was written.
 RegionalLabelStyle colouredStyle() {
   RegionalLabelStyle style;
   style.placeTextColour = {1, 0, 0, 1};
@@ -123,9 +123,10 @@ TEST(RegionalLabels, FadeGatesByGroundScale) {
     uint32_t placeAlpha;  // 0: no place label
     bool roadLabel;
   };
-  // Places fade in from 0.06 to 0.18 pixels per metre, road names from 0.28 to 0.6.
-  const Case cases[] = {{0.05, 0, 0, false}, {0.12, 1, 128, false}, {0.2, 1, 255, false},
-                        {0.44, 2, 255, true}, {0.6, 2, 255, true}};
+  // Places come in from 0.06 to 0.18 pixels per metre, road names from 0.28 to 0.6; a name is
+  // written from halfway on, and then at full strength: half faded it could not be read.
+  const Case cases[] = {{0.05, 0, 0, false},   {0.11, 0, 0, false},   {0.13, 1, 255, false}, {0.2, 1, 255, false},
+                        {0.42, 1, 255, false}, {0.46, 2, 255, true}, {0.6, 2, 255, true}};
   RegionalLabelStyle style = colouredStyle();
   style.textScale = 3;  // thick strokes, so that some pixels are fully covered
   for (const Case& c : cases) {

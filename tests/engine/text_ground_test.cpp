@@ -7,6 +7,7 @@
 #include "ot/contrast.hpp"
 #include "ot/image.hpp"
 #include "ot/label_space.hpp"
+#include "ot/labels.hpp"
 #include "ot/projector.hpp"
 #include "ot/text_ground.hpp"
 #include "ot/view.hpp"
@@ -63,6 +64,52 @@ TEST(TextGround, AGroundJustOverTheFloorStillGetsAHalo) {
   Rgba halo;
   EXPECT_TRUE(haloForGround(groundUnder(image, {65, 5, 95, 35}, text), text, &halo));
   EXPECT_GE(contrastRatio(text, halo), 4.5);
+}
+
+TEST(TextGround, ALineCrossingANameStopsShortOfIt) {
+  // Dark ground with a bright line across it at x 40..42, from top to bottom.
+  const Rgba ground{0.02, 0.05, 0.08, 1};
+  Image image(100, 40);
+  Context ctx(image);
+  ctx.setFillStyle(ground);
+  ctx.fillRect(0, 0, 100, 40);
+  ctx.setFillStyle(Rgba{0.24, 0.78, 1, 1});
+  ctx.fillRect(40, 0, 2, 40);
+  ctx.end();
+  const Rgba text{0.35, 0.84, 1, 1};
+  struct Case {
+    const char* what;
+    Box box;
+    bool framed;
+    double outline;
+    bool knockedOut;
+  };
+  const Case cases[] = {
+      {"across the line", {20, 10, 80, 30}, false, 0, true},
+      {"beside the line", {50, 10, 95, 30}, false, 0, false},
+      {"in a box of its own", {20, 10, 80, 30}, true, 0, false},
+      {"with an outline of its own", {20, 10, 80, 30}, false, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextLayer layer;
+    PlacedText t;
+    t.box = c.box;
+    t.fill = text;
+    t.framed = c.framed;
+    t.haloWidth = c.outline;
+    layer.texts.push_back(t);
+    knockOutLinesUnder(&layer, image, 7.0);
+    const PlacedText& out = layer.texts.front();
+    EXPECT_EQ(out.haloWidth == 7.0, c.knockedOut);
+    if (c.knockedOut) {
+      // The halo is the plain ground, not the line, and keeps the text's alpha.
+      EXPECT_NEAR(out.halo.r, ground.r, 0.01);
+      EXPECT_NEAR(out.halo.g, ground.g, 0.01);
+      EXPECT_NEAR(out.halo.b, ground.b, 0.01);
+      EXPECT_DOUBLE_EQ(out.halo.a, 1.0);
+    }
+  }
 }
 
 TEST(TextGround, NamesStayOnTheGlobesVisibleDisc) {

@@ -56,6 +56,11 @@ void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer);
 // frame's height / 1080.
 void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFactor);
 
+// Before a layer is drawn on `ground` under a look that makes lines glow: each text without outline
+// or box that some line crosses gets a halo of the plain ground, `width` wide, so the line stops
+// short of the letters instead of glowing through them. Call it before haloOnUnreadableGround.
+void knockOutLinesUnder(TextLayer* layer, const Image& ground, double width);
+
 // Which records a call of placeLabels places: all of them, only the listed ones, or all others.
 enum class RecordPick { All, Only, AllBut };
 

@@ -24,6 +24,15 @@ Ground groundUnder(const Image& image, const Box& box, const Rgba& text);
 // just far enough for 4.5:1, with the text's alpha. False when the ground reads as it is.
 bool haloForGround(const Ground& ground, const Rgba& text, Rgba* halo);
 
+// The colour most of a box shows, seen over black, and whether something under the box stands out
+// from it (a border, a coast, a road).
+struct PlainGround {
+  Rgba colour;
+  bool found = false;    // the box holds pixels of the image
+  bool crossed = false;  // something on the ground stands out from it
+};
+PlainGround plainGround(const Image& image, const Box& box);
+
 // Stroke width of a halo added for the ground: thin, but wide enough to show around small type.
 double groundHaloWidth(double sizeFactor);
 

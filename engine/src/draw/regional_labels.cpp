@@ -1,4 +1,4 @@
-// Place and road names of a regional map, each with a halo, faded by zoom and kept apart.
+// Place and road names of a regional map, each with a halo, shown by zoom and kept apart.
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +26,9 @@ namespace ot {
 
 namespace {
 
-constexpr double kHiddenFade = 0.002;
-constexpr double kHiddenRoadFade = 0.05;
+// A name half faded in would read at well under 3:1 against its halo, whatever the colours, so a
+// name is written once its zoom has brought it halfway in, and then at full strength.
+constexpr double kShownFade = 0.5;
 constexpr double kUnrankedPlace = 100.0;
 
 struct ShapedText {
@@ -59,7 +60,6 @@ struct Candidate {
   double y = 0.0;
   double angle = 0.0;
   double length = 0.0;
-  double alpha = 0.0;
   int bucket = -1;
 };
 
@@ -86,7 +86,7 @@ class LabelPass {
 
   // Tests and draws one label centred at (x, y), turned by `angle`; true when it was drawn.
   bool place(const Font& font, const std::string& text, const ShapedText& shaped, double x, double y, double angle,
-             double size, const Rgba& colour, double alpha) {
+             double size, const Rgba& colour) {
     const Vec2 anchor{x, y};
     const double width = shaped.width;
     if (!(width > 0)) return false;
@@ -107,16 +107,15 @@ class LabelPass {
     if (box.x0 < edge || box.y0 < edge || box.x1 > view_.width - edge || box.y1 > view_.height - edge) return false;
     if (touchesOrOverlapsAny(box, occupied_)) return false;
 
-    const double fade = alpha * opacity_;
     // The halo must stand out from the text whatever the look's water colour.
     const Rgba halo = readableBacking(colour, style_.haloColour);
     ctx_.save();
     ctx_.translate(x, y);
     ctx_.rotate(angle);
     ctx_.setStrokeWidth(3 * s_);
-    ctx_.setStrokeStyle(colourWithAlpha(halo, halo.a * fade));
+    ctx_.setStrokeStyle(colourWithAlpha(halo, halo.a * opacity_));
     ctx_.strokeGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
-    ctx_.setFillStyle(colourWithAlpha(colour, colour.a * fade));
+    ctx_.setFillStyle(colourWithAlpha(colour, colour.a * opacity_));
     ctx_.fillGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
     ctx_.restore();
 
@@ -165,21 +164,21 @@ void drawPlaceLabels(LabelPass& pass, const RegionalMap& map, const Projector& p
 
   // A region package shows its places together, from about 0.06 pixels per metre on.
   const double sharedFade = smoothstep((frame.groundScale - 0.06) / 0.12);
-  if (!map.tileMap && !(sharedFade > kHiddenFade)) return;
+  if (!map.tileMap && !(sharedFade >= kShownFade)) return;
 
   ShapeCache shaped(font);
   for (uint32_t index : order) {
     const CountryRecord& record = places.records[index];
     const double fade =
         map.tileMap ? tileLabelFade(record, frame.zoom, placeMinZoom(places.str(record.kind))) : sharedFade;
-    if (!(fade > kHiddenFade)) continue;
+    if (!(fade >= kShownFade)) continue;
     const std::string text = labelText(places, record);
     if (text.empty() || pass.wasDrawn(text)) continue;
     double x = 0.0;
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
     if (pass.namedNearby(text, x, y)) continue;
-    pass.place(font, text, shaped.get(text), x, y, 0.0, size, style.placeTextColour, fade);
+    pass.place(font, text, shaped.get(text), x, y, 0.0, size, style.placeTextColour);
   }
 }
 
@@ -203,15 +202,14 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
     if (!isVisible(record, projector, view, margin, true)) continue;
     const RoadPaint paint = roadPaint(roads.str(record.kind), true, frame.groundScale, frame.s, 1.0);
     if (map.tileMap ? paint.bucket < 0 : (paint.bucket < 1 || paint.alpha < 0.15)) continue;
-    const double fade =
-        map.tileMap ? tileLabelFade(record, frame.zoom, roadMinZoom(paint.bucket)) : baseFade * paint.alpha;
-    if (!(fade >= kHiddenRoadFade)) continue;
+    const double fade = map.tileMap ? tileLabelFade(record, frame.zoom, roadMinZoom(paint.bucket)) : baseFade;
+    if (!(fade >= kShownFade)) continue;
 
     const Stretch stretch =
         bestStretch(roads, record, projector, view, frame.s, shaped.get(text).width + 20 * frame.s, &scratch);
     Candidate& candidate = candidates[text];
     if (stretch.length > candidate.length)
-      candidate = {stretch.x, stretch.y, stretch.angle, stretch.length, fade, paint.bucket};
+      candidate = {stretch.x, stretch.y, stretch.angle, stretch.length, paint.bucket};
   }
 
   // The map keeps the texts in byte order, so equal candidates always come in the same order.
@@ -225,7 +223,7 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
   for (const auto& [text, candidate] : listed) {
     if (!(candidate->length > 0) || pass.wasDrawn(*text)) continue;
     pass.place(font, *text, shaped.get(*text), candidate->x, candidate->y, candidate->angle, size,
-               style.roadTextColour, candidate->alpha);
+               style.roadTextColour);
   }
 }
 

@@ -1,6 +1,7 @@
 // Drawing of the texts a layer kept: frame or halo under each text, the text, then the dots.
 
 #include "ot/context.hpp"
+#include "ot/contrast.hpp"
 #include "ot/font.hpp"
 #include "ot/labels.hpp"
 #include "ot/path.hpp"
@@ -15,6 +16,18 @@ void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFa
     if (!haloForGround(groundUnder(ground, t.box, t.fill), t.fill, &halo)) continue;
     t.halo = halo;
     t.haloWidth = groundHaloWidth(sizeFactor);
+  }
+}
+
+void knockOutLinesUnder(TextLayer* layer, const Image& ground, double width) {
+  for (PlacedText& t : layer->texts) {
+    if (t.framed || t.haloWidth > 0) continue;
+    const PlainGround plain = plainGround(ground, t.box);
+    if (!plain.crossed) continue;
+    // The plain ground, made readable under the text where it is not.
+    const Rgba& c = plain.colour;
+    if (!haloForGround(Ground{c, contrastRatio(t.fill, c)}, t.fill, &t.halo)) t.halo = {c.r, c.g, c.b, t.fill.a};
+    t.haloWidth = width;
   }
 }
 
