@@ -12,6 +12,9 @@ namespace {
 constexpr int kTileShift = 2;
 // A line whose box spans more tiles goes through the converter alone, without claiming them.
 constexpr int kMostTiles = 48;
+// Lines are batched strip by strip of 64 rows (by the row they begin in), so that a pass works
+// on a part of the plane that stays in the cache rather than on the whole frame.
+constexpr int kStripTileShift = 4;
 
 // A straight line's outline under butt caps, as a stroker gives it, without a stroker's work per
 // line. A line of no length draws nothing.
@@ -96,7 +99,27 @@ int LineBatches::coverToo(CoverageRaster* raster, CoveragePlane* plane) {
     ++passes;
   }
   alone_.clear();
-  while (!pending_.empty()) {
+  if (pending_.empty()) return passes;
+  std::vector<int> starts;
+  int strips = 0;
+  for (const Line& line : pending_) strips = std::max(strips, (line.ty0 >> kStripTileShift) + 1);
+  starts.assign(static_cast<std::size_t>(strips) + 1, 0);
+  for (const Line& line : pending_) ++starts[static_cast<std::size_t>(line.ty0 >> kStripTileShift) + 1];
+  for (int k = 0; k < strips; ++k) starts[static_cast<std::size_t>(k) + 1] += starts[static_cast<std::size_t>(k)];
+  byStrip_.resize(pending_.size());
+  std::vector<int> next(starts.begin(), starts.end() - 1);
+  for (const Line& line : pending_) byStrip_[static_cast<std::size_t>(next[static_cast<std::size_t>(line.ty0 >> kStripTileShift)]++)] = line;
+  pending_.clear();
+  for (int k = 0; k < strips; ++k) {
+    strip_.assign(byStrip_.begin() + starts[static_cast<std::size_t>(k)], byStrip_.begin() + starts[static_cast<std::size_t>(k) + 1]);
+    passes += coverInRounds(&strip_, raster, plane);
+  }
+  return passes;
+}
+
+int LineBatches::coverInRounds(std::vector<Line>* lines, CoverageRaster* raster, CoveragePlane* plane) {
+  int passes = 0;
+  while (!lines->empty()) {
     if (round_ == UINT32_MAX) {
       std::fill(tiles_.begin(), tiles_.end(), Tile{});
       round_ = 0;
@@ -104,7 +127,7 @@ int LineBatches::coverToo(CoverageRaster* raster, CoveragePlane* plane) {
     ++round_;
     deferred_.clear();
     int counts[65] = {};
-    for (Line& line : pending_) {
+    for (Line& line : *lines) {
       if (place(&line)) {
         ++counts[line.batch + 1];
       } else {
@@ -116,7 +139,7 @@ int LineBatches::coverToo(CoverageRaster* raster, CoveragePlane* plane) {
     byBatch_.resize(static_cast<std::size_t>(counts[64]));
     int next[64];
     std::copy(counts, counts + 64, next);
-    for (const Line& line : pending_) {
+    for (const Line& line : *lines) {
       if (line.batch >= 0) byBatch_[static_cast<std::size_t>(next[line.batch]++)] = line;
     }
     for (int b = 0; b < 64; ++b) {
@@ -129,7 +152,7 @@ int LineBatches::coverToo(CoverageRaster* raster, CoveragePlane* plane) {
       raster->paintCoverToo(plane, FillRule::NonZero);
       ++passes;
     }
-    pending_.swap(deferred_);
+    lines->swap(deferred_);
   }
   return passes;
 }

@@ -39,6 +39,8 @@ class LineBatches {
     uint64_t batches = 0;
   };
 
+  // Covers the plane with the lines in rounds of up to 64 batches; returns the passes taken.
+  int coverInRounds(std::vector<Line>* lines, CoverageRaster* raster, CoveragePlane* plane);
   // Gives the line the first batch of this round that has none of its tiles; false when all have.
   bool place(Line* line);
 
@@ -50,6 +52,8 @@ class LineBatches {
   // Lines whose boxes span many tiles: each takes a pass of its own, which its length pays for.
   std::vector<Line> alone_;
   std::vector<Line> byBatch_;
+  std::vector<Line> byStrip_;
+  std::vector<Line> strip_;
   std::vector<Tile> tiles_;
   uint32_t round_ = 0;
 };
