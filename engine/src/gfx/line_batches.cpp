@@ -12,9 +12,10 @@ namespace {
 constexpr int kTileShift = 2;
 // A line whose box spans more tiles goes through the converter alone, without claiming them.
 constexpr int kMostTiles = 48;
-// Lines are batched strip by strip of 64 rows (by the row they begin in), so that a pass works
-// on a part of the plane that stays in the cache rather than on the whole frame.
-constexpr int kStripTileShift = 4;
+// Lines are batched square by square of 64 × 64 pixels (by where their boxes begin), so that a
+// pass works on a part of the plane and of the converter's rows that stays in the cache, rather
+// than on lines spread over the whole frame.
+constexpr int kSquareTileShift = 4;
 
 // A straight line's outline under butt caps, as a stroker gives it, without a stroker's work per
 // line. A line of no length draws nothing.
@@ -100,19 +101,24 @@ int LineBatches::coverToo(CoverageRaster* raster, CoveragePlane* plane) {
   }
   alone_.clear();
   if (pending_.empty()) return passes;
-  std::vector<int> starts;
-  int strips = 0;
-  for (const Line& line : pending_) strips = std::max(strips, (line.ty0 >> kStripTileShift) + 1);
-  starts.assign(static_cast<std::size_t>(strips) + 1, 0);
-  for (const Line& line : pending_) ++starts[static_cast<std::size_t>(line.ty0 >> kStripTileShift) + 1];
-  for (int k = 0; k < strips; ++k) starts[static_cast<std::size_t>(k) + 1] += starts[static_cast<std::size_t>(k)];
-  byStrip_.resize(pending_.size());
+  // Squares of 64 × 64 pixels, by the tile a line's box begins in.
+  const int squaresPerRow = (tilesPerRow_ >> kSquareTileShift) + 1;
+  const auto squareOf = [squaresPerRow](const Line& line) {
+    return static_cast<std::size_t>((line.ty0 >> kSquareTileShift) * squaresPerRow + (line.tx0 >> kSquareTileShift));
+  };
+  std::size_t squares = 0;
+  for (const Line& line : pending_) squares = std::max(squares, squareOf(line) + 1);
+  std::vector<int> starts(squares + 1, 0);
+  for (const Line& line : pending_) ++starts[squareOf(line) + 1];
+  for (std::size_t k = 0; k < squares; ++k) starts[k + 1] += starts[k];
+  bySquare_.resize(pending_.size());
   std::vector<int> next(starts.begin(), starts.end() - 1);
-  for (const Line& line : pending_) byStrip_[static_cast<std::size_t>(next[static_cast<std::size_t>(line.ty0 >> kStripTileShift)]++)] = line;
+  for (const Line& line : pending_) bySquare_[static_cast<std::size_t>(next[squareOf(line)]++)] = line;
   pending_.clear();
-  for (int k = 0; k < strips; ++k) {
-    strip_.assign(byStrip_.begin() + starts[static_cast<std::size_t>(k)], byStrip_.begin() + starts[static_cast<std::size_t>(k) + 1]);
-    passes += coverInRounds(&strip_, raster, plane);
+  for (std::size_t k = 0; k < squares; ++k) {
+    if (starts[k] == starts[k + 1]) continue;
+    square_.assign(bySquare_.begin() + starts[k], bySquare_.begin() + starts[k + 1]);
+    passes += coverInRounds(&square_, raster, plane);
   }
   return passes;
 }

@@ -52,8 +52,8 @@ class LineBatches {
   // Lines whose boxes span many tiles: each takes a pass of its own, which its length pays for.
   std::vector<Line> alone_;
   std::vector<Line> byBatch_;
-  std::vector<Line> byStrip_;
-  std::vector<Line> strip_;
+  std::vector<Line> bySquare_;
+  std::vector<Line> square_;
   std::vector<Tile> tiles_;
   uint32_t round_ = 0;
 };
