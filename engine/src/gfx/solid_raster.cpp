@@ -11,6 +11,7 @@
 #include "gfx/coverage_plane.hpp"
 #include "gfx/coverage_raster.hpp"
 #include "gfx/device_space.hpp"
+#include "gfx/line_batches.hpp"
 
 namespace ot {
 
@@ -126,6 +127,11 @@ CoveragePlane& plane() {
   return p;
 }
 
+LineBatches& lineBatches() {
+  thread_local LineBatches b;
+  return b;
+}
+
 bool isEmpty(const PixelClip& clip) { return clip.x1 <= clip.x0 || clip.y1 <= clip.y0; }
 
 // Hands the lines of a flattened vertex source to the rasteriser.
@@ -186,22 +192,6 @@ void addFill(const Path& path, const Matrix2D& m, CoverageRaster& r) {
   addLines(curves, r);
 }
 
-// A straight line's outline under butt caps, as the stroker gives it, without the stroker's
-// work per figure: a mesh has hundreds of thousands of them. A line of no length draws nothing.
-void addButtLine(Vec2 a, Vec2 b, double halfWidth, CoverageRaster& r) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double length = std::hypot(dx, dy);
-  if (!(length > 0.0)) return;
-  const double nx = -dy / length * halfWidth;
-  const double ny = dx / length * halfWidth;
-  r.moveTo(a.x + nx, a.y + ny);
-  r.lineTo(b.x + nx, b.y + ny);
-  r.lineTo(b.x - nx, b.y - ny);
-  r.lineTo(a.x - nx, a.y - ny);
-  r.closeFigure();
-}
-
 }  // namespace
 
 void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
@@ -255,16 +245,19 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
     // in the plane, figures cover a pixel as if independently of one another.
     CoveragePlane& covered = plane();
     covered.reset(clip);
+    LineBatches& lines = lineBatches();
+    lines.reset(clip, 0.5 * pen.widthPx);
     Vec2 a, b;
     while (source.nextFigure()) {
-      r.reset(clip, false);
       if (pen.cap == StrokeCap::Butt && source.isOneLine(&a, &b)) {
-        addButtLine(a, b, 0.5 * pen.widthPx, r);
-      } else {
-        addLines(stroke, r);
+        lines.add(a, b);
+        continue;
       }
+      r.reset(clip, false);
+      addLines(stroke, r);
       r.paintCoverToo(&covered, FillRule::NonZero);
     }
+    lines.coverToo(&r, &covered);
     covered.paint(target, premultiplied);
     return;
   }
