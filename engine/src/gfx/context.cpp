@@ -566,7 +566,22 @@ void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun&
 void Context::strokeGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
   Path outlines;
   font.appendOutlines(run, x, y, &outlines);
-  impl_->stroke(outlines, impl_->state.stroke, true);
+  // Glyph outlines are closed, so caps never show: a solid colour goes to the solid stroker,
+  // which is many times faster than Cairo's on the halos of a frame full of names.
+  Impl& d = *impl_;
+  const StrokeCap cap = d.state.cap;
+  d.state.cap = StrokeCap::Butt;
+  const bool solid = d.strokesSolid(d.state.stroke);
+  d.state.cap = cap;
+  if (solid && d.canDraw() && !outlines.isEmpty() && d.state.strokeWidth > 0.0) {
+    const SolidStroke pen{d.state.strokeWidth * std::sqrt(std::abs(d.state.matrix.determinant())), StrokeCap::Butt,
+                          d.state.join, d.state.miterLimit};
+    strokeSolid(d.pixelsForWriting(), d.state.clip.box, outlines, d.state.matrix,
+                premultipliedColour(d.state.stroke.argb, d.state.alpha), pen);
+    d.pixelsWritten();
+    return;
+  }
+  d.stroke(outlines, d.state.stroke, true);
 }
 
 }  // namespace ot
