@@ -1,0 +1,224 @@
+#include "gfx/thin_lines.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <emmintrin.h>
+
+#include "gfx/pixel_ops.hpp"
+#include "gfx/row_area.hpp"
+
+namespace ot {
+
+namespace {
+
+// 32 rows of a full-width plane stay within a core's second-level cache.
+constexpr int kBandShift = 5;
+
+// Where the lines' coverage goes: a plane, or the pixels themselves for an opaque colour.
+struct PlaneSink {
+  CoveragePlane* plane;
+  bool isSolid(int y, int x0, int x1) const { return plane->isSolid(y, x0, x1); }
+  uint8_t* row(int y, int x0, int x1) const { return plane->rowToCover(y, x0, x1); }
+  static void cover(uint8_t* v, int a) { *v = CoveragePlane::coveredToo(*v, a); }
+};
+
+// Source-over of an opaque colour line by line keeps of the ground what each line leaves, as the
+// plane does, and a pixel of the colour stays the colour: each channel's two rounded parts add
+// up to it, as c · a / 255 never ends in one half.
+struct PixelSink {
+  PixelTarget target;
+  uint32_t colour;
+  // The colour times each coverage.
+  uint32_t scaled[256];
+
+  PixelSink(const PixelTarget& t, uint32_t c) : target(t), colour(c) {
+    for (uint32_t a = 0; a < 256; ++a) scaled[a] = scalePixel(c, a);
+  }
+  bool isSolid(int y, int x0, int x1) const {
+    const uint32_t* p = rowOf(target, y, 0);
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, four)) != 0xFFFF) return false;
+    }
+    for (; x < x1; ++x)
+      if (p[x] != colour) return false;
+    return true;
+  }
+  uint32_t* row(int y, int x0, int) const { return rowOf(target, y, x0); }
+  void cover(uint32_t* p, int a) const {
+    *p = a == 255 ? colour : scaled[a] + scalePixel(*p, 255u - static_cast<uint32_t>(a));
+  }
+};
+
+}  // namespace
+
+void ThinLines::reset(const PixelClip& clip, double halfWidth) {
+  clip_ = clip;
+  halfWidth_ = halfWidth;
+  lines_.clear();
+  // A row's pieces lie within the clip's columns, one spare cell after them.
+  const std::size_t columns = static_cast<std::size_t>(std::max(clip.x1 - clip.x0, 0)) + 3;
+  if (cells_.size() < columns) cells_.assign(columns, 0.0f);
+}
+
+void ThinLines::add(Vec2 a, Vec2 b) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0.0)) return;
+  const double nx = -dy / length * halfWidth_;
+  const double ny = dx / length * halfWidth_;
+  Line line{{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}, 0, 0, false};
+  double left = line.corners[0].x, right = left, top = line.corners[0].y, bottom = top;
+  for (const Vec2& c : line.corners) {
+    left = std::min(left, c.x);
+    right = std::max(right, c.x);
+    top = std::min(top, c.y);
+    bottom = std::max(bottom, c.y);
+  }
+  if (right <= clip_.x0 || left >= clip_.x1 || bottom <= clip_.y0 || top >= clip_.y1) return;
+  line.firstRow = std::max(static_cast<int>(std::floor(top)), clip_.y0);
+  line.endRow = std::min(static_cast<int>(std::ceil(bottom)), clip_.y1);
+  line.withinColumns = left >= clip_.x0 && right <= clip_.x1;
+  if (line.firstRow < line.endRow) lines_.push_back(line);
+}
+
+void ThinLines::coverToo(CoveragePlane* plane) {
+  PlaneSink sink{plane};
+  coverAll(sink);
+}
+
+void ThinLines::paint(const PixelTarget& target, uint32_t opaque) {
+  PixelSink sink{target, opaque};
+  coverAll(sink);
+}
+
+template <class Sink>
+void ThinLines::coverAll(const Sink& sink) {
+  if (lines_.empty()) return;
+  // The lines ordered by the band they begin in.
+  const int bands = ((clip_.y1 - clip_.y0 - 1) >> kBandShift) + 1;
+  const auto bandOf = [this](int row) { return (row - clip_.y0) >> kBandShift; };
+  bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
+  for (const Line& line : lines_) ++bandStarts_[static_cast<std::size_t>(bandOf(line.firstRow)) + 1];
+  for (int b = 0; b < bands; ++b) bandStarts_[static_cast<std::size_t>(b) + 1] += bandStarts_[static_cast<std::size_t>(b)];
+  byBand_.resize(lines_.size());
+  std::vector<int> next(bandStarts_.begin(), bandStarts_.end() - 1);
+  for (const Line& line : lines_) byBand_[static_cast<std::size_t>(next[static_cast<std::size_t>(bandOf(line.firstRow))]++)] = line;
+  lines_.clear();
+  // Each band covers the rows of the lines begun in it or before and not yet ended.
+  active_.clear();
+  for (int b = 0; b < bands; ++b) {
+    const int bandTop = clip_.y0 + (b << kBandShift);
+    const int bandEnd = std::min(bandTop + (1 << kBandShift), clip_.y1);
+    active_.insert(active_.end(), byBand_.begin() + bandStarts_[static_cast<std::size_t>(b)],
+                   byBand_.begin() + bandStarts_[static_cast<std::size_t>(b) + 1]);
+    std::size_t kept = 0;
+    for (const Line& line : active_) {
+      coverRows(line, std::max(line.firstRow, bandTop), std::min(line.endRow, bandEnd), sink);
+      if (line.endRow > bandEnd) active_[kept++] = line;
+    }
+    active_.resize(kept);
+  }
+}
+
+void ThinLines::addPiece(double xTop, double yTop, double xBottom, double yBottom, double direction) {
+  const double left = clip_.x0;
+  const double right = clip_.x1;
+  pieces_[pieceCount_++] = Piece{std::clamp(xTop, left, right), std::clamp(xBottom, left, right), (yBottom - yTop) * direction};
+}
+
+// Left of the clip a piece still covers everything right of it, so it runs upright along the
+// clip's left side; right of the clip it covers nothing inside and runs along the right side.
+void ThinLines::addPieces(const Edge& e, int row) {
+  const double yt = std::max<double>(e.y0, row);
+  const double yb = std::min<double>(e.y1, row + 1.0);
+  if (!(yt < yb)) return;
+  const double xt = yt == e.y0 ? e.x0 : e.x0 + (yt - e.y0) * e.dxdy;
+  const double xb = yb == e.y1 ? e.x1 : e.x0 + (yb - e.y0) * e.dxdy;
+  double cuts[2];
+  int n = 0;
+  for (const double side : {static_cast<double>(clip_.x0), static_cast<double>(clip_.x1)}) {
+    if ((xt < side && xb > side) || (xt > side && xb < side)) cuts[n++] = yt + (side - xt) / (xb - xt) * (yb - yt);
+  }
+  if (n == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+  double px = xt, py = yt;
+  for (int i = 0; i < n; ++i) {
+    const double cx = xt + (cuts[i] - yt) / (yb - yt) * (xb - xt);
+    addPiece(px, py, cx, cuts[i], e.direction);
+    px = cx;
+    py = cuts[i];
+  }
+  addPiece(px, py, xb, yb, e.direction);
+}
+
+template <class Sink>
+void ThinLines::coverRows(const Line& line, int firstRow, int endRow, const Sink& sink) {
+  // The outline's edges that are not level; level ones add no coverage.
+  Edge edges[4];
+  int edgeCount = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2& p = line.corners[i];
+    const Vec2& q = line.corners[(i + 1) & 3];
+    if (p.y == q.y) continue;
+    const bool down = p.y < q.y;
+    const Vec2& upper = down ? p : q;
+    const Vec2& lower = down ? q : p;
+    edges[edgeCount++] = Edge{upper.x, upper.y, lower.x, lower.y, (lower.x - upper.x) / (lower.y - upper.y), down ? 1.0 : -1.0};
+  }
+  // Between the second and third corner from the top, rows are crossed by the two edges that
+  // span them and nothing else; inside the clip's columns their pieces need no cutting.
+  double ys[4] = {line.corners[0].y, line.corners[1].y, line.corners[2].y, line.corners[3].y};
+  std::sort(ys, ys + 4);
+  const Edge* through[2] = {nullptr, nullptr};
+  int throughCount = 0;
+  for (int i = 0; i < edgeCount && throughCount < 2; ++i) {
+    if (edges[i].y0 <= ys[1] && edges[i].y1 >= ys[2]) through[throughCount++] = &edges[i];
+  }
+  const bool direct = line.withinColumns && throughCount == 2;
+  const int middleFirst = direct ? static_cast<int>(std::ceil(ys[1])) : 0;
+  const int middleEnd = direct ? static_cast<int>(std::floor(ys[2])) : 0;
+  float* cells = cells_.data();
+  for (int row = firstRow; row < endRow; ++row) {
+    if (row >= middleFirst && row < middleEnd) {
+      for (int k = 0; k < 2; ++k) {
+        const Edge& e = *through[k];
+        const double xTop = e.x0 + (row - e.y0) * e.dxdy;
+        pieces_[k] = Piece{xTop, xTop + e.dxdy, e.direction};
+      }
+      pieceCount_ = 2;
+    } else {
+      pieceCount_ = 0;
+      for (int i = 0; i < edgeCount; ++i) addPieces(edges[i], row);
+      if (pieceCount_ == 0) continue;
+    }
+    double lo = pieces_[0].xTop, hi = lo;
+    for (int i = 0; i < pieceCount_; ++i) {
+      lo = std::min({lo, pieces_[i].xTop, pieces_[i].xBottom});
+      hi = std::max({hi, pieces_[i].xTop, pieces_[i].xBottom});
+    }
+    const int base = static_cast<int>(std::floor(lo));
+    const int count = static_cast<int>(hi) - base + 1;
+    const int n = std::max(std::min(count, clip_.x1 - base), 0);
+    // Where many lines meet, most have nothing left to cover: their pixels are solid already.
+    if (n == 0 || sink.isSolid(row, base, base + n)) continue;
+    for (int i = 0; i < pieceCount_; ++i) spreadArea(cells, pieces_[i].xTop - base, pieces_[i].xBottom - base, pieces_[i].height);
+    // The running sum along the row is each pixel's coverage; the outline lies on one side of
+    // every edge, so it never exceeds one but by rounding. The cells are left empty for the next row.
+    auto* covered = sink.row(row, base, base + n);
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i) {
+      sum += cells[i];
+      cells[i] = 0.0f;
+      const int a = static_cast<int>(std::min(std::abs(sum), 1.0f) * 255.0f + 0.5f);
+      if (a != 0) sink.cover(covered + i, a);
+    }
+    std::fill(cells + n, cells + count + 1, 0.0f);
+  }
+}
+
+}  // namespace ot
