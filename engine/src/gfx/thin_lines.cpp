@@ -15,6 +15,16 @@ namespace {
 // 32 rows of a full-width plane stay within a core's second-level cache.
 constexpr int kBandShift = 5;
 
+// Without SSE4.1 std::floor and std::ceil are library calls; a line's rows need them four times.
+int floorOf(double v) {
+  const int t = static_cast<int>(v);
+  return t - (t > v);
+}
+int ceilOf(double v) {
+  const int t = static_cast<int>(v);
+  return t + (t < v);
+}
+
 // Where the lines' coverage goes: a plane, or the pixels themselves for an opaque colour.
 struct PlaneSink {
   CoveragePlane* plane;
@@ -81,8 +91,8 @@ void ThinLines::add(Vec2 a, Vec2 b) {
     bottom = std::max(bottom, c.y);
   }
   if (right <= clip_.x0 || left >= clip_.x1 || bottom <= clip_.y0 || top >= clip_.y1) return;
-  line.firstRow = std::max(static_cast<int>(std::floor(top)), clip_.y0);
-  line.endRow = std::min(static_cast<int>(std::ceil(bottom)), clip_.y1);
+  line.firstRow = std::max(floorOf(top), clip_.y0);
+  line.endRow = std::min(ceilOf(bottom), clip_.y1);
   line.withinColumns = left >= clip_.x0 && right <= clip_.x1;
   if (line.firstRow < line.endRow) lines_.push_back(line);
 }
@@ -180,8 +190,8 @@ void ThinLines::coverRows(const Line& line, int firstRow, int endRow, const Sink
     if (edges[i].y0 <= ys[1] && edges[i].y1 >= ys[2]) through[throughCount++] = &edges[i];
   }
   const bool direct = line.withinColumns && throughCount == 2;
-  const int middleFirst = direct ? static_cast<int>(std::ceil(ys[1])) : 0;
-  const int middleEnd = direct ? static_cast<int>(std::floor(ys[2])) : 0;
+  const int middleFirst = direct ? ceilOf(ys[1]) : 0;
+  const int middleEnd = direct ? floorOf(ys[2]) : 0;
   float* cells = cells_.data();
   for (int row = firstRow; row < endRow; ++row) {
     if (row >= middleFirst && row < middleEnd) {
@@ -201,7 +211,8 @@ void ThinLines::coverRows(const Line& line, int firstRow, int endRow, const Sink
       lo = std::min({lo, pieces_[i].xTop, pieces_[i].xBottom});
       hi = std::max({hi, pieces_[i].xTop, pieces_[i].xBottom});
     }
-    const int base = static_cast<int>(std::floor(lo));
+    // Pieces lie within the clip's columns, so lo is not negative: truncation is its floor.
+    const int base = static_cast<int>(lo);
     const int count = static_cast<int>(hi) - base + 1;
     const int n = std::max(std::min(count, clip_.x1 - base), 0);
     // Where many lines meet, most have nothing left to cover: their pixels are solid already.
