@@ -118,8 +118,8 @@ void ThinLines::coverAll(const Sink& sink) {
   for (int b = 0; b < bands; ++b) bandStarts_[static_cast<std::size_t>(b) + 1] += bandStarts_[static_cast<std::size_t>(b)];
   byBand_.resize(lines_.size());
   std::vector<int> next(bandStarts_.begin(), bandStarts_.end() - 1);
-  for (const Line& line : lines_) byBand_[static_cast<std::size_t>(next[static_cast<std::size_t>(bandOf(line.firstRow))]++)] = line;
-  lines_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    byBand_[static_cast<std::size_t>(next[static_cast<std::size_t>(bandOf(lines_[i].firstRow))]++)] = static_cast<uint32_t>(i);
   // Each band covers the rows of the lines begun in it or before and not yet ended.
   active_.clear();
   for (int b = 0; b < bands; ++b) {
@@ -128,12 +128,14 @@ void ThinLines::coverAll(const Sink& sink) {
     active_.insert(active_.end(), byBand_.begin() + bandStarts_[static_cast<std::size_t>(b)],
                    byBand_.begin() + bandStarts_[static_cast<std::size_t>(b) + 1]);
     std::size_t kept = 0;
-    for (const Line& line : active_) {
+    for (const uint32_t i : active_) {
+      const Line& line = lines_[i];
       coverRows(line, std::max(line.firstRow, bandTop), std::min(line.endRow, bandEnd), sink);
-      if (line.endRow > bandEnd) active_[kept++] = line;
+      if (line.endRow > bandEnd) active_[kept++] = i;
     }
     active_.resize(kept);
   }
+  lines_.clear();
 }
 
 void ThinLines::addPiece(double xTop, double yTop, double xBottom, double yBottom, double direction) {

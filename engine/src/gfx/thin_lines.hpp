@@ -54,9 +54,11 @@ class ThinLines {
   PixelClip clip_;
   double halfWidth_ = 0.5;
   std::vector<Line> lines_;
-  std::vector<Line> byBand_;
+  // The lines (their indices) by the band of rows they begin in, and where each band's begin.
+  std::vector<uint32_t> byBand_;
   std::vector<int> bandStarts_;
-  std::vector<Line> active_;
+  // The lines still covering rows of the band at hand.
+  std::vector<uint32_t> active_;
   Piece pieces_[12];
   int pieceCount_ = 0;
   // One row's cells, empty between rows.
