@@ -25,12 +25,24 @@ int ceilOf(double v) {
   return t + (t < v);
 }
 
+// A running sum of cells as coverage 0 … 255; the outline lies on one side of every edge, so the
+// sum never exceeds one but by rounding.
+int alphaOf(float sum) { return static_cast<int>(std::min(std::abs(sum), 1.0f) * 255.0f + 0.5f); }
+
 // Where the lines' coverage goes: a plane, or the pixels themselves for an opaque colour.
 struct PlaneSink {
   CoveragePlane* plane;
   bool isSolid(int y, int x0, int x1) const { return plane->isSolid(y, x0, x1); }
-  uint8_t* row(int y, int x0, int x1) const { return plane->rowToCover(y, x0, x1); }
-  static void cover(uint8_t* v, int a) { *v = CoveragePlane::coveredToo(*v, a); }
+  void coverRow(int y, int x0, int n, float* cells) const {
+    uint8_t* v = plane->rowToCover(y, x0, x0 + n);
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i) {
+      sum += cells[i];
+      cells[i] = 0.0f;
+      const int a = alphaOf(sum);
+      if (a != 0) v[i] = CoveragePlane::coveredToo(v[i], a);
+    }
+  }
 };
 
 // Source-over of an opaque colour line by line keeps of the ground what each line leaves, as the
@@ -57,9 +69,52 @@ struct PixelSink {
       if (p[x] != colour) return false;
     return true;
   }
-  uint32_t* row(int y, int x0, int) const { return rowOf(target, y, x0); }
-  void cover(uint32_t* p, int a) const {
-    *p = a == 255 ? colour : scaled[a] + scalePixel(*p, 255u - static_cast<uint32_t>(a));
+  // Four pixels at a time: a running sum within the four cells, the colour's part looked up, the
+  // ground's scaled in 16-bit lanes with the same rounding as scalePixel. Coverage 0 keeps a
+  // pixel, coverage 255 gives the colour, so every pixel takes the same steps.
+  void coverRow(int y, int x0, int n, float* cells) const {
+    uint32_t* p = rowOf(target, y, x0);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi32(255);
+    const __m128i round = _mm_set1_epi16(128);
+    __m128 carried = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      __m128 sum = _mm_loadu_ps(cells + i);
+      _mm_storeu_ps(cells + i, _mm_setzero_ps());
+      sum = _mm_add_ps(sum, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(sum), 4)));
+      sum = _mm_add_ps(sum, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(sum), 8)));
+      sum = _mm_add_ps(sum, carried);
+      carried = _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128 c = _mm_min_ps(_mm_and_ps(sum, magnitude), one);
+      alignas(16) int32_t a[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(a), _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, full), half)));
+      if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;
+      const __m128i keep32 = _mm_sub_epi32(all, _mm_load_si128(reinterpret_cast<const __m128i*>(a)));
+      const __m128i keep16 = _mm_packs_epi32(keep32, keep32);
+      const __m128i keepPairs = _mm_unpacklo_epi16(keep16, keep16);
+      const __m128i ground = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const auto scaled16 = [&](__m128i lanes, __m128i factor) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, factor), round);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+      };
+      const __m128i low = scaled16(_mm_unpacklo_epi8(ground, zero), _mm_unpacklo_epi32(keepPairs, keepPairs));
+      const __m128i high = scaled16(_mm_unpackhi_epi8(ground, zero), _mm_unpackhi_epi32(keepPairs, keepPairs));
+      const __m128i colourPart = _mm_set_epi32(static_cast<int>(scaled[a[3]]), static_cast<int>(scaled[a[2]]),
+                                               static_cast<int>(scaled[a[1]]), static_cast<int>(scaled[a[0]]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_add_epi8(_mm_packus_epi16(low, high), colourPart));
+    }
+    float sum = _mm_cvtss_f32(carried);
+    for (; i < n; ++i) {
+      sum += cells[i];
+      cells[i] = 0.0f;
+      const uint32_t a = static_cast<uint32_t>(alphaOf(sum));
+      if (a != 0) p[i] = scaled[a] + scalePixel(p[i], 255u - a);
+    }
   }
 };
 
@@ -210,8 +265,12 @@ void ThinLines::coverRows(const Line& line, int firstRow, int endRow, const Sink
     }
     double lo = pieces_[0].xTop, hi = lo;
     for (int i = 0; i < pieceCount_; ++i) {
-      lo = std::min({lo, pieces_[i].xTop, pieces_[i].xBottom});
-      hi = std::max({hi, pieces_[i].xTop, pieces_[i].xBottom});
+      const double a = pieces_[i].xTop;
+      const double b = pieces_[i].xBottom;
+      lo = a < lo ? a : lo;
+      lo = b < lo ? b : lo;
+      hi = a > hi ? a : hi;
+      hi = b > hi ? b : hi;
     }
     // Pieces lie within the clip's columns, so lo is not negative: truncation is its floor.
     const int base = static_cast<int>(lo);
@@ -220,16 +279,8 @@ void ThinLines::coverRows(const Line& line, int firstRow, int endRow, const Sink
     // Where many lines meet, most have nothing left to cover: their pixels are solid already.
     if (n == 0 || sink.isSolid(row, base, base + n)) continue;
     for (int i = 0; i < pieceCount_; ++i) spreadArea(cells, pieces_[i].xTop - base, pieces_[i].xBottom - base, pieces_[i].height);
-    // The running sum along the row is each pixel's coverage; the outline lies on one side of
-    // every edge, so it never exceeds one but by rounding. The cells are left empty for the next row.
-    auto* covered = sink.row(row, base, base + n);
-    float sum = 0.0f;
-    for (int i = 0; i < n; ++i) {
-      sum += cells[i];
-      cells[i] = 0.0f;
-      const int a = static_cast<int>(std::min(std::abs(sum), 1.0f) * 255.0f + 0.5f);
-      if (a != 0) sink.cover(covered + i, a);
-    }
+    // The running sum along the row is each pixel's coverage. The cells are left empty for the next row.
+    sink.coverRow(row, base, n, cells);
     std::fill(cells + n, cells + count + 1, 0.0f);
   }
 }
