@@ -24,7 +24,7 @@ class CoveragePlane {
   void coverToo(int y, int x0, int x1, int a) {
     update(y, x0, x1, [a](uint8_t v) { return coveredToo(v, a); });
   }
-  // Row y's coverage from column x0 on, for the caller to cover columns [x0, x1) with
+  // Row y's coverage from column x0 on, for the caller to cover columns [x0, x1) (x0 < x1) with
   // `coveredToo`, pixel by pixel.
   uint8_t* rowToCover(int y, int x0, int x1) {
     const std::size_t local = static_cast<std::size_t>(y - clip_.y0);
@@ -45,8 +45,8 @@ class CoveragePlane {
       if (p[i] != 255) return false;
     return true;
   }
-  // What stays of coverage v when a further figure covers the pixel with coverage a.
-  // (t + t / 256) / 256 is t / 255 rounded, for any product of two 8-bit values.
+  // What stays of coverage v when a further figure covers the pixel with coverage a. For a
+  // product p of two 8-bit values and t = p + 128, (t + t / 256) / 256 is p / 255 rounded.
   static uint8_t coveredToo(uint8_t v, int a) {
     const uint32_t t = static_cast<uint32_t>(255 - v) * static_cast<uint32_t>(255 - a) + 128u;
     return static_cast<uint8_t>(255u - ((t + (t >> 8)) >> 8));

@@ -12,9 +12,9 @@ namespace ot {
 // Straight butt-capped lines of one pen, each covering a plane as if independently of the others
 // (CoveragePlane::coverToo). A line's outline is a rectangle, crossed by at most four edges in any
 // row, so its exact coverage is found row by row in a few cells of its own and goes straight into
-// the plane: a mesh's hundreds of thousands of short lines then cost the pixels they touch, not a
-// scan converter's setup and second walk each. Lines are drawn band of rows by band of rows, so
-// that the part of the plane they cover stays in the cache.
+// the plane, or for an opaque colour into the pixels: a mesh's hundreds of thousands of short
+// lines then cost the pixels they touch, not a scan converter's setup and second walk each. Lines
+// are drawn band of rows by band of rows, so that the rows they cover stay in the cache.
 class ThinLines {
  public:
   // Forgets earlier lines; lines are drawn into `clip` with a pen of the given half width.
