@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gfx/solid_raster.hpp"
@@ -8,8 +9,9 @@
 namespace ot {
 
 // One 8-bit coverage per pixel of a clip, gathered from many figures or paths drawn one at a
-// time, then applied to the pixels once. Rows remember the columns they hold, so that only those
-// are applied and cleared.
+// time, then applied to the pixels once. Rows remember the blocks of columns they hold (at most
+// 64 a row), so that only those are applied and cleared: a mesh's lines leave most of every row
+// between its first and last line uncovered.
 class CoveragePlane {
  public:
   // Makes the plane cover `clip`, every pixel uncovered.
@@ -22,6 +24,34 @@ class CoveragePlane {
   void coverToo(int y, int x0, int x1, int a) {
     update(y, x0, x1, [a](uint8_t v) { return coveredToo(v, a); });
   }
+  // Row y's coverage from column x0 on, for the caller to cover columns [x0, x1) (x0 < x1) with
+  // `coveredToo`, pixel by pixel.
+  uint8_t* rowToCover(int y, int x0, int x1) {
+    const std::size_t local = static_cast<std::size_t>(y - clip_.y0);
+    markBlocks(local, x0, x1);
+    return &coverage_[local * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0 - clip_.x0)];
+  }
+  // Whether pixels [x0, x1) of row y (x0 < x1) are all fully covered.
+  bool isSolid(int y, int x0, int x1) const {
+    const uint8_t* p = &coverage_[static_cast<std::size_t>(y - clip_.y0) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0 - clip_.x0)];
+    const int n = x1 - x0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, p + i, sizeof eight);
+      if (eight != ~uint64_t{0}) return false;
+    }
+    for (; i < n; ++i)
+      if (p[i] != 255) return false;
+    return true;
+  }
+  // What stays of coverage v when a further figure covers the pixel with coverage a. For a
+  // product p of two 8-bit values and t = p + 128, (t + t / 256) / 256 is p / 255 rounded.
+  static uint8_t coveredToo(uint8_t v, int a) {
+    const uint32_t t = static_cast<uint32_t>(255 - v) * static_cast<uint32_t>(255 - a) + 128u;
+    return static_cast<uint8_t>(255u - ((t + (t >> 8)) >> 8));
+  }
+
   // Pixels [x0, x1) of row y gain coverage a, up to full.
   void add(int y, int x0, int x1, int a) {
     update(y, x0, x1, [a](uint8_t v) { return static_cast<uint8_t>(v + a < 255 ? v + a : 255); });
@@ -33,12 +63,11 @@ class CoveragePlane {
   void erase(const PixelTarget& target);
 
  private:
-  static uint8_t coveredToo(uint8_t v, int a) { return static_cast<uint8_t>(255 - ((255 - v) * (255 - a) + 127) / 255); }
-
-  // Row y's columns [x0, x1) hold coverage.
-  void widenRow(std::size_t local, int x0, int x1) {
-    rowMin_[local] = x0 < rowMin_[local] ? x0 : rowMin_[local];
-    rowMax_[local] = x1 > rowMax_[local] ? x1 : rowMax_[local];
+  // Row y's columns [x0, x1) (x0 < x1) hold coverage.
+  void markBlocks(std::size_t local, int x0, int x1) {
+    const int first = (x0 - clip_.x0) >> blockShift_;
+    const int last = (x1 - 1 - clip_.x0) >> blockShift_;
+    blocks_[local] |= (~uint64_t{0} >> (63 - (last - first))) << first;
   }
 
   template <class Combine>
@@ -46,7 +75,7 @@ class CoveragePlane {
     const std::size_t local = static_cast<std::size_t>(y - clip_.y0);
     uint8_t* row = &coverage_[local * static_cast<std::size_t>(width_)] - clip_.x0;
     for (int x = x0; x < x1; ++x) row[x] = combine(row[x]);
-    widenRow(local, x0, x1);
+    if (x0 < x1) markBlocks(local, x0, x1);
   }
 
   // Calls apply(pixel, coverage) for every covered pixel and clears the plane.
@@ -56,8 +85,9 @@ class CoveragePlane {
   PixelClip clip_;
   int width_ = 0;
   std::vector<uint8_t> coverage_;
-  std::vector<int> rowMin_;
-  std::vector<int> rowMax_;
+  // Per row a bit for each block of 2^blockShift_ columns holding coverage.
+  std::vector<uint64_t> blocks_;
+  int blockShift_ = 5;
 };
 
 }  // namespace ot

@@ -38,15 +38,6 @@ struct PieceGroup {
 
 inline bool isInside(int winding, FillRule rule) { return rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0; }
 
-// The part of column [c, c + 1] right of a line running from x0 to x1 (x0 < x1), integrated
-// over the line's run: ∫ (c + 1 − clamp(u, c, c + 1)) du from x0 to x1 is rightOf(x1) − rightOf(x0).
-inline double rightOf(double u, double c) {
-  const double t = u - c;
-  if (t <= 0.0) return t;
-  if (t < 1.0) return t - 0.5 * t * t;
-  return 0.5;
-}
-
 // Adds d times the part of each column right of the line from xa (at the top) to xb (at the
 // bottom), one row high, to the cells in difference form. The line lies within the columns
 // returned; the cell after the last one takes the rest of d.
@@ -64,12 +55,26 @@ inline ColumnSpan spreadArea(float* cells, double xa, double xb, double d) {
     before = c0 + 1.0 - mid;
     cells[c0] += static_cast<float>(d * before);
   } else {
+    // The part of column c right of the line is (R(x1 − c) − R(x0 − c)) / run, where
+    // R(t) = ∫ (1 − clamp(u, 0, 1)) du is t below 0, t − t² / 2 up to 1 and 1 / 2 beyond. x1 lies
+    // beyond every column but the last and x0 before every column but the first, so between
+    // them the part grows by 1 / run a column and their cells all take the same step.
     const double perRun = 1.0 / (x1 - x0);
-    for (int c = c0; c <= c1; ++c) {
-      const double right = (rightOf(x1, c) - rightOf(x0, c)) * perRun;
-      cells[c] += static_cast<float>(d * (right - before));
-      before = right;
+    const double t0 = x0 - c0;
+    const double t1 = x1 - c1;
+    const double first = (0.5 - (t0 - 0.5 * t0 * t0)) * perRun;
+    cells[c0] += static_cast<float>(d * first);
+    before = first;
+    if (c1 > c0 + 1) {
+      const double second = (1.5 - t0) * perRun;
+      cells[c0 + 1] += static_cast<float>(d * (second - first));
+      const float step = static_cast<float>(d * perRun);
+      for (int c = c0 + 2; c < c1; ++c) cells[c] += step;
+      before = (c1 - c0 - 0.5 - t0) * perRun;
     }
+    const double last = (t1 - 0.5 * t1 * t1 + (c1 - c0) - t0) * perRun;
+    cells[c1] += static_cast<float>(d * (last - before));
+    before = last;
   }
   cells[c1 + 1] += static_cast<float>(d * (1.0 - before));
   return ColumnSpan{c0, c1};

@@ -11,7 +11,7 @@
 #include "gfx/coverage_plane.hpp"
 #include "gfx/coverage_raster.hpp"
 #include "gfx/device_space.hpp"
-#include "gfx/line_batches.hpp"
+#include "gfx/thin_lines.hpp"
 
 namespace ot {
 
@@ -127,9 +127,9 @@ CoveragePlane& plane() {
   return p;
 }
 
-LineBatches& lineBatches() {
-  thread_local LineBatches b;
-  return b;
+ThinLines& thinLines() {
+  thread_local ThinLines lines;
+  return lines;
 }
 
 bool isEmpty(const PixelClip& clip) { return clip.x1 <= clip.x0 || clip.y1 <= clip.y0; }
@@ -245,7 +245,7 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
     // in the plane, figures cover a pixel as if independently of one another.
     CoveragePlane& covered = plane();
     covered.reset(clip);
-    LineBatches& lines = lineBatches();
+    ThinLines& lines = thinLines();
     lines.reset(clip, 0.5 * pen.widthPx);
     Vec2 a, b;
     while (source.nextFigure()) {
@@ -257,7 +257,13 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
       addLines(stroke, r);
       r.paintCoverToo(&covered, FillRule::NonZero);
     }
-    lines.coverToo(&r, &covered);
+    // Lines of an opaque colour go straight into the pixels; what else is in the plane covers
+    // them as it would have in the plane.
+    if ((premultiplied >> 24) == 0xFFu) {
+      lines.paint(target, premultiplied);
+    } else {
+      lines.coverToo(&covered);
+    }
     covered.paint(target, premultiplied);
     return;
   }
