@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "draw/pixel_rows.hpp"
 #include "ot/image.hpp"
 #include "ot/overlays.hpp"
 
@@ -23,9 +24,6 @@ constexpr int kMaxCell = 256;
 constexpr int kMaxScanPeriod = 32;
 constexpr int kMaxGridRadius = 32;
 constexpr uint32_t kOne = 65536;  // 1.0 in 16.16 fixed point
-// Half of and all of 255 × 65536, for rounding the glow's fixed-point product.
-constexpr uint64_t kGlowHalf = 8355840;
-constexpr uint64_t kGlowDivisor = 16711680;
 
 // Clamped to the range; a value that is not finite takes the fallback.
 double accepted(double v, double lo, double hi, double fallback) {
@@ -78,48 +76,17 @@ PixelLook deriveLook(const PixelStyle& style, int w, int h) {
 
 uint32_t channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
 
-// Averages the colour of every b × b block (smaller at the right and bottom edges), weighted by
-// alpha; each pixel keeps its own alpha, so anti-aliased edges stay.
-void pixelate(ImagePixels& px, int b) {
+// Averages every b × b block (smaller at the right and bottom edges) of the band of rows from y0.
+void pixelateBand(ImagePixels& px, int y0, int b) {
     const int w = px.width();
-    const int h = px.height();
-    if (b <= 1 || w < 1 || h < 1) return;
-    for (int y0 = 0; y0 < h; y0 += b) {
-        const int y1 = std::min(y0 + b, h);
-        for (int x0 = 0; x0 < w; x0 += b) {
-            const int x1 = std::min(x0 + b, w);
-            // A block of one colour whose channels are within its alpha averages to itself.
-            const uint32_t first = px.row(y0)[x0];
-            bool uniform = std::max({channel(first, 16), channel(first, 8), channel(first, 0)}) <= (first >> 24);
-            for (int y = y0; y < y1 && uniform; ++y) {
-                const uint32_t* row = px.row(y);
-                for (int x = x0; x < x1; ++x) uniform = uniform && row[x] == first;
-            }
-            if (uniform) continue;
-            uint32_t sumA = 0;  // 64 × 64 pixels of 255 × 255 stay within 32 bits
-            uint32_t sum[3] = {0, 0, 0};
-            for (int y = y0; y < y1; ++y) {
-                const uint32_t* row = px.row(y);
-                for (int x = x0; x < x1; ++x) {
-                    const uint32_t a = row[x] >> 24;
-                    sumA += a;
-#pragma GCC unroll 3
-                    for (int c = 0; c < 3; ++c) sum[c] += std::min(channel(row[x], 16 - 8 * c), a);
-                }
-            }
-            for (int y = y0; y < y1; ++y) {
-                uint32_t* row = px.row(y);
-                for (int x = x0; x < x1; ++x) {
-                    const uint32_t a = row[x] >> 24;
-                    uint32_t out = a << 24;
-                    if (sumA > 0) {
-                        for (int c = 0; c < 3; ++c) out |= ((sumA / 2 + sum[c] * a) / sumA) << (16 - 8 * c);
-                    }
-                    if (row[x] != out) row[x] = out;
-                }
-            }
-        }
+    const int count = std::min(b, px.height() - y0);
+    if (b == 2 && count == 2) {
+        pixelatePairs(px.row(y0), px.row(y0 + 1), w, PixelRowPath::Vectors256);
+        return;
     }
+    uint32_t* rows[kMaxBlock];
+    for (int y = 0; y < count; ++y) rows[y] = px.row(y0 + y);
+    for (int x0 = 0; x0 < w; x0 += b) averageBlock(rows, count, x0, std::min(x0 + b, w));
 }
 
 // Box passes of radius r over the grid, edge cells repeated; each of the four bytes of a cell is
@@ -179,36 +146,66 @@ struct GridWindow {
 };
 #endif
 
-// Along every row.
+bool isLit(uint32_t cell) { return cell != 0; }
+
+// Along every row. Windows of empty cells only (most of a dark frame) are left out: their mean is 0.
 void blurRows(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r) {
     const GridWindow window(r);
     for (int y = 0; y < gh; ++y) {
         const uint32_t* line = &in[static_cast<size_t>(y) * gw];
         uint32_t* to = &out[static_cast<size_t>(y) * gw];
+        const uint32_t* first = std::find_if(line, line + gw, isLit);
+        if (first == line + gw) {
+            std::fill(to, to + gw, 0u);
+            continue;
+        }
+        int last = gw - 1;
+        while (!isLit(line[last])) --last;
+        const int lo = std::max(static_cast<int>(first - line) - r, 0);
+        const int hi = std::min(last + r, gw - 1);
+        std::fill(to, to + lo, 0u);
+        std::fill(to + hi + 1, to + gw, 0u);
         auto cell = [&](int i) { return line[std::clamp(i, 0, gw - 1)]; };
         CellSums sums;
-        for (int i = -r; i <= r; ++i) sums.add(cell(i), 0);
-        for (int i = 0; i < gw; ++i) {
+        for (int i = lo - r; i <= lo + r; ++i) sums.add(cell(i), 0);
+        for (int i = lo; i <= hi; ++i) {
             to[i] = window.mean(sums);
             sums.add(cell(i + r + 1), cell(i - r));
         }
     }
 }
 
-// Down every column, all columns a row at a time so that the walk stays along memory.
+// Down every column, all columns a row at a time so that the walk stays along memory. Rows whose
+// window holds only empty rows come out empty; empty rows entering or leaving change no sum.
 void blurColumns(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r,
-                 std::vector<CellSums>& sums) {
+                 std::vector<CellSums>& sums, std::vector<int>& litBefore) {
     const GridWindow window(r);
     sums.assign(static_cast<size_t>(gw), CellSums{});
     auto line = [&](int y) { return &in[static_cast<size_t>(std::clamp(y, 0, gh - 1)) * gw]; };
+    // litBefore[y]: how many of the rows above y hold a cell that is not empty.
+    litBefore.assign(static_cast<size_t>(gh) + 1, 0);
+    for (int y = 0; y < gh; ++y)
+        litBefore[static_cast<size_t>(y) + 1] =
+            litBefore[static_cast<size_t>(y)] + (std::any_of(line(y), line(y) + gw, isLit) ? 1 : 0);
+    auto litRows = [&](int y0, int y1) {  // among y0 … y1, both held to the grid
+        return litBefore[static_cast<size_t>(std::clamp(y1, 0, gh - 1)) + 1] -
+               litBefore[static_cast<size_t>(std::clamp(y0, 0, gh - 1))];
+    };
     for (int k = -r; k <= r; ++k) {
+        if (litRows(k, k) == 0) continue;
         const uint32_t* from = line(k);
         for (int x = 0; x < gw; ++x) sums[static_cast<size_t>(x)].add(from[x], 0);
     }
     for (int y = 0; y < gh; ++y) {
         uint32_t* to = &out[static_cast<size_t>(y) * gw];
+        const bool changes = litRows(y + r + 1, y + r + 1) > 0 || litRows(y - r, y - r) > 0;
         const uint32_t* enter = line(y + r + 1);
         const uint32_t* leave = line(y - r);
+        if (litRows(y - r, y + r) == 0) {
+            std::fill(to, to + gw, 0u);
+            for (int x = 0; changes && x < gw; ++x) sums[static_cast<size_t>(x)].add(enter[x], leave[x]);
+            continue;
+        }
         for (int x = 0; x < gw; ++x) {
             CellSums& cell = sums[static_cast<size_t>(x)];
             to[x] = window.mean(cell);
@@ -223,61 +220,76 @@ uint32_t roundHalfUp(double v) {
     return whole + (v - static_cast<double>(whole) >= 0.5 ? 1 : 0);
 }
 
-// The bright parts of the frame, averaged onto a grid of f × f cells and blurred.
-void buildGlowGrid(ImagePixels& px, int f, int gw, int gh, int radius, std::vector<uint32_t>& grid,
-                   std::vector<uint32_t>& scratch) {
-    const int w = px.width();
-    const int h = px.height();
+// A pixel's share of the glow, worked out once for a run of equal pixels.
+struct GlowShare {
     uint32_t last = 0;
-    uint32_t share[4] = {0, 0, 0, 0};
-    for (int gy = 0; gy < gh; ++gy) {
-        const int y1 = std::min((gy + 1) * f, h);
-        for (int gx = 0; gx < gw; ++gx) {
-            const int x1 = std::min((gx + 1) * f, w);
-            uint32_t sum[4] = {0, 0, 0, 0};  // alpha, red, green, blue
-            uint32_t count = 0;
-            for (int y = gy * f; y < y1; ++y) {
-                const uint32_t* row = px.row(y);
-                for (int x = gx * f; x < x1; ++x) {
-                    ++count;
-                    const uint32_t p = row[x];
-                    // Flat areas repeat one pixel: its share is worked out once.
-                    if (p != last) {
-                        last = p;
-                        share[0] = share[1] = share[2] = share[3] = 0;
-                        const uint32_t a = p >> 24;
-                        const uint32_t r = channel(p, 16), g = channel(p, 8), b = channel(p, 0);
-                        // Below 0.34 of alpha the brightest channel is surely under the 0.35
-                        // the glow starts from, rounding of the quotient included.
-                        if (a != 0 && 50 * std::max({r, g, b}) >= 17 * a) {
-                            const double k =
-                                std::clamp((static_cast<double>(std::max({r, g, b})) / a - 0.35) / 0.65, 0.0, 1.0);
-                            if (k > 0.0) {
-                                share[0] = roundHalfUp(k * a);
-                                share[1] = roundHalfUp(k * r);
-                                share[2] = roundHalfUp(k * g);
-                                share[3] = roundHalfUp(k * b);
-                            }
-                        }
-                    }
-                    for (int c = 0; c < 4; ++c) sum[c] += share[c];
-                }
+    uint32_t share[4] = {0, 0, 0, 0};  // alpha, red, green, blue
+
+    const uint32_t* of(uint32_t p) {
+        if (p == last) return share;
+        last = p;
+        share[0] = share[1] = share[2] = share[3] = 0;
+        const uint32_t a = p >> 24;
+        const uint32_t r = channel(p, 16), g = channel(p, 8), b = channel(p, 0);
+        // Below 0.34 of alpha the brightest channel is surely under the 0.35 the glow starts
+        // from, rounding of the quotient included.
+        if (a != 0 && 50 * std::max({r, g, b}) >= 17 * a) {
+            const double k = std::clamp((static_cast<double>(std::max({r, g, b})) / a - 0.35) / 0.65, 0.0, 1.0);
+            if (k > 0.0) {
+                share[0] = roundHalfUp(k * a);
+                share[1] = roundHalfUp(k * r);
+                share[2] = roundHalfUp(k * g);
+                share[3] = roundHalfUp(k * b);
             }
-            // Divided as a product with ⌊2^32 / count⌋ + 1, exact while the dividend and the count
-            // stay below 2^16 (the count is f × f, at most 16).
-            const uint64_t reciprocal = (uint64_t{1} << 32) / count + 1;
-            uint32_t cell = 0;
-            for (int c = 0; c < 4; ++c)
-                cell |= static_cast<uint32_t>(((sum[c] + count / 2) * reciprocal) >> 32) << (24 - 8 * c);
-            grid[static_cast<size_t>(gy) * gw + gx] = cell;
         }
+        return share;
     }
+};
+
+// One row of the glow grid: the bright parts of rows gy·f … gy·f + f − 1 averaged onto cells of
+// f × f pixels. A cell without a bright pixel is 0 without being summed.
+void buildGridRow(ImagePixels& px, int gy, int f, int gw, uint32_t* gridRow, uint8_t* bright, GlowShare& shares) {
+    const int w = px.width();
+    const int y0 = gy * f;
+    const int y1 = std::min(y0 + f, px.height());
+    std::fill(bright, bright + w, uint8_t{0});
+    for (int y = y0; y < y1; ++y) markBrightPixels(px.row(y), w, bright, PixelRowPath::Vectors256);
+    for (int gx = 0; gx < gw; ++gx) {
+        const int x0 = gx * f;
+        const int x1 = std::min(x0 + f, w);
+        if (std::none_of(bright + x0, bright + x1, [](uint8_t lit) { return lit != 0; })) {
+            gridRow[gx] = 0;
+            continue;
+        }
+        uint32_t sum[4] = {0, 0, 0, 0};
+        uint32_t count = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* row = px.row(y);
+            for (int x = x0; x < x1; ++x) {
+                ++count;
+                const uint32_t* share = shares.of(row[x]);
+                for (int c = 0; c < 4; ++c) sum[c] += share[c];
+            }
+        }
+        // Divided as a product with ⌊2^32 / count⌋ + 1, exact while the dividend and the count
+        // stay below 2^16 (the count is f × f, at most 16).
+        const uint64_t reciprocal = (uint64_t{1} << 32) / count + 1;
+        uint32_t cell = 0;
+        for (int c = 0; c < 4; ++c)
+            cell |= static_cast<uint32_t>(((sum[c] + count / 2) * reciprocal) >> 32) << (24 - 8 * c);
+        gridRow[gx] = cell;
+    }
+}
+
+// The grid blurred: a box pass of the glow's radius each way, then one of half of it.
+void blurGrid(std::vector<uint32_t>& grid, std::vector<uint32_t>& scratch, int gw, int gh, int radius) {
     const int half = std::max(radius / 2, 1);
     std::vector<CellSums> sums;
+    std::vector<int> litBefore;
     blurRows(grid, scratch, gw, gh, radius);
-    blurColumns(scratch, grid, gw, gh, radius, sums);
+    blurColumns(scratch, grid, gw, gh, radius, sums, litBefore);
     blurRows(grid, scratch, gw, gh, half);
-    blurColumns(scratch, grid, gw, gh, half, sums);
+    blurColumns(scratch, grid, gw, gh, half, sums, litBefore);
 }
 
 }  // namespace
@@ -338,68 +350,71 @@ bool applyPixelStyle(Image& image, const PixelStyle& style) {
 
     ImagePixels px(image);
     if (!px.isValid()) return false;
-    pixelate(px, look.block);
-    if (look.glowOn) buildGlowGrid(px, f, gw, gh, gridRadius, grid, scratch);
-
-    // Unsigned from here: every term is at least 0. The raster colour and the scan factor lie
-    // within 0 … 255 and 0 … 65536, so their products stay within 32 bits.
-    const uint64_t glowAmount = static_cast<uint64_t>(look.glowAmount);
-    const uint32_t scanFactor = static_cast<uint32_t>(look.scanFactor);
-    const uint32_t raster[3] = {static_cast<uint32_t>(look.raster[0]), static_cast<uint32_t>(look.raster[1]),
-                                static_cast<uint32_t>(look.raster[2])};
-    const int period = look.scanPeriod;
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = px.row(y);
-        const bool scanRow = look.scanOn && (y % period) >= period / 2;
-        const uint32_t* maskRow = look.rasterOn ? &mask[static_cast<size_t>(y % m) * m] : nullptr;
-        const uint32_t* gridRow = look.glowOn ? &grid[static_cast<size_t>(y / f) * gw] : nullptr;
-        // Grid cell x / f and mask column x % m, counted along instead of divided.
-        int cellX = 0;
-        int inCell = 0;
-        int maskX = 0;
-        // Flat areas give the same pixel, glow and dot weight again and again: the last result
-        // is kept.
-        uint32_t lastIn = 0, lastGlow = 0, lastWeight = 0, lastOut = 0;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t in = row[x];
-            const uint32_t a = in >> 24;
-            const uint32_t glowCell = gridRow ? gridRow[cellX] : 0;
-            const uint32_t weight = maskRow ? maskRow[maskX] : 0;
-            uint32_t out = 0;
-            if (a != 0 && in == lastIn && glowCell == lastGlow && weight == lastWeight) {
-                out = lastOut;
-            } else if (a != 0) {
-                out = a << 24;
-#pragma GCC unroll 3
-                for (int c = 0; c < 3; ++c) {
-                    const int shift = 16 - 8 * c;
-                    uint32_t v = std::min(channel(in, shift), a);
-                    if (const uint64_t g = channel(glowCell, shift); g != 0) {
-                        // 64-bit: amount × glow × headroom reaches 2 × 65536 × 255 × 255.
-                        const uint64_t lift = (glowAmount * g * (a - v) + kGlowHalf) / kGlowDivisor;
-                        v = static_cast<uint32_t>(std::min<uint64_t>(v + lift, a));
-                    }
-                    if (weight != 0) {
-                        const uint32_t p = (a * raster[c] + 127) / 255;
-                        v = (p * weight + v * (kOne - weight) + 32768) >> 16;
-                    }
-                    if (scanRow) v = (v * scanFactor + 32768) >> 16;
-                    v = std::min(v, a);
-                    out |= v << shift;
-                }
-                lastIn = in;
-                lastGlow = glowCell;
-                lastWeight = weight;
-                lastOut = out;
-            }
-            // Unchanged pixels are not written back, which keeps untouched memory untouched.
-            if (out != in) row[x] = out;
-            if (++inCell == f) {
-                inCell = 0;
-                ++cellX;
-            }
-            if (++maskX == m) maskX = 0;
+    // The blocks band by band, and each grid row as soon as its rows are averaged, while they are
+    // still in the cache.
+    std::vector<uint8_t> marks;
+    try {
+        marks.resize(static_cast<size_t>(w) + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const int band = look.block > 1 ? look.block : f;
+    GlowShare shares;
+    int nextGridRow = 0;
+    for (int y0 = 0; y0 < h; y0 += band) {
+        if (look.block > 1) pixelateBand(px, y0, look.block);
+        const int done = std::min(y0 + band, h);
+        while (look.glowOn && nextGridRow < gh && std::min((nextGridRow + 1) * f, h) <= done) {
+            buildGridRow(px, nextGridRow, f, gw, &grid[static_cast<size_t>(nextGridRow) * gw], marks.data(), shares);
+            ++nextGridRow;
         }
+    }
+    if (look.glowOn) blurGrid(grid, scratch, gw, gh, gridRadius);
+
+    PixelRowLook rowLook;
+    rowLook.glowAmount = static_cast<uint32_t>(look.glowAmount);
+    rowLook.scanFactor = static_cast<uint32_t>(look.scanFactor);
+    for (int c = 0; c < 3; ++c) rowLook.raster[c] = static_cast<uint32_t>(look.raster[c]);
+    // Each pixel's glow cell and dot weight laid out along the row, so that the row pass reads
+    // them as it reads the pixels. Mask rows without a dot leave the weights out.
+    std::vector<uint32_t> glowRow;
+    std::vector<uint32_t> weightRow;
+    std::vector<bool> dottedRow(static_cast<size_t>(m), false);
+    try {
+        if (look.glowOn) glowRow.resize(static_cast<size_t>(w));
+        if (look.rasterOn) weightRow.resize(static_cast<size_t>(w));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (look.rasterOn) {
+        for (int j = 0; j < m; ++j) {
+            const uint32_t* maskRow = &mask[static_cast<size_t>(j) * m];
+            dottedRow[static_cast<size_t>(j)] = std::any_of(maskRow, maskRow + m, [](uint32_t v) { return v != 0; });
+        }
+    }
+    const int period = look.scanPeriod;
+    bool glowing = false;
+    for (int y = 0; y < h; ++y) {
+        const bool scanRow = look.scanOn && (y % period) >= period / 2;
+        const uint32_t* weights = nullptr;
+        if (look.rasterOn && dottedRow[static_cast<size_t>(y % m)]) {
+            // The mask row once, then what is laid out so far copied after itself.
+            uint32_t* to = weightRow.data();
+            std::copy_n(&mask[static_cast<size_t>(y % m) * m], std::min(m, w), to);
+            for (int laid = m; laid < w; laid *= 2) std::copy_n(to, std::min(laid, w - laid), to + laid);
+            weights = to;
+        }
+        if (look.glowOn && y % f == 0) {
+            // A grid row without glow leaves the glow out for its rows.
+            const uint32_t* gridRow = &grid[static_cast<size_t>(y / f) * gw];
+            glowing = std::any_of(gridRow, gridRow + gw, [](uint32_t cell) { return cell != 0; });
+            for (int gx = 0, x = 0; glowing && x < w; ++gx) {
+                const int end = std::min(x + f, w);
+                for (; x < end; ++x) glowRow[static_cast<size_t>(x)] = gridRow[gx];
+            }
+        }
+        const uint32_t* cells = glowing ? glowRow.data() : nullptr;
+        finishPixelRow(px.row(y), w, cells, weights, scanRow, rowLook, PixelRowPath::Vectors256);
     }
     return true;
 }
