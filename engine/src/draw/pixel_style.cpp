@@ -4,10 +4,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "draw/glow_grid.hpp"
 #include "draw/pixel_rows.hpp"
 #include "ot/image.hpp"
 #include "ot/overlays.hpp"
@@ -89,131 +86,6 @@ void pixelateBand(ImagePixels& px, int y0, int b) {
     for (int x0 = 0; x0 < w; x0 += b) averageBlock(rows, count, x0, std::min(x0 + b, w));
 }
 
-// Box passes of radius r over the grid, edge cells repeated; each of the four bytes of a cell is
-// averaged on its own, rounded to nearest: ⌊(sum + r) / span⌋.
-#if defined(__SSE2__)
-// The four sums of a window in the lanes of one vector. The quotient is taken in single
-// precision as ⌊(sum + r + ½) × (1 / span)⌋: the true quotient's fraction is a multiple of
-// 1 / span, the half lifts it by ½ / span (at least 1/130), and the product's error stays below
-// 256 × 2^−23, so the whole part is exact.
-struct CellSums {
-    __m128i v = _mm_setzero_si128();
-
-    static __m128i lanes(uint32_t cell) {
-        const __m128i zero = _mm_setzero_si128();
-        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(cell)), zero), zero);
-    }
-    void add(uint32_t enter, uint32_t leave) { v = _mm_sub_epi32(_mm_add_epi32(v, lanes(enter)), lanes(leave)); }
-};
-
-struct GridWindow {
-    __m128 offset;
-    __m128 inverse;
-
-    explicit GridWindow(int radius)
-        : offset(_mm_set1_ps(static_cast<float>(radius) + 0.5f)),
-          inverse(_mm_set1_ps(1.0f / static_cast<float>(2 * radius + 1))) {}
-
-    uint32_t mean(const CellSums& sums) const {
-        __m128i m = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(sums.v), offset), inverse));
-        m = _mm_packs_epi32(m, m);
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
-    }
-};
-#else
-struct CellSums {
-    uint32_t v[4] = {0, 0, 0, 0};
-
-    void add(uint32_t enter, uint32_t leave) {
-        for (int c = 0; c < 4; ++c) v[c] = v[c] + channel(enter, 8 * c) - channel(leave, 8 * c);
-    }
-};
-
-// The division by the window's length is a multiplication by ⌊2^32 / span⌋ + 1, exact while the
-// dividend and the span stay below 2^16 (radius at most 32: below 16,640).
-struct GridWindow {
-    uint32_t r;
-    uint64_t reciprocal;
-
-    explicit GridWindow(int radius)
-        : r(static_cast<uint32_t>(radius)), reciprocal((uint64_t{1} << 32) / (2 * r + 1) + 1) {}
-
-    uint32_t mean(const CellSums& sums) const {
-        uint32_t m = 0;
-        for (int c = 0; c < 4; ++c) m |= static_cast<uint32_t>(((sums.v[c] + r) * reciprocal) >> 32) << (8 * c);
-        return m;
-    }
-};
-#endif
-
-bool isLit(uint32_t cell) { return cell != 0; }
-
-// Along every row. Windows of empty cells only (most of a dark frame) are left out: their mean is 0.
-void blurRows(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r) {
-    const GridWindow window(r);
-    for (int y = 0; y < gh; ++y) {
-        const uint32_t* line = &in[static_cast<size_t>(y) * gw];
-        uint32_t* to = &out[static_cast<size_t>(y) * gw];
-        const uint32_t* first = std::find_if(line, line + gw, isLit);
-        if (first == line + gw) {
-            std::fill(to, to + gw, 0u);
-            continue;
-        }
-        int last = gw - 1;
-        while (!isLit(line[last])) --last;
-        const int lo = std::max(static_cast<int>(first - line) - r, 0);
-        const int hi = std::min(last + r, gw - 1);
-        std::fill(to, to + lo, 0u);
-        std::fill(to + hi + 1, to + gw, 0u);
-        auto cell = [&](int i) { return line[std::clamp(i, 0, gw - 1)]; };
-        CellSums sums;
-        for (int i = lo - r; i <= lo + r; ++i) sums.add(cell(i), 0);
-        for (int i = lo; i <= hi; ++i) {
-            to[i] = window.mean(sums);
-            sums.add(cell(i + r + 1), cell(i - r));
-        }
-    }
-}
-
-// Down every column, all columns a row at a time so that the walk stays along memory. Rows whose
-// window holds only empty rows come out empty; empty rows entering or leaving change no sum.
-void blurColumns(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r,
-                 std::vector<CellSums>& sums, std::vector<int>& litBefore) {
-    const GridWindow window(r);
-    sums.assign(static_cast<size_t>(gw), CellSums{});
-    auto line = [&](int y) { return &in[static_cast<size_t>(std::clamp(y, 0, gh - 1)) * gw]; };
-    // litBefore[y]: how many of the rows above y hold a cell that is not empty.
-    litBefore.assign(static_cast<size_t>(gh) + 1, 0);
-    for (int y = 0; y < gh; ++y)
-        litBefore[static_cast<size_t>(y) + 1] =
-            litBefore[static_cast<size_t>(y)] + (std::any_of(line(y), line(y) + gw, isLit) ? 1 : 0);
-    auto litRows = [&](int y0, int y1) {  // among y0 … y1, both held to the grid
-        return litBefore[static_cast<size_t>(std::clamp(y1, 0, gh - 1)) + 1] -
-               litBefore[static_cast<size_t>(std::clamp(y0, 0, gh - 1))];
-    };
-    for (int k = -r; k <= r; ++k) {
-        if (litRows(k, k) == 0) continue;
-        const uint32_t* from = line(k);
-        for (int x = 0; x < gw; ++x) sums[static_cast<size_t>(x)].add(from[x], 0);
-    }
-    for (int y = 0; y < gh; ++y) {
-        uint32_t* to = &out[static_cast<size_t>(y) * gw];
-        const bool changes = litRows(y + r + 1, y + r + 1) > 0 || litRows(y - r, y - r) > 0;
-        const uint32_t* enter = line(y + r + 1);
-        const uint32_t* leave = line(y - r);
-        if (litRows(y - r, y + r) == 0) {
-            std::fill(to, to + gw, 0u);
-            for (int x = 0; changes && x < gw; ++x) sums[static_cast<size_t>(x)].add(enter[x], leave[x]);
-            continue;
-        }
-        for (int x = 0; x < gw; ++x) {
-            CellSums& cell = sums[static_cast<size_t>(x)];
-            to[x] = window.mean(cell);
-            cell.add(enter[x], leave[x]);
-        }
-    }
-}
-
 // Rounded to nearest, halves up, for 0 ≤ v < 2^32: the fraction v − ⌊v⌋ is exact in a double.
 uint32_t roundHalfUp(double v) {
     const uint32_t whole = static_cast<uint32_t>(v);
@@ -279,17 +151,6 @@ void buildGridRow(ImagePixels& px, int gy, int f, int gw, uint32_t* gridRow, uin
             cell |= static_cast<uint32_t>(((sum[c] + count / 2) * reciprocal) >> 32) << (24 - 8 * c);
         gridRow[gx] = cell;
     }
-}
-
-// The grid blurred: a box pass of the glow's radius each way, then one of half of it.
-void blurGrid(std::vector<uint32_t>& grid, std::vector<uint32_t>& scratch, int gw, int gh, int radius) {
-    const int half = std::max(radius / 2, 1);
-    std::vector<CellSums> sums;
-    std::vector<int> litBefore;
-    blurRows(grid, scratch, gw, gh, radius);
-    blurColumns(scratch, grid, gw, gh, radius, sums, litBefore);
-    blurRows(grid, scratch, gw, gh, half);
-    blurColumns(scratch, grid, gw, gh, half, sums, litBefore);
 }
 
 }  // namespace
@@ -369,7 +230,7 @@ bool applyPixelStyle(Image& image, const PixelStyle& style) {
             ++nextGridRow;
         }
     }
-    if (look.glowOn) blurGrid(grid, scratch, gw, gh, gridRadius);
+    if (look.glowOn) blurGlowGrid(grid, scratch, gw, gh, gridRadius, PixelRowPath::Vectors256);
 
     PixelRowLook rowLook;
     rowLook.glowAmount = static_cast<uint32_t>(look.glowAmount);
