@@ -180,5 +180,33 @@ TEST(PixelRows, BrightPixelsAreMarkedAndMarksStay) {
     }
 }
 
+TEST(PixelRows, CellsSpreadAlongTheRow) {
+    std::vector<uint32_t> cells(40);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = 0x01010101u * static_cast<uint32_t>(i + 1);
+    // Cells of one to three pixels; rows ending mid-vector and mid-cell.
+    for (int f : {1, 2, 3}) {
+        for (int w : {1, 2, 7, 8, 9, 17, 40}) {
+            SCOPED_TRACE(testing::Message() << "cells of " << f << ", w " << w);
+            for (PixelRowPath path : kPaths) {
+                SCOPED_TRACE(static_cast<int>(path));
+                std::vector<uint32_t> out(static_cast<size_t>(w) + 1, 0xDEADBEEFu);
+                spreadCells(cells.data(), f, w, out.data(), path);
+                for (int x = 0; x < w; ++x) ASSERT_EQ(out[x], cells[x / f]) << x;
+                EXPECT_EQ(out[w], 0xDEADBEEFu) << "nothing past the row";
+            }
+        }
+    }
+}
+
+TEST(PixelRows, FirstWordThatIsNotZero) {
+    for (int n : {0, 1, 3, 4, 5, 8, 13}) {
+        for (int at = 0; at <= n; ++at) {
+            std::vector<uint32_t> words(static_cast<size_t>(n) + 1, 0u);
+            words[static_cast<size_t>(at)] = at < n ? 0x80000000u : 7u;  // the spare word lies past the end
+            EXPECT_EQ(firstLit(words.data(), n), at) << "n " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ot

@@ -74,11 +74,11 @@ bool isLit(uint32_t cell) { return cell != 0; }
 // Widens [lo, hi] to the cells of a row that can come out other than 0: from its first cell that
 // is not empty less r to its last plus r.
 void widenToReach(const uint32_t* line, int gw, int r, int* lo, int* hi) {
-    const uint32_t* first = std::find_if(line, line + gw, isLit);
-    if (first == line + gw) return;
+    const int first = firstLit(line, gw);
+    if (first == gw) return;
     int last = gw - 1;
     while (!isLit(line[last])) --last;
-    *lo = std::min(*lo, std::max(static_cast<int>(first - line) - r, 0));
+    *lo = std::min(*lo, std::max(first - r, 0));
     *hi = std::max(*hi, std::min(last + r, gw - 1));
 }
 
@@ -235,7 +235,7 @@ void blurColumns(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, in
     std::vector<int> litBefore(static_cast<size_t>(gh) + 1, 0);
     for (int y = 0; y < gh; ++y)
         litBefore[static_cast<size_t>(y) + 1] =
-            litBefore[static_cast<size_t>(y)] + (std::any_of(line(y), line(y) + gw, isLit) ? 1 : 0);
+            litBefore[static_cast<size_t>(y)] + (firstLit(line(y), gw) < gw ? 1 : 0);
     auto litRows = [&](int y0, int y1) {  // among y0 … y1, both held to the grid
         return litBefore[static_cast<size_t>(std::clamp(y1, 0, gh - 1)) + 1] -
                litBefore[static_cast<size_t>(std::clamp(y0, 0, gh - 1))];

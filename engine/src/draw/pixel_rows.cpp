@@ -81,7 +81,26 @@ void pixelateRows(uint32_t* top, uint32_t* bottom, int w) {
     for (int x0 = 0; x0 < w; x0 += 2) averageBlock(rows, 2, x0, std::min(x0 + 2, w));
 }
 
+void spread(const uint32_t* cells, int f, int w, uint32_t* out) {
+    for (int gx = 0, x = 0; x < w; ++gx) {
+        const int end = std::min(x + f, w);
+        for (; x < end; ++x) out[x] = cells[gx];
+    }
+}
+
 #if defined(__SSE2__)
+// Cells of two pixels: four cells to eight pixels at a time.
+__attribute__((target("avx2"))) void spreadPairs(const uint32_t* cells, int w, uint32_t* out) {
+    const __m256i twice = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i four = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x / 2)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permutevar8x32_epi32(four, twice));
+    }
+    _mm256_zeroupper();
+    spread(cells + x / 2, 2, w - x, out + x);
+}
+
 // The largest of a pixel's colour channels, in its 32-bit lane.
 __attribute__((target("avx2"))) __m256i brightestChannel(__m256i p) {
     const __m256i bytes = _mm256_set1_epi32(0xFF);
@@ -289,6 +308,30 @@ void pixelatePairs(uint32_t* top, uint32_t* bottom, int w, PixelRowPath path) {
     }
 #endif
     pixelateRows(top, bottom, w);
+}
+
+void spreadCells(const uint32_t* cells, int f, int w, uint32_t* out, PixelRowPath path) {
+#if defined(__SSE2__)
+    if (f == 2 && path == PixelRowPath::Vectors256 && hasPixelRowVectors()) {
+        spreadPairs(cells, w, out);
+        return;
+    }
+#endif
+    spread(cells, f, w, out);
+}
+
+int firstLit(const uint32_t* words, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four words at a time up to the four that hold one.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) break;
+    }
+#endif
+    while (i < n && words[i] == 0) ++i;
+    return i;
 }
 
 void finishPixelRow(uint32_t* row, int w, const uint32_t* glow, const uint32_t* weight, bool scanRow,

@@ -35,6 +35,12 @@ void averageBlock(uint32_t* const* rows, int count, int x0, int x1);
 // averageBlock does.
 void pixelatePairs(uint32_t* top, uint32_t* bottom, int w, PixelRowPath path);
 
+// Lays cells of f pixels each out along a row of w pixels: out[x] = cells[x / f].
+void spreadCells(const uint32_t* cells, int f, int w, uint32_t* out, PixelRowPath path);
+
+// Index of the first of n words that is not 0; n when there is none.
+int firstLit(const uint32_t* words, int n);
+
 // Whether 256-bit vectors are available here.
 bool hasPixelRowVectors();
 

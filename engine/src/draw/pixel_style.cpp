@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -129,6 +130,15 @@ void buildGridRow(ImagePixels& px, int gy, int f, int gw, uint32_t* gridRow, uin
     for (int gx = 0; gx < gw; ++gx) {
         const int x0 = gx * f;
         const int x1 = std::min(x0 + f, w);
+        // Eight marks at a time: the cells wholly among eight dark pixels are 0 together.
+        uint64_t eight = 1;
+        if (f <= 8 && x0 + 8 <= w) std::memcpy(&eight, bright + x0, sizeof eight);
+        if (eight == 0) {
+            const int n = 8 / f;
+            std::fill(gridRow + gx, gridRow + std::min(gx + n, gw), 0u);
+            gx += n - 1;
+            continue;
+        }
         if (std::none_of(bright + x0, bright + x1, [](uint8_t lit) { return lit != 0; })) {
             gridRow[gx] = 0;
             continue;
@@ -268,11 +278,8 @@ bool applyPixelStyle(Image& image, const PixelStyle& style) {
         if (look.glowOn && y % f == 0) {
             // A grid row without glow leaves the glow out for its rows.
             const uint32_t* gridRow = &grid[static_cast<size_t>(y / f) * gw];
-            glowing = std::any_of(gridRow, gridRow + gw, [](uint32_t cell) { return cell != 0; });
-            for (int gx = 0, x = 0; glowing && x < w; ++gx) {
-                const int end = std::min(x + f, w);
-                for (; x < end; ++x) glowRow[static_cast<size_t>(x)] = gridRow[gx];
-            }
+            glowing = firstLit(gridRow, gw) < gw;
+            if (glowing) spreadCells(gridRow, f, w, glowRow.data(), PixelRowPath::Vectors256);
         }
         const uint32_t* cells = glowing ? glowRow.data() : nullptr;
         finishPixelRow(px.row(y), w, cells, weights, scanRow, rowLook, PixelRowPath::Vectors256);
