@@ -1,6 +1,7 @@
 #include "draw/pixel_rows.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -111,20 +112,32 @@ __attribute__((target("avx2"))) __m256i brightestChannel(__m256i p) {
 
 __attribute__((target("avx2"))) void markBrightVectors(const uint32_t* row, int w, uint8_t* bright) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i by50 = _mm256_set1_epi32(50);
-    const __m256i by17 = _mm256_set1_epi32(17);
+    const __m256i one = _mm256_set1_epi32(1);
     int x = 0;
     for (; x + 8 <= w; x += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
         const __m256i a = _mm256_srli_epi32(p, 24);
-        // 50·max ≥ 17·a, both below 2^15: as 50·max + 1 > 17·a in signed lanes.
-        const __m256i lit = _mm256_andnot_si256(
-            _mm256_cmpeq_epi32(a, zero),
-            _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_mullo_epi32(brightestChannel(p), by50), _mm256_set1_epi32(1)),
-                               _mm256_mullo_epi32(a, by17)));
-        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(lit));
-        if (bits == 0) continue;
-        for (int i = 0; i < 8; ++i) bright[x + i] |= static_cast<uint8_t>((bits >> i) & 1);
+        const __m256i top = brightestChannel(p);
+        // 50·max ≥ 17·a, both below 2^15: as 50·max + 1 > 17·a in signed lanes, the products
+        // made of shifts.
+        const __m256i top50 = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_slli_epi32(top, 5), _mm256_slli_epi32(top, 4)), _mm256_slli_epi32(top, 1));
+        const __m256i a17 = _mm256_add_epi32(_mm256_slli_epi32(a, 4), a);
+        const __m256i lit = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, zero),
+                                                _mm256_cmpgt_epi32(_mm256_add_epi32(top50, one), a17));
+        if (_mm256_testz_si256(lit, lit)) continue;
+        // The eight lanes' 0 or 1 as eight bytes: packed within each half, then the halves' low
+        // four bytes side by side.
+        const __m256i ones = _mm256_and_si256(lit, one);
+        const __m256i words = _mm256_packs_epi32(ones, ones);
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        const uint64_t marks = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))) |
+                               uint64_t{static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)))}
+                                   << 32;
+        uint64_t old = 0;
+        std::memcpy(&old, bright + x, sizeof old);
+        old |= marks;
+        std::memcpy(bright + x, &old, sizeof old);
     }
     _mm256_zeroupper();
     markBright(row + x, w - x, bright + x);
