@@ -36,7 +36,9 @@ TEST(GlowGrid, EveryPathBlursAsThePlainBoxPasses) {
     };
     // Odd and even sides (a last cell or row without a partner), a single cell, radii 1 to the
     // largest, windows past both edges.
-    const Case cases[] = {{1, 1, 1}, {2, 3, 2}, {7, 5, 3}, {33, 17, 4}, {64, 48, 8}, {45, 70, 32}, {101, 9, 5}};
+    std::vector<Case> cases = {{1, 1, 1}, {2, 3, 2}, {7, 5, 3}, {33, 17, 4}, {64, 48, 8}, {45, 70, 32}, {101, 9, 5}};
+    // Every radius, so that every window length's division is met.
+    for (int radius = 1; radius <= 32; ++radius) cases.push_back({9 + radius % 4, 8 + radius % 3, radius});
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gw << " x " << c.gh << " radius " << c.radius);
         // Empty rows, empty stretches within rows and full bytes beside scattered values.

@@ -116,80 +116,100 @@ class ColumnSums {
 };
 
 #if defined(__SSE2__)
-// The same sums in 256-bit vectors, two cells to one: the four bytes of each cell widened to
-// 32-bit lanes in one step, and the mean taken as GridWindow takes it, lane by lane.
-__attribute__((target("avx2"))) __m256i lanesOf(uint32_t a, uint32_t b) {
-    return _mm256_cvtepu8_epi32(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
-                                                   _mm_cvtsi32_si128(static_cast<int>(b))));
+// The same passes in 256-bit vectors of sixteen 16-bit lanes, four cells to a vector: a window's
+// sum is at most 255 × 65 and fits. The mean ⌊x / d⌋ of x = sum + r (below 2^15) over d = 2r + 1
+// starts from the high half of x × ⌊65536 / d⌋, which falls short of x / d by less than
+// x / 65536 < ½ and so is the quotient or one less; one comparison of the remainder with d
+// settles it.
+class WideMean {
+ public:
+    __attribute__((target("avx2"))) explicit WideMean(int r)
+        : round_(_mm256_set1_epi16(static_cast<short>(r))),
+          span_(_mm256_set1_epi16(static_cast<short>(2 * r + 1))),
+          below_(_mm256_set1_epi16(static_cast<short>(2 * r))),
+          reciprocal_(_mm256_set1_epi16(static_cast<short>(65536 / (2 * r + 1)))) {}
+
+    // The sixteen means as bytes, four cells in each half's low eight bytes.
+    __attribute__((target("avx2"))) __m256i of(__m256i sums) const {
+        const __m256i x = _mm256_add_epi16(sums, round_);
+        const __m256i q = _mm256_mulhi_epu16(x, reciprocal_);
+        const __m256i rest = _mm256_sub_epi16(x, _mm256_mullo_epi16(q, span_));
+        const __m256i mean = _mm256_sub_epi16(q, _mm256_cmpgt_epi16(rest, below_));
+        return _mm256_packus_epi16(mean, mean);
+    }
+
+ private:
+    __m256i round_, span_, below_, reciprocal_;
+};
+
+// Four cells' bytes widened to 16-bit lanes.
+__attribute__((target("avx2"))) __m256i lanesOf(const uint32_t* four) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(four)));
 }
 
-__attribute__((target("avx2"))) __m256i lanesOf(const uint32_t* two) {
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(two)));
+// Cell i of each of four rows.
+__attribute__((target("avx2"))) __m256i cellsOf(const uint32_t* const line[4], int i) {
+    return _mm256_cvtepu8_epi16(_mm_setr_epi32(static_cast<int>(line[0][i]), static_cast<int>(line[1][i]),
+                                               static_cast<int>(line[2][i]), static_cast<int>(line[3][i])));
 }
 
-// The means of the two cells in v, as bytes: the first in the low half's lowest word, the second
-// in the high half's.
-__attribute__((target("avx2"))) __m256i meansOf(__m256i v, int r) {
-    const __m256 offset = _mm256_set1_ps(static_cast<float>(r) + 0.5f);
-    const __m256 inverse = _mm256_set1_ps(1.0f / static_cast<float>(2 * r + 1));
-    const __m256i m = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(v), offset), inverse));
-    const __m256i words = _mm256_packs_epi32(m, m);
-    return _mm256_packus_epi16(words, words);
-}
-
-__attribute__((target("avx2"))) uint32_t lowCell(__m256i bytes) {
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes)));
-}
-
-__attribute__((target("avx2"))) uint32_t highCell(__m256i bytes) {
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
-}
-
-// Two rows side by side, cells lo … hi.
-__attribute__((target("avx2"))) void blurRowPairPart(const uint32_t* line0, const uint32_t* line1, uint32_t* to0,
-                                                     uint32_t* to1, int gw, int r, int lo, int hi) {
+// Four rows side by side, cells lo … hi.
+__attribute__((target("avx2"))) void blurRowQuadPart(const uint32_t* const line[4], uint32_t* const to[4], int gw,
+                                                     int r, int lo, int hi) {
+    const WideMean mean(r);
     auto at = [gw](int i) { return std::clamp(i, 0, gw - 1); };
     __m256i sums = _mm256_setzero_si256();
-    for (int i = lo - r; i <= lo + r; ++i) sums = _mm256_add_epi32(sums, lanesOf(line0[at(i)], line1[at(i)]));
+    for (int i = lo - r; i <= lo + r; ++i) sums = _mm256_add_epi16(sums, cellsOf(line, at(i)));
     for (int i = lo; i <= hi; ++i) {
-        const __m256i means = meansOf(sums, r);
-        to0[i] = lowCell(means);
-        to1[i] = highCell(means);
-        const int enter = at(i + r + 1);
-        const int leave = at(i - r);
-        sums = _mm256_sub_epi32(_mm256_add_epi32(sums, lanesOf(line0[enter], line1[enter])),
-                                lanesOf(line0[leave], line1[leave]));
+        const __m256i bytes = mean.of(sums);
+        const __m128i low = _mm256_castsi256_si128(bytes);
+        const __m128i high = _mm256_extracti128_si256(bytes, 1);
+        to[0][i] = static_cast<uint32_t>(_mm_cvtsi128_si32(low));
+        to[1][i] = static_cast<uint32_t>(_mm_extract_epi32(low, 1));
+        to[2][i] = static_cast<uint32_t>(_mm_cvtsi128_si32(high));
+        to[3][i] = static_cast<uint32_t>(_mm_extract_epi32(high, 1));
+        sums = _mm256_sub_epi16(_mm256_add_epi16(sums, cellsOf(line, at(i + r + 1))), cellsOf(line, at(i - r)));
     }
     _mm256_zeroupper();
 }
 
 class WideColumnSums {
  public:
-    WideColumnSums(int gw, int r) : gw_(gw), r_(r), sums_(4 * static_cast<size_t>(gw) + 4, 0) {}
+    WideColumnSums(int gw, int r) : gw_(gw), r_(r), sums_(4 * (static_cast<size_t>(gw) + 4), 0) {}
 
     __attribute__((target("avx2"))) void add(const uint32_t* enter, const uint32_t* leave) {
-        for (int x = 0; x < gw_; x += 2) {
-            const __m256i e = x + 1 < gw_ ? lanesOf(enter + x) : lanesOf(enter[x], 0);
-            const __m256i l = !leave ? _mm256_setzero_si256() : x + 1 < gw_ ? lanesOf(leave + x) : lanesOf(leave[x], 0);
-            store(x, _mm256_sub_epi32(_mm256_add_epi32(load(x), e), l));
+        for (int x = 0; x < gw_; x += 4) {
+            const __m256i l = leave ? cellsAt(leave, x) : _mm256_setzero_si256();
+            store(x, _mm256_sub_epi16(_mm256_add_epi16(load(x), cellsAt(enter, x)), l));
         }
         _mm256_zeroupper();
     }
     __attribute__((target("avx2"))) void emit(uint32_t* to, const uint32_t* enter, const uint32_t* leave) {
-        for (int x = 0; x < gw_; x += 2) {
+        const WideMean mean(r_);
+        for (int x = 0; x < gw_; x += 4) {
             const __m256i v = load(x);
-            const __m256i means = meansOf(v, r_);
-            to[x] = lowCell(means);
-            const bool pair = x + 1 < gw_;
-            if (pair) to[x + 1] = highCell(means);
-            const __m256i e = pair ? lanesOf(enter + x) : lanesOf(enter[x], 0);
-            const __m256i l = pair ? lanesOf(leave + x) : lanesOf(leave[x], 0);
-            store(x, _mm256_sub_epi32(_mm256_add_epi32(v, e), l));
+            const __m128i four =
+                _mm256_castsi256_si128(_mm256_permute4x64_epi64(mean.of(v), _MM_SHUFFLE(3, 1, 2, 0)));
+            if (x + 4 <= gw_) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), four);
+            } else {
+                uint32_t part[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(part), four);
+                std::copy(part, part + (gw_ - x), to + x);
+            }
+            store(x, _mm256_sub_epi16(_mm256_add_epi16(v, cellsAt(enter, x)), cellsAt(leave, x)));
         }
         _mm256_zeroupper();
     }
 
  private:
+    // Cells x … x + 3 of a row, those past its end read as 0.
+    __attribute__((target("avx2"))) __m256i cellsAt(const uint32_t* row, int x) const {
+        if (x + 4 <= gw_) return lanesOf(row + x);
+        uint32_t part[4] = {0, 0, 0, 0};
+        std::copy(row + x, row + gw_, part);
+        return lanesOf(part);
+    }
     __attribute__((target("avx2"))) __m256i load(int x) const {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&sums_[4 * static_cast<size_t>(x)]));
     }
@@ -199,29 +219,32 @@ class WideColumnSums {
 
     int gw_;
     int r_;
-    std::vector<uint32_t> sums_;  // four lanes a cell, and a spare cell for an odd last one
+    std::vector<uint16_t> sums_;  // four lanes a cell, and spare cells for a last part vector
 };
 #endif
 
 // Along every row. Windows of empty cells only (most of a dark frame) are left out: their mean
-// is 0. Two rows at a time in 256-bit vectors where there are.
+// is 0. Four rows at a time in 256-bit vectors where there are.
 void blurRows(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int gw, int gh, int r, bool wide) {
     for (int y = 0; y < gh;) {
-        const int rows = wide && y + 1 < gh ? 2 : 1;
+        const int rows = wide && y + 4 <= gh ? 4 : 1;
         int lo = gw;
         int hi = -1;
-        for (int k = 0; k < rows; ++k) widenToReach(&in[static_cast<size_t>(y + k) * gw], gw, r, &lo, &hi);
+        const uint32_t* line[4];
+        uint32_t* to[4];
         for (int k = 0; k < rows; ++k) {
-            uint32_t* to = &out[static_cast<size_t>(y + k) * gw];
-            std::fill(to, to + std::min(lo, gw), 0u);
-            std::fill(to + std::max(hi + 1, 0), to + gw, 0u);
+            line[k] = &in[static_cast<size_t>(y + k) * gw];
+            to[k] = &out[static_cast<size_t>(y + k) * gw];
+            widenToReach(line[k], gw, r, &lo, &hi);
         }
-        const uint32_t* line = &in[static_cast<size_t>(y) * gw];
-        uint32_t* to = &out[static_cast<size_t>(y) * gw];
+        for (int k = 0; k < rows; ++k) {
+            std::fill(to[k], to[k] + std::min(lo, gw), 0u);
+            std::fill(to[k] + std::max(hi + 1, 0), to[k] + gw, 0u);
+        }
 #if defined(__SSE2__)
-        if (lo <= hi && rows == 2) blurRowPairPart(line, line + gw, to, to + gw, gw, r, lo, hi);
+        if (lo <= hi && rows == 4) blurRowQuadPart(line, to, gw, r, lo, hi);
 #endif
-        if (lo <= hi && rows == 1) blurRowPart(line, to, gw, r, lo, hi);
+        if (lo <= hi && rows == 1) blurRowPart(line[0], to[0], gw, r, lo, hi);
         y += rows;
     }
 }
