@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -176,6 +177,55 @@ TEST(PixelRows, BrightPixelsAreMarkedAndMarksStay) {
                 const bool lit = a != 0 && 50 * top >= 17 * a;
                 EXPECT_EQ(marks[x], (lit || before[x]) ? 1 : 0) << "x " << x << ", pixel " << std::hex << row[x];
             }
+        }
+    }
+}
+
+// A glow cell written plainly: each pixel's share with k from its brightest channel, rounded to
+// nearest, summed over the cell and divided with rounding.
+uint32_t plainGlowCell(const std::vector<uint32_t>& pixels) {
+    int64_t sum[4] = {0, 0, 0, 0};
+    for (uint32_t p : pixels) {
+        const int64_t c[4] = {p >> 24, byteAt(p, 16), byteAt(p, 8), byteAt(p, 0)};
+        if (c[0] == 0) continue;
+        const double k = std::clamp((static_cast<double>(std::max({c[1], c[2], c[3]})) / c[0] - 0.35) / 0.65, 0.0, 1.0);
+        for (int i = 0; i < 4; ++i) sum[i] += std::llround(k * c[i]);
+    }
+    const int64_t n = static_cast<int64_t>(pixels.size());
+    uint32_t cell = 0;
+    for (int i = 0; i < 4; ++i) cell |= static_cast<uint32_t>((sum[i] + n / 2) / n) << (24 - 8 * i);
+    return cell;
+}
+
+TEST(PixelRows, GlowCellsOfTwoRowsAsThePlainFormula) {
+    Random random;
+    for (int w : {1, 2, 5, 16, 63}) {
+        SCOPED_TRACE(w);
+        std::vector<uint32_t> top(static_cast<size_t>(w)), bottom(top.size());
+        for (int x = 0; x < w; ++x) {
+            // Dark ground, bright lines at any alpha, colour above alpha, runs of one pixel.
+            for (std::vector<uint32_t>* row : {&top, &bottom}) {
+                const uint32_t kind = random.below(4);
+                (*row)[x] = kind == 0 ? 0xFF03070Eu : kind == 1 && x > 0 ? (*row)[x - 1] : anyPixel(random);
+            }
+        }
+        std::vector<uint8_t> bright(top.size(), 0);
+        markBrightPixels(top.data(), w, bright.data(), PixelRowPath::PixelAtATime);
+        markBrightPixels(bottom.data(), w, bright.data(), PixelRowPath::PixelAtATime);
+        const int cellsAcross = (w + 1) / 2;
+        for (PixelRowPath path : kPaths) {
+            SCOPED_TRACE(static_cast<int>(path));
+            std::vector<uint32_t> cells(static_cast<size_t>(cellsAcross) + 1, 0xDEADBEEFu);
+            glowCellsOfPairs(top.data(), bottom.data(), w, bright.data(), cells.data(), path);
+            for (int gx = 0; gx < cellsAcross; ++gx) {
+                std::vector<uint32_t> pixels;
+                for (int x = 2 * gx; x < std::min(2 * gx + 2, w); ++x) {
+                    pixels.push_back(top[x]);
+                    pixels.push_back(bottom[x]);
+                }
+                ASSERT_EQ(cells[gx], plainGlowCell(pixels)) << "cell " << gx;
+            }
+            EXPECT_EQ(cells[cellsAcross], 0xDEADBEEFu) << "nothing past the row";
         }
     }
 }

@@ -17,6 +17,8 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr int64_t kMaxPixels = 67108864;
 constexpr int64_t kMaxGridCells = 4194304;
+// Glow cells of f × f pixels: with at most kMaxPixels pixels, f stays below 6.
+constexpr int kMaxGridFactor = 16;
 constexpr int kMaxBlock = 64;
 constexpr int kMaxCell = 256;
 constexpr int kMaxScanPeriod = 32;
@@ -72,8 +74,6 @@ PixelLook deriveLook(const PixelStyle& style, int w, int h) {
     return look;
 }
 
-uint32_t channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
-
 // Averages every b × b block (smaller at the right and bottom edges) of the band of rows from y0.
 void pixelateBand(ImagePixels& px, int y0, int b) {
     const int w = px.width();
@@ -87,38 +87,6 @@ void pixelateBand(ImagePixels& px, int y0, int b) {
     for (int x0 = 0; x0 < w; x0 += b) averageBlock(rows, count, x0, std::min(x0 + b, w));
 }
 
-// Rounded to nearest, halves up, for 0 ≤ v < 2^32: the fraction v − ⌊v⌋ is exact in a double.
-uint32_t roundHalfUp(double v) {
-    const uint32_t whole = static_cast<uint32_t>(v);
-    return whole + (v - static_cast<double>(whole) >= 0.5 ? 1 : 0);
-}
-
-// A pixel's share of the glow, worked out once for a run of equal pixels.
-struct GlowShare {
-    uint32_t last = 0;
-    uint32_t share[4] = {0, 0, 0, 0};  // alpha, red, green, blue
-
-    const uint32_t* of(uint32_t p) {
-        if (p == last) return share;
-        last = p;
-        share[0] = share[1] = share[2] = share[3] = 0;
-        const uint32_t a = p >> 24;
-        const uint32_t r = channel(p, 16), g = channel(p, 8), b = channel(p, 0);
-        // Below 0.34 of alpha the brightest channel is surely under the 0.35 the glow starts
-        // from, rounding of the quotient included.
-        if (a != 0 && 50 * std::max({r, g, b}) >= 17 * a) {
-            const double k = std::clamp((static_cast<double>(std::max({r, g, b})) / a - 0.35) / 0.65, 0.0, 1.0);
-            if (k > 0.0) {
-                share[0] = roundHalfUp(k * a);
-                share[1] = roundHalfUp(k * r);
-                share[2] = roundHalfUp(k * g);
-                share[3] = roundHalfUp(k * b);
-            }
-        }
-        return share;
-    }
-};
-
 // One row of the glow grid: the bright parts of rows gy·f … gy·f + f − 1 averaged onto cells of
 // f × f pixels. A cell without a bright pixel is 0 without being summed.
 void buildGridRow(ImagePixels& px, int gy, int f, int gw, uint32_t* gridRow, uint8_t* bright, GlowShare& shares) {
@@ -127,6 +95,10 @@ void buildGridRow(ImagePixels& px, int gy, int f, int gw, uint32_t* gridRow, uin
     const int y1 = std::min(y0 + f, px.height());
     std::fill(bright, bright + w, uint8_t{0});
     for (int y = y0; y < y1; ++y) markBrightPixels(px.row(y), w, bright, PixelRowPath::Vectors256);
+    if (f == 2 && y1 - y0 == 2) {
+        glowCellsOfPairs(px.row(y0), px.row(y0 + 1), w, bright, gridRow, PixelRowPath::Vectors256);
+        return;
+    }
     for (int gx = 0; gx < gw; ++gx) {
         const int x0 = gx * f;
         const int x1 = std::min(x0 + f, w);
@@ -143,22 +115,9 @@ void buildGridRow(ImagePixels& px, int gy, int f, int gw, uint32_t* gridRow, uin
             gridRow[gx] = 0;
             continue;
         }
-        uint32_t sum[4] = {0, 0, 0, 0};
-        uint32_t count = 0;
-        for (int y = y0; y < y1; ++y) {
-            const uint32_t* row = px.row(y);
-            for (int x = x0; x < x1; ++x) {
-                ++count;
-                const uint32_t* share = shares.of(row[x]);
-                for (int c = 0; c < 4; ++c) sum[c] += share[c];
-            }
-        }
-        // Divided as a product with ⌊2^32 / count⌋ + 1, exact while the dividend and the count
-        // stay below 2^16 (the count is f × f, at most 16).
-        const uint64_t reciprocal = (uint64_t{1} << 32) / count + 1;
-        uint32_t cell = 0;
-        for (int c = 0; c < 4; ++c)
-            cell |= static_cast<uint32_t>(((sum[c] + count / 2) * reciprocal) >> 32) << (24 - 8 * c);
+        uint32_t* rows[kMaxGridFactor];
+        for (int y = y0; y < y1; ++y) rows[y - y0] = px.row(y);
+        const uint32_t cell = glowCell(rows, y1 - y0, x0, x1, shares);
         gridRow[gx] = cell;
     }
 }
