@@ -60,13 +60,15 @@ TEST(PixelRows, FinishedRowsMatchThePlainFormula) {
         uint32_t glowAmount, scanFactor;
         bool glow, dots, scan;
     };
-    // Amounts 0, 0.6, 1 and 2 (65536 · 2 leaves only the upper part of the split product); rows
-    // shorter than, equal to and longer than a vector; glow and dots each present or absent.
+    // Amounts 0, 0.6, 1, 1.5 and 2 (65536 · 2 leaves only the upper part of the split product);
+    // scan factors from 0 to 1.0; rows shorter than, equal to and longer than a vector; glow and
+    // dots each present or absent.
     const Case cases[] = {
         {1, 39322, 58982, true, true, true},     {7, 131072, 0, true, true, true},
         {8, 65536, 65536, true, false, false},   {9, 0, 32768, false, true, true},
         {31, 131071, 1, true, true, false},      {67, 39322, 58982, true, true, true},
         {200, 131072, 65536, true, true, false}, {64, 98304, 58982, false, false, true},
+        {23, 98304, 65536, true, true, true},
     };
     Random random;
     for (const Case& c : cases) {

@@ -260,24 +260,27 @@ __attribute__((target("avx2"))) void pixelateVectors(uint32_t* top, uint32_t* bo
 // Eight pixels in the 32-bit lanes, a channel at a time, with the pixel-at-a-time arithmetic
 // regrouped so that no product leaves 32 bits:
 // - glow: with the amount A = 65536·Ah + Al, ⌊(A·g·h + ½D) / D⌋ for D = 255 × 65536 is
-//   ⌊Y / 255⌋ with Y = Ah·g·h + ⌊(Al·g·h + ½D) / 65536⌋; Al·g·h + ½D stays below 2^32 (at most
-//   65535 × 65025 + 8355840), and Y below 2^18, whose quotient by 255 is taken in single
-//   precision as ⌊(Y + ½) × (1/255)⌋: the fraction of (Y + ½) / 255 keeps ½/255 from the next
-//   whole number, far above the product's error (Y × 2^−23).
+//   ⌊Y / 255⌋ with Y = Ah·g·h + ⌊(Al·g·h + ½D) / 65536⌋, Y below 2^18, whose quotient by 255
+//   is taken in single precision as ⌊(Y + ½) × (1/255)⌋: the fraction of (Y + ½) / 255 keeps
+//   ½/255 from the next whole number, far above the product's error (Y × 2^−23).
 // - raster colour: ⌊x / 255⌋ = (x × 32897) >> 23 for every x up to 65152 = 255 × 255 + 127.
 // - the dot mix p·w + v·(1 − w) is v·65536 + (p − v)·w.
 __attribute__((target("avx2"))) void finishVectors(uint32_t* row, int w, const uint32_t* glow,
                                                    const uint32_t* weight, bool scanRow,
                                                    const PixelRowLook& look) {
     const __m256i bytes = _mm256_set1_epi32(0xFF);
-    const __m256i ampHigh = _mm256_set1_epi32(static_cast<int>(look.glowAmount >> 16));
+    // The amount's upper part is 0, 1 or 2 (the amount is at most 2.0): a shift, when there is one.
+    const uint32_t ampHigh = look.glowAmount >> 16;
+    const __m128i ampShift = _mm_cvtsi32_si128(ampHigh == 2 ? 1 : 0);
     const __m256i ampLow = _mm256_set1_epi32(static_cast<int>(look.glowAmount & 0xFFFFu));
-    const __m256i glowHalf = _mm256_set1_epi32(static_cast<int>(kGlowHalf));
+    const __m256i halfHigh = _mm256_set1_epi32(static_cast<int>(kGlowHalf >> 16));
     const __m256 half = _mm256_set1_ps(0.5f);
     const __m256 inverse255 = _mm256_set1_ps(1.0f / 255.0f);
     const __m256i roundBy127 = _mm256_set1_epi32(127);
     const __m256i by255 = _mm256_set1_epi32(32897);
     const __m256i roundHalf = _mm256_set1_epi32(32768);
+    // A factor of 1.0 leaves the row as it is.
+    const bool scans = scanRow && look.scanFactor < kOne;
     const __m256i scan = _mm256_set1_epi32(static_cast<int>(look.scanFactor));
     const __m256i raster[3] = {_mm256_set1_epi32(static_cast<int>(look.raster[0])),
                                _mm256_set1_epi32(static_cast<int>(look.raster[1])),
@@ -298,23 +301,28 @@ __attribute__((target("avx2"))) void finishVectors(uint32_t* row, int w, const u
             __m256i v = _mm256_min_epu32(_mm256_and_si256(_mm256_srli_epi32(in, shift), bytes), a);
             if (glows) {
                 const __m256i g = _mm256_and_si256(_mm256_srli_epi32(cells, shift), bytes);
-                // Both factors below 256 with empty upper halves: the 16-bit product is whole.
+                // Factors below 2^16 with empty upper halves: 16-bit products are whole, and
+                // (Al·g·h + ½D) >> 16 is the high half, 127 and the carry of the low half's
+                // rounding.
                 const __m256i gh = _mm256_mullo_epi16(g, _mm256_sub_epi32(a, v));
-                const __m256i y = _mm256_add_epi32(
-                    _mm256_mullo_epi32(gh, ampHigh),
-                    _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(gh, ampLow), glowHalf), 16));
+                __m256i y = _mm256_add_epi32(
+                    _mm256_add_epi32(_mm256_mulhi_epu16(gh, ampLow), halfHigh),
+                    _mm256_srli_epi32(_mm256_mullo_epi16(gh, ampLow), 15));
+                if (ampHigh != 0) y = _mm256_add_epi32(y, _mm256_sll_epi32(gh, ampShift));
                 const __m256i lift =
                     _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(y), half), inverse255));
                 v = _mm256_min_epu32(_mm256_add_epi32(v, lift), a);
             }
             if (dotted) {
                 const __m256i scaled = _mm256_add_epi32(_mm256_mullo_epi16(a, raster[c]), roundBy127);
-                const __m256i p = _mm256_srli_epi32(_mm256_mullo_epi32(scaled, by255), 23);
+                const __m256i p = _mm256_srli_epi32(_mm256_mulhi_epu16(scaled, by255), 7);
                 const __m256i mixed =
                     _mm256_add_epi32(_mm256_slli_epi32(v, 16), _mm256_mullo_epi32(_mm256_sub_epi32(p, v), dots));
                 v = _mm256_srli_epi32(_mm256_add_epi32(mixed, roundHalf), 16);
             }
-            if (scanRow) v = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v, scan), roundHalf), 16);
+            // (v·s + ½) >> 16 with both below 2^16: the high half and the low half's carry.
+            if (scans)
+                v = _mm256_add_epi32(_mm256_mulhi_epu16(v, scan), _mm256_srli_epi32(_mm256_mullo_epi16(v, scan), 15));
             out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epu32(v, a), shift));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), out);
