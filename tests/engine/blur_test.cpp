@@ -143,6 +143,19 @@ TEST(Blur, StretchesJustBeyondOrWithinEachOthersReach) {
   }
 }
 
+TEST(Blur, WhatTheRowsLeaveJustInsideTheNextBandOfColumns) {
+  // A white pixel at every column from 8 to 40: its blur along the row ends one, two or three
+  // pixels into the next band of sixteen columns, however the part it lies in falls on them.
+  const int w = 64;
+  const int h = 40;
+  for (int x = 8; x <= 40; ++x) {
+    std::vector<uint32_t> source(static_cast<std::size_t>(w) * h, 0u);
+    source[static_cast<std::size_t>(7) * w + x] = 0xFFFFFFFFu;
+    SCOPED_TRACE(x);
+    expectBlurredAsDefined(source, w, h, 1);
+  }
+}
+
 TEST(Blur, MatchesTheBoxPassesPixelForPixel) {
   // 300 columns: whole tiles and a part tile in both directions.
   for (int radius : {1, 3, 10}) {

@@ -235,17 +235,26 @@ void gatherRows(ImagePixels& px, int y0, int x0, int x1, __m128i* lines) {
   }
 }
 
-void scatterRows(ImagePixels& px, int y0, int x0, int x1, const __m128i* lines) {
+// Also marks in litBands (one byte for each sixteen columns) where what it writes is not all 0;
+// a mark may also stand for pixels past the part's end or the image's last row, which only
+// widens what the column pass blurs.
+void scatterRows(ImagePixels& px, int y0, int x0, int x1, const __m128i* lines, uint8_t* litBands) {
   const int rows = std::min(kLinePixels, px.height() - y0);
   for (int x = x0; x < x1; x += 4) {
+    __m128i any = _mm_setzero_si128();
     for (int g = 0; g < kLinePixels / 4 && 4 * g < rows; ++g) {
       __m128i v[4];
       for (int i = 0; i < 4; ++i) {
         const __m128i* line = lines + static_cast<std::ptrdiff_t>(std::min(x + i, x1 - 1) - x0) * kLineVectors;
         v[i] = _mm_packus_epi16(line[2 * g], line[2 * g + 1]);
+        any = _mm_or_si128(any, v[i]);
       }
       transpose(v);
       for (int k = 0; k < 4 && 4 * g + k < rows; ++k) storeFour(px.row(y0 + 4 * g + k), x, x1, v[k]);
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) {
+      litBands[x / kLinePixels] = 1;
+      litBands[std::min(x + 3, x1 - 1) / kLinePixels] = 1;
     }
   }
 }
@@ -311,16 +320,21 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   thread_local std::vector<VectorSlot> slotsA;
   thread_local std::vector<VectorSlot> slotsB;
   thread_local std::vector<uint32_t> lit;
+  // For each band of sixteen rows and each of sixteen columns, whether the row pass left
+  // anything there: the column pass's parts are found from these instead of the pixels.
+  thread_local std::vector<uint8_t> litBands;
   const std::size_t slots = static_cast<std::size_t>(std::max(w, h)) * sizeof(Line) / sizeof(VectorSlot);
   if (slotsA.size() < slots) {
     slotsA.resize(slots);
     slotsB.resize(slots);
   }
-  if (lit.size() < static_cast<std::size_t>(std::max(w, h))) lit.resize(static_cast<std::size_t>(std::max(w, h)));
+  if (lit.size() < static_cast<std::size_t>(w)) lit.resize(static_cast<std::size_t>(w));
+  const int rowBands = (h + kLinePixels - 1) / kLinePixels;
+  const int columnBands = (w + kLinePixels - 1) / kLinePixels;
+  litBands.assign(static_cast<std::size_t>(rowBands) * columnBands, 0);
   __m128i* a = reinterpret_cast<__m128i*>(slotsA.data());
   __m128i* b = reinterpret_cast<__m128i*>(slotsB.data());
   const int reach = radii[0] + radii[1] + radii[2];
-  auto isLit = [&](int i) { return lit[static_cast<std::size_t>(i)] != 0; };
   for (int y0 = 0; y0 < h; y0 += kLinePixels) {
     // Which columns of the band hold anything.
     std::fill(lit.begin(), lit.begin() + w, 0u);
@@ -328,21 +342,16 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
       const uint32_t* row = px.row(y);
       for (int x = 0; x < w; ++x) lit[static_cast<std::size_t>(x)] |= row[x];
     }
-    forEachPart(w, reach, isLit, [&](int x0, int x1) {
+    uint8_t* bandRow = &litBands[static_cast<std::size_t>(y0 / kLinePixels) * columnBands];
+    forEachPart(w, reach, [&](int x) { return lit[static_cast<std::size_t>(x)] != 0; }, [&](int x0, int x1) {
       gatherRows(px, y0, x0, x1, a);
       narrowPasses(a, b, x1 - x0, radii, pass);
-      scatterRows(px, y0, x0, x1, b);
+      scatterRows(px, y0, x0, x1, b, bandRow);
     });
   }
   for (int x0 = 0; x0 < w; x0 += kLinePixels) {
-    // Which rows of the band hold anything.
-    const int x1 = std::min(x0 + kLinePixels, w);
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* row = px.row(y);
-      uint32_t any = 0;
-      for (int x = x0; x < x1; ++x) any |= row[x];
-      lit[static_cast<std::size_t>(y)] = any;
-    }
+    const std::size_t band = static_cast<std::size_t>(x0 / kLinePixels);
+    auto isLit = [&](int y) { return litBands[static_cast<std::size_t>(y / kLinePixels) * columnBands + band] != 0; };
     forEachPart(h, reach, isLit, [&](int y0, int y1) {
       gatherColumns(px, x0, y0, y1, a);
       narrowPasses(a, b, y1 - y0, radii, pass);
