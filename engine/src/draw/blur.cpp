@@ -235,26 +235,17 @@ void gatherRows(ImagePixels& px, int y0, int x0, int x1, __m128i* lines) {
   }
 }
 
-// Also marks in litBands (one byte for each sixteen columns) where what it writes is not all 0;
-// a mark may also stand for pixels past the part's end or the image's last row, which only
-// widens what the column pass blurs.
-void scatterRows(ImagePixels& px, int y0, int x0, int x1, const __m128i* lines, uint8_t* litBands) {
+void scatterRows(ImagePixels& px, int y0, int x0, int x1, const __m128i* lines) {
   const int rows = std::min(kLinePixels, px.height() - y0);
   for (int x = x0; x < x1; x += 4) {
-    __m128i any = _mm_setzero_si128();
     for (int g = 0; g < kLinePixels / 4 && 4 * g < rows; ++g) {
       __m128i v[4];
       for (int i = 0; i < 4; ++i) {
         const __m128i* line = lines + static_cast<std::ptrdiff_t>(std::min(x + i, x1 - 1) - x0) * kLineVectors;
         v[i] = _mm_packus_epi16(line[2 * g], line[2 * g + 1]);
-        any = _mm_or_si128(any, v[i]);
       }
       transpose(v);
       for (int k = 0; k < 4 && 4 * g + k < rows; ++k) storeFour(px.row(y0 + 4 * g + k), x, x1, v[k]);
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) {
-      litBands[x / kLinePixels] = 1;
-      litBands[std::min(x + 3, x1 - 1) / kLinePixels] = 1;
     }
   }
 }
@@ -320,8 +311,8 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   thread_local std::vector<VectorSlot> slotsA;
   thread_local std::vector<VectorSlot> slotsB;
   thread_local std::vector<uint32_t> lit;
-  // For each band of sixteen rows and each of sixteen columns, whether the row pass left
-  // anything there: the column pass's parts are found from these instead of the pixels.
+  // For each band of sixteen rows and each of sixteen columns, whether the row pass blurred any
+  // of it: the column pass's parts are found from these instead of the pixels.
   thread_local std::vector<uint8_t> litBands;
   const std::size_t slots = static_cast<std::size_t>(std::max(w, h)) * sizeof(Line) / sizeof(VectorSlot);
   if (slotsA.size() < slots) {
@@ -336,17 +327,34 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   __m128i* b = reinterpret_cast<__m128i*>(slotsB.data());
   const int reach = radii[0] + radii[1] + radii[2];
   for (int y0 = 0; y0 < h; y0 += kLinePixels) {
-    // Which columns of the band hold anything.
+    // Which columns of the band hold anything, four at a time; once every column does (a band
+    // of opaque pixels), the rest of the band need not be looked at.
     std::fill(lit.begin(), lit.begin() + w, 0u);
+    uint32_t* seen = lit.data();
     for (int y = y0; y < std::min(y0 + kLinePixels, h); ++y) {
       const uint32_t* row = px.row(y);
-      for (int x = 0; x < w; ++x) lit[static_cast<std::size_t>(x)] |= row[x];
+      __m128i empty = _mm_setzero_si128();
+      int x = 0;
+      for (; x + 4 <= w; x += 4) {
+        __m128i* to = reinterpret_cast<__m128i*>(seen + x);
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+        _mm_storeu_si128(to, v);
+        empty = _mm_or_si128(empty, _mm_cmpeq_epi32(v, _mm_setzero_si128()));
+      }
+      bool gaps = _mm_movemask_epi8(empty) != 0;
+      for (; x < w; ++x) {
+        seen[x] |= row[x];
+        gaps = gaps || seen[x] == 0;
+      }
+      if (!gaps) break;
     }
     uint8_t* bandRow = &litBands[static_cast<std::size_t>(y0 / kLinePixels) * columnBands];
     forEachPart(w, reach, [&](int x) { return lit[static_cast<std::size_t>(x)] != 0; }, [&](int x0, int x1) {
       gatherRows(px, y0, x0, x1, a);
       narrowPasses(a, b, x1 - x0, radii, pass);
-      scatterRows(px, y0, x0, x1, b, bandRow);
+      scatterRows(px, y0, x0, x1, b);
+      // Beyond the part the band stays clear.
+      std::fill(bandRow + x0 / kLinePixels, bandRow + (x1 - 1) / kLinePixels + 1, uint8_t{1});
     });
   }
   for (int x0 = 0; x0 < w; x0 += kLinePixels) {
