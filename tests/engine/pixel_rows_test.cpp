@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "draw/glow_cells.hpp"
 #include "draw/pixel_rows.hpp"
 
 namespace ot {

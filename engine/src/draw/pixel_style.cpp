@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "draw/glow_cells.hpp"
 #include "draw/glow_grid.hpp"
 #include "draw/pixel_rows.hpp"
 #include "ot/image.hpp"
