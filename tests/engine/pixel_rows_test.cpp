@@ -212,6 +212,8 @@ TEST(PixelRows, GlowCellsOfTwoRowsAsThePlainFormula) {
                 (*row)[x] = kind == 0 ? 0xFF03070Eu : kind == 1 && x > 0 ? (*row)[x - 1] : anyPixel(random);
             }
         }
+        // A dark stretch of several cells in both rows, from an odd cell on.
+        for (int x = 10; x < std::min(w, 40); ++x) top[x] = bottom[x] = 0xFF03070Eu;
         std::vector<uint8_t> bright(top.size(), 0);
         markBrightPixels(top.data(), w, bright.data(), PixelRowPath::PixelAtATime);
         markBrightPixels(bottom.data(), w, bright.data(), PixelRowPath::PixelAtATime);

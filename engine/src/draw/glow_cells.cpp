@@ -76,6 +76,14 @@ __attribute__((target("avx2"))) void glowPairsVectors(const uint32_t* top, const
                                                       const uint8_t* bright, uint32_t* cells) {
     int x0 = 0;
     for (; x0 + 2 <= w; x0 += 2) {
+        // Eight marks at a time: four dark cells are 0 together.
+        uint64_t eight = 1;
+        if (x0 + 8 <= w) std::memcpy(&eight, bright + x0, sizeof eight);
+        if (eight == 0) {
+            std::fill(cells + x0 / 2, cells + x0 / 2 + 4, 0u);
+            x0 += 6;
+            continue;
+        }
         if (bright[x0] == 0 && bright[x0 + 1] == 0) {
             cells[x0 / 2] = 0;
             continue;
