@@ -119,6 +119,43 @@ TEST(Blur, ClearBandsAmongSinglePixels) {
   }
 }
 
+TEST(Blur, StretchesJustBeyondOrWithinEachOthersReach) {
+  // Radius 1 passes 1, 1 and 1 pixels: a pixel reaches 3 away; radius 4 passes 4, 3 and 3: 10
+  // away. Runs of white in one band of rows and in one band of columns, gaps from the reach to
+  // past twice it; a run reaching the image's edge.
+  const int w = 160;
+  const int h = 150;
+  for (int radius : {1, 4}) {
+    const int reach = radius == 1 ? 3 : 10;
+    for (int gap : {reach, 2 * reach - 1, 2 * reach, 2 * reach + 1, 2 * reach + 2, 2 * reach + 3, 4 * reach}) {
+      std::vector<uint32_t> source(static_cast<std::size_t>(w) * h, 0u);
+      auto run = [&](int x, int y, int dx, int dy) {
+        for (int k = 0; k < 12; ++k) source[static_cast<std::size_t>(y + k * dy) * w + x + k * dx] = 0xFFFFFFFFu;
+      };
+      run(20, 20, 1, 0);
+      run(32 + gap, 21, 1, 0);
+      run(100, 40, 0, 1);
+      run(101, 52 + gap, 0, 1);
+      run(w - 12, 140, 1, 0);
+      SCOPED_TRACE(testing::Message() << "radius " << radius << " gap " << gap);
+      expectBlurredAsDefined(source, w, h, radius);
+    }
+  }
+}
+
+TEST(Blur, WhatTheRowsLeaveJustInsideTheNextBandOfColumns) {
+  // A white pixel at every column from 8 to 40: its blur along the row ends one, two or three
+  // pixels into the next band of sixteen columns, however the part it lies in falls on them.
+  const int w = 64;
+  const int h = 40;
+  for (int x = 8; x <= 40; ++x) {
+    std::vector<uint32_t> source(static_cast<std::size_t>(w) * h, 0u);
+    source[static_cast<std::size_t>(7) * w + x] = 0xFFFFFFFFu;
+    SCOPED_TRACE(x);
+    expectBlurredAsDefined(source, w, h, 1);
+  }
+}
+
 TEST(Blur, MatchesTheBoxPassesPixelForPixel) {
   // 300 columns: whole tiles and a part tile in both directions.
   for (int radius : {1, 3, 10}) {

@@ -8,6 +8,7 @@
 #include "gfx_test_support.hpp"
 #include "ot/image.hpp"
 #include "ot/overlays.hpp"
+#include "ot/rgba.hpp"
 
 namespace ot {
 namespace {
@@ -141,8 +142,25 @@ TEST(PixelStyle, DotRadiusIsLimitedByTheCell) {
     EXPECT_EQ(image.pixelAt(3, 0), 0xFFCCCCCCu) << "3 px out: weight 0.2";
 }
 
-// The glow written plainly: whole windows instead of sliding sums, 64-bit products throughout.
-std::vector<uint32_t> referenceGlow(const Image& in, double glow, int f, int radius) {
+// An image whose pixels pixelOf(x, y, seed) makes from a new xorshift value each.
+template <typename PixelOf>
+Image randomImage(int w, int h, uint32_t seed, PixelOf pixelOf) {
+    Image image(w, h);
+    ImagePixels px(image);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            px.row(y)[x] = pixelOf(x, y, seed);
+        }
+    }
+    return image;
+}
+
+// The glow grid written plainly: whole windows instead of sliding sums, 64-bit products
+// throughout; four channels a cell (alpha, red, green, blue).
+std::vector<int64_t> referenceGlowGrid(const Image& in, int f, int radius) {
     const int w = in.width();
     const int h = in.height();
     const int gw = (w + f - 1) / f;
@@ -187,7 +205,15 @@ std::vector<uint32_t> referenceGlow(const Image& in, double glow, int f, int rad
     pass(radius, false);
     pass(std::max(radius / 2, 1), true);
     pass(std::max(radius / 2, 1), false);
+    return grid;
+}
 
+// The glow alone, written plainly.
+std::vector<uint32_t> referenceGlow(const Image& in, double glow, int f, int radius) {
+    const int w = in.width();
+    const int h = in.height();
+    const int gw = (w + f - 1) / f;
+    const std::vector<int64_t> grid = referenceGlowGrid(in, f, radius);
     const int64_t amount = std::llround(glow * 65536);
     std::vector<uint32_t> result;
     for (int y = 0; y < h; ++y) {
@@ -218,22 +244,12 @@ TEST(PixelStyle, GlowMatchesAPlainSixtyFourBitReference) {
     const Case cases[] = {{64, 48, 32, 2}, {300, 280, 32, 4}, {543, 541, 31, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-        Image image(c.w, c.h);
-        {
-            ImagePixels px(image);
-            uint32_t seed = 2463534242u;
-            for (int y = 0; y < c.h; ++y) {
-                for (int x = 0; x < c.w; ++x) {
-                    seed ^= seed << 13;
-                    seed ^= seed >> 17;
-                    seed ^= seed << 5;
-                    const uint32_t a = x < 24 ? 255 : seed & 255;
-                    // Bright on the left, dim elsewhere: the dim pixels next to bright ones need 64-bit products.
-                    const uint32_t v = x < 16 ? a : (seed >> 8) % (a / 4 + 1);
-                    px.row(y)[x] = (a << 24) | (v << 16) | (((seed >> 16) % (v + 1)) << 8) | v;
-                }
-            }
-        }
+        Image image = randomImage(c.w, c.h, 2463534242u, [](int x, int, uint32_t seed) {
+            const uint32_t a = x < 24 ? 255 : seed & 255;
+            // Bright on the left, dim elsewhere: the dim pixels next to bright ones need 64-bit products.
+            const uint32_t v = x < 16 ? a : (seed >> 8) % (a / 4 + 1);
+            return (a << 24) | (v << 16) | (((seed >> 16) % (v + 1)) << 8) | v;
+        });
         const std::vector<uint32_t> expected = referenceGlow(image, 2.0, 2, c.gridRadius);
         PixelStyle style = plainStyle();
         style.pixelGlow = 2;
@@ -247,6 +263,109 @@ TEST(PixelStyle, GlowMatchesAPlainSixtyFourBitReference) {
             }
         }
         EXPECT_GT(lightened, 50) << "the glow brightens the dim pixels beside the bright ones";
+    }
+}
+
+// Every step of the look written plainly: blocks, glow grid, glow, dots and scan lines.
+std::vector<uint32_t> referenceLook(const Image& in, int block, int cell, double dotRadius, const Rgba& raster,
+                                    int scanPeriod, double scanline, double glow, int gridRadius) {
+    const int w = in.width();
+    const int h = in.height();
+    Image blocks = in.deepCopy();
+    {
+        ImagePixels px(blocks);
+        for (int y0 = 0; y0 < h; y0 += block) {
+            for (int x0 = 0; x0 < w; x0 += block) {
+                int64_t sumA = 0, sum[3] = {0, 0, 0};
+                for (int y = y0; y < std::min(y0 + block, h); ++y) {
+                    for (int x = x0; x < std::min(x0 + block, w); ++x) {
+                        const int64_t p = in.pixelAt(x, y), a = p >> 24;
+                        sumA += a;
+                        for (int c = 0; c < 3; ++c) sum[c] += std::min((p >> (16 - 8 * c)) & 255, a);
+                    }
+                }
+                for (int y = y0; y < std::min(y0 + block, h); ++y) {
+                    for (int x = x0; x < std::min(x0 + block, w); ++x) {
+                        const int64_t a = in.pixelAt(x, y) >> 24;
+                        int64_t out = a << 24;
+                        for (int c = 0; c < 3 && sumA > 0; ++c) out |= ((sumA / 2 + sum[c] * a) / sumA) << (16 - 8 * c);
+                        px.row(y)[x] = static_cast<uint32_t>(out);
+                    }
+                }
+            }
+        }
+    }
+    const int f = 2;
+    const int gw = (w + f - 1) / f;
+    const std::vector<int64_t> grid = referenceGlowGrid(blocks, f, gridRadius);
+    const int64_t amount = std::llround(glow * 65536);
+    const int64_t scanFactor = std::llround((1 - scanline) * 65536);
+    const int64_t colour[3] = {std::llround(raster.r * 255), std::llround(raster.g * 255), std::llround(raster.b * 255)};
+    std::vector<uint32_t> result;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = blocks.pixelAt(x, y);
+            const int64_t a = p >> 24;
+            const int centre = cell / 2;
+            const double d = std::hypot(x % cell - centre, y % cell - centre);
+            const int64_t weight = std::llround(raster.a * std::clamp(dotRadius + 0.5 - d, 0.0, 1.0) * 65536);
+            uint32_t out = static_cast<uint32_t>(a) << 24;
+            for (int i = 1; i < 4 && a > 0; ++i) {
+                int64_t v = std::min<int64_t>((p >> (24 - 8 * i)) & 255, a);
+                const int64_t g = grid[(static_cast<size_t>(y / f) * gw + x / f) * 4 + i];
+                v = std::min(v + (amount * g * (a - v) + 8355840) / 16711680, a);
+                const int64_t dot = (a * colour[i - 1] + 127) / 255;
+                v = (dot * weight + v * (65536 - weight) + 32768) / 65536;
+                if (y % scanPeriod >= scanPeriod / 2) v = (v * scanFactor + 32768) / 65536;
+                out |= static_cast<uint32_t>(std::min(v, a)) << (24 - 8 * i);
+            }
+            result.push_back(a > 0 ? out : 0);
+        }
+    }
+    return result;
+}
+
+TEST(PixelStyle, EveryStepAtOnceMatchesThePlainFormula) {
+    struct Case {
+        int w, h;
+        double blockSize, dotSpacing, dotRadius, glowRadius;
+        int block, cell, gridRadius;  // what the frame's scale makes of them
+    };
+    // 135 × 101 and 64 × 47: c = 0.125; 543 × 541: c = 0.5; 271 × 270: c = 0.25, blocks of 4 with
+    // two rows left at the bottom; 300 × 281: c = 0.26, blocks of 3 with a last row alone.
+    const Case cases[] = {
+        {135, 101, 16, 48, 24, 32, 2, 6, 2}, {64, 47, 16, 40, 8, 16, 2, 5, 1},   {543, 541, 4, 12, 2, 12, 2, 6, 3},
+        {271, 270, 16, 24, 4, 24, 4, 6, 3},  {300, 281, 12, 20, 3, 16, 3, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        // Flat dark ground, a clear band, a bright patch in the middle rows (so that the grid's
+        // first and last rows stay empty) and scattered pixels of any kind.
+        Image image = randomImage(c.w, c.h, 88172645u, [&](int x, int y, uint32_t seed) {
+            if (seed % 11 == 0) {
+                const uint32_t a = (seed >> 8) & 255;
+                return a << 24 | ((seed >> 16) % (a + 1)) << 16 | ((seed >> 4) % (a + 1)) << 8 | (seed >> 20) % (a + 1);
+            }
+            if (std::abs(y - c.h / 2) < c.h / 8 && std::abs(x - c.w / 2) < c.w / 6) return 0xFF3DC7FFu;
+            return x < c.w / 5 ? 0u : 0xFF03070Eu;
+        });
+        PixelStyle style;
+        style.pixelEnabled = true;
+        style.pixelBlockSize = c.blockSize;
+        style.pixelDotSpacing = c.dotSpacing;
+        style.pixelDotRadius = c.dotRadius;
+        style.pixelRasterColour = {0.15, 0.65, 0.9, 0.6};
+        style.pixelScanline = 0.1;
+        style.pixelGlow = 1.4;
+        style.pixelGlowRadius = c.glowRadius;
+        const double scale = std::clamp(std::min(c.w, c.h) / 1080.0, 0.125, 8.0);
+        const double dotRadiusPx = std::min(scale * c.dotRadius, 0.45 * c.cell);
+        const std::vector<uint32_t> expected = referenceLook(image, c.block, c.cell, dotRadiusPx,
+                                                             style.pixelRasterColour, 2, 0.1, 1.4, c.gridRadius);
+        ASSERT_TRUE(applyPixelStyle(image, style));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ(image.pixelAt(x, y), expected[static_cast<size_t>(y) * c.w + x]) << x << ", " << y;
     }
 }
 

@@ -215,19 +215,19 @@ void transpose(__m128i v[4]) {
   v[3] = _mm_unpackhi_epi64(t2, t3);
 }
 
-// Rows y0 … y0 + 15 (the last one repeated past the image) become lines: line x holds pixel x of
-// each row, two to a vector.
-void gatherRows(ImagePixels& px, int y0, __m128i* lines) {
+// Columns x0 … x1 − 1 of rows y0 … y0 + 15 (the last one repeated past the image) become lines:
+// line i holds pixel x0 + i of each row, two to a vector.
+void gatherRows(ImagePixels& px, int y0, int x0, int x1, __m128i* lines) {
   const __m128i zero = _mm_setzero_si128();
   const uint32_t* rows[kLinePixels];
   for (int k = 0; k < kLinePixels; ++k) rows[k] = px.row(std::min(y0 + k, px.height() - 1));
-  for (int x = 0; x < px.width(); x += 4) {
+  for (int x = x0; x < x1; x += 4) {
     for (int g = 0; g < kLinePixels / 4; ++g) {
       __m128i v[4];
       for (int k = 0; k < 4; ++k) v[k] = loadFour(rows[4 * g + k], x, px.width());
       transpose(v);
-      for (int i = 0; i < 4 && x + i < px.width(); ++i) {
-        __m128i* line = lines + static_cast<std::ptrdiff_t>(x + i) * kLineVectors;
+      for (int i = 0; i < 4 && x + i < x1; ++i) {
+        __m128i* line = lines + static_cast<std::ptrdiff_t>(x - x0 + i) * kLineVectors;
         line[2 * g] = _mm_unpacklo_epi8(v[i], zero);
         line[2 * g + 1] = _mm_unpackhi_epi8(v[i], zero);
       }
@@ -235,27 +235,27 @@ void gatherRows(ImagePixels& px, int y0, __m128i* lines) {
   }
 }
 
-void scatterRows(ImagePixels& px, int y0, const __m128i* lines) {
+void scatterRows(ImagePixels& px, int y0, int x0, int x1, const __m128i* lines) {
   const int rows = std::min(kLinePixels, px.height() - y0);
-  for (int x = 0; x < px.width(); x += 4) {
+  for (int x = x0; x < x1; x += 4) {
     for (int g = 0; g < kLinePixels / 4 && 4 * g < rows; ++g) {
       __m128i v[4];
       for (int i = 0; i < 4; ++i) {
-        const __m128i* line = lines + static_cast<std::ptrdiff_t>(std::min(x + i, px.width() - 1)) * kLineVectors;
+        const __m128i* line = lines + static_cast<std::ptrdiff_t>(std::min(x + i, x1 - 1) - x0) * kLineVectors;
         v[i] = _mm_packus_epi16(line[2 * g], line[2 * g + 1]);
       }
       transpose(v);
-      for (int k = 0; k < 4 && 4 * g + k < rows; ++k) storeFour(px.row(y0 + 4 * g + k), x, px.width(), v[k]);
+      for (int k = 0; k < 4 && 4 * g + k < rows; ++k) storeFour(px.row(y0 + 4 * g + k), x, x1, v[k]);
     }
   }
 }
 
-// Columns x0 … x0 + 15 (zeros past the image's edge) become lines, one a row.
-void gatherColumns(ImagePixels& px, int x0, __m128i* lines) {
+// Rows y0 … y1 − 1 of columns x0 … x0 + 15 (zeros past the image's edge) become lines, one a row.
+void gatherColumns(ImagePixels& px, int x0, int y0, int y1, __m128i* lines) {
   const __m128i zero = _mm_setzero_si128();
-  for (int y = 0; y < px.height(); ++y) {
+  for (int y = y0; y < y1; ++y) {
     const uint32_t* row = px.row(y);
-    __m128i* line = lines + static_cast<std::ptrdiff_t>(y) * kLineVectors;
+    __m128i* line = lines + static_cast<std::ptrdiff_t>(y - y0) * kLineVectors;
     for (int g = 0; g < kLinePixels / 4; ++g) {
       const __m128i v = loadFour(row, x0 + 4 * g, px.width());
       line[2 * g] = _mm_unpacklo_epi8(v, zero);
@@ -264,37 +264,45 @@ void gatherColumns(ImagePixels& px, int x0, __m128i* lines) {
   }
 }
 
-void scatterColumns(ImagePixels& px, int x0, const __m128i* lines) {
-  for (int y = 0; y < px.height(); ++y) {
+void scatterColumns(ImagePixels& px, int x0, int y0, int y1, const __m128i* lines) {
+  for (int y = y0; y < y1; ++y) {
     uint32_t* row = px.row(y);
-    const __m128i* line = lines + static_cast<std::ptrdiff_t>(y) * kLineVectors;
+    const __m128i* line = lines + static_cast<std::ptrdiff_t>(y - y0) * kLineVectors;
     for (int g = 0; g < kLinePixels / 4 && x0 + 4 * g < px.width(); ++g)
       storeFour(row, x0 + 4 * g, px.width(), _mm_packus_epi16(line[2 * g], line[2 * g + 1]));
   }
 }
 
-// Whether rows y0 … y1 - 1 are wholly transparent black; such rows blur to themselves.
-bool clearRows(ImagePixels& px, int y0, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    const uint32_t* row = px.row(y);
-    for (int x = 0; x < px.width(); ++x)
-      if (row[x] != 0) return false;
+// Calls blurPart(from, to) for the parts of a line of n pixels that can change: the stretches of
+// pixels not transparent black, each widened by `reach` on both sides. Where two such stretches
+// are further apart than twice the reach, no window of any pass spans the gap and the pixels
+// around it stay 0 throughout, so each part blurs on its own (its edge pixels, repeated, are 0
+// just as the pixels beyond them) to the same pixels as the whole line.
+template <typename IsLit, typename BlurPart>
+void forEachPart(int n, int reach, IsLit isLit, BlurPart blurPart) {
+  int i = 0;
+  while (i < n) {
+    while (i < n && !isLit(i)) ++i;
+    if (i == n) return;
+    const int first = i;
+    int last = i;
+    for (int gap = 0; i < n && gap <= 2 * reach + 1; ++i) {
+      if (isLit(i)) {
+        last = i;
+        gap = 0;
+      } else {
+        ++gap;
+      }
+    }
+    blurPart(std::max(first - reach, 0), std::min(last + reach + 1, n));
+    i = last + 1;
   }
-  return true;
-}
-
-// The same for columns x0 … x1 - 1 of every row.
-bool clearColumns(ImagePixels& px, int x0, int x1) {
-  for (int y = 0; y < px.height(); ++y) {
-    const uint32_t* row = px.row(y);
-    for (int x = x0; x < x1; ++x)
-      if (row[x] != 0) return false;
-  }
-  return true;
 }
 
 // Sixteen rows at a time along x, then sixteen columns at a time down y, so every pass runs
-// eight vectors of sliding windows side by side.
+// eight vectors of sliding windows side by side. Only the parts of each band that hold a pixel
+// not transparent black, with the passes' reach around them, are blurred: sky beyond a tilted
+// map, sea under a shadow, the dark between glowing lines.
 void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   const int w = px.width();
   const int h = px.height();
@@ -302,26 +310,61 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   // would be faulted in on every blur.
   thread_local std::vector<VectorSlot> slotsA;
   thread_local std::vector<VectorSlot> slotsB;
+  thread_local std::vector<uint32_t> lit;
+  // For each band of sixteen rows and each of sixteen columns, whether the row pass blurred any
+  // of it: the column pass's parts are found from these instead of the pixels.
+  thread_local std::vector<uint8_t> litBands;
   const std::size_t slots = static_cast<std::size_t>(std::max(w, h)) * sizeof(Line) / sizeof(VectorSlot);
   if (slotsA.size() < slots) {
     slotsA.resize(slots);
     slotsB.resize(slots);
   }
+  if (lit.size() < static_cast<std::size_t>(w)) lit.resize(static_cast<std::size_t>(w));
+  const int rowBands = (h + kLinePixels - 1) / kLinePixels;
+  const int columnBands = (w + kLinePixels - 1) / kLinePixels;
+  litBands.assign(static_cast<std::size_t>(rowBands) * columnBands, 0);
   __m128i* a = reinterpret_cast<__m128i*>(slotsA.data());
   __m128i* b = reinterpret_cast<__m128i*>(slotsB.data());
-  // Sixteen rows or columns with nothing in them (sky beyond a tilted map, sea under a shadow)
-  // are left as they are.
+  const int reach = radii[0] + radii[1] + radii[2];
   for (int y0 = 0; y0 < h; y0 += kLinePixels) {
-    if (clearRows(px, y0, std::min(y0 + kLinePixels, h))) continue;
-    gatherRows(px, y0, a);
-    narrowPasses(a, b, w, radii, pass);
-    scatterRows(px, y0, b);
+    // Which columns of the band hold anything, four at a time; once every column does (a band
+    // of opaque pixels), the rest of the band need not be looked at.
+    std::fill(lit.begin(), lit.begin() + w, 0u);
+    uint32_t* seen = lit.data();
+    for (int y = y0; y < std::min(y0 + kLinePixels, h); ++y) {
+      const uint32_t* row = px.row(y);
+      __m128i empty = _mm_setzero_si128();
+      int x = 0;
+      for (; x + 4 <= w; x += 4) {
+        __m128i* to = reinterpret_cast<__m128i*>(seen + x);
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+        _mm_storeu_si128(to, v);
+        empty = _mm_or_si128(empty, _mm_cmpeq_epi32(v, _mm_setzero_si128()));
+      }
+      bool gaps = _mm_movemask_epi8(empty) != 0;
+      for (; x < w; ++x) {
+        seen[x] |= row[x];
+        gaps = gaps || seen[x] == 0;
+      }
+      if (!gaps) break;
+    }
+    uint8_t* bandRow = &litBands[static_cast<std::size_t>(y0 / kLinePixels) * columnBands];
+    forEachPart(w, reach, [&](int x) { return lit[static_cast<std::size_t>(x)] != 0; }, [&](int x0, int x1) {
+      gatherRows(px, y0, x0, x1, a);
+      narrowPasses(a, b, x1 - x0, radii, pass);
+      scatterRows(px, y0, x0, x1, b);
+      // Beyond the part the band stays clear.
+      std::fill(bandRow + x0 / kLinePixels, bandRow + (x1 - 1) / kLinePixels + 1, uint8_t{1});
+    });
   }
   for (int x0 = 0; x0 < w; x0 += kLinePixels) {
-    if (clearColumns(px, x0, std::min(x0 + kLinePixels, w))) continue;
-    gatherColumns(px, x0, a);
-    narrowPasses(a, b, h, radii, pass);
-    scatterColumns(px, x0, b);
+    const std::size_t band = static_cast<std::size_t>(x0 / kLinePixels);
+    auto isLit = [&](int y) { return litBands[static_cast<std::size_t>(y / kLinePixels) * columnBands + band] != 0; };
+    forEachPart(h, reach, isLit, [&](int y0, int y1) {
+      gatherColumns(px, x0, y0, y1, a);
+      narrowPasses(a, b, y1 - y0, radii, pass);
+      scatterColumns(px, x0, y0, y1, b);
+    });
   }
 }
 
