@@ -50,11 +50,15 @@ void addMapArea(Path* path, const Projector& projector) {
     path->close();
 }
 
+void addOutsideMap(Path* path, const Projector& projector, int width, int height) {
+    path->addRect(0.0, 0.0, width, height);
+    addMapArea(path, projector);
+}
+
 void clearOutsideMap(Image& image, const Projector& projector) {
     if (image.isEmpty()) return;
     Path outside;
-    outside.addRect(0.0, 0.0, image.width(), image.height());
-    addMapArea(&outside, projector);
+    addOutsideMap(&outside, projector, image.width(), image.height());
     Context ctx(image);
     // A transparent source with the keeping operator clears what it covers.
     ctx.setCompOp(CompOp::DstIn);

@@ -12,6 +12,9 @@ class Projector;
 // Adds the map's area as one closed figure.
 void addMapArea(Path* path, const Projector& projector);
 
+// Adds what of a frame of this size lies outside the map's area, to be filled even-odd.
+void addOutsideMap(Path* path, const Projector& projector, int width, int height);
+
 // Makes every pixel of the image outside the map's area transparent.
 void clearOutsideMap(Image& image, const Projector& projector);
 

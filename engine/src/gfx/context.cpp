@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/coverage_layers.hpp"
 #include "gfx/device_space.hpp"
 #include "gfx/image_impl.hpp"
+#include "gfx/scratch_image.hpp"
 #include "gfx/solid_raster.hpp"
 #include "ot/font.hpp"
 #include "ot/gradient.hpp"
@@ -366,6 +368,47 @@ struct Context::Impl {
     cairo_stroke(cr);
   }
 
+  // A stroke cut by fills goes straight to the target when the layer it stands for would be a
+  // solid stroke drawn source-over, unchanged, onto every pixel.
+  bool cutsWithoutLayer(const Path& path) const {
+    const DeviceClip& clip = state.clip;
+    return strokesSolid(state.stroke) && state.alpha == 1.0 && !path.strokeCoverageByFigure() && clip.isPixelBox &&
+           clip.box.x0 == 0 && clip.box.y0 == 0 && clip.box.x1 == width && clip.box.y1 == height;
+  }
+
+  // The cut's coverage of each pixel as Cairo gives it to a DstIn fill, in one byte per pixel.
+  void coverCut(const CutFill& cut, const CoverageLayer& layer) const {
+    Impl cover;
+    cover.cr = cairo_create(layer.surface);
+    cover.width = width;
+    cover.height = height;
+    cover.state.matrix = state.matrix;
+    cover.state.clip.box = PixelClip{0, 0, width, height};
+    // Opaque source-over onto nothing leaves the coverage; Cairo scan converts as for any fill.
+    if (cairo_status(cover.cr) == CAIRO_STATUS_SUCCESS) cover.fill(*cut.path, Style{false, 0xFF000000u, {}}, cut.rule, true);
+    cairo_destroy(cover.cr);
+    cairo_surface_flush(layer.surface);
+  }
+
+  // False when the coverage layers cannot be had; nothing is drawn then.
+  bool strokeCutWithoutLayer(const Path& path, const std::vector<CutFill>& cuts) {
+    thread_local std::vector<CoverageBytes> bytes;
+    bytes.clear();
+    CoverageLayers& layers = coverageLayers();
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      const CoverageLayer* layer = layers.take(i, width, height);
+      if (!layer) return false;
+      coverCut(cuts[i], *layer);
+      bytes.push_back(CoverageBytes{layer->data(), layer->stride()});
+    }
+    const SolidStroke pen{state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())), state.cap, state.join,
+                          state.miterLimit};
+    strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(state.stroke.argb, 1.0),
+                pen, bytes);
+    pixelsWritten();
+    return true;
+  }
+
   void paintAll(const Style& style) {
     if (!canDraw()) return;
     if (!setSource(style)) return;
@@ -527,6 +570,36 @@ void Context::fillCircle(double cx, double cy, double r) {
   Path p;
   p.addCircle(cx, cy, r);
   fillPath(p);
+}
+
+void Context::strokePathCut(const Path& path, const std::vector<CutFill>& cuts) {
+  Impl& d = *impl_;
+  if (!d.canDraw() || path.isEmpty() || d.state.strokeWidth <= 0.0) return;
+  for (const CutFill& cut : cuts) {
+    if (!cut.path) return;
+  }
+  if (d.cutsWithoutLayer(path) && d.strokeCutWithoutLayer(path, cuts)) return;
+  ScratchImage layer(d.width, d.height);
+  if (layer.isEmpty()) return;
+  {
+    Context onLayer(layer.image());
+    State& s = onLayer.impl_->state;
+    const PixelClip whole = s.clip.box;
+    s = d.state;
+    s.clip = DeviceClip{true, whole};
+    s.op = CompOp::SrcOver;
+    s.alpha = 1.0;
+    onLayer.strokePath(path);
+    onLayer.setCompOp(CompOp::DstIn);
+    for (const CutFill& cut : cuts) {
+      onLayer.setFillRule(cut.rule);
+      onLayer.fillPath(*cut.path, 0x00000000u);
+    }
+  }
+  save();
+  resetTransform();
+  blitImage(0.0, 0.0, layer.image());
+  restore();
 }
 
 void Context::blitImage(double x, double y, const Image& src) {

@@ -353,6 +353,22 @@ void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, Fi
   });
 }
 
+void CoverageRaster::paintCut(const PixelTarget& target, uint32_t premultiplied, FillRule rule,
+                              const std::vector<CoverageBytes>& cuts) {
+  paintRuns(rule, [&](int y, int from, int to, int a) {
+    uint32_t* row = rowOf(target, y, clip_.x0);
+    const uint32_t source = a == 255 ? premultiplied : scalePixel(premultiplied, static_cast<uint32_t>(a));
+    for (int x = from; x < to; ++x) {
+      uint32_t s = source;
+      for (const CoverageBytes& cut : cuts) {
+        const uint32_t cover = cut.data[static_cast<std::ptrdiff_t>(y) * cut.stride + clip_.x0 + x];
+        if (cover != 0) s = scalePixel(s, 255u - cover);
+      }
+      if (s != 0) row[x] = s + scalePixel(row[x], 255u - (s >> 24));
+    }
+  });
+}
+
 void CoverageRaster::paintAdd(const PixelTarget& target, uint32_t premultiplied, FillRule rule) {
   paintRuns(rule, [&](int y, int from, int to, int a) {
     uint32_t* row = rowOf(target, y, clip_.x0);

@@ -225,7 +225,7 @@ void fillSolidAdjoining(const PixelTarget& target, const PixelClip& clip, const 
 }
 
 void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
-                 uint32_t premultiplied, const SolidStroke& pen) {
+                 uint32_t premultiplied, const SolidStroke& pen, const std::vector<CoverageBytes>& cuts) {
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0 || !(pen.widthPx > 0.0)) return;
   CoverageRaster& r = raster();
   DevicePath source(path, m, true);
@@ -267,7 +267,11 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   // would cost more than the fraction of coverage it gives a few edge pixels.
   r.reset(clip, path.strokeOverlapsResolved());
   addLines(stroke, r);
-  r.paint(target, premultiplied, FillRule::NonZero);
+  if (cuts.empty()) {
+    r.paint(target, premultiplied, FillRule::NonZero);
+  } else {
+    r.paintCut(target, premultiplied, FillRule::NonZero, cuts);
+  }
 }
 
 }  // namespace ot

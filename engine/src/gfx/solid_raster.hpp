@@ -27,6 +27,12 @@ struct PixelClip {
   int y1 = 0;
 };
 
+// One byte per device pixel of the target: how much of it a shape covers, 0 … 255.
+struct CoverageBytes {
+  const unsigned char* data = nullptr;
+  int stride = 0;
+};
+
 struct SolidStroke {
   double widthPx = 1.0;  // in device pixels
   StrokeCap cap = StrokeCap::Butt;
@@ -46,8 +52,10 @@ void fillSolidAdjoining(const PixelTarget& target, const PixelClip& clip, const 
                         const Matrix2D& m, const std::vector<uint32_t>& premultiplied, FillRule rule);
 
 // Source-over of a premultiplied colour along the path; `m` must keep angles (rotation, uniform
-// scale, translation), so that the pen stays round in device space.
+// scale, translation), so that the pen stays round in device space. With cuts, each pixel's
+// source is first scaled by what every cut leaves uncovered (see CoverageRaster::paintCut); a
+// path stroked figure by figure takes none.
 void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
-                 uint32_t premultiplied, const SolidStroke& pen);
+                 uint32_t premultiplied, const SolidStroke& pen, const std::vector<CoverageBytes>& cuts = {});
 
 }  // namespace ot
