@@ -5,6 +5,7 @@
 
 #include "gfx/coverage_layers.hpp"
 #include "gfx/device_space.hpp"
+#include "gfx/glyph_pens.hpp"
 #include "gfx/image_impl.hpp"
 #include "gfx/scratch_image.hpp"
 #include "gfx/solid_raster.hpp"
@@ -637,20 +638,33 @@ void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun&
 }
 
 void Context::strokeGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
-  Path outlines;
-  font.appendOutlines(run, x, y, &outlines);
   // Glyph outlines are closed, so caps never show: a solid colour goes to the solid stroker,
   // which is many times faster than Cairo's on the halos of a frame full of names.
   Impl& d = *impl_;
   const StrokeCap cap = d.state.cap;
   d.state.cap = StrokeCap::Butt;
-  const bool solid = d.strokesSolid(d.state.stroke);
+  const bool solid = d.strokesSolid(d.state.stroke) && d.canDraw() && d.state.strokeWidth > 0.0;
   d.state.cap = cap;
-  if (solid && d.canDraw() && !outlines.isEmpty() && d.state.strokeWidth > 0.0) {
-    const SolidStroke pen{d.state.strokeWidth * std::sqrt(std::abs(d.state.matrix.determinant())), StrokeCap::Butt,
-                          d.state.join, d.state.miterLimit};
-    strokeSolid(d.pixelsForWriting(), d.state.clip.box, outlines, d.state.matrix,
-                premultipliedColour(d.state.stroke.argb, d.state.alpha), pen);
+  const Matrix2D& m = d.state.matrix;
+  if (solid && m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0) {
+    // Unturned and unscaled, each glyph's pen outline is the same wherever it stands.
+    const SolidStroke pen{d.state.strokeWidth, StrokeCap::Butt, d.state.join, d.state.miterLimit};
+    thread_local std::vector<PlacedPenOutline> placed;
+    placed.clear();
+    for (const GlyphPlacement& g : run.glyphs) {
+      placed.push_back(PlacedPenOutline{&glyphPenOutline(font, g.glyph, pen), Vec2{x + g.x + m.tx, y + g.y + m.ty}});
+    }
+    fillPenOutlines(d.pixelsForWriting(), d.state.clip.box, placed, premultipliedColour(d.state.stroke.argb, d.state.alpha));
+    d.pixelsWritten();
+    return;
+  }
+  Path outlines;
+  font.appendOutlines(run, x, y, &outlines);
+  if (solid && !outlines.isEmpty()) {
+    const SolidStroke pen{d.state.strokeWidth * std::sqrt(std::abs(m.determinant())), StrokeCap::Butt, d.state.join,
+                          d.state.miterLimit};
+    strokeSolid(d.pixelsForWriting(), d.state.clip.box, outlines, m, premultipliedColour(d.state.stroke.argb, d.state.alpha),
+                pen);
     d.pixelsWritten();
     return;
   }

@@ -4,27 +4,19 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "gfx/font_impl.hpp"
 #include "ot/regular_file.hpp"
 #include "ot/path.hpp"
 
 namespace ot {
 
-// The shared, immutable HarfBuzz face of one font file.
-struct FontFace::Impl {
-  hb_face_t* face = nullptr;
-  int glyphCount = 0;
-  int unitsPerEm = 0;
-
-  ~Impl() {
-    if (face) hb_face_destroy(face);
-  }
-};
 
 FontFace::FontFace() = default;
 FontFace::~FontFace() = default;
@@ -32,6 +24,8 @@ FontFace::FontFace(const FontFace&) = default;
 FontFace& FontFace::operator=(const FontFace&) = default;
 
 namespace {
+
+std::atomic<uint64_t> nextFaceSerial{1};
 
 // Larger than any real font file, collections of large scripts included.
 constexpr uint64_t kMaxFontFileBytes = 128ull << 20;
@@ -73,6 +67,7 @@ bool FontFace::createFromFile(const std::string& path) {
   impl->face = face;
   impl->glyphCount = static_cast<int>(glyphs);
   impl->unitsPerEm = static_cast<int>(upem);
+  impl->serial = nextFaceSerial.fetch_add(1, std::memory_order_relaxed);
   impl_ = std::move(impl);
   return true;
 }
@@ -136,18 +131,6 @@ hb_draw_funcs_t* outlineFuncs() {
 
 }  // namespace
 
-// One HarfBuzz font of the shared face, private to its owner.
-struct Font::Impl {
-  FontFace face;  // keeps the shared face alive
-  hb_font_t* font = nullptr;
-  double size = 0.0;
-  // Pixels per HarfBuzz unit.
-  double k = 0.0;
-
-  ~Impl() {
-    if (font) hb_font_destroy(font);
-  }
-};
 
 Font::Font() = default;
 Font::~Font() = default;
@@ -172,6 +155,7 @@ bool Font::create(const FontFace& face, double sizePx, double weight) {
   }
   hb_font_make_immutable(impl->font);
   impl->size = sizePx;
+  impl->weight = weight;
   impl->k = sizePx / scale;
   impl_ = std::move(impl);
   return true;
