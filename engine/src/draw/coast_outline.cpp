@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "draw/frame_steps.hpp"
 #include "draw/map_area.hpp"
 #include "ot/context.hpp"
@@ -28,8 +30,12 @@ void drawCoastOutline(Context& ctx, const LandEdges& edges, const Projector& pro
                       double s) {
     if (!drawsCoastOutline(style) || edges.land->isEmpty() || edges.coast->isEmpty()) return;
     // Nothing of the outline shows beyond the map's area.
+    std::vector<CutFill> cuts{CutFill{edges.land, FillRule::NonZero}};
     Path outside;
-    addOutsideMap(&outside, projector, ctx.targetWidth(), ctx.targetHeight());
+    if (!mapAreaHoldsFrame(projector, ctx.targetWidth(), ctx.targetHeight())) {
+        addOutsideMap(&outside, projector, ctx.targetWidth(), ctx.targetHeight());
+        cuts.push_back(CutFill{&outside, FillRule::EvenOdd});
+    }
     ctx.save();
     ctx.resetTransform();
     ctx.setStrokeWidth(strokeWidth(style, s));
@@ -40,7 +46,7 @@ void drawCoastOutline(Context& ctx, const LandEdges& edges, const Projector& pro
     ctx.setStrokeStyle(style.landOutlineColour);
     // The inner half goes: every channel is scaled by what the land leaves uncovered,
     // c × (255 − m) / 255 rounded, m the land's coverage.
-    ctx.strokePathCut(*edges.coast, {CutFill{edges.land, FillRule::NonZero}, CutFill{&outside, FillRule::EvenOdd}});
+    ctx.strokePathCut(*edges.coast, cuts);
     ctx.restore();
 }
 
