@@ -182,6 +182,38 @@ TEST(CutStroke, EveryPixelAsTheLayerDrawnThePlainWay) {
   }
 }
 
+// Frame after frame with the same cuts the coverage is kept; any change of a cut's points or of
+// the transform must be seen.
+TEST(CutStroke, KeptCoverageFollowsEveryChange) {
+  const Path coast = coastPath();
+  const Path land = landPath();
+  Path moved;
+  moved.addPath(land);
+  moved.translate(0.25, 0.0);
+  const Path outside = outsidePath();
+  Matrix2D shifted;
+  shifted.translate(0.5, -0.75);
+  struct Frame {
+    const char* name;
+    const Path* land;
+    Matrix2D m;
+  };
+  const Frame frames[] = {
+      {"first", &land, Matrix2D{}},
+      {"again", &land, Matrix2D{}},
+      {"land moved a quarter pixel", &moved, Matrix2D{}},
+      {"all moved by the transform", &moved, shifted},
+      {"back to the first", &land, Matrix2D{}},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.name);
+    const std::vector<CutFill> cuts{{f.land, FillRule::NonZero}, {&outside, FillRule::EvenOdd}};
+    const Pen pen{1.6, 0xBF3A4C5Eu, f.m};
+    const Image expected = plainWay(0xFF14293Au, coast, cuts, pen, 1.0);
+    EXPECT_TRUE(sameBytes(cutWay(0xFF14293Au, coast, cuts, pen, 1.0), expected));
+  }
+}
+
 // Inside a clip the layer is needed; what lies outside the clip stays as it was.
 TEST(CutStroke, AClipKeepsTheLayerWay) {
   const Path coast = coastPath();

@@ -397,9 +397,10 @@ struct Context::Impl {
     bytes.clear();
     CoverageLayers& layers = coverageLayers();
     for (std::size_t i = 0; i < cuts.size(); ++i) {
-      const CoverageLayer* layer = layers.take(i, width, height);
+      bool isFilled = false;
+      const CoverageLayer* layer = layers.take(i, width, height, cuts[i], state.matrix, &isFilled);
       if (!layer) return false;
-      coverCut(cuts[i], *layer);
+      if (!isFilled) coverCut(cuts[i], *layer);
       bytes.push_back(CoverageBytes{layer->data(), layer->stride()});
     }
     const SolidStroke pen{state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())), state.cap, state.join,
