@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/font_impl.hpp"
@@ -165,15 +167,33 @@ void Font::reset() { impl_.reset(); }
 bool Font::isEmpty() const { return !impl_; }
 double Font::size() const { return impl_ ? impl_->size : 0.0; }
 
-bool Font::shape(std::string_view utf8, GlyphRun* run) const {
-  if (!run) return false;
-  run->glyphs.clear();
-  run->advance = 0.0;
-  if (!impl_ || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+namespace {
+
+// Names are shaped again frame after frame; the thread keeps the runs of the texts it shaped,
+// by face, size, weight and text. Beyond this many it starts again with none.
+constexpr std::size_t kMaxShapedRuns = 8192;
+
+struct ShapedText {
+  FontKey font;
+  std::string text;
+
+  bool operator==(const ShapedText&) const = default;
+};
+
+struct ShapedTextHash {
+  std::size_t operator()(const ShapedText& k) const {
+    return mixHash(std::hash<std::string>()(k.text), {k.font.face, k.font.sizeBits, k.font.weightBits});
+  }
+};
+
+using ShapedRuns = std::unordered_map<ShapedText, GlyphRun, ShapedTextHash>;
+
+// HarfBuzz's shaping of the text with the font.
+bool shapeWith(const Font::Impl& f, std::string_view utf8, GlyphRun* run) {
   hb_buffer_t* buf = hb_buffer_create();
   hb_buffer_add_utf8(buf, utf8.data(), static_cast<int>(utf8.size()), 0, static_cast<int>(utf8.size()));
   hb_buffer_guess_segment_properties(buf);
-  hb_shape(impl_->font, buf, nullptr, 0);
+  hb_shape(f.font, buf, nullptr, 0);
   if (!hb_buffer_allocation_successful(buf)) {
     hb_buffer_destroy(buf);
     return false;
@@ -186,12 +206,38 @@ bool Font::shape(std::string_view utf8, GlyphRun* run) const {
   long long penX = 0;
   long long penY = 0;
   for (unsigned i = 0; i < count; ++i) {
-    run->glyphs.push_back({info[i].codepoint, (penX + pos[i].x_offset) * impl_->k, -(penY + pos[i].y_offset) * impl_->k});
+    run->glyphs.push_back({info[i].codepoint, (penX + pos[i].x_offset) * f.k, -(penY + pos[i].y_offset) * f.k});
     penX += pos[i].x_advance;
     penY += pos[i].y_advance;
   }
-  run->advance = penX * impl_->k;
+  run->advance = penX * f.k;
   hb_buffer_destroy(buf);
+  return true;
+}
+
+ShapedRuns& shapedRuns() {
+  thread_local ShapedRuns runs;
+  return runs;
+}
+
+}  // namespace
+
+bool Font::shape(std::string_view utf8, GlyphRun* run) const {
+  if (!run) return false;
+  run->glyphs.clear();
+  run->advance = 0.0;
+  if (!impl_ || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  thread_local ShapedText key;
+  key.font = fontKey(*impl_);
+  key.text.assign(utf8);
+  ShapedRuns& runs = shapedRuns();
+  if (const auto found = runs.find(key); found != runs.end()) {
+    *run = found->second;
+    return true;
+  }
+  if (!shapeWith(*impl_, utf8, run)) return false;
+  if (runs.size() >= kMaxShapedRuns) runs.clear();
+  runs.emplace(key, *run);
   return true;
 }
 

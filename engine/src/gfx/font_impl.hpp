@@ -2,7 +2,11 @@
 
 #include <hb.h>
 
+#include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 
 #include "ot/font.hpp"
 
@@ -34,5 +38,24 @@ struct Font::Impl {
     if (font) hb_font_destroy(font);
   }
 };
+
+// What a font's glyph work depends on: its face, size and weight, the numbers bit for bit.
+struct FontKey {
+  uint64_t face = 0;
+  uint64_t sizeBits = 0;
+  uint64_t weightBits = 0;
+
+  bool operator==(const FontKey&) const = default;
+};
+
+inline FontKey fontKey(const Font::Impl& f) {
+  return FontKey{f.face.impl()->serial, std::bit_cast<uint64_t>(f.size), std::bit_cast<uint64_t>(f.weight)};
+}
+
+// A hash of the keys by which glyph work is kept: `h` mixed with each value in turn.
+inline std::size_t mixHash(std::size_t h, std::initializer_list<uint64_t> values) {
+  for (uint64_t v : values) h = (h ^ std::hash<uint64_t>()(v)) * 0x9E3779B97F4A7C15ull;
+  return h;
+}
 
 }  // namespace ot

@@ -17,9 +17,7 @@ namespace {
 constexpr std::size_t kMaxKept = 4096;
 
 struct GlyphPen {
-  uint64_t face = 0;
-  uint64_t sizeBits = 0;
-  uint64_t weightBits = 0;
+  FontKey font;
   uint64_t widthBits = 0;
   uint64_t miterBits = 0;
   uint32_t glyph = 0;
@@ -31,12 +29,9 @@ struct GlyphPen {
 
 struct GlyphPenHash {
   std::size_t operator()(const GlyphPen& k) const {
-    std::size_t h = std::hash<uint64_t>()(k.face);
-    for (uint64_t v : {k.sizeBits, k.weightBits, k.widthBits, k.miterBits,
-                       uint64_t{k.glyph} << 16 | uint64_t{static_cast<uint8_t>(k.cap)} << 8 | static_cast<uint8_t>(k.join)}) {
-      h = (h ^ std::hash<uint64_t>()(v)) * 0x9E3779B97F4A7C15ull;
-    }
-    return h;
+    return mixHash(std::hash<uint64_t>()(k.font.face),
+                   {k.font.sizeBits, k.font.weightBits, k.widthBits, k.miterBits,
+                    uint64_t{k.glyph} << 16 | uint64_t{static_cast<uint8_t>(k.cap)} << 8 | static_cast<uint8_t>(k.join)});
   }
 };
 
@@ -47,9 +42,7 @@ const PenOutline& glyphPenOutline(const Font& font, uint32_t glyph, const SolidS
   thread_local PenOutline none;
   const Font::Impl* f = font.impl();
   if (!f) return none;
-  const GlyphPen key{f->face.impl()->serial,
-                     std::bit_cast<uint64_t>(f->size),
-                     std::bit_cast<uint64_t>(f->weight),
+  const GlyphPen key{fontKey(*f),
                      std::bit_cast<uint64_t>(pen.widthPx),
                      std::bit_cast<uint64_t>(pen.miterLimit),
                      glyph,
