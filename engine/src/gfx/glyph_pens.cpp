@@ -14,7 +14,7 @@ namespace {
 
 // Enough for the glyphs of every size and weight a frame of names uses; beyond it the thread
 // starts again with none.
-constexpr std::size_t kMaxKept = 4096;
+constexpr std::size_t kMaxKept = 1024;
 
 struct GlyphPen {
   FontKey font;
