@@ -62,6 +62,9 @@ void paintVignette(Context& ctx, const MapStyle& style, const View& view) {
 constexpr int kBandRows = 32;
 constexpr int kGapColumns = 64;
 
+// Above this share of the frame in ink rectangles, the layer is blitted whole.
+constexpr double kMostInk = 0.4;
+
 struct InkRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
@@ -126,7 +129,11 @@ void drawVignette(Context& ctx, const MapStyle& style, const View& view) {
     findInk(kept, &ink);
     keptKey = key;
   }
-  if (ctx.compOp() != CompOp::SrcOver) {
+  // Each rectangle costs a blit of its own: where the ink covers much of the frame, one blit of
+  // the whole layer is cheaper.
+  double inkArea = 0.0;
+  for (const InkRect& r : ink) inkArea += static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0);
+  if (ctx.compOp() != CompOp::SrcOver || inkArea > kMostInk * key.width * key.height) {
     ctx.blitImage(0, 0, kept);
     return;
   }
