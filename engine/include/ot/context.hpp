@@ -27,6 +27,12 @@ enum class FillRule : uint8_t { NonZero, EvenOdd };
 enum class StrokeCap : uint8_t { Butt, Round, Square };
 enum class StrokeJoin : uint8_t { Miter, Round, Bevel };
 
+// A shape whose fill is taken away from a stroke (see Context::strokePathCut).
+struct CutFill {
+  const Path* path = nullptr;
+  FillRule rule = FillRule::NonZero;
+};
+
 // A drawing context on one image, open from construction until end() or destruction. It draws
 // synchronously on the calling thread. While it is open, the image's pixels must not be read or
 // written directly.
@@ -104,6 +110,12 @@ class Context {
   void fillAdjoining(const std::vector<const Path*>& paths, const std::vector<uint32_t>& argb);
   void fillRect(double x, double y, double w, double h);
   void fillCircle(double cx, double cy, double r);
+
+  // Strokes the path in the stroke style onto a transparent layer the size of the target, takes
+  // each fill away from that layer as a DstIn fill in a transparent colour would (every channel
+  // times what the shape leaves of the pixel), then draws the layer with the operator, global
+  // alpha and clip. A solid stroke drawn source-over on the whole target needs no layer.
+  void strokePathCut(const Path& path, const std::vector<CutFill>& cuts);
 
   // Draws src with its top-left corner at (x, y), with the operator and global alpha.
   void blitImage(double x, double y, const Image& src);

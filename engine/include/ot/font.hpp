@@ -96,6 +96,7 @@ class Font {
   void appendOutlines(const GlyphRun& run, double x, double y, Path* path) const;
 
   struct Impl;
+  Impl* impl() const { return impl_.get(); }
 
  private:
   std::unique_ptr<Impl> impl_;

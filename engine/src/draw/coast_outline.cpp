@@ -1,8 +1,8 @@
+#include <vector>
+
 #include "draw/frame_steps.hpp"
 #include "draw/map_area.hpp"
-#include "gfx/scratch_image.hpp"
 #include "ot/context.hpp"
-#include "ot/image.hpp"
 #include "ot/path.hpp"
 #include "ot/style.hpp"
 
@@ -29,24 +29,25 @@ double coastOutlineReach(const MapStyle& style, double s) {
 void drawCoastOutline(Context& ctx, const LandEdges& edges, const Projector& projector, const MapStyle& style,
                       double s) {
     if (!drawsCoastOutline(style) || edges.land->isEmpty() || edges.coast->isEmpty()) return;
-    const int width = ctx.targetWidth();
-    const int height = ctx.targetHeight();
-    ScratchImage lease(width, height);
-    if (lease.isEmpty()) return;
-    Image& stroke = lease.image();
-    {
-        Context sc(stroke);
-        sc.setStrokeWidth(strokeWidth(style, s));
-        sc.setStrokeMiterLimit(kMiterLimit);
-        sc.setStrokeStyle(style.landOutlineColour);
-        sc.strokePath(*edges.coast);
-        // The inner half goes: every channel is scaled by what the land leaves uncovered,
-        // c × (255 − m) / 255 rounded, m the land's coverage, with no mask image of its own.
-        sc.setCompOp(CompOp::DstIn);
-        sc.fillPath(*edges.land, 0x00000000u);
+    // Nothing of the outline shows beyond the map's area.
+    std::vector<CutFill> cuts{CutFill{edges.land, FillRule::NonZero}};
+    Path outside;
+    if (!mapAreaHoldsFrame(projector, ctx.targetWidth(), ctx.targetHeight())) {
+        addOutsideMap(&outside, projector, ctx.targetWidth(), ctx.targetHeight());
+        cuts.push_back(CutFill{&outside, FillRule::EvenOdd});
     }
-    clearOutsideMap(stroke, projector);
-    ctx.blitImage(0, 0, stroke);
+    ctx.save();
+    ctx.resetTransform();
+    ctx.setStrokeWidth(strokeWidth(style, s));
+    ctx.setStrokeMiterLimit(kMiterLimit);
+    ctx.setStrokeJoin(StrokeJoin::Miter);
+    ctx.setStrokeCaps(StrokeCap::Butt);
+    ctx.setStrokeDashes({}, 0.0);
+    ctx.setStrokeStyle(style.landOutlineColour);
+    // The inner half goes: every channel is scaled by what the land leaves uncovered,
+    // c × (255 − m) / 255 rounded, m the land's coverage.
+    ctx.strokePathCut(*edges.coast, cuts);
+    ctx.restore();
 }
 
 }  // namespace ot

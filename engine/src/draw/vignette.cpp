@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "draw/frame_steps.hpp"
 #include "ot/context.hpp"
@@ -56,6 +57,51 @@ void paintVignette(Context& ctx, const MapStyle& style, const View& view) {
   ctx.fillAll();
 }
 
+// Rows are looked at in bands of this many; within a band, columns that hold no ink in any of
+// its rows over at least kGapColumns are left out of the blit.
+constexpr int kBandRows = 32;
+constexpr int kGapColumns = 64;
+
+// Above this share of the frame in ink rectangles, the layer is blitted whole.
+constexpr double kMostInk = 0.4;
+
+struct InkRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Rectangles that hold every pixel of the image that is not fully transparent: blitting a
+// transparent pixel source-over leaves the frame as it is, and a vignette is clear in the middle.
+void findInk(const Image& image, std::vector<InkRect>* rects) {
+  rects->clear();
+  const int w = image.width();
+  std::vector<char> inked(static_cast<std::size_t>(w));
+  for (int top = 0; top < image.height(); top += kBandRows) {
+    const int bottom = std::min(top + kBandRows, image.height());
+    std::fill(inked.begin(), inked.end(), 0);
+    for (int y = top; y < bottom; ++y) {
+      const uint32_t* row = image.row(y);
+      for (int x = 0; x < w; ++x) inked[static_cast<std::size_t>(x)] |= row[x] != 0;
+    }
+    int x = 0;
+    while (x < w) {
+      while (x < w && !inked[static_cast<std::size_t>(x)]) ++x;
+      if (x == w) break;
+      const int start = x;
+      int end = x;
+      while (x < w) {
+        if (inked[static_cast<std::size_t>(x)]) {
+          end = ++x;
+        } else if (x - end >= kGapColumns) {
+          break;
+        } else {
+          ++x;
+        }
+      }
+      rects->push_back(InkRect{start, top, end, bottom});
+    }
+  }
+}
+
 }  // namespace
 
 void drawVignette(Context& ctx, const MapStyle& style, const View& view) {
@@ -64,6 +110,7 @@ void drawVignette(Context& ctx, const MapStyle& style, const View& view) {
   // image it is the same pixels, laid over every following frame of the same size and style.
   thread_local Image kept;
   thread_local VignetteKey keptKey;
+  thread_local std::vector<InkRect> ink;
   const VignetteKey key{ctx.targetWidth(),      ctx.targetHeight(),    view.width,
                         view.height,            style.vignetteShape,   style.vignetteLength,
                         style.vignetteAngle,    style.vignetteAmount,  style.vignetteWidth,
@@ -75,11 +122,27 @@ void drawVignette(Context& ctx, const MapStyle& style, const View& view) {
       paintVignette(ctx, style, view);
       return;
     }
-    Context layer(kept);
-    paintVignette(layer, style, view);
+    {
+      Context layer(kept);
+      paintVignette(layer, style, view);
+    }
+    findInk(kept, &ink);
     keptKey = key;
   }
-  ctx.blitImage(0, 0, kept);
+  // Each rectangle costs a blit of its own: where the ink covers much of the frame, one blit of
+  // the whole layer is cheaper.
+  double inkArea = 0.0;
+  for (const InkRect& r : ink) inkArea += static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0);
+  if (ctx.compOp() != CompOp::SrcOver || inkArea > kMostInk * key.width * key.height) {
+    ctx.blitImage(0, 0, kept);
+    return;
+  }
+  for (const InkRect& r : ink) {
+    ctx.save();
+    ctx.clipToRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    ctx.blitImage(0, 0, kept);
+    ctx.restore();
+  }
 }
 
 }  // namespace ot

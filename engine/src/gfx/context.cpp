@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/coverage_layers.hpp"
 #include "gfx/device_space.hpp"
+#include "gfx/glyph_pens.hpp"
 #include "gfx/image_impl.hpp"
+#include "gfx/scratch_image.hpp"
 #include "gfx/solid_raster.hpp"
 #include "ot/font.hpp"
 #include "ot/gradient.hpp"
@@ -366,6 +369,48 @@ struct Context::Impl {
     cairo_stroke(cr);
   }
 
+  // A stroke cut by fills goes straight to the target when the layer it stands for would be a
+  // solid stroke drawn source-over, unchanged, onto every pixel.
+  bool cutsWithoutLayer(const Path& path) const {
+    const DeviceClip& clip = state.clip;
+    return strokesSolid(state.stroke) && state.alpha == 1.0 && !path.strokeCoverageByFigure() && clip.isPixelBox &&
+           clip.box.x0 == 0 && clip.box.y0 == 0 && clip.box.x1 == width && clip.box.y1 == height;
+  }
+
+  // The cut's coverage of each pixel as Cairo gives it to a DstIn fill, in one byte per pixel.
+  void coverCut(const CutFill& cut, const CoverageLayer& layer) const {
+    Impl cover;
+    cover.cr = cairo_create(layer.surface);
+    cover.width = width;
+    cover.height = height;
+    cover.state.matrix = state.matrix;
+    cover.state.clip.box = PixelClip{0, 0, width, height};
+    // Opaque source-over onto nothing leaves the coverage; Cairo scan converts as for any fill.
+    if (cairo_status(cover.cr) == CAIRO_STATUS_SUCCESS) cover.fill(*cut.path, Style{false, 0xFF000000u, {}}, cut.rule, true);
+    cairo_destroy(cover.cr);
+    cairo_surface_flush(layer.surface);
+  }
+
+  // False when the coverage layers cannot be had; nothing is drawn then.
+  bool strokeCutWithoutLayer(const Path& path, const std::vector<CutFill>& cuts) {
+    thread_local std::vector<CoverageBytes> bytes;
+    bytes.clear();
+    CoverageLayers& layers = coverageLayers();
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      bool isFilled = false;
+      const CoverageLayer* layer = layers.take(i, width, height, cuts[i], state.matrix, &isFilled);
+      if (!layer) return false;
+      if (!isFilled) coverCut(cuts[i], *layer);
+      bytes.push_back(CoverageBytes{layer->data(), layer->stride()});
+    }
+    const SolidStroke pen{state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())), state.cap, state.join,
+                          state.miterLimit};
+    strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(state.stroke.argb, 1.0),
+                pen, bytes);
+    pixelsWritten();
+    return true;
+  }
+
   void paintAll(const Style& style) {
     if (!canDraw()) return;
     if (!setSource(style)) return;
@@ -529,6 +574,36 @@ void Context::fillCircle(double cx, double cy, double r) {
   fillPath(p);
 }
 
+void Context::strokePathCut(const Path& path, const std::vector<CutFill>& cuts) {
+  Impl& d = *impl_;
+  if (!d.canDraw() || path.isEmpty() || d.state.strokeWidth <= 0.0) return;
+  for (const CutFill& cut : cuts) {
+    if (!cut.path) return;
+  }
+  if (d.cutsWithoutLayer(path) && d.strokeCutWithoutLayer(path, cuts)) return;
+  ScratchImage layer(d.width, d.height);
+  if (layer.isEmpty()) return;
+  {
+    Context onLayer(layer.image());
+    State& s = onLayer.impl_->state;
+    const PixelClip whole = s.clip.box;
+    s = d.state;
+    s.clip = DeviceClip{true, whole};
+    s.op = CompOp::SrcOver;
+    s.alpha = 1.0;
+    onLayer.strokePath(path);
+    onLayer.setCompOp(CompOp::DstIn);
+    for (const CutFill& cut : cuts) {
+      onLayer.setFillRule(cut.rule);
+      onLayer.fillPath(*cut.path, 0x00000000u);
+    }
+  }
+  save();
+  resetTransform();
+  blitImage(0.0, 0.0, layer.image());
+  restore();
+}
+
 void Context::blitImage(double x, double y, const Image& src) {
   cairo_surface_t* surface = surfaceOf(src);
   if (!impl_->canDraw() || !surface || &src == impl_->target || !std::isfinite(x) || !std::isfinite(y)) return;
@@ -564,20 +639,33 @@ void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun&
 }
 
 void Context::strokeGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
-  Path outlines;
-  font.appendOutlines(run, x, y, &outlines);
   // Glyph outlines are closed, so caps never show: a solid colour goes to the solid stroker,
   // which is many times faster than Cairo's on the halos of a frame full of names.
   Impl& d = *impl_;
   const StrokeCap cap = d.state.cap;
   d.state.cap = StrokeCap::Butt;
-  const bool solid = d.strokesSolid(d.state.stroke);
+  const bool solid = d.strokesSolid(d.state.stroke) && d.canDraw() && d.state.strokeWidth > 0.0;
   d.state.cap = cap;
-  if (solid && d.canDraw() && !outlines.isEmpty() && d.state.strokeWidth > 0.0) {
-    const SolidStroke pen{d.state.strokeWidth * std::sqrt(std::abs(d.state.matrix.determinant())), StrokeCap::Butt,
-                          d.state.join, d.state.miterLimit};
-    strokeSolid(d.pixelsForWriting(), d.state.clip.box, outlines, d.state.matrix,
-                premultipliedColour(d.state.stroke.argb, d.state.alpha), pen);
+  const Matrix2D& m = d.state.matrix;
+  if (solid && m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0) {
+    // Unturned and unscaled, each glyph's pen outline is the same wherever it stands.
+    const SolidStroke pen{d.state.strokeWidth, StrokeCap::Butt, d.state.join, d.state.miterLimit};
+    thread_local std::vector<PlacedPenOutline> placed;
+    placed.clear();
+    for (const GlyphPlacement& g : run.glyphs) {
+      placed.push_back(PlacedPenOutline{&glyphPenOutline(font, g.glyph, pen), Vec2{x + g.x + m.tx, y + g.y + m.ty}});
+    }
+    fillPenOutlines(d.pixelsForWriting(), d.state.clip.box, placed, premultipliedColour(d.state.stroke.argb, d.state.alpha));
+    d.pixelsWritten();
+    return;
+  }
+  Path outlines;
+  font.appendOutlines(run, x, y, &outlines);
+  if (solid && !outlines.isEmpty()) {
+    const SolidStroke pen{d.state.strokeWidth * std::sqrt(std::abs(m.determinant())), StrokeCap::Butt, d.state.join,
+                          d.state.miterLimit};
+    strokeSolid(d.pixelsForWriting(), d.state.clip.box, outlines, m, premultipliedColour(d.state.stroke.argb, d.state.alpha),
+                pen);
     d.pixelsWritten();
     return;
   }

@@ -353,6 +353,26 @@ void CoverageRaster::paint(const PixelTarget& target, uint32_t premultiplied, Fi
   });
 }
 
+void CoverageRaster::paintCut(const PixelTarget& target, uint32_t premultiplied, FillRule rule,
+                              const std::vector<CoverageBytes>& cuts) {
+  thread_local std::vector<const unsigned char*> cutRows;
+  cutRows.resize(cuts.size());
+  paintRuns(rule, [&](int y, int from, int to, int a) {
+    uint32_t* row = rowOf(target, y, clip_.x0);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      cutRows[i] = cuts[i].data + static_cast<std::ptrdiff_t>(y) * cuts[i].stride + clip_.x0;
+    }
+    const uint32_t source = a == 255 ? premultiplied : scalePixel(premultiplied, static_cast<uint32_t>(a));
+    for (int x = from; x < to; ++x) {
+      uint32_t s = source;
+      for (const unsigned char* cut : cutRows) {
+        if (const uint32_t cover = cut[x]; cover != 0) s = scalePixel(s, 255u - cover);
+      }
+      if (s != 0) row[x] = s + scalePixel(row[x], 255u - (s >> 24));
+    }
+  });
+}
+
 void CoverageRaster::paintAdd(const PixelTarget& target, uint32_t premultiplied, FillRule rule) {
   paintRuns(rule, [&](int y, int from, int to, int a) {
     uint32_t* row = rowOf(target, y, clip_.x0);

@@ -34,6 +34,10 @@ class CoverageRaster {
 
   // Source-over of the colour with each pixel's coverage.
   void paint(const PixelTarget& target, uint32_t premultiplied, FillRule rule);
+  // The same with each pixel's source first scaled by what every cut leaves uncovered, cut after
+  // cut, channel × (255 − cover) / 255 rounded: the source-over of a layer that held the paint
+  // and had the cuts taken away, without the layer.
+  void paintCut(const PixelTarget& target, uint32_t premultiplied, FillRule rule, const std::vector<CoverageBytes>& cuts);
   // The colour times each pixel's coverage added to what lies there, saturating: after the ground
   // under them is erased, figures that only touch share a pixel without it showing between them.
   void paintAdd(const PixelTarget& target, uint32_t premultiplied, FillRule rule);

@@ -4,27 +4,22 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "gfx/font_impl.hpp"
 #include "ot/regular_file.hpp"
 #include "ot/path.hpp"
 
 namespace ot {
 
-// The shared, immutable HarfBuzz face of one font file.
-struct FontFace::Impl {
-  hb_face_t* face = nullptr;
-  int glyphCount = 0;
-  int unitsPerEm = 0;
-
-  ~Impl() {
-    if (face) hb_face_destroy(face);
-  }
-};
 
 FontFace::FontFace() = default;
 FontFace::~FontFace() = default;
@@ -32,6 +27,8 @@ FontFace::FontFace(const FontFace&) = default;
 FontFace& FontFace::operator=(const FontFace&) = default;
 
 namespace {
+
+std::atomic<uint64_t> nextFaceSerial{1};
 
 // Larger than any real font file, collections of large scripts included.
 constexpr uint64_t kMaxFontFileBytes = 128ull << 20;
@@ -73,6 +70,7 @@ bool FontFace::createFromFile(const std::string& path) {
   impl->face = face;
   impl->glyphCount = static_cast<int>(glyphs);
   impl->unitsPerEm = static_cast<int>(upem);
+  impl->serial = nextFaceSerial.fetch_add(1, std::memory_order_relaxed);
   impl_ = std::move(impl);
   return true;
 }
@@ -88,36 +86,63 @@ namespace {
 // instances from being rounded to whole font units.
 constexpr int kUnitsScale = 16;
 
-struct OutlineSink {
-  Path* path;
-  double x;
-  double y;
-  double k;
+// A glyph's outline as HarfBuzz draws it: commands and their points in HarfBuzz units.
+struct GlyphOutline {
+  std::vector<PathCommand> commands;
+  std::vector<float> coords;  // x, y of each point in turn, y upwards
 };
 
+void record(void* data, PathCommand command, std::initializer_list<float> coords) {
+  auto* outline = static_cast<GlyphOutline*>(data);
+  outline->commands.push_back(command);
+  outline->coords.insert(outline->coords.end(), coords);
+}
+
 void onMove(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-  auto* s = static_cast<OutlineSink*>(data);
-  s->path->moveTo(s->x + x * s->k, s->y - y * s->k);
+  record(data, PathCommand::Move, {x, y});
 }
 
 void onLine(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-  auto* s = static_cast<OutlineSink*>(data);
-  s->path->lineTo(s->x + x * s->k, s->y - y * s->k);
+  record(data, PathCommand::Line, {x, y});
 }
 
 void onQuad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
-  auto* s = static_cast<OutlineSink*>(data);
-  s->path->quadTo(s->x + cx * s->k, s->y - cy * s->k, s->x + x * s->k, s->y - y * s->k);
+  record(data, PathCommand::Quad, {cx, cy, x, y});
 }
 
 void onCubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x,
              float y, void*) {
-  auto* s = static_cast<OutlineSink*>(data);
-  s->path->cubicTo(s->x + c1x * s->k, s->y - c1y * s->k, s->x + c2x * s->k, s->y - c2y * s->k, s->x + x * s->k,
-                   s->y - y * s->k);
+  record(data, PathCommand::Cubic, {c1x, c1y, c2x, c2y, x, y});
 }
 
-void onClose(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) { static_cast<OutlineSink*>(data)->path->close(); }
+void onClose(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) { record(data, PathCommand::Close, {}); }
+
+// Appends the outline with its origin at (x, y), k pixels per HarfBuzz unit.
+void appendOutline(const GlyphOutline& outline, double x, double y, double k, Path* path) {
+  const float* c = outline.coords.data();
+  for (PathCommand command : outline.commands) {
+    switch (command) {
+      case PathCommand::Move:
+        path->moveTo(x + c[0] * k, y - c[1] * k);
+        break;
+      case PathCommand::Line:
+        path->lineTo(x + c[0] * k, y - c[1] * k);
+        break;
+      case PathCommand::Quad:
+        path->quadTo(x + c[0] * k, y - c[1] * k, x + c[2] * k, y - c[3] * k);
+        break;
+      case PathCommand::Cubic:
+        path->cubicTo(x + c[0] * k, y - c[1] * k, x + c[2] * k, y - c[3] * k, x + c[4] * k, y - c[5] * k);
+        break;
+      case PathCommand::Close:
+        path->close();
+        break;
+      case PathCommand::Seam:
+        break;
+    }
+    c += 2 * pointsOf(command);
+  }
+}
 
 // Made once, immutable afterwards, and shared by all threads.
 hb_draw_funcs_t* outlineFuncs() {
@@ -136,18 +161,6 @@ hb_draw_funcs_t* outlineFuncs() {
 
 }  // namespace
 
-// One HarfBuzz font of the shared face, private to its owner.
-struct Font::Impl {
-  FontFace face;  // keeps the shared face alive
-  hb_font_t* font = nullptr;
-  double size = 0.0;
-  // Pixels per HarfBuzz unit.
-  double k = 0.0;
-
-  ~Impl() {
-    if (font) hb_font_destroy(font);
-  }
-};
 
 Font::Font() = default;
 Font::~Font() = default;
@@ -172,6 +185,7 @@ bool Font::create(const FontFace& face, double sizePx, double weight) {
   }
   hb_font_make_immutable(impl->font);
   impl->size = sizePx;
+  impl->weight = weight;
   impl->k = sizePx / scale;
   impl_ = std::move(impl);
   return true;
@@ -181,15 +195,33 @@ void Font::reset() { impl_.reset(); }
 bool Font::isEmpty() const { return !impl_; }
 double Font::size() const { return impl_ ? impl_->size : 0.0; }
 
-bool Font::shape(std::string_view utf8, GlyphRun* run) const {
-  if (!run) return false;
-  run->glyphs.clear();
-  run->advance = 0.0;
-  if (!impl_ || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+namespace {
+
+// Names are shaped again frame after frame; the thread keeps the runs of the texts it shaped,
+// by face, size, weight and text. Beyond this many it starts again with none.
+constexpr std::size_t kMaxShapedRuns = 8192;
+
+struct ShapedText {
+  FontKey font;
+  std::string text;
+
+  bool operator==(const ShapedText&) const = default;
+};
+
+struct ShapedTextHash {
+  std::size_t operator()(const ShapedText& k) const {
+    return mixHash(std::hash<std::string>()(k.text), {k.font.face, k.font.sizeBits, k.font.weightBits});
+  }
+};
+
+using ShapedRuns = std::unordered_map<ShapedText, GlyphRun, ShapedTextHash>;
+
+// HarfBuzz's shaping of the text with the font.
+bool shapeWith(const Font::Impl& f, std::string_view utf8, GlyphRun* run) {
   hb_buffer_t* buf = hb_buffer_create();
   hb_buffer_add_utf8(buf, utf8.data(), static_cast<int>(utf8.size()), 0, static_cast<int>(utf8.size()));
   hb_buffer_guess_segment_properties(buf);
-  hb_shape(impl_->font, buf, nullptr, 0);
+  hb_shape(f.font, buf, nullptr, 0);
   if (!hb_buffer_allocation_successful(buf)) {
     hb_buffer_destroy(buf);
     return false;
@@ -202,12 +234,38 @@ bool Font::shape(std::string_view utf8, GlyphRun* run) const {
   long long penX = 0;
   long long penY = 0;
   for (unsigned i = 0; i < count; ++i) {
-    run->glyphs.push_back({info[i].codepoint, (penX + pos[i].x_offset) * impl_->k, -(penY + pos[i].y_offset) * impl_->k});
+    run->glyphs.push_back({info[i].codepoint, (penX + pos[i].x_offset) * f.k, -(penY + pos[i].y_offset) * f.k});
     penX += pos[i].x_advance;
     penY += pos[i].y_advance;
   }
-  run->advance = penX * impl_->k;
+  run->advance = penX * f.k;
   hb_buffer_destroy(buf);
+  return true;
+}
+
+ShapedRuns& shapedRuns() {
+  thread_local ShapedRuns runs;
+  return runs;
+}
+
+}  // namespace
+
+bool Font::shape(std::string_view utf8, GlyphRun* run) const {
+  if (!run) return false;
+  run->glyphs.clear();
+  run->advance = 0.0;
+  if (!impl_ || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  thread_local ShapedText key;
+  key.font = fontKey(*impl_);
+  key.text.assign(utf8);
+  ShapedRuns& runs = shapedRuns();
+  if (const auto found = runs.find(key); found != runs.end()) {
+    *run = found->second;
+    return true;
+  }
+  if (!shapeWith(*impl_, utf8, run)) return false;
+  if (runs.size() >= kMaxShapedRuns) runs.clear();
+  runs.emplace(key, *run);
   return true;
 }
 
@@ -240,12 +298,40 @@ double Font::advance(std::string_view utf8) const {
   return shape(utf8, &run) ? run.advance : 0.0;
 }
 
+namespace {
+
+// Names bring the same glyphs frame after frame; the thread keeps their outlines by font and
+// glyph. Beyond this many it starts again with none.
+constexpr std::size_t kMaxKeptOutlines = 8192;
+
+struct FontGlyph {
+  FontKey font;
+  uint32_t glyph = 0;
+
+  bool operator==(const FontGlyph&) const = default;
+};
+
+struct FontGlyphHash {
+  std::size_t operator()(const FontGlyph& k) const {
+    return mixHash(k.glyph, {k.font.face, k.font.sizeBits, k.font.weightBits});
+  }
+};
+
+const GlyphOutline& glyphOutline(const Font::Impl& f, uint32_t glyph) {
+  thread_local std::unordered_map<FontGlyph, GlyphOutline, FontGlyphHash> kept;
+  const FontGlyph key{fontKey(f), glyph};
+  if (const auto found = kept.find(key); found != kept.end()) return found->second;
+  if (kept.size() >= kMaxKeptOutlines) kept.clear();
+  GlyphOutline& outline = kept[key];
+  hb_font_get_glyph_shape(f.font, glyph, outlineFuncs(), &outline);
+  return outline;
+}
+
+}  // namespace
+
 void Font::appendOutlines(const GlyphRun& run, double x, double y, Path* path) const {
   if (!impl_ || !path) return;
-  for (const GlyphPlacement& g : run.glyphs) {
-    OutlineSink sink{path, x + g.x, y + g.y, impl_->k};
-    hb_font_get_glyph_shape(impl_->font, g.glyph, outlineFuncs(), &sink);
-  }
+  for (const GlyphPlacement& g : run.glyphs) appendOutline(glyphOutline(*impl_, g.glyph), x + g.x, y + g.y, impl_->k, path);
 }
 
 }  // namespace ot

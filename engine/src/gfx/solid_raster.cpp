@@ -192,7 +192,73 @@ void addFill(const Path& path, const Matrix2D& m, CoverageRaster& r) {
   addLines(curves, r);
 }
 
+using PenStroke = agg::conv_stroke<agg::conv_curve<DevicePath>>;
+
+void setPen(PenStroke* stroke, const SolidStroke& pen) {
+  stroke->width(pen.widthPx);
+  stroke->line_cap(aggCap(pen.cap));
+  stroke->line_join(aggJoin(pen.join));
+  stroke->miter_limit(pen.miterLimit);
+  // An inner join meets at the point where the two sides cross while that lies within the pen's
+  // width of the corner; beyond AGG's default reach it would loop back over the line instead, and
+  // the loop's windings add up where the sum meets the outline's edge.
+  stroke->inner_miter_limit(kInnerMiterLimit);
+}
+
 }  // namespace
+
+void outlinePen(const Path& path, const Matrix2D& m, const SolidStroke& pen, PenOutline* out) {
+  out->points.clear();
+  out->commands.clear();
+  if (path.isEmpty() || !(pen.widthPx > 0.0)) return;
+  DevicePath source(path, m, true);
+  agg::conv_curve<DevicePath> curves(source);
+  curves.approximation_scale(kCurveApproximationScale);
+  PenStroke stroke(curves);
+  setPen(&stroke, pen);
+  stroke.rewind(0);
+  double x = 0.0;
+  double y = 0.0;
+  // The rasteriser's calls as addLines makes them; a close takes no point.
+  for (unsigned cmd = stroke.vertex(&x, &y); !agg::is_stop(cmd); cmd = stroke.vertex(&x, &y)) {
+    if (agg::is_move_to(cmd)) {
+      out->commands.push_back(PenOutline::Command::Move);
+      out->points.push_back({x, y});
+    } else if (agg::is_vertex(cmd)) {
+      out->commands.push_back(PenOutline::Command::Line);
+      out->points.push_back({x, y});
+    } else if (agg::is_close(cmd)) {
+      out->commands.push_back(PenOutline::Command::Close);
+    }
+  }
+}
+
+void fillPenOutlines(const PixelTarget& target, const PixelClip& clip, const std::vector<PlacedPenOutline>& outlines,
+                     uint32_t premultiplied) {
+  if (!target.data || isEmpty(clip) || outlines.empty() || (premultiplied >> 24) == 0) return;
+  CoverageRaster& r = raster();
+  r.reset(clip, false);
+  for (const PlacedPenOutline& placed : outlines) {
+    const Vec2* p = placed.outline->points.data();
+    const Vec2 at = placed.offset;
+    for (PenOutline::Command c : placed.outline->commands) {
+      switch (c) {
+        case PenOutline::Command::Move:
+          r.moveTo(at.x + p->x, at.y + p->y);
+          ++p;
+          break;
+        case PenOutline::Command::Line:
+          r.lineTo(at.x + p->x, at.y + p->y);
+          ++p;
+          break;
+        case PenOutline::Command::Close:
+          r.closeFigure();
+          break;
+      }
+    }
+  }
+  r.paint(target, premultiplied, FillRule::NonZero);
+}
 
 void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                uint32_t premultiplied, FillRule rule) {
@@ -225,21 +291,14 @@ void fillSolidAdjoining(const PixelTarget& target, const PixelClip& clip, const 
 }
 
 void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
-                 uint32_t premultiplied, const SolidStroke& pen) {
+                 uint32_t premultiplied, const SolidStroke& pen, const std::vector<CoverageBytes>& cuts) {
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0 || !(pen.widthPx > 0.0)) return;
   CoverageRaster& r = raster();
   DevicePath source(path, m, true);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);
-  agg::conv_stroke<agg::conv_curve<DevicePath>> stroke(curves);
-  stroke.width(pen.widthPx);
-  stroke.line_cap(aggCap(pen.cap));
-  stroke.line_join(aggJoin(pen.join));
-  stroke.miter_limit(pen.miterLimit);
-  // An inner join meets at the point where the two sides cross while that lies within the pen's
-  // width of the corner; beyond AGG's default reach it would loop back over the line instead, and
-  // the loop's windings add up where the sum meets the outline's edge.
-  stroke.inner_miter_limit(kInnerMiterLimit);
+  PenStroke stroke(curves);
+  setPen(&stroke, pen);
   if (path.strokeCoverageByFigure()) {
     // One figure's outline overlaps itself only at its own joins, so its windings are summed;
     // in the plane, figures cover a pixel as if independently of one another.
@@ -273,7 +332,11 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   // would cost more than the fraction of coverage it gives a few edge pixels.
   r.reset(clip, path.strokeOverlapsResolved());
   addLines(stroke, r);
-  r.paint(target, premultiplied, FillRule::NonZero);
+  if (cuts.empty()) {
+    r.paint(target, premultiplied, FillRule::NonZero);
+  } else {
+    r.paintCut(target, premultiplied, FillRule::NonZero, cuts);
+  }
 }
 
 }  // namespace ot

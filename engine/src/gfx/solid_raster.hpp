@@ -27,6 +27,12 @@ struct PixelClip {
   int y1 = 0;
 };
 
+// One byte per device pixel of the target: how much of it a shape covers, 0 … 255.
+struct CoverageBytes {
+  const unsigned char* data = nullptr;
+  int stride = 0;
+};
+
 struct SolidStroke {
   double widthPx = 1.0;  // in device pixels
   StrokeCap cap = StrokeCap::Butt;
@@ -46,8 +52,31 @@ void fillSolidAdjoining(const PixelTarget& target, const PixelClip& clip, const 
                         const Matrix2D& m, const std::vector<uint32_t>& premultiplied, FillRule rule);
 
 // Source-over of a premultiplied colour along the path; `m` must keep angles (rotation, uniform
-// scale, translation), so that the pen stays round in device space.
+// scale, translation), so that the pen stays round in device space. With cuts, each pixel's
+// source is first scaled by what every cut leaves uncovered (see CoverageRaster::paintCut); a
+// path stroked figure by figure takes none.
 void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
-                 uint32_t premultiplied, const SolidStroke& pen);
+                 uint32_t premultiplied, const SolidStroke& pen, const std::vector<CoverageBytes>& cuts = {});
+
+// The outline a solid pen draws along a path (points mapped by `m`): closed polygons in device
+// space that the non-zero rule fills as strokeSolid would, kept for a shape drawn again and again
+// at other places.
+struct PenOutline {
+  enum class Command : uint8_t { Move, Line, Close };  // a close takes no point
+  std::vector<Vec2> points;
+  std::vector<Command> commands;
+};
+
+void outlinePen(const Path& path, const Matrix2D& m, const SolidStroke& pen, PenOutline* out);
+
+struct PlacedPenOutline {
+  const PenOutline* outline = nullptr;
+  Vec2 offset;  // added to every point
+};
+
+// Source-over of a premultiplied colour inside the outlines, all of them filled as one shape with
+// their windings summed, as strokeSolid fills the outline of a whole path.
+void fillPenOutlines(const PixelTarget& target, const PixelClip& clip, const std::vector<PlacedPenOutline>& outlines,
+                     uint32_t premultiplied);
 
 }  // namespace ot
