@@ -95,6 +95,28 @@ TEST(GlyphHalo, EveryPixelAsTheRunsOutlinesStroked) {
   }
 }
 
+// Names in ever new pens fill the thread's store of pen outlines until it starts again; a run
+// taken while that happens must still be drawn with outlines that stay alive until it is filled.
+TEST(GlyphHalo, AStoreThatFillsUpKeepsTheRunsOutlines) {
+  FontFace face;
+  ASSERT_TRUE(face.createFromFile(test::interFontPath())) << test::interFontPath();
+  // Five distinct glyphs a run: the store's size is passed in the middle of some run, wherever
+  // it began.
+  for (int i = 0; i < 420; ++i) {
+    const Halo h{"Mississippi ", 14.0, std::numeric_limits<double>::quiet_NaN(), 3.5, 30.25, 1.0 + i / 1024.0,
+                 StrokeJoin::Miter, 0xF2090D12u};
+    Image plain = filledImage(kW, kH, kGround);
+    Image halos = filledImage(kW, kH, kGround);
+    {
+      Context a(plain);
+      Context b(halos);
+      strokeOutlines(a, face, h);
+      strokeRun(b, face, h);
+    }
+    ASSERT_TRUE(sameBytes(halos, plain)) << "pen " << i;
+  }
+}
+
 // Moved by the context's transform, the halo lands where the stroked outlines do.
 TEST(GlyphHalo, FollowsATranslation) {
   FontFace face;

@@ -652,6 +652,8 @@ void Context::strokeGlyphRun(double x, double y, const Font& font, const GlyphRu
     const SolidStroke pen{d.state.strokeWidth, StrokeCap::Butt, d.state.join, d.state.miterLimit};
     thread_local std::vector<PlacedPenOutline> placed;
     placed.clear();
+    // The run's outlines are all held until they are filled.
+    makeRoomForGlyphPens(run.glyphs.size());
     for (const GlyphPlacement& g : run.glyphs) {
       placed.push_back(PlacedPenOutline{&glyphPenOutline(font, g.glyph, pen), Vec2{x + g.x + m.tx, y + g.y + m.ty}});
     }

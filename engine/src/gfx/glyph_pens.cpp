@@ -35,10 +35,22 @@ struct GlyphPenHash {
   }
 };
 
+using KeptPens = std::unordered_map<GlyphPen, PenOutline, GlyphPenHash>;
+
+KeptPens& keptPens() {
+  thread_local KeptPens kept;
+  return kept;
+}
+
 }  // namespace
 
+void makeRoomForGlyphPens(std::size_t glyphs) {
+  KeptPens& kept = keptPens();
+  if (kept.size() + glyphs > kMaxKept) kept.clear();
+}
+
 const PenOutline& glyphPenOutline(const Font& font, uint32_t glyph, const SolidStroke& pen) {
-  thread_local std::unordered_map<GlyphPen, PenOutline, GlyphPenHash> kept;
+  KeptPens& kept = keptPens();
   thread_local PenOutline none;
   const Font::Impl* f = font.impl();
   if (!f) return none;
@@ -50,7 +62,6 @@ const PenOutline& glyphPenOutline(const Font& font, uint32_t glyph, const SolidS
                      pen.join};
   const auto found = kept.find(key);
   if (found != kept.end()) return found->second;
-  if (kept.size() >= kMaxKept) kept.clear();
   GlyphRun run;
   run.glyphs.push_back(GlyphPlacement{glyph, 0.0, 0.0});
   Path outline;
