@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/cairo_path.hpp"
 #include "gfx/coverage_layers.hpp"
 #include "gfx/device_space.hpp"
-#include "gfx/glyph_pens.hpp"
+#include "gfx/glyph_masks.hpp"
 #include "gfx/image_impl.hpp"
 #include "gfx/scratch_image.hpp"
 #include "gfx/solid_raster.hpp"
@@ -204,48 +205,8 @@ struct Context::Impl {
     feedCommands(path, 0, path.commands().size(), 0);
   }
 
-  // Hands commands [first, end) to Cairo, the first of them using the point at `point`.
   void feedCommands(const Path& path, std::size_t first, std::size_t end, std::size_t point) {
-    const std::vector<Vec2>& pts = path.points();
-    const std::vector<PathCommand>& commands = path.commands();
-    std::size_t i = point;
-    Vec2 current;
-    Vec2 start;
-    for (std::size_t c = first; c < end; ++c) {
-      switch (commands[c]) {
-        case PathCommand::Move:
-          current = start = toDevice(pts[i++]);
-          cairo_move_to(cr, current.x, current.y);
-          break;
-        case PathCommand::Line:
-        case PathCommand::Seam:
-          current = toDevice(pts[i++]);
-          cairo_line_to(cr, current.x, current.y);
-          break;
-        case PathCommand::Quad: {
-          const Vec2 c = toDevice(pts[i]);
-          const Vec2 e = toDevice(pts[i + 1]);
-          i += 2;
-          cairo_curve_to(cr, current.x + 2.0 / 3.0 * (c.x - current.x), current.y + 2.0 / 3.0 * (c.y - current.y),
-                         e.x + 2.0 / 3.0 * (c.x - e.x), e.y + 2.0 / 3.0 * (c.y - e.y), e.x, e.y);
-          current = e;
-          break;
-        }
-        case PathCommand::Cubic: {
-          const Vec2 c1 = toDevice(pts[i]);
-          const Vec2 c2 = toDevice(pts[i + 1]);
-          const Vec2 e = toDevice(pts[i + 2]);
-          i += 3;
-          cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, e.x, e.y);
-          current = e;
-          break;
-        }
-        case PathCommand::Close:
-          cairo_close_path(cr);
-          current = start;
-          break;
-      }
-    }
+    feedCairoPath(cr, path, first, end, point, state.matrix);
   }
 
   // Sets operator and source for the given style; false when nothing can be drawn with it.
@@ -360,9 +321,7 @@ struct Context::Impl {
     cairo_set_line_cap(cr, state.cap == StrokeCap::Round    ? CAIRO_LINE_CAP_ROUND
                            : state.cap == StrokeCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                             : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, state.join == StrokeJoin::Round   ? CAIRO_LINE_JOIN_ROUND
-                            : state.join == StrokeJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                              : CAIRO_LINE_JOIN_MITER);
+    cairo_set_line_join(cr, cairoJoin(state.join));
     cairo_set_miter_limit(cr, state.miterLimit);
     cairo_set_dash(cr, state.dashes.empty() ? nullptr : state.dashes.data(), static_cast<int>(state.dashes.size()),
                    state.dashOffset);
@@ -408,6 +367,28 @@ struct Context::Impl {
     strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(state.stroke.argb, 1.0),
                 pen, bytes);
     pixelsWritten();
+    return true;
+  }
+
+  // The run drawn from the glyph masks of its font (filled, or the pen around them), where the
+  // transform only moves it; false when the masks cannot be had and the outlines must be drawn.
+  bool showGlyphMasks(double x, double y, const Font& font, const GlyphRun& run, const HaloPen* pen,
+                      const Style& style) {
+    const Matrix2D& m = state.matrix;
+    if (!cr || m.a != 1.0 || m.b != 0.0 || m.c != 0.0 || m.d != 1.0 || !std::isfinite(m.tx) || !std::isfinite(m.ty))
+      return false;
+    if (run.glyphs.empty()) return true;
+    cairo_scaled_font_t* masks = glyphMaskFont(font, pen);
+    if (!masks) return false;
+    thread_local std::vector<cairo_glyph_t> glyphs;
+    maskGlyphs(run, clampFar(x + m.tx), clampFar(y + m.ty), &glyphs);
+    if (setSource(style)) {
+      // The source is tied to the user space; the glyphs stand in device pixels.
+      cairo_identity_matrix(cr);
+      cairo_set_scaled_font(cr, masks);
+      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    cairo_scaled_font_destroy(masks);
     return true;
   }
 
@@ -632,6 +613,7 @@ void Context::strokeText(double x, double y, const Font& font, std::string_view 
 }
 
 void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
+  if (impl_->showGlyphMasks(x, y, font, run, nullptr, impl_->state.fill)) return;
   Path outlines;
   font.appendOutlines(run, x, y, &outlines);
   // Glyph outlines are made for the non-zero rule, whatever the context's rule.
@@ -639,38 +621,13 @@ void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun&
 }
 
 void Context::strokeGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
-  // Glyph outlines are closed, so caps never show: a solid colour goes to the solid stroker,
-  // which is many times faster than Cairo's on the halos of a frame full of names.
   Impl& d = *impl_;
-  const StrokeCap cap = d.state.cap;
-  d.state.cap = StrokeCap::Butt;
-  const bool solid = d.strokesSolid(d.state.stroke) && d.canDraw() && d.state.strokeWidth > 0.0;
-  d.state.cap = cap;
-  const Matrix2D& m = d.state.matrix;
-  if (solid && m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0) {
-    // Unturned and unscaled, each glyph's pen outline is the same wherever it stands.
-    const SolidStroke pen{d.state.strokeWidth, StrokeCap::Butt, d.state.join, d.state.miterLimit};
-    thread_local std::vector<PlacedPenOutline> placed;
-    placed.clear();
-    // The run's outlines are all held until they are filled.
-    makeRoomForGlyphPens(run.glyphs.size());
-    for (const GlyphPlacement& g : run.glyphs) {
-      placed.push_back(PlacedPenOutline{&glyphPenOutline(font, g.glyph, pen), Vec2{x + g.x + m.tx, y + g.y + m.ty}});
-    }
-    fillPenOutlines(d.pixelsForWriting(), d.state.clip.box, placed, premultipliedColour(d.state.stroke.argb, d.state.alpha));
-    d.pixelsWritten();
-    return;
-  }
+  if (d.state.strokeWidth <= 0.0) return;
+  // Glyph outlines are closed, so caps never show.
+  const HaloPen pen{d.state.strokeWidth, d.state.join, d.state.miterLimit};
+  if (d.state.dashes.empty() && d.showGlyphMasks(x, y, font, run, &pen, d.state.stroke)) return;
   Path outlines;
   font.appendOutlines(run, x, y, &outlines);
-  if (solid && !outlines.isEmpty()) {
-    const SolidStroke pen{d.state.strokeWidth * std::sqrt(std::abs(m.determinant())), StrokeCap::Butt, d.state.join,
-                          d.state.miterLimit};
-    strokeSolid(d.pixelsForWriting(), d.state.clip.box, outlines, m, premultipliedColour(d.state.stroke.argb, d.state.alpha),
-                pen);
-    d.pixelsWritten();
-    return;
-  }
   d.stroke(outlines, d.state.stroke, true);
 }
 
