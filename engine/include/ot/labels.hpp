@@ -51,13 +51,13 @@ struct TextLayer {
 // Texts, then dots, of a layer. Leaves the last stroke width it set.
 void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer);
 
-// Before a layer is drawn on `ground`: each text without outline or box gets a thin halo where the
-// ground under it, as it stands, reads at less than 3:1 with the text. `sizeFactor` is the
-// frame's height / 1080.
+// Before a layer is drawn on `ground`: each text without outline or box gets a thin halo as
+// groundToneHalo decides: in the tone of the area it stands on where lines cross it, lightened or
+// darkened where the text does not read there at 4.5:1. `sizeFactor` is the frame's height / 1080.
 void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFactor);
 
 // Before a layer is drawn on `ground` under a look that makes lines glow: each text without outline
-// or box that some line crosses gets a halo of the plain ground, `width` wide, so the line stops
+// or box that some line crosses gets a halo in its ground's tone, `width` wide, so the line stops
 // short of the letters instead of glowing through them. Call it before haloOnUnreadableGround.
 void knockOutLinesUnder(TextLayer* layer, const Image& ground, double width);
 

@@ -33,6 +33,18 @@ struct PlainGround {
 };
 PlainGround plainGround(const Image& image, const Box& box);
 
+// The halo of a text on the areas under its box (land, water, a lake, a card: colours filling a
+// good share of it), not on the lines that cross it or the edges of other things. Where the text
+// reads at 4.5:1 on its only area and something crosses the box, the halo is that area's own
+// colour; where it reads worse on some area, that area lightened or darkened just enough. Either
+// with the text's alpha.
+struct GroundHalo {
+  bool needed = false;
+  bool crossed = false;  // something on the ground stands out from its plain colour
+  Rgba colour;
+};
+GroundHalo groundToneHalo(const Image& image, const Box& box, const Rgba& text);
+
 // Stroke width of a halo added for the ground: thin, but wide enough to show around small type.
 double groundHaloWidth(double sizeFactor);
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ot/contrast.hpp"
 #include "ot/image.hpp"
@@ -16,6 +18,8 @@ namespace {
 constexpr double kGroundHaloGoal = 4.5;
 // Lighter or darker than the plain ground by this much, a pixel belongs to something drawn on it.
 constexpr double kLineContrast = 1.5;
+// A colour filling this share of a text's box is an area the text stands on.
+constexpr double kAreaShare = 0.2;
 
 // A premultiplied pixel as it shows over black.
 Rgba overBlack(uint32_t argb) {
@@ -85,24 +89,102 @@ bool haloForGround(const Ground& ground, const Rgba& text, Rgba* halo) {
   return true;
 }
 
-PlainGround plainGround(const Image& image, const Box& box) {
-  PlainGround plain;
+namespace {
+
+// How often each colour shows in the box, and how many pixels it holds. Runs of one colour are
+// counted at once, and a row as the one above it counts as that row again: on plain ground most
+// rows are one run, and most rows are as the one above.
+int colourCounts(const Image& image, const Box& box, std::unordered_map<uint32_t, int>* counts) {
+  counts->clear();
   int x0, y0, x1, y1;
-  if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return plain;
-  std::unordered_map<uint32_t, int> counts;
+  if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return 0;
+  thread_local std::vector<std::pair<uint32_t, int>> runs;
+  runs.clear();
+  int repeats = 0;
+  const auto countRuns = [&] {
+    for (const auto& [argb, length] : runs) (*counts)[argb] += length * repeats;
+  };
+  const size_t rowBytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
   for (int y = y0; y < y1; ++y) {
     const uint32_t* row = image.row(y);
-    for (int x = x0; x < x1; ++x) ++counts[row[x]];
+    if (y > y0 && std::memcmp(row + x0, image.row(y - 1) + x0, rowBytes) == 0) {
+      ++repeats;
+      continue;
+    }
+    countRuns();
+    runs.clear();
+    repeats = 1;
+    for (int x = x0; x < x1;) {
+      int end = x + 1;
+      while (end < x1 && row[end] == row[x]) ++end;
+      runs.emplace_back(row[x], end - x);
+      x = end;
+    }
   }
-  const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second < b.second : a.first > b.first;
+  countRuns();
+  return (x1 - x0) * (y1 - y0);
+}
+
+// The colour most pixels show; the lower value among equals, so that the choice is the same in
+// any order.
+uint32_t mostShown(const std::unordered_map<uint32_t, int>& counts) {
+  return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+           return a.second != b.second ? a.second < b.second : a.first > b.first;
+         })->first;
+}
+
+bool crossedOn(const std::unordered_map<uint32_t, int>& counts, const Rgba& plain) {
+  return std::any_of(counts.begin(), counts.end(), [&](const auto& entry) {
+    return contrastRatio(plain, overBlack(entry.first)) >= kLineContrast;
   });
-  plain.colour = overBlack(most->first);
+}
+
+}  // namespace
+
+PlainGround plainGround(const Image& image, const Box& box) {
+  PlainGround plain;
+  thread_local std::unordered_map<uint32_t, int> counts;
+  if (colourCounts(image, box, &counts) == 0) return plain;
+  plain.colour = overBlack(mostShown(counts));
   plain.found = true;
-  plain.crossed = std::any_of(counts.begin(), counts.end(), [&](const auto& entry) {
-    return contrastRatio(plain.colour, overBlack(entry.first)) >= kLineContrast;
-  });
+  plain.crossed = crossedOn(counts, plain.colour);
   return plain;
+}
+
+GroundHalo groundToneHalo(const Image& image, const Box& box, const Rgba& text) {
+  GroundHalo halo;
+  thread_local std::unordered_map<uint32_t, int> counts;
+  const int pixels = colourCounts(image, box, &counts);
+  if (pixels == 0) return halo;
+  // The areas under the text: colours that fill a good share of its box. Lines, borders and the
+  // edges of other things are thin and fill little of it, at any frame size.
+  const uint32_t plain = mostShown(counts);
+  int areas = 0;
+  uint32_t worst = plain;
+  double worstRatio = contrastRatio(text, overBlack(plain));
+  for (const auto& [argb, count] : counts) {
+    if (argb != plain && count < kAreaShare * pixels) continue;
+    ++areas;
+    const double ratio = contrastRatio(text, overBlack(argb));
+    if (ratio < worstRatio || (ratio == worstRatio && argb < worst)) {
+      worst = argb;
+      worstRatio = ratio;
+    }
+  }
+  const Rgba ground = overBlack(plain);
+  halo.crossed = crossedOn(counts, ground);
+  const double alpha = std::clamp(text.a, 0.0, 1.0);
+  if (worstRatio < kGroundHaloGoal) {
+    // Made readable where it is not: the least readable area lightened or darkened.
+    const Rgba backing = readableBacking(text, overBlack(worst), kGroundHaloGoal);
+    halo.colour = {backing.r, backing.g, backing.b, alpha};
+    halo.needed = true;
+  } else if (halo.crossed && areas == 1) {
+    // Readable on its one area: the halo is that area, which hides what crosses the letters.
+    halo.colour = {ground.r, ground.g, ground.b, alpha};
+    halo.needed = true;
+  }
+  return halo;
 }
 
 double groundHaloWidth(double sizeFactor) { return std::max(4.5 * sizeFactor, 3.0); }
