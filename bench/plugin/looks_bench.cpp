@@ -1,5 +1,5 @@
 // Each of the eleven looks on a 1920 x 1080 frame through the host library and the staged bundle:
-// the look is chosen as a user chooses it, then frames are rendered with the camera still (its
+// the look is chosen as a user chooses it on a new instance, then frames are rendered with the camera still (its
 // view-only work may be kept between frames) or panning a degree of longitude every frame. Then
 // the looks with country names and places on, the camera still, at 1080 lines; and three of them
 // at 2160 lines with and without names.
@@ -28,6 +28,10 @@ bool drewSomething(const ofxhost::Image& image) {
 void renderLook(benchmark::State& state, int width, int height, bool moving, bool named) {
     Session* s = sessionFor(state);
     if (!s) return;
+    if (!freshInstance(s)) {
+        state.SkipWithError("no instance");
+        return;
+    }
     s->instance->setValue("lon", {0}, false);
     s->instance->setValue("preset", {static_cast<double>(state.range(0))});
     s->instance->setValue("showLabels", {named ? 1.0 : 0.0}, false);
