@@ -1,6 +1,7 @@
 // Names drawn from kept glyph coverage: letters and halos land where their outlines filled and
 // stroked do, up to the anti-aliasing of an edge; a frame is the same bytes whether its glyphs
-// were rasterised for it or kept from before, on any thread; a turned text is drawn from outlines.
+// were rasterised for it or kept from before, on any thread; a halo takes its colours from an image
+// where given; a turned text is drawn from outlines.
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,49 @@ TEST_F(GlyphHalo, AFrameIsTheSameWhetherItsGlyphsWereKeptOrNot) {
     drawnRuns(face, {other});
   }
   EXPECT_TRUE(sameBytes(cold, drawnRuns(face, names)));
+}
+
+// A halo coloured by an image: one colour all over is that colour's halo; two halves give each
+// part of the halo its own half's colour, wherever the image stands.
+TEST_F(GlyphHalo, AnImageColoursTheHaloPixelByPixel) {
+  const Name n{"Mississippi", 19.5, nan, 20.4, 40.3, 3.0, StrokeJoin::Miter, 0xFF102030u};
+  Font font;
+  ASSERT_TRUE(font.create(face, n.size, n.weight));
+  const GlyphRun run = shaped(font, n);
+  Image oneColour = filledImage(50, 30, n.halo);
+  Image halves = filledImage(50, 30, 0xFFFF0000u);
+  {
+    Context ctx(halves);
+    ctx.setFillStyle(0xFF0000FFu);
+    ctx.fillRect(25, 0, 25, 30);
+  }
+  const auto haloWith = [&](const Image* tones) {
+    Image image = filledImage(kW, kH, kGround);
+    Context ctx(image);
+    ctx.setStrokeWidth(n.width);
+    if (tones)
+      ctx.setStrokeStyle(*tones, 40.0, 20.0);
+    else
+      ctx.setStrokeStyle(n.halo);
+    ctx.strokeGlyphRun(n.x, n.y, font, run);
+    return image;
+  };
+  EXPECT_TRUE(sameBytes(haloWith(&oneColour), haloWith(nullptr)));
+  const Image split = haloWith(&halves);
+  int red = 0, blue = 0, misplaced = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t p = split.row(y)[x];
+      const bool isRed = test::redOf(p) > 128, isBlue = test::blueOf(p) > 128;
+      red += isRed;
+      blue += isBlue;
+      // Left of x 65 the image's red half reaches out; right of it the blue one.
+      misplaced += (isRed && x >= 65) || (isBlue && x < 65);
+    }
+  }
+  EXPECT_GT(red, 50);
+  EXPECT_GT(blue, 50);
+  EXPECT_EQ(misplaced, 0);
 }
 
 // A turned name has no kept glyphs of its own: it is its outlines, filled and stroked.

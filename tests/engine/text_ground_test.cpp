@@ -161,6 +161,30 @@ TEST(TextGround, AHaloIsInTheToneOfTheAreaUnderTheName) {
   }
 }
 
+// A name across the coast reads on the land but not on the water: its halo is the land over the
+// land, the border included, and the water lightened over the water.
+TEST(TextGround, AHaloAcrossTwoAreasTakesEachOnesTone) {
+  const Rgba darkText{0.13, 0.13, 0.15, 1};
+  const Image image = landWithBorder(1);
+  const Box box{30, 30, 95, 50};
+  const GroundHalo halo = groundToneHalo(image, box, darkText);
+  ASSERT_TRUE(halo.needed);
+  ASSERT_EQ(halo.tones.size(), 2u);
+  Vec2 corner;
+  const Image tones = haloToneImage(image, {26, 26, 99, 54}, halo, &corner);
+  ASSERT_FALSE(tones.isEmpty());
+  EXPECT_EQ(corner.x, 26);
+  EXPECT_EQ(corner.y, 26);
+  const auto toneAt = [&](int x, int y) { return tones.pixelAt(x - 26, y - 26); };
+  // Land, and the border on the land, in the land's own pixels.
+  EXPECT_EQ(toneAt(30, 30), image.pixelAt(30, 30));
+  EXPECT_EQ(toneAt(40, 30), image.pixelAt(30, 30));
+  const uint32_t water = toneAt(60, 50);
+  EXPECT_NE(water, image.pixelAt(60, 50));
+  const Rgba waterTone{((water >> 16) & 0xFF) / 255.0, ((water >> 8) & 0xFF) / 255.0, (water & 0xFF) / 255.0, 1};
+  EXPECT_GE(contrastRatio(darkText, waterTone), 4.4);
+}
+
 TEST(TextGround, NamesStayOnTheGlobesVisibleDisc) {
   View view;
   view.projection = kProjectionGlobe;

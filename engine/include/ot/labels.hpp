@@ -4,6 +4,7 @@
 // would touch or overlap one of them, so the item placed first wins the place. A frame shares one
 // LabelSpace between all its layers; the draw... calls without one keep a list of their own.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct PlacedText {
   Rgba fill;
   Rgba halo;                // stroked under the text when haloWidth > 0; fills the frame when framed
   double haloWidth = 0.0;
+  // When given, the halo's colour pixel by pixel in place of `halo`, its top left at haloTonesAt.
+  std::shared_ptr<const Image> haloTones;
+  Vec2 haloTonesAt;
   bool framed = false;      // drawn inside `frame`, edged in the fill colour `frameWidth` wide
   Box frame;
   double frameWidth = 0.0;

@@ -26,6 +26,12 @@ Rgba overBlack(uint32_t argb) {
   return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, 1.0};
 }
 
+// The colour as a premultiplied pixel of an image.
+uint32_t premultiplied(const Rgba& c) {
+  const double a = std::clamp(c.a, 0.0, 1.0);
+  return channelToByte(a) << 24 | channelToByte(c.r * a) << 16 | channelToByte(c.g * a) << 8 | channelToByte(c.b * a);
+}
+
 // The pixels of the image a box covers, as half-open ranges; false when it covers none.
 bool pixelsOf(const Image& image, const Box& box, int* x0, int* y0, int* x1, int* y1) {
   if (image.isEmpty() || !(box.x0 < box.x1) || !(box.y0 < box.y1)) return false;
@@ -159,32 +165,86 @@ GroundHalo groundToneHalo(const Image& image, const Box& box, const Rgba& text) 
   // The areas under the text: colours that fill a good share of its box. Lines, borders and the
   // edges of other things are thin and fill little of it, at any frame size.
   const uint32_t plain = mostShown(counts);
-  int areas = 0;
+  std::vector<std::pair<uint32_t, double>> areas;  // colour and the text's contrast with it
   uint32_t worst = plain;
   double worstRatio = contrastRatio(text, overBlack(plain));
   for (const auto& [argb, count] : counts) {
     if (argb != plain && count < kAreaShare * pixels) continue;
-    ++areas;
     const double ratio = contrastRatio(text, overBlack(argb));
+    areas.emplace_back(argb, ratio);
     if (ratio < worstRatio || (ratio == worstRatio && argb < worst)) {
       worst = argb;
       worstRatio = ratio;
     }
   }
+  // In the colours' order, so that the tones come out the same whatever the map's order.
+  std::sort(areas.begin(), areas.end());
   const Rgba ground = overBlack(plain);
   halo.crossed = crossedOn(counts, ground);
   const double alpha = std::clamp(text.a, 0.0, 1.0);
+  const auto toneOf = [&](uint32_t argb, double ratio) {
+    const Rgba area = overBlack(argb);
+    // Made readable where it is not: the area lightened or darkened.
+    const Rgba tone = ratio < kGroundHaloGoal ? readableBacking(text, area, kGroundHaloGoal) : area;
+    return Rgba{tone.r, tone.g, tone.b, alpha};
+  };
   if (worstRatio < kGroundHaloGoal) {
-    // Made readable where it is not: the least readable area lightened or darkened.
-    const Rgba backing = readableBacking(text, overBlack(worst), kGroundHaloGoal);
-    halo.colour = {backing.r, backing.g, backing.b, alpha};
+    halo.colour = toneOf(worst, worstRatio);
     halo.needed = true;
-  } else if (halo.crossed && areas == 1) {
+    if (areas.size() > 1)
+      for (const auto& [argb, ratio] : areas) halo.tones.push_back(AreaTone{argb, toneOf(argb, ratio)});
+  } else if (halo.crossed && areas.size() == 1) {
     // Readable on its one area: the halo is that area, which hides what crosses the letters.
-    halo.colour = {ground.r, ground.g, ground.b, alpha};
+    halo.colour = toneOf(plain, worstRatio);
     halo.needed = true;
   }
   return halo;
+}
+
+Image haloToneImage(const Image& ground, const Box& area, const GroundHalo& halo, Vec2* corner) {
+  int x0, y0, x1, y1;
+  Image tones;
+  if (halo.tones.empty() || !pixelsOf(ground, area, &x0, &y0, &x1, &y1) || !tones.create(x1 - x0, y1 - y0))
+    return tones;
+  const int w = x1 - x0;
+  const int h = y1 - y0;
+  // Each pixel's area, found outwards from the areas' own pixels, row by row in turn.
+  std::vector<int> areaOf(static_cast<std::size_t>(w) * h, -1);
+  std::vector<int> queue;
+  queue.reserve(areaOf.size());
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = ground.row(y0 + y);
+    for (int x = 0; x < w; ++x) {
+      const auto found = std::find_if(halo.tones.begin(), halo.tones.end(),
+                                       [&](const AreaTone& a) { return a.argb == row[x0 + x]; });
+      if (found == halo.tones.end()) continue;
+      areaOf[static_cast<std::size_t>(y) * w + x] = static_cast<int>(found - halo.tones.begin());
+      queue.push_back(y * w + x);
+    }
+  }
+  if (queue.empty()) {
+    tones.reset();
+    return tones;
+  }
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const int at = queue[next];
+    const int x = at % w;
+    const int y = at / w;
+    const int neighbours[4] = {x > 0 ? at - 1 : -1, x + 1 < w ? at + 1 : -1, y > 0 ? at - w : -1,
+                               y + 1 < h ? at + w : -1};
+    for (int n : neighbours) {
+      if (n < 0 || areaOf[n] >= 0) continue;
+      areaOf[n] = areaOf[at];
+      queue.push_back(n);
+    }
+  }
+  ImagePixels pixels(tones);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = pixels.row(y);
+    for (int x = 0; x < w; ++x) row[x] = premultiplied(halo.tones[areaOf[static_cast<std::size_t>(y) * w + x]].tone);
+  }
+  *corner = {static_cast<double>(x0), static_cast<double>(y0)};
+  return tones;
 }
 
 double groundHaloWidth(double sizeFactor) { return std::max(4.5 * sizeFactor, 3.0); }

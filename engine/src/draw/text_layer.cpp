@@ -1,7 +1,11 @@
 // Drawing of the texts a layer kept: frame or halo under each text, the text, then the dots.
 
+#include <memory>
+#include <utility>
+
 #include "ot/context.hpp"
 #include "ot/font.hpp"
+#include "ot/image.hpp"
 #include "ot/labels.hpp"
 #include "ot/path.hpp"
 #include "ot/text_ground.hpp"
@@ -19,6 +23,11 @@ void haloInGroundTone(TextLayer* layer, const Image& ground, double width, bool 
     if (!halo.needed || (crossedOnly && !halo.crossed)) continue;
     t.halo = halo.colour;
     t.haloWidth = width;
+    if (halo.tones.empty()) continue;
+    // On areas it reads on unalike, each part of the halo takes its own area's tone.
+    const Box reach{t.box.x0 - width, t.box.y0 - width, t.box.x1 + width, t.box.y1 + width};
+    auto tones = std::make_shared<Image>(haloToneImage(ground, reach, halo, &t.haloTonesAt));
+    if (!tones->isEmpty()) t.haloTones = std::move(tones);
   }
 }
 
@@ -50,7 +59,10 @@ void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer) {
       ctx.restore();
     } else if (t.haloWidth > 0) {
       ctx.setStrokeWidth(t.haloWidth);
-      ctx.setStrokeStyle(t.halo);
+      if (t.haloTones)
+        ctx.setStrokeStyle(*t.haloTones, t.haloTonesAt.x, t.haloTonesAt.y);
+      else
+        ctx.setStrokeStyle(t.halo);
       ctx.strokeGlyphRun(t.origin.x, t.origin.y, font, t.run);
     }
     ctx.setFillStyle(t.fill);

@@ -38,6 +38,9 @@ struct Style {
   bool isGradient = false;
   uint32_t argb = 0xFF000000u;
   Gradient gradient;
+  const Image* image = nullptr;  // colours pixel by pixel, its corner at (imageX, imageY)
+  double imageX = 0.0;
+  double imageY = 0.0;
 };
 
 // The clip in device pixels while it is a rectangle of whole pixels; anything else leaves the
@@ -108,8 +111,36 @@ double effectiveAlpha(double a, double globalAlpha, bool invert) {
   return invert ? 1.0 - v : v;
 }
 
+// The image as a pattern with the global alpha applied, its corner at (x, y) in user space and its
+// edge going on beyond it; null when it cannot be had.
+cairo_pattern_t* imagePattern(const Image& image, double x, double y, double globalAlpha) {
+  cairo_surface_t* surface = surfaceOf(image);
+  if (!surface || !std::isfinite(x) || !std::isfinite(y)) return nullptr;
+  cairo_surface_t* faded = nullptr;
+  if (globalAlpha < 1.0) {
+    faded = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+    cairo_t* cr = cairo_create(faded);
+    cairo_set_source_surface(cr, surface, 0.0, 0.0);
+    cairo_paint_with_alpha(cr, globalAlpha);
+    cairo_destroy(cr);
+  }
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(faded ? faded : surface);
+  if (faded) cairo_surface_destroy(faded);
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -x, -y);
+  cairo_pattern_set_matrix(p, &m);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
+    cairo_pattern_destroy(p);
+    return nullptr;
+  }
+  return p;
+}
+
 // A Cairo pattern for the style, or null when it cannot be drawn (the caller then draws nothing).
 cairo_pattern_t* makePattern(const Style& style, double globalAlpha, bool invert) {
+  if (style.image) return invert ? nullptr : imagePattern(*style.image, style.imageX, style.imageY, globalAlpha);
   if (!style.isGradient) {
     return cairo_pattern_create_rgba(channel(style.argb, 16), channel(style.argb, 8), channel(style.argb, 0),
                                      effectiveAlpha(channel(style.argb, 24), globalAlpha, invert));
@@ -167,7 +198,7 @@ struct Context::Impl {
 
   // Solid colours drawn source-over inside a whole-pixel clip go to the solid rasteriser.
   bool drawsSolid(const Style& style) const {
-    return !style.isGradient && state.op == CompOp::SrcOver && state.clip.isPixelBox;
+    return !style.isGradient && !style.image && state.op == CompOp::SrcOver && state.clip.isPixelBox;
   }
 
   // The target's pixels, with Cairo's pending drawing finished; pair with pixelsWritten().
@@ -512,6 +543,10 @@ void Context::setFillStyle(const Gradient& gradient) { impl_->state.fill = Style
 void Context::setStrokeStyle(uint32_t argb) { impl_->state.stroke = Style{false, argb, {}}; }
 void Context::setStrokeStyle(const Rgba& colour) { setStrokeStyle(toBl(colour)); }
 void Context::setStrokeStyle(const Gradient& gradient) { impl_->state.stroke = Style{true, 0, gradient}; }
+
+void Context::setStrokeStyle(const Image& image, double x, double y) {
+  impl_->state.stroke = Style{false, 0, {}, &image, x, y};
+}
 
 void Context::fillAll() { impl_->paintAll(impl_->state.fill); }
 
