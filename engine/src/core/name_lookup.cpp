@@ -28,9 +28,6 @@ std::string normalName(std::string_view text) {
     return out;
 }
 
-// A name with its accents and its case left aside: "Iași", "IAŞI" and "iasi" read alike.
-std::string foldedName(std::string_view text) { return normalName(plainLatin(text)); }
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::string normalQuery(const std::string& query) {
@@ -59,8 +56,8 @@ bool equalsNormal(std::string_view text, const std::string& q) {
 bool nameMatches(std::string_view name, const Query& q, Match how) {
     switch (how) {
         case Match::Spelled: return equalsNormal(name, q.normal);
-        case Match::Folded: return foldedName(name) == q.folded;
-        case Match::Contained: return foldedName(name).find(q.folded) != std::string::npos;
+        case Match::Folded: return lookupForm(name) == q.folded;
+        case Match::Contained: return lookupForm(name).find(q.folded) != std::string::npos;
     }
     return false;
 }
@@ -115,7 +112,7 @@ int Dataset::findCountry(const std::string& query, bool* partial, bool exactOnly
     if (partial) *partial = false;
     const std::string normal = normalQuery(query);
     if (normal.empty()) return -1;
-    const Query q{normal, foldedName(normal)};
+    const Query q{normal, lookupForm(normal)};
     for (const Match how : {Match::Spelled, Match::Folded})
         if (const int i = firstMatch(*this, q, how); i >= 0) return i;
     if (q.normal.size() == 3) {
@@ -132,7 +129,7 @@ int Dataset::findCountry(const std::string& query, bool* partial, bool exactOnly
 int Dataset::findPlace(const std::string& query, bool exactOnly) const {
     const std::string normal = normalQuery(query);
     if (normal.empty()) return -1;
-    const Query q{normal, foldedName(normal)};
+    const Query q{normal, lookupForm(normal)};
     for (const Match how : {Match::Spelled, Match::Folded})
         if (const int i = mostPopulousMatch(*this, q, how); i >= 0) return i;
     return exactOnly ? -1 : mostPopulousMatch(*this, q, Match::Contained);
