@@ -83,14 +83,15 @@ const ReviewedPlace* reviewedPlace(const std::string& naturalEarthName, const st
         {"General Guemes", "AR", {"General Güemes", ""}},
         {"Ypacarai", "PY", {"Ypacaraí", ""}},
         // Renamed in 2014; the gazetteer's city at the place is Bengaluru.
-        {"Bangalore", "IN", {"Bengaluru", ""}},
+        {"Bangalore", "IN", {"Bengaluru", "", true}},
         // Misspelt, and the German catalog's name of the city is none German uses ("Xiva" is
         // Uzbek, "Gäncä" an older Azerbaijani spelling, "Sri Jayawardenepura" leaves out Kotte).
         {"Khiwa", "UZ", {"Khiva", "Chiwa"}},
         {"Ganca", "AZ", {"Ganja", ""}},
         {"Sri Jawewardenepura Kotte", "LK", {"Sri Jayawardenepura Kotte", ""}},
-        // Castelló without its accent; the gazetteer's city is Castellón de la Plana.
-        {"Castello", "ES", {"Castellón de la Plana", ""}},
+        // Castelló, its Valencian name, without the accent; the gazetteer's city is Castellón de
+        // la Plana.
+        {"Castello", "ES", {"Castellón de la Plana", "", true}},
     };
     for (const Row& row : kRows)
         if (naturalEarthName == row.naturalEarthName && country == row.country) return &row.place;

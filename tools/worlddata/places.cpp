@@ -319,7 +319,8 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
         ot::OtdItem& item = (*items)[i];
         const std::string naturalEarthName = item.name;
         const GazetteerCity* city = nullptr;
-        if (const ReviewedPlace* reviewed = reviewedPlace(item.name, countries[i])) {
+        const ReviewedPlace* reviewed = reviewedPlace(item.name, countries[i]);
+        if (reviewed) {
             if (!reviewed->name.empty()) item.name = reviewed->name;
             item.localName = reviewed->german;
             counts->count(NameRule::Reviewed);
@@ -331,9 +332,11 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
         // Natural Earth's names but a misspelling corrected above, the gazetteer city's own
         // names and the German name shown.
         std::vector<std::string> others = names[i];
-        if (oneLetterApart(matchingForm(naturalEarthName), matchingForm(item.name))) {
-            const std::string misspelt = foldName(naturalEarthName);
-            std::erase_if(others, [&](const std::string& name) { return foldName(name) == misspelt; });
+        const bool misspelt = reviewed ? !reviewed->name.empty() && !reviewed->stillAName
+                                       : oneLetterApart(matchingForm(naturalEarthName), matchingForm(item.name));
+        if (misspelt) {
+            const std::string source = foldName(naturalEarthName);
+            std::erase_if(others, [&](const std::string& name) { return foldName(name) == source; });
         }
         if (city) {
             for (const std::string& own : ownSpellings(build, *city, false)) others.push_back(own);
