@@ -240,9 +240,10 @@ const GazetteerCity* cityOfPlace(const Build& build, ot::OtdItem* item, const st
 
 // The name a place shows, by the rules after the reviewed table: the German name of the
 // gazetteer's city, else that of the capital district, else the city's own spelling with the
-// accents Natural Earth leaves out.
+// accents Natural Earth leaves out. `germanAsIs`: the CLDR writes the German name as Natural
+// Earth does.
 void nameFromRules(const Build& build, const GazetteerCity* city, const std::string& division,
-                   const std::string& country, ot::OtdItem* item, NameRuleCounts* counts) {
+                   const std::string& country, bool germanAsIs, ot::OtdItem* item, NameRuleCounts* counts) {
     if (item->localName.empty() && city) item->localName = germanNameOf(build, *item, *city, country, counts);
     if (!item->localName.empty()) return;
     // Else that of the capital district, unless it has words of its own ("Präfektur Tokio").
@@ -255,7 +256,11 @@ void nameFromRules(const Build& build, const GazetteerCity* city, const std::str
     // With no German name of its own, a place that Natural Earth writes without (some of) the
     // accents of its Latin spelling shows that spelling: Lübeck, Łódź, Évora, Yaoundé.
     if (!city || kOwnScriptEurope.count(country)) return;
-    const std::string spelling = accentedSpelling(item->name, showableSpellings(build, *city, country));
+    std::vector<std::string> spellings = showableSpellings(build, *city, country);
+    // The catalogs' own-language names do not replace a name German writes as Natural Earth
+    // does ("Riga", not "Rīga"); the city's own name still does ("Belém").
+    if (germanAsIs && !spellings.empty()) spellings.resize(1);
+    const std::string spelling = accentedSpelling(item->name, spellings);
     if (spelling.empty()) return;
     item->localName = spelling;
     counts->count(NameRule::AccentsKept);
@@ -327,7 +332,7 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
             city = gazetteerCity(build.gazetteer, {item.labelLon, item.labelLat}, names[i], countries[i]);
         } else {
             city = cityOfPlace(build, &item, names[i], countries[i], counts);
-            if (!germanAsIs[i]) nameFromRules(build, city, divisions[i], countries[i], &item, counts);
+            nameFromRules(build, city, divisions[i], countries[i], germanAsIs[i], &item, counts);
         }
         // Natural Earth's names but a misspelling corrected above, the gazetteer city's own
         // names and the German name shown.
