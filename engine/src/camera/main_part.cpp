@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace ot {
@@ -38,6 +39,21 @@ double gapBetween(const GeoBox& a, const GeoBox& b) {
     return std::hypot(lonGap * std::cos(middle * kDegToRad), latGap);
 }
 
+// How far `part` must move in longitude (0, or a turn west or east across the seam) to lie near
+// `cluster`, at its nearest copy; none when no copy is near.
+std::optional<double> nearShift(const GeoBox& cluster, const GeoBox& part) {
+    std::optional<double> best;
+    double bestGap = 0.0;
+    for (double shift : {0.0, -360.0, 360.0}) {
+        const double gap = gapBetween(cluster, shifted(part, shift));
+        if (gap <= kNearPartDegrees && (!best || gap < bestGap)) {
+            best = shift;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 bool mainPartBox(const Dataset& set, int index, GeoBox* box) {
@@ -64,32 +80,15 @@ bool mainPartBox(const Dataset& set, int index, GeoBox* box) {
 
     GeoBox cluster = largest->box;
     std::vector<bool> taken(parts.size(), false);
+    for (size_t i = 0; i < parts.size(); ++i) taken[i] = parts[i] == largest;
     for (bool grew = true; grew;) {
         grew = false;
         for (size_t i = 0; i < parts.size(); ++i) {
             if (taken[i]) continue;
-            if (parts[i] == largest) {
-                taken[i] = true;
-                continue;
-            }
-            // The copy of the part nearest the cluster: one turn west or east across the seam.
-            double bestGap = kNearPartDegrees;
-            double bestShift = 0.0;
-            bool near = false;
-            for (double shift : {0.0, -360.0, 360.0}) {
-                const double gap = gapBetween(cluster, shifted(parts[i]->box, shift));
-                if (gap <= bestGap) {
-                    bestGap = gap;
-                    bestShift = shift;
-                    near = true;
-                }
-            }
-            if (!near) continue;
-            const GeoBox grown = [&] {
-                GeoBox g = cluster;
-                g.add(shifted(parts[i]->box, bestShift));
-                return g;
-            }();
+            const std::optional<double> shift = nearShift(cluster, parts[i]->box);
+            if (!shift) continue;
+            GeoBox grown = cluster;
+            grown.add(shifted(parts[i]->box, *shift));
             if (grown.maxLon - grown.minLon >= 360.0) continue;
             cluster = grown;
             taken[i] = true;
