@@ -104,6 +104,7 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
   int result = 0;
   // One host image for the whole sequence: the plug-in writes every pixel of each frame.
   ofxhost::Image image(args.width, args.height, args.depth);
+  render::PngWriter writer;
   for (int frame = args.firstFrame; frame <= args.lastFrame && result == 0; ++frame) {
     if (OfxStatus s = instance->render(frame, image); s != kOfxStatOK) {
       result = fail(kRenderError, "Bild " + std::to_string(frame) + " liess sich nicht rendern (" + statusText(s) + ")");
@@ -111,7 +112,7 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
     }
     std::string path;
     render::formatFramePath(args.outPattern, frame, &path, &error);
-    if (!render::writePng(path, image, &error)) result = fail(kRenderError, error);
+    if (!writer.write(path, image, &error)) result = fail(kRenderError, error);
   }
   instance->endSequence();
   printMessages(instance->messages());
