@@ -286,7 +286,9 @@ TEST(PngWriter, AKeptWriterWritesEachFileAsAFreshOneWould) {
     EXPECT_TRUE(keptBytes == fileBytes(fresh));
     // Left in the middle of a stream (the first frame fills more than one chunk): the next file
     // must not notice.
-    if (i == 0) EXPECT_FALSE(writer.write("/dev/full", image, &error));
+    if (i == 0) {
+      EXPECT_FALSE(writer.write("/dev/full", image, &error));
+    }
   }
   std::filesystem::remove(kept);
   std::filesystem::remove(fresh);

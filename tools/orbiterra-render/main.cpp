@@ -1,5 +1,7 @@
 // orbiterra-render: lists, describes or renders an OFX plug-in bundle through the in-process host.
 // Exit status: 0 success, 1 a render or write that failed, 2 a bad command line or a bundle that does not load.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +23,16 @@ constexpr int kRenderError = 1;
 int fail(int status, const std::string& message) {
   std::cerr << "orbiterra-render: " << message << "\n";
   return status;
+}
+
+// Each frame of a sequence frees memory and takes the same sizes again, partly inside the drawing
+// library where no buffer can be kept. Freed memory stays with the process, up to these sizes,
+// instead of going back to the system after a frame and being faulted in anew by the next one.
+void keepFreedMemory() {
+  constexpr int kMapAbove = 32 << 20;  // larger blocks get pages of their own
+  constexpr int kKeepUpTo = 256 << 20;
+  mallopt(M_MMAP_THRESHOLD, kMapAbove);
+  mallopt(M_TRIM_THRESHOLD, kKeepUpTo);
 }
 
 std::string statusText(OfxStatus status) { return "Status " + std::to_string(status); }
@@ -124,6 +136,7 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
 int main(int argc, char** argv) {
   // Past a file-size limit a write should fail with EFBIG and be reported, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  keepFreedMemory();
   const std::vector<std::string> rawArgs(argv + 1, argv + argc);
   if (rawArgs.empty() || rawArgs[0] == "--help" || rawArgs[0] == "-h") {
     std::cout << render::usage();
