@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
-#include <sys/resource.h>
 
+#include "../MinorFaults.h"
 #include "../PluginBenchMain.h"
 #include "PluginSession.h"
 
@@ -25,12 +25,6 @@ bool drewSomething(const ofxhost::Image& image) {
         for (int x = 0; x < image.width(); x += 7)
             if (image.sample(x, y, 3) > 0) return true;
     return false;
-}
-
-long minorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
 }
 
 void look(benchmark::State& state) {
