@@ -76,10 +76,14 @@ Marker placeMarker(const ot::RoadRouteResult& route, double progress, const ot::
     if (!ot::roadRoutePosition(route, progress, &point)) return marker;
     const ot::Projector projector(view);
     if (!projectNear(projector, view, point, &marker.x, &marker.y)) return marker;
-    marker.radius = 5.0 * s * markerSize;
+    marker.radius = markerRadius(s, markerSize);
     marker.placed = true;
     return marker;
 }
+
+double markerRadius(double s, double markerSize) { return 5.0 * s * markerSize; }
+
+double markerHalfSide(double s, double markerSize) { return 5.0 * s + markerRadius(s, markerSize); }
 
 std::vector<ot::Box> markerBoxes(const Marker& marker, double s, double alpha) {
     if (!marker.placed || !(alpha > 0)) return {};
@@ -142,8 +146,7 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
     return labels;
 }
 
-StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius,
-                                        const std::vector<ot::Box>& markerBoxes) {
+StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius) {
     StationSurroundings around;
     const ot::Projector projector(view);
     for (const ot::Point& point : route.points) {
@@ -152,7 +155,6 @@ StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const 
         if (projectNear(projector, view, point, &x, &y)) around.line.push_back({x, y});
     }
     around.dotRadius = dotRadius;
-    around.markers = markerBoxes;
     return around;
 }
 
@@ -225,13 +227,8 @@ void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space
               label.anchor.y <= view.height))
             continue;
         const ot::Box& b = label.box;
-        // Clear of its own dot, and of the marker where that stands on the station.
-        double gap = std::max(7.0 * s, around.dotRadius + 2.0 * s);
-        for (const ot::Box& m : around.markers) {
-            if (label.anchor.x > m.x0 && label.anchor.x < m.x1 && label.anchor.y > m.y0 && label.anchor.y < m.y1)
-                gap = std::max(gap, std::max({label.anchor.x - m.x0, m.x1 - label.anchor.x, label.anchor.y - m.y0,
-                                              m.y1 - label.anchor.y}) + 2.0 * s);
-        }
+        // Clear of its own dot.
+        const double gap = std::max(7.0 * s, around.dotRadius + 2.0 * s);
         const double x = label.anchor.x;
         const double y = label.anchor.y;
         const double w = b.x1 - b.x0;
@@ -249,8 +246,6 @@ void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space
             if (!space.isFree(box) || !ot::insideGlobe(projector, box)) return false;
             for (size_t j = 0; j < dots.size(); ++j)
                 if (j != i && overlapsBox(box, dots[j])) return false;
-            for (const ot::Box& m : around.markers)
-                if (overlapsBox(box, m)) return false;
             return !clearOfLine || !lineCrosses(around.line, box);
         };
         bool placed = false;

@@ -311,7 +311,6 @@ ot::RegionalLabelStyle OrbiterraPlugin::makeRegionalLabelStyle(const Frame& fram
     r.keepOut.push_back({0.0, frame.H - 36.0 * frame.s, static_cast<double>(frame.W), static_cast<double>(frame.H)});
     if (frame.importedRoute && frame.goodSnapshot())
         r.keepOut.insert(r.keepOut.end(), stationBoxes.begin(), stationBoxes.end());
-    r.avoid = frame.markerBoxes;
     return r;
 }
 
