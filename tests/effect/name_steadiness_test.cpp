@@ -1,6 +1,6 @@
 // Names along smooth animations through the host: while the example route grows and nothing else
-// moves, every name is either there from the first frame or stays to the last; on a flight no
-// place's name goes and comes back while its point stays in view.
+// moves, every name is either there from the first frame or stays to the last; on a flight or a
+// zoom no name goes and comes back while its point stays in view.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,23 +88,47 @@ TEST(NameSteadiness, ExampleRouteGrowing) {
     }
 }
 
-TEST(NameSteadiness, PlacesOnAFlight) {
-    // From Hamburg to Rome, Budapest's dot rides past the right edge of the frame.
-    const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& instance, std::string& out) {
-        instance.setValue("showLabels", {1});
-        instance.setValue("placesShow", {1});
-        instance.setValue("flyActive", {1});
-        instance.setString("flyFrom", "Hamburg");
-        instance.setString("flyTo", "Rom");
-        instance.setKey("flyProgress", 0, {0});
-        instance.setKey("flyProgress", kFrames - 1, {1});
-        const auto shown = shownOn(takenSpace(instance, allFrames(), 1920, 1080), true);
-        out += "places=" + std::to_string(shown.size()) + "\n";
-        // Names come into view and leave it as the camera flies: twice, but in one run.
-        out += unsteadyNames(shown, 2);
-    });
-    EXPECT_EQ(o.out.find("places=0"), std::string::npos) << o.out;
-    EXPECT_EQ(o.out.find(':'), std::string::npos) << o.out;
+TEST(NameSteadiness, CameraMoves) {
+    // Names come into view and leave it as the camera moves: twice, but in one run of frames.
+    struct Case {
+        const char* name;
+        bool placesOnly;
+        std::function<void(ofxhost::Instance&)> setUp;
+    };
+    const Case cases[] = {
+        // From Hamburg to Rome, Budapest's dot rides past the right edge of the frame.
+        {"places on a flight", true,
+         [](ofxhost::Instance& i) {
+             i.setValue("showLabels", {1});
+             i.setValue("placesShow", {1});
+             i.setValue("flyActive", {1});
+             i.setString("flyFrom", "Hamburg");
+             i.setString("flyTo", "Rom");
+             i.setKey("flyProgress", 0, {0});
+             i.setKey("flyProgress", kFrames - 1, {1});
+         }},
+        // Zooming into the Hamburg sample, street names meet where their streets cross.
+        {"street names on a zoom", false,
+         [](ofxhost::Instance& i) {
+             i.setValue("regionSource", {1});
+             i.setValue("regionStyle", {1});
+             i.pressButton("regionFit");
+             i.setKey("zoom", 0, {11});
+             i.setKey("zoom", kFrames - 1, {14});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& instance, std::string& out) {
+            c.setUp(instance);
+            const auto shown = shownOn(takenSpace(instance, allFrames(), 1920, 1080), c.placesOnly);
+            out += "names=" + std::to_string(shown.size()) + "\n";
+            out += unsteadyNames(shown, 2);
+        });
+        EXPECT_NE(o.out.find("names="), std::string::npos);
+        EXPECT_EQ(o.out.find("names=0"), std::string::npos) << o.out;
+        EXPECT_EQ(o.out.find(':'), std::string::npos) << o.out;
+    }
 }
 
 }  // namespace

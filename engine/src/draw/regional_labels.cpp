@@ -30,6 +30,8 @@ namespace {
 // name is written once its zoom has brought it halfway in, and then at full strength.
 constexpr double kShownFade = 0.5;
 constexpr double kUnrankedPlace = 100.0;
+// Places a road name may take on each side of its stretch's middle.
+constexpr int kSlideSteps = 4;
 
 struct ShapedText {
   GlyphRun run;
@@ -235,8 +237,18 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
   });
   for (const auto& [text, candidate] : listed) {
     if (!(candidate->length > 0) || pass.wasDrawn(*text)) continue;
-    pass.place(font, *text, shaped.get(*text), candidate->x, candidate->y, candidate->angle, size,
-               style.roadTextColour);
+    // Where the middle of its stretch is taken, as where two streets cross, a name slides along
+    // the stretch: whether it shows then hangs on the whole stretch, not on one spot of it.
+    const ShapedText& shape = shaped.get(*text);
+    const double slack = std::max(0.0, (candidate->length - shape.width - 20 * frame.s) / 2);
+    const double ux = std::cos(candidate->angle);
+    const double uy = std::sin(candidate->angle);
+    for (int k = 0; k <= 2 * kSlideSteps; ++k) {
+      const double along = (k % 2 == 1 ? 1 : -1) * ((k + 1) / 2) * slack / kSlideSteps;
+      if (pass.place(font, *text, shape, candidate->x + along * ux, candidate->y + along * uy, candidate->angle, size,
+                     style.roadTextColour))
+        break;
+    }
   }
 }
 
