@@ -84,12 +84,10 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     }
 
     frame::Marker marker;
-    f.markerBoxes.clear();
     if (f.goodSnapshot() && pget(routeMarkerParam, t, true)) {
         recordStep(Step::MarkerPlacement);
         marker = frame::placeMarker(f.snapshot->result, easedProgress(t, false), f.view, s,
                                     pget(routeMarkerSizeParam, t, 1.0));
-        f.markerBoxes = frame::markerBoxes(marker, s, mapOpacity * fetchRgba(routeMarkerColourParam, t).a);
     }
 
     // Panels first: the user puts them in their corners, and every text keeps off them.
@@ -124,10 +122,8 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     frame::StationSurroundings around;
     if (imported && inter) {
         recordStep(Step::StationPlacement);
-        // Where a station's name stands does not follow the marker: that would move it, and the
-        // names it pushes, in and out while the marker passes. The marker is drawn over them.
         stations = frame::placeStationLabels(*inter, f.snapshot->result, f.importedRoute->names, f.view, s,
-                                             pget(placesOutlineParam, t, 0.0), {});
+                                             pget(placesOutlineParam, t, 0.0));
         const double dotRadius =
             s * (pget(routeStopsParam, t, true) ? 3.2 * pget(routeStopSizeParam, t, 1.0) + 3.0 : 3.0);
         around = frame::stationSurroundings(f.snapshot->result, f.view, dotRadius);
@@ -196,8 +192,10 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                 // The route's line strikes through no regional name, and a name stands far enough
                 // off the whole line that the marker riding it never covers it: where a name goes
                 // does not hang on how far the route has come.
+                const bool markerShows =
+                    pget(routeMarkerParam, t, true) && mapOpacity * fetchRgba(routeMarkerColourParam, t).a > 0;
                 const double markerReach =
-                    pget(routeMarkerParam, t, true) ? frame::markerHalfSide(s, pget(routeMarkerSizeParam, t, 1.0)) : 0.0;
+                    markerShows ? frame::markerHalfSide(s, pget(routeMarkerSizeParam, t, 1.0)) : 0.0;
                 const std::vector<ot::Box> line = frame::boxesAlong(around.line, std::max(4.0 * s, markerReach));
                 style.keepOut.insert(style.keepOut.end(), line.begin(), line.end());
                 ot::Context ctx(f.image);

@@ -9,7 +9,6 @@
 #include <ot/road_router.hpp>
 #include <ot/road_route_camera.hpp>
 #include <ot/contrast.hpp>
-#include <ot/label_placement.hpp>
 #include <ot/label_space.hpp>
 #include <ot/text_ground.hpp>
 #include <ot/view.hpp>
@@ -85,12 +84,6 @@ double markerRadius(double s, double markerSize) { return 5.0 * s * markerSize; 
 
 double markerHalfSide(double s, double markerSize) { return 5.0 * s + markerRadius(s, markerSize); }
 
-std::vector<ot::Box> markerBoxes(const Marker& marker, double s, double alpha) {
-    if (!marker.placed || !(alpha > 0)) return {};
-    const double half = 5.0 * s + marker.radius;
-    return {ot::Box{marker.x - half, marker.y - half, marker.x + half, marker.y + half}};
-}
-
 void drawMarker(ot::Context& ctx, const Marker& marker, double s, const ot::Rgba& routeColour, double alpha) {
     const double a = std::clamp(alpha == alpha ? alpha : 0.0, 0.0, 1.0);
     const ot::Rgba halo{routeColour.r, routeColour.g, routeColour.b, 0.2 * a};
@@ -106,7 +99,7 @@ void drawMarker(ot::Context& ctx, const Marker& marker, double s, const ot::Rgba
 
 std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot::RoadRouteResult& route,
                                              const std::vector<std::string>& names, const ot::View& view, double s,
-                                             double placesOutline, const std::vector<ot::Box>& obstacles) {
+                                             double placesOutline) {
     std::vector<StationLabel> labels;
     ot::Font font;
     if (!font.create(face, 18.0 * s)) return labels;
@@ -130,18 +123,6 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
         label.box = {label.position.x + bounds->x0 - grow, label.position.y + bounds->y0 - grow,
                      label.position.x + bounds->x1 + grow, label.position.y + bounds->y1 + grow};
         labels.push_back(std::move(label));
-    }
-    // Each label moves against the others as they stand, earlier ones already moved.
-    for (size_t i = 0; i < labels.size(); ++i) {
-        std::vector<ot::Box> others;
-        for (size_t j = 0; j < labels.size(); ++j) {
-            if (j != i) others.push_back(labels[j].box);
-        }
-        const ot::Vec2 shift = ot::labelOffsetAroundBoxes(labels[i].box, obstacles, view, 2.0 * s, others, 0.0);
-        labels[i].position.x += shift.x;
-        labels[i].position.y += shift.y;
-        labels[i].box = {labels[i].box.x0 + shift.x, labels[i].box.y0 + shift.y, labels[i].box.x1 + shift.x,
-                         labels[i].box.y1 + shift.y};
     }
     return labels;
 }

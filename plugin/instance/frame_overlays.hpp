@@ -77,13 +77,10 @@ struct Marker {
 Marker placeMarker(const ot::RoadRouteResult& route, double progress, const ot::View& view, double s,
                    double markerSize);
 
-// The marker's core radius m = 5 s × marker size, and the half side 5 s + m of its keep-out box.
+// The marker's core radius m = 5 s × marker size, and the half side 5 s + m of the square its
+// halo fills: how far the marker reaches from the line it rides.
 double markerRadius(double s, double markerSize);
 double markerHalfSide(double s, double markerSize);
-
-// The marker's keep-out box (half side 5 s + m), or nothing when the marker is unplaced or fully
-// transparent.
-std::vector<ot::Box> markerBoxes(const Marker& marker, double s, double alpha);
 
 // Halo, ring and core discs of the marker, in the route colour at `alpha`.
 void drawMarker(ot::Context& ctx, const Marker& marker, double s, const ot::Rgba& routeColour, double alpha);
@@ -97,11 +94,12 @@ struct StationLabel {
     double haloWidth = 0.0;
 };
 
-// Labels beside each station that projects and shapes, then moved one after the other off the
-// marker boxes and the other labels.
+// Labels beside each station that projects and shapes. Where they stand does not follow the
+// marker, which would move them, and the names they push, in and out while it passes; the marker
+// is drawn over them.
 std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot::RoadRouteResult& route,
                                              const std::vector<std::string>& names, const ot::View& view, double s,
-                                             double placesOutline, const std::vector<ot::Box>& markerBoxes);
+                                             double placesOutline);
 
 // What a station name must keep off besides the taken space: the whole route line on the frame
 // and the route's dots (each a square of half side `dotRadius` around a station).
