@@ -1,14 +1,18 @@
 // Each of the eleven looks on a 1920 x 1080 frame through the host library and the staged bundle:
-// the look is chosen as a user chooses it on a new instance, then frames are rendered with the camera still (its
-// view-only work may be kept between frames) or panning a degree of longitude every frame. Then
-// the looks with country names and places on, the camera still, at 1080 lines; and three of them
-// at 2160 lines with and without names.
+// the look is chosen as a user chooses it on a new instance, then frames are rendered with the
+// camera still (its view-only work may be kept between frames) or panning a degree of longitude
+// every frame, as the look comes or with country names and places switched on; three of the looks
+// also at 3840 x 2160 with the camera still. `faults` counts the minor page faults
+// per frame after the first: a steady frame should find its memory where the last one left it.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
 
+#include "../MinorFaults.h"
 #include "../PluginBenchMain.h"
 #include "PluginSession.h"
+
+#include <string>
 
 namespace {
 
@@ -24,24 +28,28 @@ bool drewSomething(const ofxhost::Image& image) {
     return false;
 }
 
-// Frames of the look chosen as a user chooses it, `width` x `height`, with or without names.
-void renderLook(benchmark::State& state, int width, int height, bool moving, bool named) {
+void look(benchmark::State& state) {
     Session* s = sessionFor(state);
     if (!s) return;
     if (!freshInstance(s)) {
         state.SkipWithError("no instance");
         return;
     }
+    const bool moving = state.range(1) != 0;
+    const bool names = state.range(2) != 0;
+    const int lines = static_cast<int>(state.range(3));
     s->instance->setValue("lon", {0}, false);
     s->instance->setValue("preset", {static_cast<double>(state.range(0))});
-    s->instance->setValue("showLabels", {named ? 1.0 : 0.0}, false);
-    s->instance->setValue("placesShow", {named ? 1.0 : 0.0}, false);
-    ofxhost::Image image(width, height, ofxhost::Depth::Byte);
+    // A look switches names off or leaves them to its own choice; places it never touches.
+    if (names) s->instance->setValue("showLabels", {1});
+    s->instance->setValue("placesShow", {names ? 1.0 : 0.0});
+    ofxhost::Image image(lines * kWidth / kHeight, lines, ofxhost::Depth::Byte);
     if (s->instance->render(0, image) != kOfxStatOK || !drewSomething(image)) {
         state.SkipWithError("the look's first frame did not render");
         return;
     }
     double t = 1;
+    const long faultsBefore = minorFaults();
     for (auto _ : state) {
         if (moving) s->instance->setValue("lon", {static_cast<double>(static_cast<int>(t) % 60)}, false);
         if (s->instance->render(t, image) != kOfxStatOK) {
@@ -50,25 +58,15 @@ void renderLook(benchmark::State& state, int width, int height, bool moving, boo
         }
         t += 1;
     }
-    state.SetLabel(moving ? "moving camera" : "still camera");
-}
-
-void look(benchmark::State& state) { renderLook(state, kWidth, kHeight, state.range(1) != 0, false); }
-
-void namedLook(benchmark::State& state) {
-    const int lines = static_cast<int>(state.range(1));
-    renderLook(state, lines * 16 / 9, lines, false, state.range(2) != 0);
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
+    state.SetLabel(std::string(moving ? "moving camera" : "still camera") + (names ? ", names and places" : ""));
 }
 
 BENCHMARK(look)
-    ->ArgNames({"look", "moving"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kLooks - 1, 1), {0, 1}})
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK(namedLook)
-    ->ArgNames({"look", "lines", "names"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kLooks - 1, 1), {kHeight}, {1}})
-    ->ArgsProduct({{2, 5, 10}, {2 * kHeight}, {0, 1}})
+    ->ArgNames({"look", "moving", "names", "lines"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kLooks - 1, 1), {0, 1}, {0, 1}, {kHeight}})
+    ->ArgsProduct({{2, 5, 10}, {0}, {0, 1}, {2 * kHeight}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
