@@ -5,7 +5,6 @@
 
 #include "draw/globe_rim.hpp"
 #include "draw/label_common.hpp"
-#include "ot/label_placement.hpp"
 #include "ot/labels.hpp"
 #include "ot/projector.hpp"
 #include "ot/view.hpp"
@@ -47,23 +46,46 @@ bool moveInside(const Box& box, double width, double height, double margin, Vec2
   return true;
 }
 
-bool stepAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2* shift) {
-  const double reachX = box.width() / 2;
-  const double reachY = 1.5 * box.height();
-  const Box around{box.x0 - reachX - margin, box.y0 - reachY - margin, box.x1 + reachX + margin,
-                   box.y1 + reachY + margin};
+std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2 point) {
+  // The moves that keep the point under the box.
+  const double loX = point.x - box.x1;
+  const double hiX = point.x - box.x0;
+  const double loY = point.y - box.y1;
+  const double hiY = point.y - box.y0;
+  if (!(loX <= hiX && loY <= hiY)) return {};
+  std::vector<double> dxs{0.0, loX, loX / 2, hiX / 2, hiX};
+  std::vector<double> dys{0.0, loY, loY / 2, hiY / 2, hiY};
   // Only what the box could reach takes part, which keeps the search short on a full frame.
-  std::vector<Box> hit;
-  std::vector<Box> near;
+  const Box around{box.x0 + loX - margin, box.y0 + loY - margin, box.x1 + hiX + margin, box.y1 + hiY + margin};
   for (const TakenBox& t : space.taken()) {
-    if (touchesOrOverlaps(box, t.box)) hit.push_back(t.box);
-    if (touchesOrOverlaps(around, t.box)) near.push_back(t.box);
+    if (!touchesOrOverlaps(around, t.box)) continue;
+    dxs.push_back(t.box.x0 - margin - box.x1);
+    dxs.push_back(t.box.x1 + margin - box.x0);
+    dys.push_back(t.box.y0 - margin - box.y1);
+    dys.push_back(t.box.y1 + margin - box.y0);
   }
-  const Vec2 d = labelOffsetAroundBoxes(box, hit, view, margin, near, margin);
-  if (d.x == 0.0 && d.y == 0.0) return false;
-  if (std::fabs(d.x) > reachX || std::fabs(d.y) > reachY || !space.isFree(shifted(box, d))) return false;
-  *shift = d;
-  return true;
+  auto keepWithin = [](std::vector<double>* list, double lo, double hi) {
+    std::erase_if(*list, [&](double d) { return d < lo || d > hi; });
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  };
+  keepWithin(&dxs, loX, hiX);
+  keepWithin(&dys, loY, hiY);
+
+  std::vector<Vec2> moves;
+  for (double dx : dxs) {
+    for (double dy : dys) {
+      if (dx == 0.0 && dy == 0.0) continue;
+      const Box moved = shifted(box, {dx, dy});
+      if (moved.x0 < margin || moved.y0 < margin || moved.x1 > view.width - margin || moved.y1 > view.height - margin)
+        continue;
+      moves.push_back({dx, dy});
+    }
+  }
+  std::stable_sort(moves.begin(), moves.end(),
+                   [](const Vec2& a, const Vec2& b) { return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y; });
+  std::erase_if(moves, [&](const Vec2& d) { return !space.isFree(shifted(box, d)); });
+  return moves;
 }
 
 bool insideGlobe(const Projector& projector, const Box& box) {
