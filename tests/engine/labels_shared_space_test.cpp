@@ -77,6 +77,37 @@ TEST(SharedLabelSpace, SmallCountryGivesWayToAPlaceLargeOneStepsAside) {
   }
 }
 
+TEST(SharedLabelSpace, StepsAsideKeepTheNamedPointUnderTheBox) {
+  const View view = frameView(1920, 1080);
+  const Box box{900, 530, 1020, 550};
+  struct Case {
+    const char* what;
+    Box taken;
+    bool anyMove;
+  };
+  const Case cases[] = {
+      // A name over the right half: the box moves left or up or down, its point still under it.
+      {"taken on the right", {990, 520, 1100, 560}, true},
+      // A text right on the point leaves no place that covers it.
+      {"taken on the point", {955, 535, 965, 545}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabelSpace space;
+    space.take(c.taken, TakenKind::Text, "Ort", {1000, 540});
+    const std::vector<Vec2> moves = stepsAside(space, box, view, 2, {960, 540});
+    EXPECT_EQ(!moves.empty(), c.anyMove);
+    double last = 0;
+    for (const Vec2& d : moves) {
+      const Box moved = shifted(box, d);
+      EXPECT_TRUE(moved.x0 <= 960 && 960 <= moved.x1 && moved.y0 <= 540 && 540 <= moved.y1);
+      EXPECT_TRUE(space.isFree(moved));
+      EXPECT_GE(d.x * d.x + d.y * d.y, last) << "shortest first";
+      last = d.x * d.x + d.y * d.y;
+    }
+  }
+}
+
 TEST(SharedLabelSpace, MarkedCountryComesFirstAndIsNotPlacedTwice) {
   const View view = frameView(1920, 1080);
   const Projector projector(view);
