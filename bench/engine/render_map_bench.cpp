@@ -5,13 +5,13 @@
 // ORBITERRA_RESOURCES in the environment points elsewhere than the source tree's resources folder.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "../MinorFaults.h"
 #include "ot/dataset.hpp"
 #include "ot/image.hpp"
 #include "ot/render.hpp"
@@ -44,12 +44,6 @@ const World& world(int level) {
         slot->borders.load(stem + "_borders.otd", nullptr);
     }
     return *slot;
-}
-
-long minorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
 }
 
 enum Frame { kFlat1080, kFlat2160, kGlobe1080, kTiny, kEurope };

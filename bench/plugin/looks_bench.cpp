@@ -1,12 +1,17 @@
 // Each of the eleven looks on a 1920 x 1080 frame through the host library and the staged bundle:
 // the look is chosen as a user chooses it, then frames are rendered with the camera still (its
-// view-only work may be kept between frames) or panning a degree of longitude every frame.
+// view-only work may be kept between frames) or panning a degree of longitude every frame, as the
+// look comes or with country names and places switched on. `faults` counts the minor page faults
+// per frame after the first: a steady frame should find its memory where the last one left it.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
 
+#include "../MinorFaults.h"
 #include "../PluginBenchMain.h"
 #include "PluginSession.h"
+
+#include <string>
 
 namespace {
 
@@ -26,14 +31,19 @@ void look(benchmark::State& state) {
     Session* s = sessionFor(state);
     if (!s) return;
     const bool moving = state.range(1) != 0;
+    const bool names = state.range(2) != 0;
     s->instance->setValue("lon", {0}, false);
     s->instance->setValue("preset", {static_cast<double>(state.range(0))});
+    // A look switches names off or leaves them to its own choice; places it never touches.
+    if (names) s->instance->setValue("showLabels", {1});
+    s->instance->setValue("placesShow", {names ? 1.0 : 0.0});
     ofxhost::Image image(kWidth, kHeight, ofxhost::Depth::Byte);
     if (s->instance->render(0, image) != kOfxStatOK || !drewSomething(image)) {
         state.SkipWithError("the look's first frame did not render");
         return;
     }
     double t = 1;
+    const long faultsBefore = minorFaults();
     for (auto _ : state) {
         if (moving) s->instance->setValue("lon", {static_cast<double>(static_cast<int>(t) % 60)}, false);
         if (s->instance->render(t, image) != kOfxStatOK) {
@@ -42,12 +52,14 @@ void look(benchmark::State& state) {
         }
         t += 1;
     }
-    state.SetLabel(moving ? "moving camera" : "still camera");
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
+    state.SetLabel(std::string(moving ? "moving camera" : "still camera") + (names ? ", names and places" : ""));
 }
 
 BENCHMARK(look)
-    ->ArgNames({"look", "moving"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kLooks - 1, 1), {0, 1}})
+    ->ArgNames({"look", "moving", "names"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kLooks - 1, 1), {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Writing a rendered frame as orbiterra-render does, step by step: the render itself, the rows
-// turned into filtered PNG bytes, their compression (with its checksum), and the whole PNG file.
+// turned into filtered PNG bytes, their compression (with its checksum), and the whole PNG file
+// with the minor page faults it takes after the first.
 // Frames (argument): 0-2 every parameter at its default, 1920 x 1080, in 8-bit, 16-bit and float;
 // 3 the middle of the demo flight (scripts/demo-run), 1280 x 720, 8-bit. The log goes into a
 // temporary HOME.
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../MinorFaults.h"
 #include "../PluginBenchMain.h"
 #include "ParamText.h"
 #include "PngWriter.h"
@@ -175,14 +177,20 @@ void pngWrite(benchmark::State& state) {
   if (!f.instance) return;
   const std::string path = (std::filesystem::temp_directory_path() / "orbiterra-png-write-bench.png").string();
   std::string error;
+  // One writer for every frame, as the tool keeps one for a sequence.
+  render::PngWriter writer;
+  if (!writer.write(path, *f.image, &error)) return state.SkipWithError(error.c_str());
+  const long faultsBefore = minorFaults();
   for (auto _ : state) {
     // A new file each time, as the tool writes them: overwriting one makes the file system
     // flush it on close, which would time the disk.
     state.PauseTiming();
     std::filesystem::remove(path);
     state.ResumeTiming();
-    if (!render::writePng(path, *f.image, &error)) return state.SkipWithError(error.c_str());
+    if (!writer.write(path, *f.image, &error)) return state.SkipWithError(error.c_str());
   }
+  state.counters["faults"] =
+      benchmark::Counter(static_cast<double>(minorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
   std::filesystem::remove(path);
 }

@@ -52,6 +52,8 @@ void OrbiterraPlugin::changedParam(const OFX::InstanceChangedArgs& args, const s
         } else if (id == pid::jumpToCountry) {
             jumpToCountry();
             updateVisibility(args.time);
+        } else if (id == pid::countryColours) {
+            updateColourListStatus(args.time);
         } else if (ot::inspector::refreshes(id)) {
             updateVisibility(args.time);
         }

@@ -50,7 +50,6 @@ struct Frame {
     ot::RenderStats stats;
     int labelCount = 0;
     int regionalCount = 0;
-    std::vector<ot::Box> markerBoxes;
     bool copied = false;  // the output combination was served
 
     bool goodSnapshot() const { return snapshot && snapshot->result.ok; }

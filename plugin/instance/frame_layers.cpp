@@ -84,12 +84,10 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     }
 
     frame::Marker marker;
-    f.markerBoxes.clear();
     if (f.goodSnapshot() && pget(routeMarkerParam, t, true)) {
         recordStep(Step::MarkerPlacement);
         marker = frame::placeMarker(f.snapshot->result, easedProgress(t, false), f.view, s,
                                     pget(routeMarkerSizeParam, t, 1.0));
-        f.markerBoxes = frame::markerBoxes(marker, s, mapOpacity * fetchRgba(routeMarkerColourParam, t).a);
     }
 
     // Panels first: the user puts them in their corners, and every text keeps off them.
@@ -125,10 +123,10 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     if (imported && inter) {
         recordStep(Step::StationPlacement);
         stations = frame::placeStationLabels(*inter, f.snapshot->result, f.importedRoute->names, f.view, s,
-                                             pget(placesOutlineParam, t, 0.0), f.markerBoxes);
+                                             pget(placesOutlineParam, t, 0.0));
         const double dotRadius =
             s * (pget(routeStopsParam, t, true) ? 3.2 * pget(routeStopSizeParam, t, 1.0) + 3.0 : 3.0);
-        around = frame::stationSurroundings(f.snapshot->result, f.view, dotRadius, f.markerBoxes);
+        around = frame::stationSurroundings(f.snapshot->result, f.view, dotRadius);
         frame::admitStationLabels(&stations, space, f.view, s, around);
         for (const frame::StationLabel& label : stations) stationBoxes.push_back(label.box);
     }
@@ -191,8 +189,14 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
             if (pchoice(regionStyleParam, 0.0, 0) == 1) {
                 recordStep(Step::RegionalLabels);
                 ot::RegionalLabelStyle style = makeRegionalLabelStyle(f, stationBoxes);
-                // The route's line strikes through no regional name.
-                const std::vector<ot::Box> line = frame::boxesAlong(around.line, 4.0 * s);
+                // The route's line strikes through no regional name, and a name stands far enough
+                // off the whole line that the marker riding it never covers it: where a name goes
+                // does not hang on how far the route has come.
+                const bool markerShows =
+                    pget(routeMarkerParam, t, true) && mapOpacity * fetchRgba(routeMarkerColourParam, t).a > 0;
+                const double markerReach =
+                    markerShows ? frame::markerHalfSide(s, pget(routeMarkerSizeParam, t, 1.0)) : 0.0;
+                const std::vector<ot::Box> line = frame::boxesAlong(around.line, std::max(4.0 * s, markerReach));
                 style.keepOut.insert(style.keepOut.end(), line.begin(), line.end());
                 ot::Context ctx(f.image);
                 ot::drawRegionalLabels(ctx, *f.region, projector, f.view, style, *inter, &drawn, space);

@@ -9,7 +9,6 @@
 #include <ot/road_router.hpp>
 #include <ot/road_route_camera.hpp>
 #include <ot/contrast.hpp>
-#include <ot/label_placement.hpp>
 #include <ot/label_space.hpp>
 #include <ot/text_ground.hpp>
 #include <ot/view.hpp>
@@ -76,16 +75,14 @@ Marker placeMarker(const ot::RoadRouteResult& route, double progress, const ot::
     if (!ot::roadRoutePosition(route, progress, &point)) return marker;
     const ot::Projector projector(view);
     if (!projectNear(projector, view, point, &marker.x, &marker.y)) return marker;
-    marker.radius = 5.0 * s * markerSize;
+    marker.radius = markerRadius(s, markerSize);
     marker.placed = true;
     return marker;
 }
 
-std::vector<ot::Box> markerBoxes(const Marker& marker, double s, double alpha) {
-    if (!marker.placed || !(alpha > 0)) return {};
-    const double half = 5.0 * s + marker.radius;
-    return {ot::Box{marker.x - half, marker.y - half, marker.x + half, marker.y + half}};
-}
+double markerRadius(double s, double markerSize) { return 5.0 * s * markerSize; }
+
+double markerHalfSide(double s, double markerSize) { return 5.0 * s + markerRadius(s, markerSize); }
 
 void drawMarker(ot::Context& ctx, const Marker& marker, double s, const ot::Rgba& routeColour, double alpha) {
     const double a = std::clamp(alpha == alpha ? alpha : 0.0, 0.0, 1.0);
@@ -102,7 +99,7 @@ void drawMarker(ot::Context& ctx, const Marker& marker, double s, const ot::Rgba
 
 std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot::RoadRouteResult& route,
                                              const std::vector<std::string>& names, const ot::View& view, double s,
-                                             double placesOutline, const std::vector<ot::Box>& obstacles) {
+                                             double placesOutline) {
     std::vector<StationLabel> labels;
     ot::Font font;
     if (!font.create(face, 18.0 * s)) return labels;
@@ -127,23 +124,10 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
                      label.position.x + bounds->x1 + grow, label.position.y + bounds->y1 + grow};
         labels.push_back(std::move(label));
     }
-    // Each label moves against the others as they stand, earlier ones already moved.
-    for (size_t i = 0; i < labels.size(); ++i) {
-        std::vector<ot::Box> others;
-        for (size_t j = 0; j < labels.size(); ++j) {
-            if (j != i) others.push_back(labels[j].box);
-        }
-        const ot::Vec2 shift = ot::labelOffsetAroundBoxes(labels[i].box, obstacles, view, 2.0 * s, others, 0.0);
-        labels[i].position.x += shift.x;
-        labels[i].position.y += shift.y;
-        labels[i].box = {labels[i].box.x0 + shift.x, labels[i].box.y0 + shift.y, labels[i].box.x1 + shift.x,
-                         labels[i].box.y1 + shift.y};
-    }
     return labels;
 }
 
-StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius,
-                                        const std::vector<ot::Box>& markerBoxes) {
+StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius) {
     StationSurroundings around;
     const ot::Projector projector(view);
     for (const ot::Point& point : route.points) {
@@ -152,7 +136,6 @@ StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const 
         if (projectNear(projector, view, point, &x, &y)) around.line.push_back({x, y});
     }
     around.dotRadius = dotRadius;
-    around.markers = markerBoxes;
     return around;
 }
 
@@ -225,13 +208,8 @@ void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space
               label.anchor.y <= view.height))
             continue;
         const ot::Box& b = label.box;
-        // Clear of its own dot, and of the marker where that stands on the station.
-        double gap = std::max(7.0 * s, around.dotRadius + 2.0 * s);
-        for (const ot::Box& m : around.markers) {
-            if (label.anchor.x > m.x0 && label.anchor.x < m.x1 && label.anchor.y > m.y0 && label.anchor.y < m.y1)
-                gap = std::max(gap, std::max({label.anchor.x - m.x0, m.x1 - label.anchor.x, label.anchor.y - m.y0,
-                                              m.y1 - label.anchor.y}) + 2.0 * s);
-        }
+        // Clear of its own dot.
+        const double gap = std::max(7.0 * s, around.dotRadius + 2.0 * s);
         const double x = label.anchor.x;
         const double y = label.anchor.y;
         const double w = b.x1 - b.x0;
@@ -249,8 +227,6 @@ void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space
             if (!space.isFree(box) || !ot::insideGlobe(projector, box)) return false;
             for (size_t j = 0; j < dots.size(); ++j)
                 if (j != i && overlapsBox(box, dots[j])) return false;
-            for (const ot::Box& m : around.markers)
-                if (overlapsBox(box, m)) return false;
             return !clearOfLine || !lineCrosses(around.line, box);
         };
         bool placed = false;

@@ -77,9 +77,10 @@ struct Marker {
 Marker placeMarker(const ot::RoadRouteResult& route, double progress, const ot::View& view, double s,
                    double markerSize);
 
-// The marker's keep-out box (half side 5 s + m), or nothing when the marker is unplaced or fully
-// transparent.
-std::vector<ot::Box> markerBoxes(const Marker& marker, double s, double alpha);
+// The marker's core radius m = 5 s × marker size, and the half side 5 s + m of the square its
+// halo fills: how far the marker reaches from the line it rides.
+double markerRadius(double s, double markerSize);
+double markerHalfSide(double s, double markerSize);
 
 // Halo, ring and core discs of the marker, in the route colour at `alpha`.
 void drawMarker(ot::Context& ctx, const Marker& marker, double s, const ot::Rgba& routeColour, double alpha);
@@ -93,31 +94,30 @@ struct StationLabel {
     double haloWidth = 0.0;
 };
 
-// Labels beside each station that projects and shapes, then moved one after the other off the
-// marker boxes and the other labels.
+// Labels beside each station that projects and shapes. Where they stand does not follow the
+// marker, which would move them, and the names they push, in and out while it passes; the marker
+// is drawn over them.
 std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot::RoadRouteResult& route,
                                              const std::vector<std::string>& names, const ot::View& view, double s,
-                                             double placesOutline, const std::vector<ot::Box>& markerBoxes);
+                                             double placesOutline);
 
-// What a station name must keep off besides the taken space: the route line on the frame, the
-// route's dots (each a square of half side `dotRadius` around a station) and the marker.
+// What a station name must keep off besides the taken space: the whole route line on the frame
+// and the route's dots (each a square of half side `dotRadius` around a station).
 struct StationSurroundings {
     std::vector<ot::Vec2> line;
     double dotRadius = 0.0;
-    std::vector<ot::Box> markers;
 };
 
 // The route's line and stations on the frame, for the station names to keep off.
-StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius,
-                                        const std::vector<ot::Box>& markerBoxes);
+StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius);
 
 // Small squares of half side `half` along the line, for texts to keep off it.
 std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half);
 
 // Adds the labels of the stations on the frame to its taken space. Each stays beside its own
 // station: where it is, else below, left or right of it, above or below it, wherever it lies inside
-// the frame (on the globe inside its rim) on nothing taken and on no other station's dot, nor on
-// the marker, the route line kept clear where any place allows. A label with no such place, or of a
+// the frame (on the globe inside its rim) on nothing taken and on no other station's dot, the
+// route line kept clear where any place allows. A label with no such place, or of a
 // station off the frame, is dropped from the list.
 void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space, const ot::View& view, double s,
                         const StationSurroundings& around = {});

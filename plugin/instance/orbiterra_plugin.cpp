@@ -62,6 +62,7 @@ OrbiterraPlugin::OrbiterraPlugin(OfxImageEffectHandle handle) : OFX::ImageEffect
     reloadRegion();
     reloadWorldRoute(false);
     updateRoadInfo();
+    updateColourListStatus(0.0);
     updateVisibility(0.0);
 }
 

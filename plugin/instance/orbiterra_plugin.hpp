@@ -88,6 +88,8 @@ public:
 
     void reloadWorldRoute(bool fromFile);
     void updateRoadInfo();
+    // Names the colour list's entries that colour nothing in the node's warning, or clears it.
+    void updateColourListStatus(double time);
     void loadWorldRouteAnchor(const std::string& path, bool example);
     void fitWorldRoute();
     void openRegionImport(bool route);
@@ -184,6 +186,7 @@ private:
     OFX::StringParam* routeEmbeddedParam = nullptr;
 
     bool reloadingRoute = false;
+    bool colourListWarned = false;  // the node shows the colour list's warning
     SharedSlot<const ot::ImportedRoute> worldRoute;
     SharedSlot<const RoadSnapshot> worldRoad;
     std::string routeStatus;

@@ -272,7 +272,6 @@ ot::PlaceStyle OrbiterraPlugin::makeWorldPlaceStyle(const Frame& frame) const {
     p.placesNames = pget(placesNamesParam, t, true);
     p.placesOutline = pget(placesOutlineParam, t, 0.0);
     p.placesOutlineColour = fetchRgba(placesOutlineColourParam, t);
-    p.keepOut = frame.markerBoxes;
     return p;
 }
 
@@ -289,7 +288,6 @@ ot::PlaceStyle OrbiterraPlugin::makeRegionalPlaceStyle(const Frame& frame) const
     p.placesNames = true;
     p.placesOutline = 1.0;
     p.placesOutlineColour = m.waterColour;
-    p.keepOut = frame.markerBoxes;
     const double k = unitOpacity(m);
     p.placesDotColour.a *= k;
     p.placesTextColour.a *= k;
@@ -311,7 +309,6 @@ ot::RegionalLabelStyle OrbiterraPlugin::makeRegionalLabelStyle(const Frame& fram
     r.keepOut.push_back({0.0, frame.H - 36.0 * frame.s, static_cast<double>(frame.W), static_cast<double>(frame.H)});
     if (frame.importedRoute && frame.goodSnapshot())
         r.keepOut.insert(r.keepOut.end(), stationBoxes.begin(), stationBoxes.end());
-    r.avoid = frame.markerBoxes;
     return r;
 }
 

@@ -24,7 +24,7 @@ constexpr Row kRows[] = {
     helpText(pid::help9, "9. Ausführliche Anleitung",
              "Vollständiges Handbuch mit allen Reglern: Orbiterra.ofx.bundle/Contents/Resources/Handbuch/handbuch.md im installierten Plugin (der Installer legt es im Ordner OFX des eigenen Benutzerordners ab). Die Abschnitte dort heißen genauso wie hier."),
     helpText(pid::help10, "10. Kartenquellen und Veröffentlichung",
-             "Studio: 'Quellenhinweis im Bild' schaltet die Quellenzeile unten links. Ohne automatische Zeile die Attribution selbst passend im Abspann / in der Beschreibung platzieren; bei kartenbetonten Filmen zusätzlich zumindest kurz lesbar im Kartenbild. CREDITS im Paket allein genügen nicht für jede Veröffentlichung. © OpenStreetMap-Mitwirkende: https://www.openstreetmap.org/copyright · OpenMapTiles: https://openmaptiles.org/ · OpenFreeMap: https://openfreemap.org/ · OSRM: https://project-osrm.org/. Anleitung: Orbiterra.ofx.bundle/Contents/Resources/Handbuch/quellenhinweis.md."),
+             "Studio: 'Quellenhinweis im Bild' schaltet die Quellenzeile unten links. Ohne automatische Zeile die Attribution selbst passend im Abspann / in der Beschreibung platzieren; bei kartenbetonten Filmen zusätzlich zumindest kurz lesbar im Kartenbild. CREDITS im Paket allein genügen nicht für jede Veröffentlichung. © OpenStreetMap-Mitwirkende: https://www.openstreetmap.org/copyright · OpenMapTiles: https://openmaptiles.org/ · OpenFreeMap: https://openfreemap.org/ · OSRM: https://project-osrm.org/ · Ortsnamen: GeoNames (https://www.geonames.org/), CC BY 4.0, bearbeitet. Anleitung: Orbiterra.ofx.bundle/Contents/Resources/Handbuch/quellenhinweis.md."),
 };
 
 } // namespace

@@ -1,5 +1,4 @@
-// Station labels of an imported route: placed beside their station, grown by the outline, and
-// moved one after the other off the route marker and the labels placed before.
+// Station labels of an imported route: placed beside their station and grown by the outline.
 #include "instance/frame_overlays.hpp"
 
 #include <gtest/gtest.h>
@@ -40,8 +39,6 @@ ot::RoadRouteResult route(const std::vector<ot::Point>& stations) {
     return result;
 }
 
-bool overlap(const ot::Box& a, const ot::Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 TEST(StationLabels, BesideTheStationAndGrownByTheOutline) {
     struct Case {
         int height;
@@ -53,7 +50,7 @@ TEST(StationLabels, BesideTheStationAndGrownByTheOutline) {
     for (const Case c : {Case{1080, 0, 6}, Case{1080, 10, 6}, Case{1080, 14, 8}, Case{2160, 14, 8}}) {
         SCOPED_TRACE(testing::Message() << c.height << " " << c.outline);
         const double s = c.height / 1080.0;
-        const auto labels = frame::placeStationLabels(inter(), r, {"Hamburg", "Rom"}, flatView(c.height), s, c.outline, {});
+        const auto labels = frame::placeStationLabels(inter(), r, {"Hamburg", "Rom"}, flatView(c.height), s, c.outline);
         ASSERT_EQ(labels.size(), 2u);
         EXPECT_EQ(labels[0].text, "Hamburg");
         // The station (0, 0) sits in the middle of the frame; the origin is 13 s right of and above it.
@@ -73,7 +70,7 @@ TEST(StationLabels, BesideTheStationAndGrownByTheOutline) {
         EXPECT_NEAR(labels[0].box.y1, plain[0].box.y1 + more, 1e-9);
     }
     // The text of the larger frame is twice as large.
-    const auto big = frame::placeStationLabels(inter(), r, {"Hamburg", "Rom"}, flatView(2160), 2, 0, {});
+    const auto big = frame::placeStationLabels(inter(), r, {"Hamburg", "Rom"}, flatView(2160), 2, 0);
     ASSERT_EQ(big.size(), 2u);
     EXPECT_NEAR(big[0].box.width(), 2 * plain[0].box.width(), 2.0);
     EXPECT_NEAR(big[0].box.height(), 2 * plain[0].box.height(), 2.0);
@@ -85,46 +82,9 @@ TEST(StationLabels, OnlyStationsThatProjectAndHaveANameGetALabel) {
     globe.scale = 1;
     // (180, 0) lies on the far side of the globe; the third station has no name.
     const auto labels =
-        frame::placeStationLabels(inter(), route({{0, 0}, {180, 0}, {10, 0}}), {"Vorn", "Hinten"}, globe, 1, 0, {});
+        frame::placeStationLabels(inter(), route({{0, 0}, {180, 0}, {10, 0}}), {"Vorn", "Hinten"}, globe, 1, 0);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].text, "Vorn");
-}
-
-// The gap between two boxes that do not overlap: the larger of the horizontal and vertical gaps.
-double gap(const ot::Box& a, const ot::Box& b) {
-    return std::max(std::max(a.x0 - b.x1, b.x0 - a.x1), std::max(a.y0 - b.y1, b.y0 - a.y1));
-}
-
-TEST(StationLabels, LabelsMoveOffTheMarkerAndOffEachOther) {
-    for (const double s : {1.0, 2.0}) {
-        SCOPED_TRACE(s);
-        const ot::View view = flatView(static_cast<int>(1080 * s));
-        const auto unmoved = frame::placeStationLabels(inter(), route({{0, 0}}), {"Altona"}, view, s, 0, {});
-        ASSERT_EQ(unmoved.size(), 1u);
-        // A marker box over the labels' origin, and two stations on one point: without a move
-        // both labels would lie on the marker and on each other.
-        const ot::Vec2 at = unmoved[0].position;
-        const ot::Box marker{at.x - 10 * s, at.y - 10 * s, at.x + 10 * s, at.y + 10 * s};
-        ASSERT_TRUE(overlap(unmoved[0].box, marker));
-        const auto alone = frame::placeStationLabels(inter(), route({{0, 0}}), {"Altona"}, view, s, 0, {marker});
-        const auto labels =
-            frame::placeStationLabels(inter(), route({{0, 0}, {0, 0}}), {"Altona", "Altona"}, view, s, 0, {marker});
-        ASSERT_EQ(alone.size(), 1u);
-        ASSERT_EQ(labels.size(), 2u);
-        for (const auto& label : {alone[0], labels[0], labels[1]}) {
-            EXPECT_GE(gap(label.box, marker), 2 * s - 1e-9);
-            // The box travels with its origin.
-            EXPECT_NEAR(label.box.x0 - label.position.x, unmoved[0].box.x0 - unmoved[0].position.x, 1e-9);
-            EXPECT_NEAR(label.box.y1 - label.position.y, unmoved[0].box.y1 - unmoved[0].position.y, 1e-9);
-        }
-        // The first label keeps off the second one's starting box, so it cannot take the shortest
-        // way off the marker; the second is moved against the first one's moved box, which leaves
-        // it the same way as a label alone.
-        EXPECT_FALSE(labels[0].position.x == alone[0].position.x && labels[0].position.y == alone[0].position.y);
-        EXPECT_EQ(labels[1].position.x, alone[0].position.x);
-        EXPECT_EQ(labels[1].position.y, alone[0].position.y);
-        EXPECT_GE(gap(labels[0].box, labels[1].box), 2 * s - 1e-9);
-    }
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST(PlacePlainSpelling, FoundByShownNameAndByItsPlainForm) {
         {"Pizen", 1},        {"Lodz", 2},    {"Łódź", 2},        {"Plzen", 3},
         {"Plzeň", 3},        {"Gottingen", 5},  // the exact spelling wins over the plain form
         {"Göttingen", 4},    {"Iasi", 6},    {"Constanta", 7},   {"Koln", 8},
-        {"Grossenhain", 9},  {"Lübek", -1},  {"LÜBECK", -1},     // a capital umlaut is not folded
+        {"Grossenhain", 9},  {"Lübek", -1},  {"LÜBECK", 0},      // any case
+        {"Iași", 6},         {"CONSTANŢA", 7},                   // comma below and cedilla alike
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);

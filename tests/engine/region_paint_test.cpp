@@ -40,7 +40,7 @@ TEST(RegionRoadPaint, ClassesBucketsWidthsAndFades) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + (c.named ? " named" : " unnamed") + " at " + std::to_string(c.g));
-    const ot::RoadPaint p = ot::roadPaint(c.kind, c.named, c.g, 2.0, 1.5);
+    const ot::RoadPaint p = ot::roadPaint(c.kind, c.named, {c.g, c.g}, 2.0, 1.5);
     EXPECT_EQ(p.bucket, c.bucket);
     EXPECT_NEAR(p.width, c.width, 1e-9);
     if (c.alpha < 0) {

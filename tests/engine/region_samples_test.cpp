@@ -47,7 +47,7 @@ TEST(RegionSamples, HamburgHasEveryPaintedRoadClassAndVitteItsVillage) {
   const ot::RegionalMap hamburg = loadSample("hamburg");
   std::set<int> buckets;
   for (const ot::CountryRecord& r : hamburg.roads().records)
-    buckets.insert(ot::roadPaint(hamburg.roads().str(r.kind), true, 1.0, 1.0, 1.0).bucket);
+    buckets.insert(ot::roadPaint(hamburg.roads().str(r.kind), true, {1.0, 1.0}, 1.0, 1.0).bucket);
   EXPECT_EQ(buckets, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
 
   const ot::RegionalMap vitte = loadSample("vitte");

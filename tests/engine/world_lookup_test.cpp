@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "ot/lookup.hpp"
@@ -10,36 +11,56 @@ namespace {
 
 using test::place;
 
+struct CountryCase {
+    const char* query;
+    bool exactOnly;
+    int index;
+    bool partial;
+};
+
+void expectCountries(const Dataset& world, std::initializer_list<CountryCase> cases) {
+    for (const CountryCase& c : cases) {
+        SCOPED_TRACE(c.query);
+        bool partial = !c.partial;
+        EXPECT_EQ(world.findCountry(c.query, &partial, c.exactOnly), c.index);
+        EXPECT_EQ(partial, c.partial);
+    }
+}
+
 TEST(FindCountry, NamesCodesAndSubstrings) {
     const Dataset world = test::worldFixture();
-    struct Case {
-        const char* query;
-        bool exactOnly;
-        int index;
-        bool partial;
-    };
-    const Case cases[] = {
+    expectCountries(world, {
         {"  FRANCE\n", false, 0, false},      // default name, any case, blanks trimmed
         {"frankreich", true, 0, false},       // German display name
         {"Deutschland", false, 1, false},
         {"deu", true, 1, false},              // ISO pass also when exact only
         {"de", false, 1, true},               // two letters: no ISO code, but a substring of Deutschland
         {"Südafrika", false, 2, false},
-        {"SÜDAFRIKA", false, -1, false},      // the capital umlaut is not folded
+        {"SÜDAFRIKA", true, 2, false},        // any case, accents left aside: still an exact name
+        {"Sudafrika", true, 2, false},
         {"afrika", false, 2, true},           // substring: first record in file order
         {"afrika", true, -1, false},
         {"chl", false, 4, false},
         {"  \t ", false, -1, false},
         {"", false, -1, false},
         {"Atlantis", false, -1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.query);
-        bool partial = !c.partial;
-        EXPECT_EQ(world.findCountry(c.query, &partial, c.exactOnly), c.index);
-        EXPECT_EQ(partial, c.partial);
-    }
+    });
     EXPECT_EQ(world.findCountry("Chile", nullptr, false), 4);
+}
+
+TEST(FindCountry, FoundByItsOtherNames) {
+    OtdItem poland = test::country("Poland", "Polen", "POL", "Europe", "Europe", "Eastern Europe", {test::box(14, 49, 24, 55)});
+    poland.kind = std::string(kOtherNamesTag) + "Polska";
+    const OtdItem austria = test::country("Austria", "Österreich", "AUT", "Europe", "Europe", "Western Europe",
+                                          {test::box(9, 46, 17, 49)});
+    expectCountries(test::loadItems({poland, austria}), {
+        {"Polska", true, 0, false},
+        {"POLSKA", true, 0, false},
+        {"Osterreich", true, 1, false},
+        {"ÖSTERREICH", true, 1, false},
+        {"pols", false, 0, true},
+        {"pols", true, -1, false},
+    });
 }
 
 TEST(FindCountry, NameBeatsIsoCode) {

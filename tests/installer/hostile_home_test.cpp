@@ -278,8 +278,10 @@ TEST_F(HostileHome, TestModeWritesNothingOutsideTheTestHome) {
     fs::create_directories(outside);
     c.prepare();
     package(c.product);
+    const auto before = snapshot(home);
     const auto result = install();
     EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(snapshot(home), before);  // no backup folder either
     EXPECT_EQ(result.standardError, "Installation abgebrochen: Im Testmodus schreibt der Installer nur in den "
                                     "Testordner " + home.string() + ", aber " + c.written.string() +
                                         " liegt außerhalb. Es wurden keine Dateien installiert.\n");

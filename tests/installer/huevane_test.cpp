@@ -284,10 +284,8 @@ TEST(HuevaneProgram, ReadOnlyAncestorOfTheLutFolderStopsBeforeInstalling) {
   EXPECT_EQ(result.standardError, std::string("Installation abgebrochen: ") + kNotWritable + "\n");
   EXPECT_EQ(readFile(home / ".huevane_deepseek.json"), settingsText);
   EXPECT_FALSE(fs::exists(home / "ro/sub"));
-  // Only the empty backup folder remains.
-  const fs::path backups = home / "Library/Application Support/Huevane/Installer-Backups";
-  ASSERT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 1);
-  EXPECT_TRUE(fs::is_empty(fs::directory_iterator(backups)->path()));
+  // Not even a backup folder remains.
+  EXPECT_FALSE(fs::exists(home / "Library/Application Support/Huevane/Installer-Backups"));
   EXPECT_FALSE(fs::exists(home / "Library/Application Support/Huevane/Runtime-1.2.0b1"));
   EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }

@@ -273,17 +273,23 @@ TEST_F(PluginInstall, FormerAgentEntriesAreAllKeptOrTheFileIsRefused) {
   }
 }
 
-TEST_F(PluginInstall, UnknownProductLeavesAnEmptyBackupFolder) {
+// A refused run leaves no backup folder, nor the folders made for it; folders that were there stay.
+TEST_F(PluginInstall, RefusedRunLeavesNoBackupFolder) {
   product.id = "other";
+  const auto before = snapshot(home);
   EXPECT_EQ(failureOf(true), "Unbekanntes Produkt.");
+  EXPECT_EQ(snapshot(home), before);
+
   const fs::path backups = home / "Library/Application Support/Orbiterra/Installer-Backups";
-  ASSERT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 1);
-  EXPECT_TRUE(fs::is_empty(fs::directory_iterator(backups)->path()));
+  fs::create_directories(backups / "earlier");
+  EXPECT_EQ(failureOf(true), "Unbekanntes Produkt.");
+  EXPECT_TRUE(fs::is_directory(backups / "earlier"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 1);
 }
 
 // Every single file operation of a normal run is made to fail in turn: each failing run leaves
-// the home folder as it was (backups aside), leaves no staging item, reports the injected error
-// and sets the session back.
+// the home folder as it was, without a backup folder of its own, leaves no staging item, reports
+// the injected error and sets the session back.
 TEST_F(PluginInstall, SingleFaultSweepRestoresEverything) {
   manager.environment["OFX_PLUGIN_PATH"] = "/A";
   run(false); // a former installation, so every replacement has a backup to restore
@@ -297,7 +303,7 @@ TEST_F(PluginInstall, SingleFaultSweepRestoresEverything) {
     fs::remove_all(home);
     fs::copy(pristine, home, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     manager.environment["OFX_PLUGIN_PATH"] = "/A";
-    const auto before = homeState();
+    const auto before = snapshot(home);
     FaultyFileOps ops;
     ops.failAt = {n};
     std::string error;
@@ -314,7 +320,7 @@ TEST_F(PluginInstall, SingleFaultSweepRestoresEverything) {
     }
     ++failures;
     EXPECT_NE(error.find("injected fault in " + ops.faulted[0]), std::string::npos) << error;
-    EXPECT_EQ(homeState(), before);
+    EXPECT_EQ(snapshot(home), before);
     EXPECT_TRUE(itemsNamed(home, ".zeltrano-install-").empty());
     EXPECT_EQ(manager.environment["OFX_PLUGIN_PATH"], "/A");
   }

@@ -95,6 +95,24 @@ TEST_F(RealPackage, TestHomeReceivesTheBundleAsBuilt) {
   // The manual, its pictures and the credits guide come with the plug-in.
   for (const char* document : {"handbuch.md", "quellenhinweis.md", "handbuch/daten-infobox.png"})
     EXPECT_TRUE(fs::is_regular_file(installed / "Contents/Resources/Handbuch" / document)) << document;
+  // The credits file the help text and the credits guide name, staged and installed alike, naming
+  // every source and licence the bundle carries, every font with its licence text among them.
+  for (const fs::path& bundle : {fs::path(ORBITERRA_BUNDLE_DIR), installed}) {
+    SCOPED_TRACE(bundle.string());
+    const fs::path resources = bundle / "Contents/Resources";
+    ASSERT_TRUE(fs::is_regular_file(resources / "CREDITS"));
+    const std::string credits = readFile(resources / "CREDITS");
+    for (const char* source : {"Natural Earth", "GeoNames", "CC BY 4.0", "Ortsnamen: GeoNames (https://www.geonames.org/), "
+                               "CC BY 4.0, bearbeitet", "Unicode CLDR", "Unicode, Inc.", "SIL Open Font License"})
+      EXPECT_NE(credits.find(source), std::string::npos) << source;
+    int fonts = 0;
+    for (const auto& entry : fs::directory_iterator(resources / "fonts")) {
+      const std::string name = "fonts/" + entry.path().filename().string();
+      EXPECT_NE(credits.find(name), std::string::npos) << name;
+      ++fonts;
+    }
+    EXPECT_GE(fonts, 10);  // five fonts, each with its licence text
+  }
   std::vector<std::string> programs = {"Contents/Linux-x86-64/Orbiterra.ofx"};
   if (kBundleHasSearchApp) programs.push_back(kSearchApp);
   for (const std::string& program : programs) {

@@ -41,13 +41,13 @@ TEST(Catalog, LanguageTablesInColumnOrder)
 
 TEST(Catalog, KeysAreSortedUniqueAndOfTheExpectedLength)
 {
-    ASSERT_EQ(std::size(otui::catalog), 887u);
+    ASSERT_EQ(std::size(otui::catalog), 888u);
     for (std::size_t i = 0; i < otui::catalogRowCount; ++i) {
         const char* key = otui::catalog[i].key;
         ASSERT_NE(key, nullptr) << i;
         const auto length = std::strlen(key);
         EXPECT_GE(length, 2u) << key;
-        EXPECT_LE(length, 583u) << key;
+        EXPECT_LE(length, 657u) << key;
         if (i > 0) {
             EXPECT_LT(std::strcmp(otui::catalog[i - 1].key, key), 0) << "row " << i << ": " << key;
         }

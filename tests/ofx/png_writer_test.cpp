@@ -243,6 +243,57 @@ TEST(PngWriter, EveryShapeAndContentDecodesToTheHostPixels) {
         }
 }
 
+std::vector<unsigned char> fileBytes(const std::filesystem::path& path) {
+  std::vector<unsigned char> bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    unsigned char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+// A writer kept for a sequence, as the command-line host keeps one, gives every file the bytes a
+// fresh writer gives it, whatever it wrote before: larger or smaller frames, other depths and
+// layouts, and a write that failed half-way.
+TEST(PngWriter, AKeptWriterWritesEachFileAsAFreshOneWould) {
+  struct Frame {
+    int width, height;
+    Depth depth;
+    Layout layout;
+    Content content;
+  };
+  const Frame frames[] = {
+      {700, 90, Depth::Float, Layout::RGBA, Content::Noise}, {17, 9, Depth::Byte, Layout::RGBA, Content::Runs},
+      {250, 130, Depth::Byte, Layout::Alpha, Content::Noise}, {700, 90, Depth::Short, Layout::RGBA, Content::Runs},
+      {3, 5, Depth::Byte, Layout::RGBA, Content::Flat},       {700, 90, Depth::Float, Layout::RGBA, Content::Noise},
+  };
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path kept = folder / ("orbiterra-kept-writer-" + std::to_string(::getpid()) + ".png");
+  const std::filesystem::path fresh = folder / ("orbiterra-fresh-writer-" + std::to_string(::getpid()) + ".png");
+  render::PngWriter writer;
+  std::string error;
+  unsigned seed = 7;
+  for (std::size_t i = 0; i < std::size(frames); ++i) {
+    const Frame& f = frames[i];
+    SCOPED_TRACE("frame " + std::to_string(i));
+    Image image(f.width, f.height, f.depth, f.layout);
+    paint(&image, f.content, seed++);
+    ASSERT_TRUE(writer.write(kept.string(), image, &error)) << error;
+    ASSERT_TRUE(render::writePng(fresh.string(), image, &error)) << error;
+    const std::vector<unsigned char> keptBytes = fileBytes(kept);
+    EXPECT_FALSE(keptBytes.empty());
+    EXPECT_TRUE(keptBytes == fileBytes(fresh));
+    // Left in the middle of a stream (the first frame fills more than one chunk): the next file
+    // must not notice.
+    if (i == 0) {
+      EXPECT_FALSE(writer.write("/dev/full", image, &error));
+    }
+  }
+  std::filesystem::remove(kept);
+  std::filesystem::remove(fresh);
+}
+
 TEST(PngWriter, WriteErrorsNameTheSystemsReason) {
   const Image image(4, 3, Depth::Byte);
   struct Case {

@@ -99,6 +99,23 @@ TEST(InstanceDispatch, FittingWritesTheViewAndItsWritesComeBackNested) {
                   " rotation 0.000000 fly 0.000000 lon 1");
 }
 
+TEST(InstanceDispatch, ColourListNamesTheEntriesThatColourNothing) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
+        const auto shown = [&] {
+            std::string text = "-";
+            for (const auto& m : instance.messages())
+                if (m.persistent) text = m.type + "|" + m.text;
+            return text;
+        };
+        out += shown() + "\n";
+        instance.setString("countryColours", "Afrika:rot, Atlantis: blau; Frankreich: purpur, Amerika: hellgrün");
+        out += shown() + "\n";
+        instance.setString("countryColours", "Afrika:rot, Europa: dunkelgelb");
+        out += shown();
+    });
+    EXPECT_EQ(o.out, "-\nOfxMessageWarning|Eigene Farben je Land: nicht erkannt: Atlantis: blau; Frankreich: purpur\n|");
+}
+
 TEST(InstanceDispatch, LanguageChangeRunsOnlyTheLanguageHandling) {
     const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
         instance.setString("regionInfo", "unverändert", false);

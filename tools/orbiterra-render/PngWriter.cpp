@@ -75,7 +75,9 @@ class DeflaterFeed : public FilteredRowSink {
   RunDeflater* deflater_;
 };
 
-void writeImage(ChunkWriter& out, const ofxhost::Image& image) {
+// `straight`, `scratch` and `deflater` are a writer's, whatever they held before.
+void writeImage(ChunkWriter& out, const ofxhost::Image& image, std::vector<unsigned char>& straight,
+                std::vector<unsigned char>& scratch, RunDeflater& deflater) {
   static constexpr unsigned char kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
   out.bytes(kSignature, sizeof kSignature);
   const bool grey = image.layout() == ofxhost::Layout::Alpha;
@@ -87,8 +89,9 @@ void writeImage(ChunkWriter& out, const ofxhost::Image& image) {
   out.chunk("IHDR", header, sizeof header);
 
   const std::size_t rowBytes = pngRowBytes(image);
-  std::vector<unsigned char> straight(rowBytes, 0), scratch(rowBytes);
-  RunDeflater deflater(rowBytes / static_cast<std::size_t>(image.width()));
+  straight.assign(rowBytes, 0);
+  scratch.resize(rowBytes);
+  deflater.restart(rowBytes / static_cast<std::size_t>(image.width()));
   DeflaterFeed feed(&deflater);
   for (int y = 0; y < image.height() && out.error() == 0; ++y) {
     feed.bytes(&kUpFilter, 1);
@@ -118,19 +121,23 @@ int createBeside(const std::string& path, std::string* temp) {
   return -1;
 }
 
-// Writes the whole PNG to `file` and closes it; the errno of the first failure, or 0.
-int writeAndClose(FILE* file, const ofxhost::Image& image) {
+}  // namespace
+
+int PngWriter::writeAndClose(FILE* file, const ofxhost::Image& image) {
   ChunkWriter out(file);
-  writeImage(out, image);
+  writeImage(out, image, straight_, scratch_, deflater_);
   int code = out.error();
   errno = 0;
   if (std::fclose(file) != 0 && code == 0) code = errno != 0 ? errno : EIO;
   return code;
 }
 
-}  // namespace
-
 bool writePng(const std::string& path, const ofxhost::Image& image, std::string* error) {
+  PngWriter writer;
+  return writer.write(path, image, error);
+}
+
+bool PngWriter::write(const std::string& path, const ofxhost::Image& image, std::string* error) {
   auto fail = [&](const std::string& message, int code) {
     if (error) *error = message + ": " + path + (code != 0 ? std::string(" (") + std::strerror(code) + ")" : "");
     return false;

@@ -168,12 +168,24 @@ DynamicCodes dynamicCodes(const std::vector<std::uint32_t>& literalCounts,
 
 }  // namespace
 
-RunDeflater::RunDeflater(std::size_t pixelBytes)
-    : pixelBytes_(pixelBytes),
-      window_(kHistory, 0),
-      literalCounts_(kLiteralSymbols, 0),
-      distanceCounts_(kDistanceSymbols, 0) {
+RunDeflater::RunDeflater(std::size_t pixelBytes) { restart(pixelBytes); }
+
+void RunDeflater::restart(std::size_t pixelBytes) {
+  pixelBytes_ = pixelBytes;
+  window_.assign(kHistory, 0);
+  pending_ = 0;
+  consumed_ = 0;
+  runLength_ = 0;
+  runDistance_ = 0;
   symbols_.resize(kBlockSymbols);
+  symbolCount_ = 0;
+  literalCounts_.assign(kLiteralSymbols, 0);
+  distanceCounts_.assign(kDistanceSymbols, 0);
+  adler_ = Adler32();
+  outSize_ = 0;
+  bitBuffer_ = 0;
+  bitCount_ = 0;
+  started_ = false;
 }
 
 unsigned char* RunDeflater::room(std::size_t size) {

@@ -17,6 +17,9 @@ class RunDeflater {
   // `pixelBytes` is the second match distance, 2 to 8.
   explicit RunDeflater(std::size_t pixelBytes);
 
+  // Starts a new stream as a new deflater would, keeping the memory of the streams before.
+  void restart(std::size_t pixelBytes);
+
   // Room for the next `size` bytes of input; fill it, then call take(). Eight bytes before it
   // hold the end of the earlier input.
   unsigned char* room(std::size_t size);
@@ -56,7 +59,7 @@ class RunDeflater {
     out_[outSize_++] = b;
   }
 
-  std::size_t pixelBytes_;
+  std::size_t pixelBytes_ = 0;
   std::vector<unsigned char> window_;  // kHistory bytes of history, then the input being taken
   std::size_t pending_ = 0;            // size asked for by room()
   std::uint64_t consumed_ = 0;         // input bytes taken so far

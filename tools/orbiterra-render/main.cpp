@@ -1,5 +1,7 @@
 // orbiterra-render: lists, describes or renders an OFX plug-in bundle through the in-process host.
 // Exit status: 0 success, 1 a render or write that failed, 2 a bad command line or a bundle that does not load.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +23,16 @@ constexpr int kRenderError = 1;
 int fail(int status, const std::string& message) {
   std::cerr << "orbiterra-render: " << message << "\n";
   return status;
+}
+
+// Each frame of a sequence frees memory and takes the same sizes again, partly inside the drawing
+// library where no buffer can be kept. Freed memory stays with the process, up to these sizes,
+// instead of going back to the system after a frame and being faulted in anew by the next one.
+void keepFreedMemory() {
+  constexpr int kMapAbove = 32 << 20;  // larger blocks get pages of their own
+  constexpr int kKeepUpTo = 256 << 20;
+  mallopt(M_MMAP_THRESHOLD, kMapAbove);
+  mallopt(M_TRIM_THRESHOLD, kKeepUpTo);
 }
 
 std::string statusText(OfxStatus status) { return "Status " + std::to_string(status); }
@@ -104,6 +116,7 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
   int result = 0;
   // One host image for the whole sequence: the plug-in writes every pixel of each frame.
   ofxhost::Image image(args.width, args.height, args.depth);
+  render::PngWriter writer;
   for (int frame = args.firstFrame; frame <= args.lastFrame && result == 0; ++frame) {
     if (OfxStatus s = instance->render(frame, image); s != kOfxStatOK) {
       result = fail(kRenderError, "Bild " + std::to_string(frame) + " liess sich nicht rendern (" + statusText(s) + ")");
@@ -111,7 +124,7 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
     }
     std::string path;
     render::formatFramePath(args.outPattern, frame, &path, &error);
-    if (!render::writePng(path, image, &error)) result = fail(kRenderError, error);
+    if (!writer.write(path, image, &error)) result = fail(kRenderError, error);
   }
   instance->endSequence();
   printMessages(instance->messages());
@@ -123,6 +136,7 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
 int main(int argc, char** argv) {
   // Past a file-size limit a write should fail with EFBIG and be reported, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  keepFreedMemory();
   const std::vector<std::string> rawArgs(argv + 1, argv + argc);
   if (rawArgs.empty() || rawArgs[0] == "--help" || rawArgs[0] == "-h") {
     std::cout << render::usage();

@@ -68,6 +68,21 @@ void addTerritories(const std::map<std::string, std::vector<std::string>>& group
     }
 }
 
+// The languages official in each territory, nationally or in fact ("de_facto_official"), from
+// the territory information: a <territory> line, then a <languagePopulation> line per language.
+void readOfficialLanguages(const std::string& supplemental, std::map<std::string, std::set<std::string>>* out) {
+    static const std::regex territory(R"re(<territory type="([A-Z]{2})")re");
+    static const std::regex language(R"re(<languagePopulation type="([a-z]+)[^"]*"[^>]*officialStatus="(official|de_facto_official)")re");
+    std::istringstream lines(supplemental);
+    std::string current;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, territory)) current = m[1];
+        else if (line.find("</territory>") != std::string::npos) current.clear();
+        else if (!current.empty() && std::regex_search(line, m, language)) (*out)[current].insert(m[1]);
+    }
+}
+
 }  // namespace
 
 std::string divisionKey(const std::string& alpha2, const std::string& englishName) {
@@ -130,6 +145,7 @@ bool readCldr(const std::string& root, Cldr* cldr, std::string* err) {
     }
     addTerritories(groups, "150", &cldr->europe);
     addTerritories(groups, "019", &cldr->americas);
+    readOfficialLanguages(supplemental, &cldr->officialLanguages);
 
     const auto english = exemplarCities(en);
     // A city is matched by its English exemplar name and by the name its zone id carries

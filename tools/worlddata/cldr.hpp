@@ -35,6 +35,8 @@ struct Cldr {
     std::set<std::string> americas;
     // German names of first-order divisions by divisionKey() of their English name.
     std::map<std::string, std::string> germanDivisions;
+    // The official languages of each territory (alpha-2), as language codes ("fr", "de").
+    std::map<std::string, std::set<std::string>> officialLanguages;
 
     // German territory name for an alpha-3 (or alpha-2) code; empty when unknown.
     std::string germanName(const std::string& code) const;

@@ -5,6 +5,7 @@
 
 #include "german_names.hpp"
 #include "layers.hpp"
+#include "place_names.hpp"
 #include "rings.hpp"
 #include "shapefile.hpp"
 #include "text.hpp"
@@ -49,6 +50,19 @@ double distanceToRings(ot::Point p, const ot::OtdItem& item) {
         for (const auto& q : ring.points) best = std::min(best, degreesApart(p, q));
     }
     return best;
+}
+
+// The names a country is found by besides its own two: Natural Earth's long name and the
+// gazetteer's names of it in its official languages ("Polska"; "Suisse", "Svizzera").
+std::string otherCountryNames(const Build& build, const ot::OtdItem& item, const std::string& longName,
+                              const std::string& alpha2) {
+    std::vector<std::string> names = {longName};
+    const auto translations = build.gazetteerCountries.find(alpha2);
+    const auto languages = build.cldr.officialLanguages.find(alpha2);
+    if (translations != build.gazetteerCountries.end() && languages != build.cldr.officialLanguages.end()) {
+        for (std::string& name : namesInLanguages(translations->second, languages->second)) names.push_back(std::move(name));
+    }
+    return otherNamesText(item.name, item.localName, names);
 }
 
 }  // namespace
@@ -134,6 +148,7 @@ bool buildCountries(const Build& build, int level, const Topology& topo, std::ve
         item.localName = build.cldr.germanName(alpha2);
         if (item.localName.empty() && !item.iso.empty()) item.localName = build.cldr.germanName(item.iso);
         if (item.localName.empty()) item.localName = germanUnitName(item.name);
+        item.kind = otherCountryNames(build, item, row ? row->at("name_long") : std::string(), alpha2);
         items->push_back(std::move(item));
         rowOf.push_back(row);
     }

@@ -1,5 +1,6 @@
 #include "gazetteer.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "earth.hpp"
@@ -33,7 +34,60 @@ bool beginsWithOther(const std::string& a, const std::string& b) {
     return shorter.size() >= kShortestBeginning && longer.compare(0, shorter.size(), shorter) == 0;
 }
 
+// "fr=Genève|it=Ginevra" as (catalog, name) pairs.
+std::vector<std::pair<std::string, std::string>> translationsOf(const std::string& list) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (list.empty()) return out;
+    for (const std::string& entry : split(list, '|')) {
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string name = withoutStrayCharacters(entry.substr(equals + 1));
+        if (!name.empty()) out.emplace_back(entry.substr(0, equals), name);
+    }
+    return out;
+}
+
+// The column of a row, "" where the table has none.
+std::string cell(const Row& row, const char* column) {
+    const auto it = row.find(column);
+    return it == row.end() ? std::string() : it->second;
+}
+
+constexpr size_t kShortestMisspelled = 5;
+
 }  // namespace
+
+std::string catalogLanguage(const std::string& catalog) { return catalog.substr(0, catalog.find_first_of("_@")); }
+
+std::vector<std::string> namesInLanguages(const std::vector<std::pair<std::string, std::string>>& translations,
+                                          const std::set<std::string>& languages) {
+    std::vector<std::string> names;
+    for (const auto& [catalog, name] : translations) {
+        if (!languages.count(catalogLanguage(catalog))) continue;
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
+}
+
+bool readGazetteerCountries(const std::string& path, GazetteerCountries* countries, std::string* err) {
+    std::vector<Row> table;
+    if (!readTable(path, &table, err)) return false;
+    countries->clear();
+    for (const Row& row : table) (*countries)[row.at("country")] = translationsOf(cell(row, "names"));
+    if (countries->empty() && err) *err = "no countries in " + path;
+    return !countries->empty();
+}
+
+bool oneLetterApart(const std::string& a, const std::string& b) {
+    const std::string& shorter = a.size() <= b.size() ? a : b;
+    const std::string& longer = a.size() <= b.size() ? b : a;
+    if (longer.size() - shorter.size() > 1 || a == b) return false;
+    size_t front = 0;
+    while (front < shorter.size() && shorter[front] == longer[front]) ++front;
+    // Changed: the rest after one letter is equal; added or dropped: the longer one's rest after it.
+    const size_t skip = shorter.size() == longer.size() ? 1 : 0;
+    return shorter.compare(front + skip, std::string::npos, longer, front + 1, std::string::npos) == 0;
+}
 
 std::string matchingForm(const std::string& name) {
     std::string folded = foldName(name);
@@ -57,6 +111,7 @@ bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, 
         city.country = row.at("country");
         city.population = toNumber(row.at("population"), 0);
         city.at = {toNumber(row.at("lon"), 0), toNumber(row.at("lat"), 0)};
+        city.translations = translationsOf(cell(row, "names"));
         cities->push_back(std::move(city));
     }
     if (cities->empty() && err) *err = "no cities in " + path;
@@ -82,6 +137,24 @@ const GazetteerCity* gazetteerCity(const std::vector<GazetteerCity>& cities, ot:
         if (best) return best;
     }
     return nullptr;
+}
+
+const GazetteerCity* nearSpelledCity(const std::vector<GazetteerCity>& cities, ot::Point at,
+                                     const std::vector<std::string>& names, const std::string& country) {
+    std::vector<std::string> folded;
+    for (const std::string& name : names)
+        if (const std::string f = matchingForm(name); f.size() >= kShortestMisspelled) folded.push_back(f);
+    const GazetteerCity* best = nullptr;
+    double bestMetres = kSameCityMetres;
+    for (const GazetteerCity& city : cities) {
+        if (!country.empty() && city.country != country) continue;
+        bool near = false;
+        for (const std::string& f : folded) near |= oneLetterApart(f, city.foldedName);
+        if (!near) continue;
+        const double metres = metresApart(at, city.at);
+        if (metres <= bestMetres) best = &city, bestMetres = metres;
+    }
+    return best;
 }
 
 }  // namespace worlddata

@@ -2,7 +2,10 @@
 // The cities of the gazetteer table that geonames-export writes, and the German name of the city
 // that a populated place stands for.
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ot/dataset.hpp"
@@ -16,7 +19,20 @@ struct GazetteerCity {
     double population = 0;
     std::string country;     // ISO 3166 alpha-2 code
     ot::Point at;
+    // Its names in the catalogs of other languages: catalog ("fr", "pt_BR", "sr@latin") and name.
+    std::vector<std::pair<std::string, std::string>> translations;
 };
+
+// The language of a catalog: "pt" for "pt_BR", "sr" for "sr@latin".
+std::string catalogLanguage(const std::string& catalog);
+
+// Names of `translations` (catalog, name) in one of `languages`, in catalog order, each once.
+std::vector<std::string> namesInLanguages(const std::vector<std::pair<std::string, std::string>>& translations,
+                                          const std::set<std::string>& languages);
+
+// A country's names in the gazetteer's catalogs, by alpha-2 code.
+using GazetteerCountries = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
+bool readGazetteerCountries(const std::string& path, GazetteerCountries* countries, std::string* err);
 
 // A name folded for comparing, "Saint" written "St".
 std::string matchingForm(const std::string& name);
@@ -28,5 +44,14 @@ bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, 
 // begins one of them); null when there is none.
 const GazetteerCity* gazetteerCity(const std::vector<GazetteerCity>& cities, ot::Point at,
                                    const std::vector<std::string>& names, const std::string& country);
+
+// Failing that, the nearest city of `country` (any country when empty) within a few kilometres of `at` whose name is one
+// letter away from one of `names` (a letter added, dropped or changed; names of at least five
+// letters): a misspelling of that city ("Shenyeng" for Shenyang). Null when there is none.
+const GazetteerCity* nearSpelledCity(const std::vector<GazetteerCity>& cities, ot::Point at,
+                                     const std::vector<std::string>& names, const std::string& country);
+
+// Whether the matching forms `a` and `b` are one letter apart (added, dropped or changed).
+bool oneLetterApart(const std::string& a, const std::string& b);
 
 }  // namespace worlddata

@@ -62,6 +62,36 @@ const ReviewedPlace* reviewedPlace(const std::string& naturalEarthName, const st
         {"Xigaze", "CN", {"", ""}},
         {"Slobozia", "RO", {"", ""}},
         {"Ha Tinh", "VN", {"", ""}},
+        // Natural Earth's spelling is right and the gazetteer's city one letter off it is an
+        // older or another transcription, or an English one German does not use: Tekax, Sanandaj,
+        // Anqing and Suileng (Pinyin), Alor Setar (renamed from Alor Star), Tartus, Kadugli,
+        // Naypyidaw and Larnaka as German writes them.
+        {"Tekax", "MX", {"", ""}},
+        {"Sanandaj", "IR", {"", ""}},
+        {"Anqing", "CN", {"", ""}},
+        {"Suileng", "CN", {"", ""}},
+        {"Alor Setar", "MY", {"", ""}},
+        {"Tartus", "SY", {"", ""}},
+        {"Kadugli", "SD", {"", ""}},
+        {"Naypyidaw", "MM", {"", ""}},
+        {"Larnaka", "CY", {"", ""}},
+        // Misspelt or without their accents, and not in the gazetteer's city table: Natural
+        // Earth's alternative name (Tianmen, where "Jianmen" lies), the towns' own spelling.
+        {"Jianmen", "CN", {"Tianmen", ""}},
+        {"Mocambique", "MZ", {"Moçambique", ""}},
+        {"Puerto Carreno", "CO", {"Puerto Carreño", ""}},
+        {"General Guemes", "AR", {"General Güemes", ""}},
+        {"Ypacarai", "PY", {"Ypacaraí", ""}},
+        // Renamed in 2014; the gazetteer's city at the place is Bengaluru.
+        {"Bangalore", "IN", {"Bengaluru", "", true}},
+        // Misspelt, and the German catalog's name of the city is none German uses ("Xiva" is
+        // Uzbek, "Gäncä" an older Azerbaijani spelling, "Sri Jayawardenepura" leaves out Kotte).
+        {"Khiwa", "UZ", {"Khiva", "Chiwa"}},
+        {"Ganca", "AZ", {"Ganja", ""}},
+        {"Sri Jawewardenepura Kotte", "LK", {"Sri Jayawardenepura Kotte", ""}},
+        // Castelló, its Valencian name, without the accent; the gazetteer's city is Castellón de
+        // la Plana.
+        {"Castello", "ES", {"Castellón de la Plana", "", true}},
     };
     for (const Row& row : kRows)
         if (naturalEarthName == row.naturalEarthName && country == row.country) return &row.place;

@@ -11,10 +11,13 @@ namespace worlddata {
 std::string germanUnitName(const std::string& naturalEarthName);
 
 // A place settled by hand: `name` corrects Natural Earth's name (empty: kept as it is), `german`
-// is the German name it shows (empty: none, the place shows its own name).
+// is the German name it shows (empty: none, the place shows its own name). A corrected name is
+// a misspelling, no longer a name the place is found by, unless `stillAName` (a former name, or
+// the name in another language).
 struct ReviewedPlace {
     std::string name;
     std::string german;
+    bool stillAName = false;
 };
 
 // The reviewed entry of a place by its Natural Earth name and country (alpha-2); null when the

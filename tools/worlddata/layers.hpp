@@ -23,6 +23,7 @@ struct Sources {
     std::string gdlMaps;     // low/ and high/ Natural Earth shapefiles
     std::string magics;      // 10m/ne_10m_populated_places_simple
     std::string gazetteer;   // the cities table written by geonames-export
+    std::string gazetteerCountries;  // the countries table written by geonames-export --countries
     std::string zoneTab;     // tzdata's zone.tab: country and point of each time zone
 };
 
@@ -30,6 +31,7 @@ struct Build {
     Sources sources;
     Cldr cldr;
     std::vector<GazetteerCity> gazetteer;
+    GazetteerCountries gazetteerCountries;
 };
 
 // Countries of one level from the topology; attributes from the R tables, newer population

@@ -1,6 +1,6 @@
 // otd-worlddata: builds the fifteen world data sets ne_{110,50,10}m{,_lakes,_borders,_places,_states}.otd
 // from Natural Earth data in Debian and npm packages (see resources/SOURCES.md). Run it through
-// build-world-data.sh, which also exports the R tables.
+// rebuild-resources.sh, which also exports the R tables and the gazetteer.
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: otd-worlddata --world-atlas DIR --rdata DIR --gazetteer FILE --out DIR\n"
+    "usage: otd-worlddata --world-atlas DIR --rdata DIR --gazetteer FILE --gazetteer-countries FILE\n"
+    "                     --out DIR\n"
     "                     [--geopandas DIR] [--cldr DIR] [--gdl-maps DIR] [--magics DIR]\n"
     "                     [--zone-tab FILE]\n";
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     };
     const Option options[] = {{"--world-atlas", &build.sources.worldAtlas}, {"--rdata", &build.sources.rData},
                               {"--gazetteer", &build.sources.gazetteer},
+                              {"--gazetteer-countries", &build.sources.gazetteerCountries},
                               {"--out", &outDir},                           {"--geopandas", &build.sources.geopandas},
                               {"--cldr", &build.sources.cldr},              {"--gdl-maps", &build.sources.gdlMaps},
                               {"--magics", &build.sources.magics},          {"--zone-tab", &build.sources.zoneTab}};
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
         }
     }
     if (build.sources.worldAtlas.empty() || build.sources.rData.empty() || build.sources.gazetteer.empty() ||
-        outDir.empty()) {
+        build.sources.gazetteerCountries.empty() || outDir.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
     std::string err;
     if (!worlddata::readCldr(build.sources.cldr, &build.cldr, &err) ||
         !worlddata::placeZoneCities(build.sources.cldr, build.sources.zoneTab, &build.cldr, &err) ||
-        !worlddata::readGazetteer(build.sources.gazetteer, &build.gazetteer, &err)) {
+        !worlddata::readGazetteer(build.sources.gazetteer, &build.gazetteer, &err) ||
+        !worlddata::readGazetteerCountries(build.sources.gazetteerCountries, &build.gazetteerCountries, &err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
         return 1;
     }

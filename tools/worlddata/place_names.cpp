@@ -1,8 +1,11 @@
 #include "place_names.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
+#include "ot/dataset.hpp"
+#include "ot/plain_latin.hpp"
 #include "text.hpp"
 
 namespace worlddata {
@@ -41,6 +44,8 @@ const char* nameRuleTitle(NameRule rule) {
         case NameRule::Transcription: return "transcriptions";
         case NameRule::UnitName: return "unit names";
         case NameRule::OlderName: return "older German names";
+        case NameRule::Misspelling: return "gazetteer spellings";
+        case NameRule::StrippedGerman: return "German entries without accents";
         case NameRule::Reviewed: return "reviewed table";
         case NameRule::Count: break;
     }
@@ -87,6 +92,23 @@ bool namesUnit(const std::string& german, const std::string& own) {
         return true;
     }
     return false;
+}
+
+std::string otherNamesText(const std::string& name, const std::string& localName,
+                           const std::vector<std::string>& candidates) {
+    std::vector<std::string> seen = {ot::lookupForm(name), ot::lookupForm(localName)};
+    std::string text;
+    for (const std::string& candidate : candidates) {
+        const std::string other = trim(candidate);
+        const std::string form = ot::lookupForm(other);
+        if (other.empty() || other.find(ot::kOtherNamesSeparator) != std::string::npos ||
+            std::find(seen.begin(), seen.end(), form) != seen.end())
+            continue;
+        seen.push_back(form);
+        text += text.empty() ? ot::kOtherNamesTag : std::string(1, ot::kOtherNamesSeparator);
+        text += other;
+    }
+    return text;
 }
 
 }  // namespace worlddata

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace worlddata {
 
@@ -14,6 +15,8 @@ enum class NameRule {
     Transcription,    // a German name with marks German does not write
     UnitName,         // a German name of the administrative unit, not of the town
     OlderName,        // an older German name of a smaller city
+    Misspelling,      // Natural Earth's name one letter off the gazetteer's for the city there
+    StrippedGerman,   // a German entry that is only the city's own name without its accents
     Reviewed,         // the reviewed table in german_names.cpp
     Count,
 };
@@ -21,6 +24,7 @@ const char* nameRuleTitle(NameRule rule);
 
 struct NameRuleCounts {
     std::array<int, static_cast<size_t>(NameRule::Count)> changed{};
+    std::vector<std::string> corrections;  // "Shenyeng: Shenyang", printed with the counts
     void count(NameRule rule) { ++changed[static_cast<size_t>(rule)]; }
 };
 
@@ -39,5 +43,11 @@ bool hasTranscriptionMarks(const std::string& name);
 // Whether `german` names the administrative unit rather than the town `own`: an added unit word
 // such as "-Distrikt", "-shi" or " City" that `own` does not carry.
 bool namesUnit(const std::string& german, const std::string& own);
+
+// The record text of the names a place or country is found by besides its `name` and
+// `localName`: the tag, then each of `candidates` once as the lookup reads them (accents and
+// case left aside), blanks trimmed; "" when none is left.
+std::string otherNamesText(const std::string& name, const std::string& localName,
+                           const std::vector<std::string>& candidates);
 
 }  // namespace worlddata

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -38,7 +39,8 @@ void placeAt(ot::OtdItem* item, ot::Point p) {
 // Every name a place goes by in the table: its name, ASCII name, the name in brackets and the
 // alternative names ("Kuwait", "Al Kuwayt", "Kuwait City").
 std::vector<std::string> namesOf(const std::map<std::string, std::string>& a) {
-    std::vector<std::string> names = {cp1252ToUtf8(a.at("name")), a.at("nameascii"), cp1252ToUtf8(a.at("namepar"))};
+    std::vector<std::string> names = {cp1252ToUtf8(a.at("name")), cp1252ToUtf8(a.at("nameascii")),
+                                      cp1252ToUtf8(a.at("namepar"))};
     for (std::string alt : split(cp1252ToUtf8(a.at("namealt")), '|')) {
         if (const size_t open = alt.find(" ("); open != std::string::npos && alt.back() == ')') {
             names.push_back(alt.substr(open + 2, alt.size() - open - 3));
@@ -143,6 +145,10 @@ std::string germanNameOf(const Build& build, const ot::OtdItem& item, const Gaze
                          const std::string& country, NameRuleCounts* counts) {
     const std::string& german = city.germanName;
     if (german.empty() || german == item.name) return {};
+    if (foldName(german) == foldName(item.name) && nonAsciiCount(german) < nonAsciiCount(item.name)) {
+        counts->count(NameRule::StrippedGerman);  // "Quebec" for Québec
+        return {};
+    }
     if (hasTranscriptionMarks(german)) {
         counts->count(NameRule::Transcription);
         return {};
@@ -163,6 +169,101 @@ std::string germanNameOf(const Build& build, const ot::OtdItem& item, const Gaze
         return {};
     }
     return german;
+}
+
+// The spelling among `candidates` with the most accents that reads as `name` without them and
+// has more of them than `name` ("Évora" for "Evora", "Ústí nad Labem" for "Usti Nad Labem");
+// empty when none has.
+std::string accentedSpelling(const std::string& name, const std::vector<std::string>& candidates) {
+    std::string best;
+    size_t most = nonAsciiCount(name);
+    for (const std::string& candidate : candidates) {
+        if (!isLatinSpelling(candidate) || foldName(candidate) != foldName(name)) continue;
+        if (nonAsciiCount(candidate) > most) best = candidate, most = nonAsciiCount(candidate);
+    }
+    return best;
+}
+
+// Countries whose places German writes in their own Latin spelling, marks and all: those of
+// Europe that write in Latin letters, and the Americas.
+bool writesLatinSpelling(const Build& build, const std::string& country) {
+    return (build.cldr.europe.count(country) && !kOwnScriptEurope.count(country)) || build.cldr.americas.count(country);
+}
+
+// The gazetteer city's own spellings: its name and its names in its country's official languages
+// but German, whose catalog holds German names, not the spelling of German-speaking Belgians
+// ("Brügge"). With `onlyLanguage`, the latter only where the country has one official language:
+// in Canada the French catalog writes "Régina".
+std::vector<std::string> ownSpellings(const Build& build, const GazetteerCity& city, bool onlyLanguage) {
+    std::vector<std::string> spellings = {city.name};
+    const auto found = build.cldr.officialLanguages.find(city.country);
+    if (found == build.cldr.officialLanguages.end() || (onlyLanguage && found->second.size() != 1)) return spellings;
+    std::set<std::string> languages = found->second;
+    languages.erase("de");
+    for (std::string& name : namesInLanguages(city.translations, languages)) spellings.push_back(std::move(name));
+    return spellings;
+}
+
+// The spellings of the gazetteer's city that the map may show. Elsewhere than in the countries
+// of writesLatinSpelling the catalogs' own-language names carry tone marks ("Ìbàdàn") and the
+// city's name may be a transcription ("Hyderābād", "Al Qunayţirah"): there only its name
+// counts, and only without transcription marks.
+std::vector<std::string> showableSpellings(const Build& build, const GazetteerCity& city, const std::string& country) {
+    if (writesLatinSpelling(build, country)) return ownSpellings(build, city, true);
+    // German writes the names of Europe's Cyrillic and Greek places in its own transcription,
+    // without marks ("Pyrgos", not "Pýrgos").
+    if (kOwnScriptEurope.count(country) && !ot::isAscii(city.name)) return {};
+    const bool transcribed = hasTranscriptionMarks(city.name) || city.name.find("ţ") != std::string::npos ||
+                             city.name.find("Ţ") != std::string::npos;
+    if (transcribed) return {};
+    return {city.name};
+}
+
+// The gazetteer's city at the place: by one of its names, else by a name one letter off, which
+// then corrects Natural Earth's misspelling ("Shenyeng", "Akureyi") to the city's spelling.
+const GazetteerCity* cityOfPlace(const Build& build, ot::OtdItem* item, const std::vector<std::string>& names,
+                                 const std::string& country, NameRuleCounts* counts) {
+    const ot::Point at{item->labelLon, item->labelLat};
+    const GazetteerCity* city = gazetteerCity(build.gazetteer, at, names, country);
+    if (!city) city = nearSpelledCity(build.gazetteer, at, names, country);
+    if (!city || kGermanSpeaking.count(item->iso) || !oneLetterApart(matchingForm(item->name), city->foldedName))
+        return city;
+    const std::vector<std::string> spellings = showableSpellings(build, *city, country);
+    if (spellings.empty() || !isLatinSpelling(spellings.front())) return city;
+    std::string spelling = accentedSpelling(city->name, spellings);
+    if (spelling.empty()) spelling = city->name;
+    counts->corrections.push_back(item->name + ": " + spelling);
+    item->name = spelling;
+    counts->count(NameRule::Misspelling);
+    return city;
+}
+
+// The name a place shows, by the rules after the reviewed table: the German name of the
+// gazetteer's city, else that of the capital district, else the city's own spelling with the
+// accents Natural Earth leaves out. `germanAsIs`: the CLDR writes the German name as Natural
+// Earth does.
+void nameFromRules(const Build& build, const GazetteerCity* city, const std::string& division,
+                   const std::string& country, bool germanAsIs, ot::OtdItem* item, NameRuleCounts* counts) {
+    if (item->localName.empty() && city) item->localName = germanNameOf(build, *item, *city, country, counts);
+    if (!item->localName.empty()) return;
+    // Else that of the capital district, unless it has words of its own ("Präfektur Tokio").
+    const auto german = build.cldr.germanDivisions.find(division);
+    if (german != build.cldr.germanDivisions.end() && wordCount(german->second) == wordCount(item->name) &&
+        german->second != item->name) {
+        item->localName = german->second;
+        return;
+    }
+    // With no German name of its own, a place that Natural Earth writes without (some of) the
+    // accents of its Latin spelling shows that spelling: Lübeck, Łódź, Évora, Yaoundé.
+    if (!city || kOwnScriptEurope.count(country)) return;
+    std::vector<std::string> spellings = showableSpellings(build, *city, country);
+    // The catalogs' own-language names do not replace a name German writes as Natural Earth
+    // does ("Riga", not "Rīga"); the city's own name still does ("Belém").
+    if (germanAsIs && !spellings.empty()) spellings.resize(1);
+    const std::string spelling = accentedSpelling(item->name, spellings);
+    if (spelling.empty()) return;
+    item->localName = spelling;
+    counts->count(NameRule::AccentsKept);
 }
 
 bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vector<std::string>* asciiNames,
@@ -198,51 +299,55 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
         items->push_back(std::move(item));
         asciiNames->push_back(a.at("nameascii"));
     }
+    // Places whose German name is Natural Earth's ("Riga"): no other spelling replaces it.
+    std::vector<bool> germanAsIs(items->size(), false);
     // A time zone's German exemplar city names the most populous place of that English name in
     // the zone's country, near the zone's point: not a namesake elsewhere ("Petersburg, Indiana").
     for (const Cldr::ZoneCity& city : build.cldr.germanCities) {
         const std::string& english = city.english;
         const std::string& german = city.german;
-        ot::OtdItem* best = nullptr;
+        size_t best = items->size();
         for (size_t i = 0; i < items->size(); ++i) {
             ot::OtdItem& item = (*items)[i];
             if (item.name != english && (*asciiNames)[i] != english) continue;
             if (city.placed && (countries[i] != city.country ||
                                 metresApart(city.at, {item.labelLon, item.labelLat}) > kZoneCityMetres))
                 continue;
-            if (!best || item.population > best->population) best = &item;
+            if (best == items->size() || item.population > (*items)[best].population) best = i;
         }
-        if (!best || !best->localName.empty()) continue;
+        if (best == items->size() || !(*items)[best].localName.empty()) continue;
         const std::string clean = cleaned(german, counts);
-        if (clean != best->name) best->localName = clean;
+        if (clean != (*items)[best].name) (*items)[best].localName = clean;
+        else germanAsIs[best] = true;
     }
     for (size_t i = 0; i < items->size(); ++i) {
         ot::OtdItem& item = (*items)[i];
-        if (const ReviewedPlace* reviewed = reviewedPlace(item.name, countries[i])) {
+        const std::string naturalEarthName = item.name;
+        const GazetteerCity* city = nullptr;
+        const ReviewedPlace* reviewed = reviewedPlace(item.name, countries[i]);
+        if (reviewed) {
             if (!reviewed->name.empty()) item.name = reviewed->name;
             item.localName = reviewed->german;
             counts->count(NameRule::Reviewed);
-            continue;
+            city = gazetteerCity(build.gazetteer, {item.labelLon, item.labelLat}, names[i], countries[i]);
+        } else {
+            city = cityOfPlace(build, &item, names[i], countries[i], counts);
+            nameFromRules(build, city, divisions[i], countries[i], germanAsIs[i], &item, counts);
         }
-        const GazetteerCity* city = gazetteerCity(build.gazetteer, {item.labelLon, item.labelLat}, names[i], countries[i]);
-        if (item.localName.empty() && city) item.localName = germanNameOf(build, item, *city, countries[i], counts);
-        if (!item.localName.empty()) continue;
-        // Else that of the capital district, unless it has words of its own ("Präfektur Tokio").
-        const auto division = build.cldr.germanDivisions.find(divisions[i]);
-        if (division != build.cldr.germanDivisions.end() && wordCount(division->second) == wordCount(item.name) &&
-            division->second != item.name) {
-            item.localName = division->second;
-            continue;
+        // Natural Earth's names but a misspelling corrected above, the gazetteer city's own
+        // names and the German name shown.
+        std::vector<std::string> others = names[i];
+        const bool misspelt = reviewed ? !reviewed->name.empty() && !reviewed->stillAName
+                                       : oneLetterApart(matchingForm(naturalEarthName), matchingForm(item.name));
+        if (misspelt) {
+            const std::string source = foldName(naturalEarthName);
+            std::erase_if(others, [&](const std::string& name) { return foldName(name) == source; });
         }
-        // With no German name of its own, a place that Natural Earth writes without (some of) the
-        // accents of its Latin spelling shows that spelling: Lübeck, Łódź, Pärnu.
-        const bool latinRegion = (build.cldr.europe.count(countries[i]) && !kOwnScriptEurope.count(countries[i])) ||
-                                 build.cldr.americas.count(countries[i]);
-        if (city && latinRegion && city->name != item.name && isLatinSpelling(city->name) &&
-            ot::plainLatin(city->name) == ot::plainLatin(item.name) && nonAsciiCount(city->name) > nonAsciiCount(item.name)) {
-            item.localName = city->name;
-            counts->count(NameRule::AccentsKept);
+        if (city) {
+            for (const std::string& own : ownSpellings(build, *city, false)) others.push_back(own);
+            if (item.localName == city->germanName) others.push_back(city->germanName);
         }
+        item.economy = otherNamesText(item.name, item.localName, others);
     }
     dropDoubles(items, asciiNames, &names, adm1);
     return true;
@@ -256,6 +361,8 @@ bool buildPlaces(const Build& build, int level, std::vector<ot::OtdItem>* items,
     NameRuleCounts counts;
     if (!readAllPlaces(build, &all, &asciiNames, &counts, err)) return false;
     if (level == 10) {
+        for (const std::string& correction : counts.corrections)
+            std::fprintf(stderr, "places: gazetteer spelling %s\n", correction.c_str());
         for (size_t r = 0; r < counts.changed.size(); ++r)
             std::fprintf(stderr, "places: %s changed %d names\n", nameRuleTitle(NameRule(r)), counts.changed[r]);
     }
@@ -290,10 +397,8 @@ bool buildPlaces(const Build& build, int level, std::vector<ot::OtdItem>* items,
         }
         if (named) nearest = named;
         if (!nearest) continue;
+        // The place keeps the names of the 10 m place, so that it reads alike at every level.
         ot::OtdItem item = *nearest;
-        // The cities table is Latin-1 and writes '?' for letters outside it; such names are
-        // taken from the 10 m place.
-        if (name.find('?') == std::string::npos) item.name = name;
         placeAt(&item, here);
         items->push_back(std::move(item));
     }

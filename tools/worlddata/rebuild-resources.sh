@@ -12,7 +12,7 @@ build="${1:-$repo/build}"
 
 debian=(r-base-core r-cran-sp r-cran-rnaturalearthdata python3-geopandas unicode-cldr-core
         libgnudatalanguage0 libmagics++-data python3-fonttools python3-brotli nlohmann-json3-dev
-        libgeonames-dev libgeonames-common pkg-config tzdata)
+        libgeonames-dev libgeonames-common pkg-config tzdata fonts-inter-variable)
 npm_packages=(world-atlas@2.0.2 source-serif@4.5.1 @fontsource-variable/archivo-narrow@5.3.0
               @fontsource-variable/space-grotesk@5.3.0 @fontsource-variable/jetbrains-mono@5.3.1)
 
@@ -36,12 +36,14 @@ Rscript "$repo/tools/worlddata/export_rdata.R" "$work/rdata"
 cmake -S "$repo" -B "$build" >/dev/null
 cmake --build "$build" --target otd-worlddata geonames-export -j 8 >/dev/null
 "$build/tools/worlddata/geonames-export" > "$work/gazetteer.tsv"
+"$build/tools/worlddata/geonames-export" --countries > "$work/gazetteer-countries.tsv"
 "$build/tools/worlddata/otd-worlddata" --world-atlas "$modules/world-atlas" --rdata "$work/rdata" \
-  --gazetteer "$work/gazetteer.tsv" --out "$repo/resources"
+  --gazetteer "$work/gazetteer.tsv" --gazetteer-countries "$work/gazetteer-countries.tsv" --out "$repo/resources"
 
-# Label fonts: Source Serif 4 as published, the others joined from their subsets.
+# Label fonts: Inter and Source Serif 4 as published, the others joined from their subsets.
 fonts="$repo/resources/fonts"
 mkdir -p "$fonts"
+cp /usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf "$fonts/Inter.ttf"
 cp "$modules/source-serif/VAR/SourceSerif4Variable-Roman.ttf" "$fonts/SourceSerif4.ttf"
 cp "$modules/source-serif/LICENSE.md" "$fonts/SourceSerif4-OFL.txt"
 join_subsets() {  # package, output name

@@ -9,8 +9,10 @@
 
 namespace ot {
 
-// Centres the view on record `index` and zooms so that its box fills (1 - margin) of the frame;
-// the scale stays within 0.4..200. Nothing happens for a null view or an index out of range.
+// Centres the view on record `index` and zooms so that the box of its main part (its largest
+// landmass with the parts near it, across +-180 where it lies there) fills (1 - margin) of the
+// frame; a record without rings is fitted by its own box. The scale stays within 0.4..200.
+// Nothing happens for a null view or an index out of range.
 void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin);
 
 // The camera at `progress` of the flight from (lon1, lat1, scale1) to (lon2, lat2, scale2).

@@ -53,6 +53,18 @@ constexpr char kCreditsTag[] = "ot-credits:";
 // The credits line that `economy` carries, or "" when it carries none.
 std::string creditsOf(const char* economy);
 
+// The other names a world place or country is found by (a Natural Earth name it does not show,
+// its spelling in its own language, the gazetteer's names), after this tag and separated by
+// kOtherNamesSeparator, in the `economy` text of a place or the `kind` text of a country: fields
+// these layers leave empty otherwise, so readers that do not know the tag lose nothing.
+constexpr char kOtherNamesTag[] = "ot-names:";
+constexpr char kOtherNamesSeparator = '|';
+
+// The names after kOtherNamesTag in the record's `economy` or `kind`, separated by
+// kOtherNamesSeparator; "" when neither carries the tag.
+struct Dataset;
+const char* otherNamesOf(const Dataset& set, const CountryRecord& record);
+
 // Ring flag bits.
 constexpr uint32_t kRingHole = 1u;
 constexpr uint32_t kRingOpen = 2u;
@@ -95,7 +107,6 @@ constexpr size_t kQuantizationOffset = 32;
 }  // namespace otd
 
 struct DecodedRings;
-struct Dataset;
 
 // Holds a data set's rings once decoded, built by the first drawing call that needs them and then
 // shared read-only by every thread. A copy starts empty and decodes its own set.
@@ -135,16 +146,17 @@ struct Dataset {
     // geometry block, so callers take out->size() as the truth.
     void decodeRing(const RingRecord& ring, std::vector<Point>* out) const;
 
-    // Country named `query` (ASCII letters compared without case, the query trimmed): an exact
-    // display or default name, then a 3-letter ISO code, then (unless `exactOnly`) the first name
-    // containing the query. *partial (when given) tells whether the match came from that last pass.
-    // The first record in file order wins each pass; -1 when none matches.
+    // A record's names are its display name, its default name and its other names (otherNamesOf).
+    // Country named `query` (the query trimmed): a name spelled as the query (ASCII letters
+    // compared without case), then a name equal to it with accents and case left aside
+    // (plainLatin: "SUDAFRIKA" and "Iași" find "Südafrika" and "Iaşi"), then a 3-letter ISO
+    // code, then (unless `exactOnly`) the first name containing the query, accents and case left
+    // aside. *partial (when given) tells whether the match came from that last pass. The first
+    // record in file order wins each pass; -1 when none matches.
     int findCountry(const std::string& query, bool* partial, bool exactOnly) const;
 
-    // Place named `query`: an exact pass; for a query in plain ASCII, a pass over the names with
-    // their accents taken off (plainLatin: "Lubeck" finds "Lübeck"), which counts as exact; then
-    // (unless `exactOnly`) a substring pass. Within a pass the most populous match wins, the
-    // first one on ties. -1 when none matches.
+    // Place named `query`, in the passes of findCountry without the ISO codes; within a pass the
+    // most populous match wins, the first one on ties. -1 when none matches.
     int findPlace(const std::string& query, bool exactOnly) const;
 };
 

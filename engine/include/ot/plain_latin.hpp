@@ -12,6 +12,10 @@ namespace ot {
 // characters, ASCII or not, stay as they are. Case is kept.
 std::string plainLatin(std::string_view utf8);
 
+// The form in which the name lookup compares names: plainLatin with the ASCII letters
+// lower-cased, so that "Iași", "IAŞI" and "iasi" read alike.
+std::string lookupForm(std::string_view utf8);
+
 // Whether `text` is ASCII only.
 bool isAscii(std::string_view text);
 

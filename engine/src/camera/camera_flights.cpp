@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "camera/main_part.hpp"
 #include "ot/easing.hpp"
+#include "ot/projector.hpp"
 
 namespace ot {
 
@@ -13,6 +15,7 @@ namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 constexpr double kMercatorLimit = 85.0511287798;
+constexpr double kWholeTurn = 359.0;
 
 double mercatorDegrees(double lat) {
     const double phi = std::clamp(lat, -kMercatorLimit, kMercatorLimit) * kDegToRad;
@@ -40,13 +43,27 @@ double atLeastOrNaN(double value, double floor) { return value >= floor ? value 
 void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin) {
     if (!view || index < 0 || static_cast<size_t>(index) >= dataset.records.size()) return;
     const CountryRecord& r = dataset.records[static_cast<size_t>(index)];
-    const double minLon = r.minLon, maxLon = r.maxLon, minLat = r.minLat, maxLat = r.maxLat;
-
-    // A record across the antimeridian has a box of nearly the whole world; its label point is
-    // the only centre that lies on it.
+    double minLon = r.minLon, maxLon = r.maxLon, minLat = r.minLat, maxLat = r.maxLat;
     double w = maxLon - minLon;
     double lon = (minLon + maxLon) / 2.0;
-    if (w > 180.0 || w <= 0.0) {
+    GeoBox main;
+    if (mainPartBox(dataset, index, &main)) {
+        // The main part's box runs on across the seam, so its middle is the centre even there.
+        minLon = main.minLon;
+        maxLon = main.maxLon;
+        minLat = main.minLat;
+        maxLat = main.maxLat;
+        w = maxLon - minLon;
+        lon = Projector::unwrapLon((minLon + maxLon) / 2.0, 0.0);
+        // A point, or a part around a pole that spans the whole turn: only the label point says
+        // where the record lies in longitude.
+        if (w <= 0.0 || w >= kWholeTurn) {
+            lon = r.labelLon;
+            w = 180.0;
+        }
+    } else if (w > 180.0 || w <= 0.0) {
+        // Without rings, a box across the antimeridian spans nearly the whole world; the label
+        // point is the only centre that lies on the record.
         lon = r.labelLon;
         w = 180.0;
     }

@@ -8,6 +8,15 @@
 
 namespace ot {
 
+const char* otherNamesOf(const Dataset& set, const CountryRecord& record) {
+    constexpr size_t kTag = sizeof kOtherNamesTag - 1;
+    for (const uint32_t field : {record.economy, record.kind}) {
+        const char* text = set.str(field);
+        if (std::strncmp(text, kOtherNamesTag, kTag) == 0) return text + kTag;
+    }
+    return "";
+}
+
 namespace {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -28,19 +37,29 @@ std::string normalQuery(const std::string& query) {
     return normalName(q);
 }
 
-// Compares `text` in normal form with an already normal `q`, without a copy.
-bool equalsNormal(const char* text, const std::string& q) {
-    const size_t n = std::strlen(text);
-    if (n != q.size()) return false;
-    for (size_t i = 0; i < n; ++i)
+// How a name is compared with the query, from the closest to the loosest.
+enum class Match { Spelled, Folded, Contained };
+
+// The query in the form each way of matching compares.
+struct Query {
+    std::string normal;  // trimmed, ASCII letters lower-cased
+    std::string folded;  // and accents taken off
+};
+
+bool equalsNormal(std::string_view text, const std::string& q) {
+    if (text.size() != q.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
         if (lowerAscii(text[i]) != q[i]) return false;
     return true;
 }
 
-bool containsNormal(const char* text, const std::string& q, std::string* buffer) {
-    buffer->assign(text);
-    for (char& c : *buffer) c = lowerAscii(c);
-    return buffer->find(q) != std::string::npos;
+bool nameMatches(std::string_view name, const Query& q, Match how) {
+    switch (how) {
+        case Match::Spelled: return equalsNormal(name, q.normal);
+        case Match::Folded: return lookupForm(name) == q.folded;
+        case Match::Contained: return lookupForm(name).find(q.folded) != std::string::npos;
+    }
+    return false;
 }
 
 const char* displayName(const Dataset& set, const CountryRecord& r) {
@@ -48,18 +67,41 @@ const char* displayName(const Dataset& set, const CountryRecord& r) {
     return local[0] != '\0' ? local : set.str(r.name);
 }
 
-bool nameEquals(const Dataset& set, const CountryRecord& r, const std::string& q) {
-    return equalsNormal(displayName(set, r), q) || equalsNormal(set.str(r.name), q);
+// Whether any name of the record (display, default, other names) matches the query.
+bool recordMatches(const Dataset& set, const CountryRecord& r, const Query& q, Match how) {
+    if (nameMatches(displayName(set, r), q, how) || nameMatches(set.str(r.name), q, how)) return true;
+    std::string_view others(otherNamesOf(set, r));
+    while (!others.empty()) {
+        const size_t end = others.find(kOtherNamesSeparator);
+        const std::string_view name = others.substr(0, end);
+        if (!name.empty() && nameMatches(name, q, how)) return true;
+        if (end == std::string_view::npos) break;
+        others.remove_prefix(end + 1);
+    }
+    return false;
 }
 
-bool nameContains(const Dataset& set, const CountryRecord& r, const std::string& q, std::string* buffer) {
-    return containsNormal(displayName(set, r), q, buffer) || containsNormal(set.str(r.name), q, buffer);
+// The first record in file order matching the query.
+int firstMatch(const Dataset& set, const Query& q, Match how) {
+    const int count = static_cast<int>(set.records.size());
+    for (int i = 0; i < count; ++i)
+        if (recordMatches(set, set.records[i], q, how)) return i;
+    return -1;
 }
 
-// A place is also found by its name typed without accents: "lubeck" finds "Lübeck". Only a
-// query in plain ASCII is compared so, so a query with accents of its own still has to match.
-bool plainEquals(const Dataset& set, const CountryRecord& r, const std::string& q) {
-    return normalName(plainLatin(displayName(set, r))) == q || normalName(plainLatin(set.str(r.name))) == q;
+// The most populous record matching the query: a match replaces the choice only when strictly
+// more populous, so the first of equals wins and a population of -1 or less (or NaN) never does.
+int mostPopulousMatch(const Dataset& set, const Query& q, Match how) {
+    int best = -1;
+    double bestPopulation = -1.0;
+    const int count = static_cast<int>(set.records.size());
+    for (int i = 0; i < count; ++i) {
+        if (set.records[i].population > bestPopulation && recordMatches(set, set.records[i], q, how)) {
+            best = i;
+            bestPopulation = set.records[i].population;
+        }
+    }
+    return best;
 }
 
 bool hasRecords(const Dataset* set) { return set != nullptr && !set->records.empty(); }
@@ -68,57 +110,29 @@ bool hasRecords(const Dataset* set) { return set != nullptr && !set->records.emp
 
 int Dataset::findCountry(const std::string& query, bool* partial, bool exactOnly) const {
     if (partial) *partial = false;
-    const std::string q = normalQuery(query);
-    if (q.empty()) return -1;
-    const int count = static_cast<int>(records.size());
-    for (int i = 0; i < count; ++i)
-        if (nameEquals(*this, records[i], q)) return i;
-    if (q.size() == 3) {
+    const std::string normal = normalQuery(query);
+    if (normal.empty()) return -1;
+    const Query q{normal, lookupForm(normal)};
+    for (const Match how : {Match::Spelled, Match::Folded})
+        if (const int i = firstMatch(*this, q, how); i >= 0) return i;
+    if (q.normal.size() == 3) {
+        const int count = static_cast<int>(records.size());
         for (int i = 0; i < count; ++i)
-            if (equalsNormal(str(records[i].iso), q)) return i;
+            if (equalsNormal(str(records[i].iso), q.normal)) return i;
     }
     if (exactOnly) return -1;
-    std::string buffer;
-    for (int i = 0; i < count; ++i) {
-        if (nameContains(*this, records[i], q, &buffer)) {
-            if (partial) *partial = true;
-            return i;
-        }
-    }
-    return -1;
+    const int i = firstMatch(*this, q, Match::Contained);
+    if (partial && i >= 0) *partial = true;
+    return i;
 }
 
 int Dataset::findPlace(const std::string& query, bool exactOnly) const {
-    const std::string q = normalQuery(query);
-    if (q.empty()) return -1;
-    const int count = static_cast<int>(records.size());
-    // A match replaces the choice only when strictly more populous, so the first of equals wins
-    // and a population of -1 or less (or NaN) is never chosen.
-    int best = -1;
-    double bestPopulation = -1.0;
-    for (int i = 0; i < count; ++i) {
-        if (records[i].population > bestPopulation && nameEquals(*this, records[i], q)) {
-            best = i;
-            bestPopulation = records[i].population;
-        }
-    }
-    if (best < 0 && isAscii(q)) {
-        for (int i = 0; i < count; ++i) {
-            if (records[i].population > bestPopulation && plainEquals(*this, records[i], q)) {
-                best = i;
-                bestPopulation = records[i].population;
-            }
-        }
-    }
-    if (best >= 0 || exactOnly) return best;
-    std::string buffer;
-    for (int i = 0; i < count; ++i) {
-        if (records[i].population > bestPopulation && nameContains(*this, records[i], q, &buffer)) {
-            best = i;
-            bestPopulation = records[i].population;
-        }
-    }
-    return best;
+    const std::string normal = normalQuery(query);
+    if (normal.empty()) return -1;
+    const Query q{normal, lookupForm(normal)};
+    for (const Match how : {Match::Spelled, Match::Folded})
+        if (const int i = mostPopulousMatch(*this, q, how); i >= 0) return i;
+    return exactOnly ? -1 : mostPopulousMatch(*this, q, Match::Contained);
 }
 
 ResolvedName resolveName(const Dataset& world, const Dataset* worldPlaces, const std::string& query,

@@ -26,6 +26,13 @@ static_assert(std::size(kBase) == 0x180 - 0xC0);
 
 }  // namespace
 
+std::string lookupForm(std::string_view utf8) {
+    std::string out = plainLatin(utf8);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 bool isAscii(std::string_view text) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return false;

@@ -66,6 +66,18 @@ constexpr NamedColour kNamed[] = {
 };
 static_assert(std::size(kNamed) == 24);
 
+// Every colour name also takes these prefixes; a name of the table with its prefix keeps its own colour.
+constexpr char kLightPrefix[] = "hell";
+constexpr char kDarkPrefix[] = "dunkel";
+constexpr double kLightening = 0.45;  // share of white mixed in
+constexpr double kDarkening = 0.55;   // share of the colour kept
+
+const NamedColour* namedColour(std::string_view name) {
+    for (const NamedColour& named : kNamed)
+        if (name == named.name) return &named;
+    return nullptr;
+}
+
 std::string lowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -106,10 +118,44 @@ bool parseNumber(const std::string& text, double* out) {
     return true;
 }
 
+// Calls back with every item of a pair list (split at ';' and ','), and its name and value: the
+// trimmed sides of its last colon, both empty when it has none.
+template <typename Visit>
+void forEachItem(std::string_view rest, Visit visit) {
+    while (true) {
+        const size_t cut = rest.find_first_of(";,");
+        const std::string_view item = rest.substr(0, cut);
+        const size_t colon = item.rfind(':');
+        if (colon != std::string_view::npos) visit(item, trim(item.substr(0, colon)), trim(item.substr(colon + 1)));
+        else visit(item, std::string_view(), std::string_view());
+        if (cut == std::string_view::npos) break;
+        rest.remove_prefix(cut + 1);
+    }
+}
+
 void addGroup(const Dataset& land, const std::string& group, std::vector<int>* out) {
     const int count = static_cast<int>(land.records.size());
     for (int i = 0; i < count; ++i)
         if (matchesGroup(land, land.records[i], group)) out->push_back(i);
+}
+
+// The records a typed name stands for: an exact country name first, then a continent or region
+// ("Afrika" is the continent, not South Africa), and only then a country whose name holds it.
+struct NamedRecords {
+    std::vector<int> records;
+    bool partial = false;  // found by the last of the three
+};
+
+NamedRecords recordsNamed(const Dataset& land, const std::string& name) {
+    NamedRecords named;
+    int found = land.findCountry(name, nullptr, true);
+    if (found < 0) {
+        addGroup(land, name, &named.records);
+        if (!named.records.empty()) return named;
+        found = land.findCountry(name, &named.partial, false);
+    }
+    if (found >= 0) named.records.push_back(found);
+    return named;
 }
 
 void parseHighlights(const Dataset& land, const std::string& text, CountrySelection* sel) {
@@ -118,16 +164,12 @@ void parseHighlights(const Dataset& land, const std::string& text, CountrySelect
         const size_t comma = rest.find(',');
         const std::string piece(trim(rest.substr(0, comma)));
         if (!piece.empty()) {
-            bool partial = false;
-            const int found = land.findCountry(piece, &partial, false);
-            const bool wasEmpty = sel->highlights.empty();
-            if (found >= 0) {
-                sel->highlights.push_back(found);
-                if (wasEmpty) sel->partialMatch = partial;
-            } else {
-                addGroup(land, piece, &sel->highlights);
+            const NamedRecords named = recordsNamed(land, piece);
+            if (sel->highlights.empty() && !named.records.empty()) {
+                sel->firstHighlight = named.records.front();
+                sel->partialMatch = named.partial;
             }
-            if (wasEmpty && !sel->highlights.empty()) sel->firstHighlight = sel->highlights.front();
+            sel->highlights.insert(sel->highlights.end(), named.records.begin(), named.records.end());
         }
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
@@ -139,14 +181,7 @@ void parseColourPairs(const Dataset& land, const std::string& text, CountrySelec
     for (const auto& [name, value] : splitPairs(text)) {
         Rgba colour;
         if (!parseColour(value, &colour)) continue;
-        const int found = land.findCountry(name, nullptr, false);
-        if (found >= 0) {
-            sel->colours[found] = colour;
-            continue;
-        }
-        std::vector<int> members;
-        addGroup(land, name, &members);
-        for (int i : members) sel->colours[i] = colour;
+        for (int i : recordsNamed(land, name).records) sel->colours[i] = colour;
     }
 }
 
@@ -197,20 +232,21 @@ bool matchesGroup(const Dataset& set, const CountryRecord& record, const std::st
 
 std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> pairs;
-    std::string_view rest(text);
-    while (true) {
-        const size_t cut = rest.find_first_of(";,");
-        const std::string_view item = rest.substr(0, cut);
-        const size_t colon = item.rfind(':');
-        if (colon != std::string_view::npos) {
-            const std::string_view name = trim(item.substr(0, colon));
-            const std::string_view value = trim(item.substr(colon + 1));
-            if (!name.empty() && !value.empty()) pairs.emplace_back(std::string(name), std::string(value));
-        }
-        if (cut == std::string_view::npos) break;
-        rest.remove_prefix(cut + 1);
-    }
+    forEachItem(text, [&](std::string_view, std::string_view name, std::string_view value) {
+        if (!name.empty() && !value.empty()) pairs.emplace_back(std::string(name), std::string(value));
+    });
     return pairs;
+}
+
+std::vector<std::string> unusedColourEntries(const Dataset& land, const std::string& text) {
+    std::vector<std::string> unused;
+    forEachItem(text, [&](std::string_view item, std::string_view name, std::string_view value) {
+        Rgba colour;
+        const bool used = !name.empty() && !value.empty() && parseColour(std::string(value), &colour) &&
+                          !recordsNamed(land, std::string(name)).records.empty();
+        if (!used && !trim(item).empty()) unused.emplace_back(trim(item));
+    });
+    return unused;
 }
 
 bool parseColour(const std::string& text, Rgba* out) {
@@ -232,11 +268,21 @@ bool parseColour(const std::string& text, Rgba* out) {
         *out = Rgba{channel[0], channel[1], channel[2], channel[3]};
         return true;
     }
-    for (const NamedColour& named : kNamed) {
-        if (s == named.name) {
-            *out = Rgba{named.r, named.g, named.b, 1.0};
-            return true;
-        }
+    if (const NamedColour* named = namedColour(s)) {
+        *out = Rgba{named->r, named->g, named->b, 1.0};
+        return true;
+    }
+    const std::string_view written(s);
+    for (const bool light : {true, false}) {
+        const std::string_view prefix = light ? kLightPrefix : kDarkPrefix;
+        if (!written.starts_with(prefix)) continue;
+        const std::string_view base = written.substr(prefix.size());
+        if (base.starts_with(kLightPrefix) || base.starts_with(kDarkPrefix)) return false;
+        const NamedColour* named = namedColour(base);
+        if (!named) return false;
+        const auto shade = [light](double c) { return light ? c + (1.0 - c) * kLightening : c * kDarkening; };
+        *out = Rgba{shade(named->r), shade(named->g), shade(named->b), 1.0};
+        return true;
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ot/colour_list.hpp"
 #include "ot/dataset.hpp"
 #include "ot/path.hpp"
 #include "ot/rgba.hpp"
@@ -14,6 +15,9 @@
 namespace ot {
 
 struct MapStyle;
+
+// A name in the highlight and colour lists stands for an exact country name first, then a group,
+// and only then for a country whose name holds it.
 
 // Whether the record's continent, region or subregion equals the group name (ASCII letters
 // compared without case); German group names such as "suedamerika" stand for their English group.
@@ -23,7 +27,8 @@ bool matchesGroup(const Dataset& set, const CountryRecord& record, const std::st
 // Items without a colon or with an empty side are dropped.
 std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& text);
 
-// "#rrggbb", "#rrggbbaa" or a German colour name (opaque). False, *out untouched, for anything else.
+// "#rrggbb", "#rrggbbaa" or a German colour name (opaque), each name also with "hell" or "dunkel"
+// before it. False, *out untouched, for anything else.
 bool parseColour(const std::string& text, Rgba* out);
 
 struct CountrySelection {

@@ -75,6 +75,14 @@ class MaskReader {
   int height_;
 };
 
+// The path of one thread's dots or lights, kept so that the next frame reuses its memory instead
+// of taking fresh pages for thousands of circles.
+Path& keptDotsPath() {
+  thread_local Path dots;
+  dots.clear();
+  return dots;
+}
+
 }  // namespace
 
 int nightLightCandidates(int32_t width, int32_t height, int32_t density) {
@@ -113,7 +121,7 @@ void drawDotPattern(Context& ctx, const Image& landMask, const View& view, doubl
   if (!mask.isValid()) return;
   const double a = spacingPx >= 2.0 ? spacingPx : 2.0;
   const double radius = sizePx / 2.0;
-  Path dots;
+  Path& dots = keptDotsPath();
   for (double y = a / 2.0; y < view.height; y += a) {
     for (double x = a / 2.0; x < view.width; x += a) {
       if (mask.alphaAt(x, y) > 128) dots.addCircle(x, y, radius);
@@ -130,7 +138,7 @@ void drawNightLights(Context& ctx, const Image& landMask, const View& view, int3
   const double h = view.height;
   const int candidates = nightLightCandidates(view.width, view.height, density);
   XorShift32 rng(nightLightSeed(view.width, view.height));
-  Path lights;
+  Path& lights = keptDotsPath();
   for (int i = 0; i < candidates; ++i) {
     const double x = rng.unit24() * w;
     const double y = rng.unit24() * h;

@@ -93,15 +93,19 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
     if (name.empty() || space.sameNameNear(name, {x, y}, kSameSpotPx * o) || !font.shape(name, &run)) continue;
     double originX = x + r + 5 * o;
     double baseline = y + 5 * o;
-    // A name that would run off the right edge goes to the left of its dot.
-    if (originX + run.advance > w) originX = x - r - 5 * o - run.advance;
     // The box holds the letters' ink at whatever size, descenders and outline included.
     const Box ink = font.metrics(run).boundingBox;
     // Room for the outline, or for the halo the ground may call for.
     // The edge of a stroke blends on for up to a pixel beyond it.
     const double pad = std::max(clearance - o, groundHaloWidth(o) / 2) + 1.0;
-    Box box{std::min(originX, originX + ink.x0 - pad), baseline + std::min(-13 * o, ink.y0 - pad),
-            std::max(originX + run.advance, originX + ink.x1 + pad), baseline + std::max(3 * o, ink.y1 + pad)};
+    const auto boxAt = [&](double originX) {
+      return Box{std::min(originX, originX + ink.x0 - pad), baseline + std::min(-13 * o, ink.y0 - pad),
+                 std::max(originX + run.advance, originX + ink.x1 + pad), baseline + std::max(3 * o, ink.y1 + pad)};
+    };
+    // A name whose box would run off the right edge goes to the left of its dot: judged by the
+    // whole box, since one pushed back inside would land on its own dot.
+    if (boxAt(originX).x1 > w) originX = x - r - 5 * o - run.advance;
+    Box box = boxAt(originX);
     // A dot as large as the gap hides its own name; otherwise the box on the dot's side reaches up
     // to the dot's own box, which keeps that side clear.
     const bool rightOfDot = originX > x;

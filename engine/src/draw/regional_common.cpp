@@ -61,14 +61,20 @@ constexpr RoadClassName kRoadClasses[] = {
 
 double regionalSizeFactor(const View& view) { return (view.height < 2 ? 1.0 : view.height) / 1080.0; }
 
+double zoomSizeFactor(const View& view) {
+  const int side = std::min(view.width, view.height);
+  return (side < 2 ? 1.0 : side) / 1080.0;
+}
+
 double smoothstep(double t) {
   t = std::clamp(t, 0.0, 1.0);
   return t * t * (3.0 - 2.0 * t);
 }
 
-double groundScale(const Projector& projector, const View& view, double sizeFactor) {
+GroundScale groundScale(const Projector& projector, const View& view) {
   const double c = view.lat < -85.0 ? kCos85 : std::cos(std::min(view.lat, 85.0) * kRadiansPerDegree);
-  return projector.pixelsPerDegree / (std::max(c, 0.087) * kMetresPerDegreeAtEquator) / sizeFactor;
+  const double pixelsPerMetre = projector.pixelsPerDegree / (std::max(c, 0.087) * kMetresPerDegreeAtEquator);
+  return {pixelsPerMetre / regionalSizeFactor(view), pixelsPerMetre / zoomSizeFactor(view)};
 }
 
 uint32_t colourWithAlpha(const Rgba& colour, double alpha) {
@@ -184,15 +190,15 @@ bool append(Path& path, const Dataset& data, const CountryRecord& record, const 
   return appended;
 }
 
-RoadPaint roadPaint(std::string kind, bool named, double groundScale, double sizeFactor, double widthFactor) {
+RoadPaint roadPaint(std::string kind, bool named, GroundScale g, double sizeFactor, double widthFactor) {
   constexpr std::string_view kLink = "_link";
   if (kind.size() > kLink.size() && std::string_view(kind).substr(kind.size() - kLink.size()) == kLink)
     kind.resize(kind.size() - kLink.size());
   for (const RoadClassName& row : kRoadClasses) {
     if (row.kind != kind) continue;
     const RoadClass& c = named ? *row.named : *row.unnamed;
-    const double px = std::max(std::min(groundScale * c.metres, c.maxPx), c.minPx);
-    return {c.bucket, widthFactor * sizeFactor * px, smoothstep((groundScale - c.fadeIn) / (c.fadeFull - c.fadeIn))};
+    const double px = std::max(std::min(g.sizes * c.metres, c.maxPx), c.minPx);
+    return {c.bucket, widthFactor * sizeFactor * px, smoothstep((g.fades - c.fadeIn) / (c.fadeFull - c.fadeIn))};
   }
   return {};
 }

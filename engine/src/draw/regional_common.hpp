@@ -25,8 +25,19 @@ double regionalSizeFactor(const View& view);
 // t held to 0..1, then t^2 (3 - 2t).
 double smoothstep(double t);
 
-// Ground resolution in pixels per metre at 1080 lines, at the view's centre latitude.
-double groundScale(const Projector& projector, const View& view, double sizeFactor);
+// Size factor of the zoom fades: the frame's shorter side over 1080 (a side below 2 counts as 1).
+// A fit gives a portrait or square frame the scale its shorter side allows, so the fades measured
+// this way show a frame of any shape what belongs to its scale; on a landscape frame it is the
+// size factor.
+double zoomSizeFactor(const View& view);
+
+// Ground resolution at the view's centre latitude, in pixels per metre at 1080 lines: of the
+// frame's height for sizes (road widths), of its shorter side for what shows at this zoom.
+struct GroundScale {
+  double sizes;
+  double fades;
+};
+GroundScale groundScale(const Projector& projector, const View& view);
 
 // A colour's red, green and blue with an alpha computed by the caller, packed as 0xAARRGGBB.
 uint32_t colourWithAlpha(const Rgba& colour, double alpha);
@@ -63,7 +74,7 @@ struct RoadPaint {
   double alpha = 0.0;   // zoom fade
 };
 
-// How a road class is painted at ground resolution `groundScale`; a trailing "_link" is ignored.
-RoadPaint roadPaint(std::string kind, bool named, double groundScale, double sizeFactor, double widthFactor);
+// How a road class is painted at ground resolution `g`; a trailing "_link" is ignored.
+RoadPaint roadPaint(std::string kind, bool named, GroundScale g, double sizeFactor, double widthFactor);
 
 }  // namespace ot

@@ -30,6 +30,8 @@ namespace {
 // name is written once its zoom has brought it halfway in, and then at full strength.
 constexpr double kShownFade = 0.5;
 constexpr double kUnrankedPlace = 100.0;
+// Places a road name may take on each side of its stretch's middle.
+constexpr int kSlideSteps = 4;
 
 struct ShapedText {
   GlyphRun run;
@@ -68,9 +70,8 @@ class LabelPass {
  public:
   LabelPass(Context& ctx, const View& view, const RegionalLabelStyle& style, double sizeFactor, LabelSpace& space)
       : ctx_(ctx), view_(view), style_(style), s_(sizeFactor), opacity_(std::min(style.opacity, 1.0)), space_(space) {
-    for (const Box& b : style.keepOut)
-      if (isUsableBox(b)) occupied_.push_back(b);
-    for (const Box& b : space.boxes()) occupied_.push_back(b);
+    for (const Box& b : style.keepOut) occupied_.take(b, TakenKind::Panel);
+    for (const Box& b : space.boxes()) occupied_.take(b, TakenKind::Panel);
   }
 
   bool wasDrawn(const std::string& text) const { return drawnTexts_.count(text) != 0; }
@@ -84,9 +85,12 @@ class LabelPass {
   }
   int count() const { return count_; }
 
-  // Tests and draws one label centred at (x, y), turned by `angle`; true when it was drawn.
+  // Tests and draws one label centred at (x, y), turned by `angle`; true when it was drawn. With
+  // `besidePoint`, a label whose centred place is taken may step a little aside, staying by its
+  // point. Where it goes hangs only on what the frame holds, so along an animation it moves and
+  // shows no more often than the map and the other texts do.
   bool place(const Font& font, const std::string& text, const ShapedText& shaped, double x, double y, double angle,
-             double size, const Rgba& colour) {
+             double size, const Rgba& colour, bool besidePoint = false) {
     const Vec2 anchor{x, y};
     const double width = shaped.width;
     if (!(width > 0)) return false;
@@ -97,29 +101,20 @@ class LabelPass {
     const double halfW = 5 * s_ + (size * n + width * c) / 2;
     const double halfH = 4 * s_ + (size * c + width * n) / 2;
     Box box{x - halfW, y - halfH, x + halfW, y + halfH};
+    Vec2 at{x, y};
     if (!style_.avoid.empty()) {
-      const Vec2 shift = labelOffsetAroundBoxes(box, style_.avoid, view_, 2 * s_, occupied_, 8 * s_);
-      box = {box.x0 + shift.x, box.y0 + shift.y, box.x1 + shift.x, box.y1 + shift.y};
-      x += shift.x;
-      y += shift.y;
+      const Vec2 shift = labelOffsetAroundBoxes(box, style_.avoid, view_, 2 * s_, occupied_.boxes(), 8 * s_);
+      box = shifted(box, shift);
+      at = {at.x + shift.x, at.y + shift.y};
     }
-    const double edge = 8 * s_;
-    if (box.x0 < edge || box.y0 < edge || box.x1 > view_.width - edge || box.y1 > view_.height - edge) return false;
-    if (touchesOrOverlapsAny(box, occupied_)) return false;
-
-    // The halo must stand out from the text whatever the look's water colour.
-    const Rgba halo = readableBacking(colour, style_.haloColour);
-    ctx_.save();
-    ctx_.translate(x, y);
-    ctx_.rotate(angle);
-    ctx_.setStrokeWidth(3 * s_);
-    ctx_.setStrokeStyle(colourWithAlpha(halo, halo.a * opacity_));
-    ctx_.strokeGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
-    ctx_.setFillStyle(colourWithAlpha(colour, colour.a * opacity_));
-    ctx_.fillGlyphRun(-width / 2, 0.29 * size, font, shaped.run);
-    ctx_.restore();
-
-    occupied_.push_back(box);
+    Vec2 aside;
+    if (!fits(box) && besidePoint && stepAside(occupied_, box, view_, 2 * s_, &aside)) {
+      box = shifted(box, aside);
+      at = {at.x + aside.x, at.y + aside.y};
+    }
+    if (!fits(box)) return false;
+    draw(font, shaped, at, angle, size, colour);
+    occupied_.take(box, TakenKind::Text);
     space_.take(box, TakenKind::Text, text, anchor);
     drawnTexts_.insert(text);
     ++count_;
@@ -127,13 +122,33 @@ class LabelPass {
   }
 
  private:
+  bool fits(const Box& box) const {
+    const double edge = 8 * s_;
+    if (box.x0 < edge || box.y0 < edge || box.x1 > view_.width - edge || box.y1 > view_.height - edge) return false;
+    return occupied_.isFree(box);
+  }
+
+  void draw(const Font& font, const ShapedText& shaped, Vec2 at, double angle, double size, const Rgba& colour) {
+    // The halo must stand out from the text whatever the look's water colour.
+    const Rgba halo = readableBacking(colour, style_.haloColour);
+    ctx_.save();
+    ctx_.translate(at.x, at.y);
+    ctx_.rotate(angle);
+    ctx_.setStrokeWidth(3 * s_);
+    ctx_.setStrokeStyle(colourWithAlpha(halo, halo.a * opacity_));
+    ctx_.strokeGlyphRun(-shaped.width / 2, 0.29 * size, font, shaped.run);
+    ctx_.setFillStyle(colourWithAlpha(colour, colour.a * opacity_));
+    ctx_.fillGlyphRun(-shaped.width / 2, 0.29 * size, font, shaped.run);
+    ctx_.restore();
+  }
+
   Context& ctx_;
   const View& view_;
   const RegionalLabelStyle& style_;
   double s_;
   double opacity_;
   LabelSpace& space_;
-  std::vector<Box> occupied_;
+  LabelSpace occupied_;  // the keep-out boxes, the frame's taken space and the labels of this call
   std::set<std::string> drawnTexts_;
   int count_ = 0;
 };
@@ -141,7 +156,7 @@ class LabelPass {
 struct Frame {
   double s;            // size factor
   double textScale;    // clamped
-  double groundScale;  // pixels per metre at 1080 lines
+  GroundScale ground;  // pixels per metre at 1080 lines
   double zoom;         // tile-map zoom level, 0 on a region package
 };
 
@@ -163,7 +178,7 @@ void drawPlaceLabels(LabelPass& pass, const RegionalMap& map, const Projector& p
   }
 
   // A region package shows its places together, from about 0.06 pixels per metre on.
-  const double sharedFade = smoothstep((frame.groundScale - 0.06) / 0.12);
+  const double sharedFade = smoothstep((frame.ground.fades - 0.06) / 0.12);
   if (!map.tileMap && !(sharedFade >= kShownFade)) return;
 
   ShapeCache shaped(font);
@@ -178,7 +193,7 @@ void drawPlaceLabels(LabelPass& pass, const RegionalMap& map, const Projector& p
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
     if (pass.namedNearby(text, x, y)) continue;
-    pass.place(font, text, shaped.get(text), x, y, 0.0, size, style.placeTextColour);
+    pass.place(font, text, shaped.get(text), x, y, 0.0, size, style.placeTextColour, true);
   }
 }
 
@@ -190,7 +205,7 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
 
   const Dataset& roads = map.roadNames.records.empty() ? map.roads() : map.roadNames;
   // Road names on a region package appear between 0.28 and 0.6 pixels per metre.
-  const double baseFade = smoothstep((frame.groundScale - 0.28) / 0.32);
+  const double baseFade = smoothstep((frame.ground.fades - 0.28) / 0.32);
   const double margin = 30 * frame.s;
 
   ShapeCache shaped(font);
@@ -200,7 +215,7 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
     const std::string text = labelText(roads, record);
     if (text.empty() || pass.wasDrawn(text)) continue;
     if (!isVisible(record, projector, view, margin, true)) continue;
-    const RoadPaint paint = roadPaint(roads.str(record.kind), true, frame.groundScale, frame.s, 1.0);
+    const RoadPaint paint = roadPaint(roads.str(record.kind), true, frame.ground, frame.s, 1.0);
     if (map.tileMap ? paint.bucket < 0 : (paint.bucket < 1 || paint.alpha < 0.15)) continue;
     const double fade = map.tileMap ? tileLabelFade(record, frame.zoom, roadMinZoom(paint.bucket)) : baseFade;
     if (!(fade >= kShownFade)) continue;
@@ -222,8 +237,18 @@ void drawRoadLabels(LabelPass& pass, const RegionalMap& map, const Projector& pr
   });
   for (const auto& [text, candidate] : listed) {
     if (!(candidate->length > 0) || pass.wasDrawn(*text)) continue;
-    pass.place(font, *text, shaped.get(*text), candidate->x, candidate->y, candidate->angle, size,
-               style.roadTextColour);
+    // Where the middle of its stretch is taken, as where two streets cross, a name slides along
+    // the stretch: whether it shows then hangs on the whole stretch, not on one spot of it.
+    const ShapedText& shape = shaped.get(*text);
+    const double slack = std::max(0.0, (candidate->length - shape.width - 20 * frame.s) / 2);
+    const double ux = std::cos(candidate->angle);
+    const double uy = std::sin(candidate->angle);
+    for (int k = 0; k <= 2 * kSlideSteps; ++k) {
+      const double along = (k % 2 == 1 ? 1 : -1) * ((k + 1) / 2) * slack / kSlideSteps;
+      if (pass.place(font, *text, shape, candidate->x + along * ux, candidate->y + along * uy, candidate->angle, size,
+                     style.roadTextColour))
+        break;
+    }
   }
 }
 
@@ -245,10 +270,10 @@ void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& p
   Frame frame;
   frame.s = regionalSizeFactor(view);
   frame.textScale = std::clamp(style.textScale, 0.5, 3.0);
-  frame.groundScale = groundScale(projector, view, frame.s);
+  frame.ground = groundScale(projector, view);
   frame.zoom = 0.0;
   if (map.tileMap) {
-    const double level = projector.pixelsPerDegree * 360.0 / (512.0 * frame.s);
+    const double level = projector.pixelsPerDegree * 360.0 / (512.0 * zoomSizeFactor(view));
     if (std::isfinite(level) && level > 0) frame.zoom = std::log2(level);
   }
 

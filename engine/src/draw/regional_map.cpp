@@ -91,10 +91,10 @@ void drawLanduse(Frame& f) {
 }
 
 // Parks, water and (on a flat view) buildings, with their size and zoom fades.
-void drawStudioAreas(Frame& f, double g, bool extrude) {
+void drawStudioAreas(Frame& f, GroundScale g, bool extrude) {
   const RegionalStyle& style = f.style;
   const double s2 = f.s * f.s;
-  const double zoomFade = smoothstep((g - 0.14) / 0.2);
+  const double zoomFade = smoothstep((g.fades - 0.14) / 0.2);
   const LayerPaint areas[] = {{kRegionParks, style.drawParks, style.parkColour},
                              {kRegionWater, style.drawWater, style.waterColour},
                              {kRegionBuildings, style.drawBuildings && !extrude, style.buildingColour}};
@@ -116,7 +116,7 @@ void drawStudioAreas(Frame& f, double g, bool extrude) {
       const bool hasLines = append(lines, set, record, f.projector, f.view, f.scratch, true, true);
       if (hasClosed) {
         f.ctx.fillPath(closed, colourWithAlpha(area.colour, area.colour.a * fade));
-        if (area.layer == kRegionBuildings && g > 0.4) {
+        if (area.layer == kRegionBuildings && g.fades > 0.4) {
           f.ctx.setStrokeWidth(0.55 * f.s);
           f.ctx.strokePath(closed, colourWithAlpha(style.casingColour, fade * 0.6 * style.casingColour.a));
         }
@@ -134,7 +134,7 @@ void drawStudioAreas(Frame& f, double g, bool extrude) {
 constexpr double kCoreOffset[kBucketCount] = {-0.12, -0.03, -0.03, 0.04, 0.04, 0.1, 0.1};
 constexpr double kCasingGrowth[kBucketCount] = {0.9, 0.9, 1.7, 1.7, 1.7, 1.7, 1.7};
 
-void drawStudioRoads(Frame& f, double g) {
+void drawStudioRoads(Frame& f, GroundScale g) {
   const RegionalStyle& style = f.style;
   if (!style.drawRoads || !(style.roadColour.a > 0.0)) return;
   const Dataset& roads = f.map.roads();
@@ -172,7 +172,7 @@ void drawStudioRoads(Frame& f, double g) {
 }
 
 void drawStudio(Frame& f) {
-  const double g = groundScale(f.projector, f.view, f.s);
+  const GroundScale g = groundScale(f.projector, f.view);
   const bool extrude = isFlat(f.view) && f.projector.tilted;
   f.ctx.setStrokeCaps(StrokeCap::Round);
   f.ctx.setStrokeJoin(StrokeJoin::Round);

@@ -87,7 +87,7 @@ bool canRaise(const Dataset& set, const CountryRecord& record, const Projector& 
 
 std::vector<Shape> collectShapes(const Dataset& set, const Projector& projector, const View& view, double s,
                                  std::vector<Point>& scratch) {
-  const double zoomFade = smoothstep((groundScale(projector, view, s) - 0.14) / 0.2);
+  const double zoomFade = smoothstep((groundScale(projector, view).fades - 0.14) / 0.2);
   const double s2 = s * s;
   std::vector<Shape> shapes;
   for (size_t i = 0; i < set.records.size(); ++i) {

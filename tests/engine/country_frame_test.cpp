@@ -1,0 +1,136 @@
+// Fitting the view to a country frames where the country mainly lies: its largest landmass with
+// the parts near it, not far overseas parts, and across +-180 where it lies there.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ot/camera.hpp"
+#include "ot/overlays.hpp"
+#include "ot/projector.hpp"
+#include "world_fixture.hpp"
+
+namespace ot {
+namespace {
+
+using test::box;
+using test::country;
+
+OtdRing ring(std::vector<Point> points) { return OtdRing{std::move(points), 0, 0}; }
+
+OtdItem labelled(OtdItem item, double lon, double lat) {
+    item.labelLon = static_cast<float>(lon);
+    item.labelLat = static_cast<float>(lat);
+    return item;
+}
+
+// Index:   0          1                  2         3        4            5             6
+//       Frankreich  Vereinigte Staaten  Fidschi  Russland  Antarktis  Mitte im Meer  Kiribati
+Dataset framingFixture() {
+    return test::loadItems({
+        // A mainland, an island just off it, and two far parts: one across the ocean, one beyond.
+        country("France", "Frankreich", "FRA", "Europe", "Europe", "Western Europe",
+                {box(-5, 42, 8, 51), box(8.5, 41.3, 9.6, 43), box(-54.5, 2.1, -51.6, 5.8), box(55.2, -21.4, 55.8, -20.9)}),
+        // The largest part first in size, not in order: a far big part and a far chain across 180.
+        country("United States", "Vereinigte Staaten", "USA", "North America", "Americas", "Northern America",
+                {box(-168, 54.6, -130, 71.4), box(-124.7, 24.5, -66.9, 49.4), box(-160.3, 18.9, -154.8, 22.2),
+                 box(172.4, 52.3, 173.3, 53)}),
+        // The main island east of 180, its neighbour cut at the seam, a group beyond it.
+        country("Fiji", "Fidschi", "FJI", "Oceania", "Oceania", "Melanesia",
+                {box(177.2, -18.3, 178.7, -17.3), box(178.5, -17, 180, -16.1), box(-180, -17, -179.8, -16.4),
+                 box(-178.6, -19.2, -178.2, -17.2)}),
+        // A mainland up to the seam, its end beyond it, and an exclave off its western end.
+        country("Russia", "Russland", "RUS", "Europe", "Europe", "Eastern Europe",
+                {box(28, 41.2, 180, 77.7), box(-180, 64.3, -169, 71.6), box(25.5, 54.3, 27, 55.3)}),
+        // Around the pole: a ring across the whole turn.
+        labelled(country("Antarctica", "Antarktis", "ATA", "Antarctica", "Antarctica", "Antarctica",
+                         {ring({{-180, -90}, {-180, -65}, {-90, -70}, {0, -70}, {90, -65}, {180, -65}, {180, -90}})}),
+                 112.7, -77.7),
+        // Where the box of all France's parts has its middle.
+        country("Middle", "Mitte im Meer", "MDL", "Africa", "Africa", "Western Africa", {box(-5, 10, 6, 20)}),
+        // Atolls far apart: the largest with its neighbour, the far chain on the other side of 180.
+        country("Kiribati", "Kiribati", "KIR", "Oceania", "Oceania", "Micronesia",
+                {box(172.9, 1.3, 173.2, 1.6), box(-157.6, 1.7, -157.1, 2.1), box(-158.9, 3, -158.6, 3.2),
+                 box(-171.3, -4.6, -171.1, -4.4)}),
+    });
+}
+
+View hdFrame() {
+    View view{};
+    view.width = 1920;
+    view.height = 1080;
+    return view;
+}
+
+TEST(CountryFrame, CentresTheMainPartWithItsNearParts) {
+    const Dataset set = framingFixture();
+    struct Case {
+        const char* name;
+        double lon, lat;  // the centre the frame must have
+        double spanLon;   // the longitudes it must show at least
+    };
+    const Case cases[] = {
+        {"Frankreich", (-5 + 9.6) / 2, (41.3 + 51) / 2, 14.6},                 // with the island, not the far parts
+        {"Vereinigte Staaten", (-124.7 - 66.9) / 2, (24.5 + 49.4) / 2, 57.8},  // neither the north nor the isles
+        {"Fidschi", (177.2 + 181.8) / 2, (-19.2 - 16.1) / 2, 4.6},             // across the seam
+        {"Russland", (25.5 + 191) / 2, (41.2 + 77.7) / 2, 165.5},              // across the seam, the exclave too
+        {"Kiribati", (-158.9 - 157.1) / 2, (1.7 + 3.2) / 2, 1.8},              // the largest atoll's group only
+        {"Antarktis", 112.7, (-90 - 65) / 2.0, 180},                           // a whole turn: the label point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = set.findCountry(c.name, nullptr, true);
+        ASSERT_GE(index, 0);
+        View view = hdFrame();
+        fitViewToCountry(set, index, &view, 0.25);
+        EXPECT_NEAR(view.lon, c.lon, 1e-3);
+        EXPECT_NEAR(view.lat, c.lat, 1e-3);
+        const double shownLon = 360.0 / view.scale;
+        EXPECT_GE(shownLon, c.spanLon);
+        EXPECT_LE(shownLon, c.spanLon * 3.0);
+    }
+}
+
+TEST(CountryFrame, ClosePartAcrossTheSeamIsNotLeftOut) {
+    // The same Fiji, fitted on a Mercator frame and a globe: only the latitudes are measured otherwise.
+    const Dataset set = framingFixture();
+    const int fiji = set.findCountry("Fidschi", nullptr, true);
+    for (int32_t projection : {kProjectionMercator, kProjectionGlobe}) {
+        SCOPED_TRACE(projection);
+        View view = hdFrame();
+        view.projection = projection;
+        fitViewToCountry(set, fiji, &view, 0.25);
+        EXPECT_NEAR(view.lon, 179.5, 1e-3);
+        EXPECT_GT(view.scale, 30.0);
+    }
+}
+
+TEST(CountryFrame, TheCountryUnderTheFramesCentreIsTheFramedOne) {
+    // What the information box names when no country is given: the country in the middle.
+    const Dataset set = framingFixture();
+    for (const char* name : {"Frankreich", "Vereinigte Staaten", "Russland"}) {
+        SCOPED_TRACE(name);
+        const int index = set.findCountry(name, nullptr, true);
+        View view = hdFrame();
+        fitViewToCountry(set, index, &view, 0.25);
+        const Projector projector(view);
+        EXPECT_EQ(countryAtScreenPoint(set, projector, view, view.width / 2.0, view.height / 2.0), index);
+    }
+}
+
+TEST(CountryFrame, FlightToACountryEndsOnItsFrame) {
+    const Dataset set = framingFixture();
+    const int from = set.findCountry("Vereinigte Staaten", nullptr, true);
+    const int france = set.findCountry("Frankreich", nullptr, true);
+    View flight = hdFrame();
+    flyBetweenCountries(set, from, france, 1.0, &flight, 1.0, Easing::Linear, 0.25, 1.0, 1.2);
+    EXPECT_NEAR(flight.lon, (-5 + 9.6) / 2, 1e-6);
+    EXPECT_NEAR(flight.lat, (41.3 + 51) / 2, 1e-6);
+    flyBetweenCountries(set, from, france, 0.0, &flight, 1.0, Easing::Linear, 0.25, 1.0, 1.2);
+    EXPECT_NEAR(flight.lon, (-124.7 - 66.9) / 2, 1e-6);
+    EXPECT_NEAR(flight.lat, (24.5 + 49.4) / 2, 1e-6);
+}
+
+}  // namespace
+}  // namespace ot

@@ -1,0 +1,165 @@
+// Colour lists as the hint describes them, judged by the pixels of the rendered map: continents
+// before partial country names, every colour name with "hell" and "dunkel", and the entries
+// that colour nothing named.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "draw/colouring.hpp"
+#include "gfx_test_support.hpp"
+#include "ot/colour_list.hpp"
+#include "ot/image.hpp"
+#include "ot/render.hpp"
+#include "ot/rgba.hpp"
+#include "ot/style.hpp"
+#include "world_fixture.hpp"
+
+namespace ot {
+namespace {
+
+using test::box;
+using test::country;
+
+struct Probe {
+    const char* what;
+    double lon;
+    double lat;
+};
+constexpr Probe kSouthAfrica{"Südafrika", 24, -28};
+constexpr Probe kMali{"Mali", -2, 17};
+constexpr Probe kBrazil{"Brasilien", -54, -14};
+constexpr Probe kUsa{"Vereinigte Staaten", -100, 40};
+constexpr Probe kSamoa{"Amerikanisch-Samoa", -170.5, -14.5};
+constexpr Probe kFrance{"Frankreich", 2, 47};
+
+// Names that hold a continent's German name, as the real data's do.
+Dataset colourFixture() {
+    return test::loadItems({
+        country("South Africa", "Südafrika", "ZAF", "Africa", "Africa", "Southern Africa", {box(17, -34, 32, -23)}),
+        country("Mali", "Mali", "MLI", "Africa", "Africa", "Western Africa", {box(-10, 11, 4, 24)}),
+        country("Brazil", "Brasilien", "BRA", "South America", "Americas", "South America", {box(-70, -30, -38, 2)}),
+        country("United States", "Vereinigte Staaten", "USA", "North America", "Americas", "Northern America",
+                {box(-124, 26, -70, 48)}),
+        country("American Samoa", "Amerikanisch-Samoa", "ASM", "Oceania", "Oceania", "Polynesia",
+                {box(-172, -16, -169, -13)}),
+        country("France", "Frankreich", "FRA", "Europe", "Europe", "Western Europe", {box(-2, 43, 7, 50)}),
+    });
+}
+
+// One pixel per degree: pixel (lon + 180, 90 - lat).
+uint32_t at(const Image& image, const Probe& p) {
+    return image.pixelAt(static_cast<int>(p.lon + 180), static_cast<int>(90 - p.lat));
+}
+
+Image render(const Dataset& land, const std::string& colours) {
+    MapStyle style;
+    style.countryColours = colours;
+    style.waterColour = Rgba{0, 0, 0, 1};
+    style.landColour = Rgba{1, 1, 1, 1};
+    Image image;
+    image.create(360, 180);
+    std::string err;
+    RenderStats stats;
+    EXPECT_TRUE(renderMap(image, land, test::frameView(360, 180), style, &stats, &err, MapLayers{})) << err;
+    return image;
+}
+
+constexpr uint32_t kPlain = 0xFFFFFFFFu;
+const uint32_t kRed = toBl(Rgba{0.9, 0.18, 0.15, 1});
+
+TEST(ColourLists, ContinentsComeBeforePartialNames) {
+    const Dataset land = colourFixture();
+    struct Case {
+        const char* list;
+        std::vector<Probe> red;
+        std::vector<Probe> plain;
+    };
+    const Case cases[] = {
+        {"Afrika:rot", {kSouthAfrica, kMali}, {kBrazil, kFrance}},
+        {"Amerika:rot", {kBrazil, kUsa}, {kSamoa, kMali}},
+        {"africa: rot", {kSouthAfrica, kMali}, {kBrazil}},
+        {"Südafrika:rot", {kSouthAfrica}, {kMali}},      // an exact name stays the country
+        {"Samoa:rot", {kSamoa}, {kUsa}},                 // a partial name, when nothing else fits
+        {"Nordamerika:rot", {kUsa}, {kBrazil, kSamoa}},
+        {"Europa:rot, Staaten:rot", {kFrance, kUsa}, {kBrazil}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const Image image = render(land, c.list);
+        for (const Probe& p : c.red) EXPECT_EQ(at(image, p), kRed) << p.what;
+        for (const Probe& p : c.plain) EXPECT_EQ(at(image, p), kPlain) << p.what;
+    }
+}
+
+TEST(ColourLists, HighlightListFindsContinentsTheSameWay) {
+    const Dataset land = colourFixture();
+    MapStyle style;
+    style.markCountry = "Afrika";
+    CountrySelection sel = selectCountries(land, style);
+    EXPECT_EQ(sel.highlights, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(sel.partialMatch);
+    style.markCountry = "Samoa, Amerika";
+    sel = selectCountries(land, style);
+    EXPECT_EQ(sel.highlights, (std::vector<int>{4, 2, 3}));
+    EXPECT_TRUE(sel.partialMatch);
+}
+
+TEST(ColourLists, EveryColourNameTakesLightAndDark) {
+    const Dataset land = colourFixture();
+    const char* const names[] = {"rot",  "blau",  "grün",   "gruen", "gelb",  "orange", "violett", "lila",
+                                 "rosa", "pink",  "türkis", "tuerkis", "braun", "weiß", "weiss", "schwarz", "grau"};
+    for (const char* name : names) {
+        Rgba base;
+        ASSERT_TRUE(parseColour(name, &base)) << name;
+        for (const char* prefix : {"hell", "dunkel", "Hell", "DUNKEL"}) {
+            const std::string colour = std::string(prefix) + name;
+            SCOPED_TRACE(colour);
+            Rgba shade;
+            ASSERT_TRUE(parseColour(colour, &shade));
+            const bool light = prefix[0] == 'h' || prefix[0] == 'H';
+            // Lighter or darker in every channel that can move, never the same as the plain colour.
+            EXPECT_NE(toBl(shade), toBl(base));
+            for (const auto& [s, b] : {std::pair{shade.r, base.r}, {shade.g, base.g}, {shade.b, base.b}})
+                EXPECT_TRUE(light ? s >= b : s <= b);
+            const Image image = render(land, "Mali: " + colour);
+            EXPECT_EQ(at(image, kMali), toBl(shade));
+            EXPECT_NE(at(image, kMali), kPlain);
+        }
+    }
+    // The names the table gives a colour of their own keep it.
+    Rgba own;
+    ASSERT_TRUE(parseColour("hellblau", &own));
+    EXPECT_EQ(toBl(own), toBl(Rgba{0.45, 0.72, 0.95, 1}));
+    ASSERT_TRUE(parseColour("dunkelrot", &own));
+    EXPECT_EQ(toBl(own), toBl(Rgba{0.55, 0.08, 0.08, 1}));
+    for (const char* none : {"hellhellrot", "dunkel", "hell", "hellpurpur", "hell-rot"}) {
+        SCOPED_TRACE(none);
+        EXPECT_FALSE(parseColour(none, &own));
+    }
+}
+
+TEST(ColourLists, EntriesThatColourNothingAreNamed) {
+    const Dataset land = colourFixture();
+    struct Case {
+        const char* list;
+        std::vector<std::string> unused;
+    };
+    const Case cases[] = {
+        {"Afrika:rot, Amerika: hellgrün", {}},
+        {"", {}},
+        {" , ;", {}},
+        {"Atlantis: rot", {"Atlantis: rot"}},
+        {"Mali: purpur; Frankreich", {"Mali: purpur", "Frankreich"}},
+        {"Mali:rot,  Lemurien : blau ,: gelb", {"Lemurien : blau", ": gelb"}},
+        {"Brasilien: #00ff0g", {"Brasilien: #00ff0g"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(unusedColourEntries(land, c.list), c.unused);
+    }
+}
+
+}  // namespace
+}  // namespace ot

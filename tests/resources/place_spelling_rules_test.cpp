@@ -1,0 +1,69 @@
+// Name rules of the world data tool: which gazetteer spelling mends a misspelt name, and the
+// other names a record carries for the lookup.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gazetteer.hpp"
+#include "ot/dataset.hpp"
+#include "place_names.hpp"
+
+namespace {
+
+TEST(PlaceSpellingRules, OneLetterApart) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool apart;
+    };
+    const Case cases[] = {
+        {"shenyeng", "shenyang", true},        // changed
+        {"shijianzhuang", "shijiazhuang", true},  // added
+        {"akureyi", "akureyri", true},         // dropped
+        {"hargeysa", "hargeisa", true},
+        {"kotte", "kotte", false},             // the same
+        {"sanandaj", "sanandij", true},
+        {"lvov", "lviv", true},
+        {"aqtobe", "aktobe", true},
+        {"kyiv", "kiev", false},               // two letters
+        {"abc", "abcde", false},
+        {"", "a", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(worlddata::oneLetterApart(c.a, c.b), c.apart);
+        EXPECT_EQ(worlddata::oneLetterApart(c.b, c.a), c.apart);
+    }
+}
+
+TEST(PlaceSpellingRules, NearSpelledCityOfTheSameCountryNearby) {
+    std::vector<worlddata::GazetteerCity> cities(3);
+    cities[0].name = "Shenyang", cities[0].country = "CN", cities[0].at = {123.43, 41.79};
+    cities[1].name = "Shenyang", cities[1].country = "TW", cities[1].at = {123.44, 41.79};  // another country
+    cities[2].name = "Shenyan", cities[2].country = "CN", cities[2].at = {125.0, 41.79};    // far off
+    for (auto& city : cities) city.foldedName = worlddata::matchingForm(city.name);
+    EXPECT_EQ(worlddata::nearSpelledCity(cities, {123.45, 41.80}, {"Shenyeng"}, "CN"), &cities[0]);
+    EXPECT_EQ(worlddata::nearSpelledCity(cities, {123.45, 41.80}, {"Shenyeng"}, "TW"), &cities[1]);
+    EXPECT_EQ(worlddata::nearSpelledCity(cities, {124.99, 41.79}, {"Shenyeng"}, "CN"), nullptr);
+    EXPECT_EQ(worlddata::nearSpelledCity(cities, {123.45, 41.80}, {"Shenyang"}, "CN"), nullptr);  // not one letter off
+}
+
+TEST(PlaceSpellingRules, OtherNamesOnceEachAsTheLookupReadsThem) {
+    EXPECT_EQ(worlddata::otherNamesText("Gdansk", "Danzig", {"Gdańsk", "GDANSK", " Gdańsk "}), "");
+    EXPECT_EQ(worlddata::otherNamesText("Geneva", "Genf", {"Genève", "Ginevra", "genève", "Gen|f", ""}),
+              std::string(ot::kOtherNamesTag) + "Genève|Ginevra");
+    EXPECT_EQ(worlddata::otherNamesText("Tel Aviv-Yafo", "", {"Tel Aviv", "תל אביב"}),
+              std::string(ot::kOtherNamesTag) + "Tel Aviv|תל אביב");
+}
+
+TEST(PlaceSpellingRules, NamesInTheGivenLanguages) {
+    const std::vector<std::pair<std::string, std::string>> translations = {
+        {"de", "Genf"}, {"fr", "Genève"}, {"fr_CH", "Genève"}, {"it", "Ginevra"}, {"sr@latin", "Ženeva"}};
+    EXPECT_EQ(worlddata::namesInLanguages(translations, {"fr", "it"}), (std::vector<std::string>{"Genève", "Ginevra"}));
+    EXPECT_EQ(worlddata::namesInLanguages(translations, {"sr"}), (std::vector<std::string>{"Ženeva"}));
+    EXPECT_EQ(worlddata::catalogLanguage("pt_BR"), "pt");
+    EXPECT_EQ(worlddata::catalogLanguage("sr@latin"), "sr");
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The shipped world data sets find a place or country by every name it goes by, typed as users
+// type it, and show one spelling of a place at every detail level.
+
+#include <gtest/gtest.h>
+
+#include "resources_dir.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "ot/dataset.hpp"
+#include "ot/lookup.hpp"
+
+namespace {
+
+ot::Dataset shippedSet(int level, const char* layer) {
+    ot::Dataset set;
+    std::string err;
+    EXPECT_TRUE(set.load(resourcesDir() + "/ne_" + std::to_string(level) + "m" + layer + ".otd", &err)) << err;
+    return set;
+}
+
+std::string shownName(const ot::Dataset& set, int index) {
+    const ot::CountryRecord& r = set.records[size_t(index)];
+    const char* local = set.str(r.localName);
+    return *local ? local : set.str(r.name);
+}
+
+struct Typed {
+    const char* query;
+    const char* shown;  // the name of the place or country it must reach
+    bool isPlace;
+};
+constexpr Typed kTyped[] = {
+    // Own spellings of places shown by their German name, with and without accents, any case.
+    {"Wrocław", "Breslau", true},     {"wroclaw", "Breslau", true},    {"Gdańsk", "Danzig", true},
+    {"GDAŃSK", "Danzig", true},       {"Poznań", "Posen", true},       {"Genève", "Genf", true},
+    {"geneve", "Genf", true},         {"Geneva", "Genf", true},        // not the small Geneva, Illinois
+    {"Inowrocław", "Inowrocław", true},
+    // Own spellings of places shown by them, typed with or without their marks.
+    {"Yaoundé", "Yaoundé", true},     {"Yaounde", "Yaoundé", true},    {"Aarhus", "Aarhus", true},
+    {"Århus", "Aarhus", true},        {"Iași", "Iaşi", true},          {"Iaşi", "Iaşi", true},
+    {"IASI", "Iaşi", true},           {"Évora", "Évora", true},        {"Ústí nad Labem", "Ústí nad Labem", true},
+    {"Panevėžys", "Panevėžys", true}, {"Malé", "Malé", true},          {"Québec", "Québec", true},
+    {"Quebec", "Québec", true},       {"Astana", "Astana", true},      {"Hargeisa", "Hargeisa", true},
+    {"Bangalore", "Bengaluru", true}, {"Sewastopol", "Sewastopol", true}, {"Sevastopol", "Sewastopol", true},
+    // Countries by their German, Natural Earth and own names.
+    {"Polska", "Polen", false},       {"Suisse", "Schweiz", false},    {"ÖSTERREICH", "Österreich", false},
+    {"Osterreich", "Österreich", false}, {"España", "Spanien", false}, {"Czech Republic", "Tschechien", false},
+};
+
+TEST(WorldNameLookup, TypedNamesReachTheirPlaceOrCountry) {
+    const ot::Dataset countries = shippedSet(10, "");
+    const ot::Dataset places = shippedSet(10, "_places");
+    for (const Typed& t : kTyped) {
+        SCOPED_TRACE(t.query);
+        const ot::ResolvedName r = ot::resolveName(countries, &places, t.query, nullptr, false);
+        ASSERT_GE(r.index, 0);
+        EXPECT_EQ(r.isPlace, t.isPlace);
+        EXPECT_EQ(shownName(*r.dataset, r.index), t.shown);
+    }
+}
+
+TEST(WorldNameLookup, SourceMisspellingsAreGone) {
+    const ot::Dataset places = shippedSet(10, "_places");
+    struct Mended {
+        const char* source;  // Natural Earth's spelling
+        const char* shown;
+        bool misspelt;       // a letter wrong, not only accents lost: no longer found by it
+    };
+    const Mended mended[] = {
+        {"Shenyeng", "Shenyang", true},         {"Shijianzhuang", "Shijiazhuang", true},
+        {"Jianmen", "Tianmen", true},           {"Mudangiang", "Mudanjiang", true},
+        {"Sevastapol", "Sewastopol", true},     {"Akureyi", "Akureyri", true},
+        {"Sri Jawewardenepura Kotte", "Sri Jayawardenepura Kotte", true},
+        {"Usti Nad Labem", "Ústí nad Labem", false}, {"Evora", "Évora", false},
+        {"Puerto Carreno", "Puerto Carreño", false}, {"General Guemes", "General Güemes", false},
+        {"Ypacarai", "Ypacaraí", false},        {"Panevežys", "Panevėžys", false},
+    };
+    for (const Mended& m : mended) {
+        SCOPED_TRACE(m.source);
+        const int index = places.findPlace(m.shown, true);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(shownName(places, index), m.shown);
+        EXPECT_EQ(places.findPlace(m.source, true), m.misspelt ? -1 : index);
+    }
+}
+
+// The 10 m place of the same name near a place of a coarser level.
+int samePlaceAt10m(const ot::Dataset& fine, const ot::Dataset& coarse, const ot::CountryRecord& r) {
+    constexpr double kSameCityDegrees = 0.5;
+    for (int i = 0; i < int(fine.records.size()); ++i) {
+        const ot::CountryRecord& f = fine.records[size_t(i)];
+        if (std::string(fine.str(f.name)) == coarse.str(r.name) && std::abs(f.labelLon - r.labelLon) < kSameCityDegrees &&
+            std::abs(f.labelLat - r.labelLat) < kSameCityDegrees)
+            return i;
+    }
+    return -1;
+}
+
+TEST(WorldNameLookup, APlaceReadsAlikeAtEveryLevel) {
+    const ot::Dataset fine = shippedSet(10, "_places");
+    for (const int level : {110, 50}) {
+        const ot::Dataset coarse = shippedSet(level, "_places");
+        ASSERT_FALSE(coarse.records.empty());
+        for (const ot::CountryRecord& r : coarse.records) {
+            SCOPED_TRACE(std::to_string(level) + " m: " + coarse.str(r.name));
+            const int i = samePlaceAt10m(fine, coarse, r);
+            ASSERT_GE(i, 0);
+            const ot::CountryRecord& f = fine.records[size_t(i)];
+            EXPECT_STREQ(coarse.str(r.localName), fine.str(f.localName));
+            EXPECT_STREQ(coarse.str(r.economy), fine.str(f.economy));  // the other names
+        }
+    }
+}
+
+}  // namespace
