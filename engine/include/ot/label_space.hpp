@@ -45,6 +45,12 @@ class LabelSpace {
 // side; (0, 0) when it already lies inside. False when the box is larger than that frame.
 bool moveInside(const Box& box, double width, double height, double margin, Vec2* shift);
 
+// A short move that takes `box` off the taken boxes it touches, keeping `margin` clear of every
+// taken box and inside the view's frame: at most half the box's width sideways and one and a half
+// times its height up or down, so a label stays by the point it names. False when no such move
+// exists.
+bool stepAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2* shift);
+
 // The moves, shortest first, that take `box` off everything taken (`margin` clear of it and of the
 // frame's edges) while the box still covers `point`, the spot it names: to the edges of the taken
 // boxes nearby, and to where the point lies under an end, a quarter or the middle of the box.

@@ -5,6 +5,7 @@
 
 #include "draw/globe_rim.hpp"
 #include "draw/label_common.hpp"
+#include "ot/label_placement.hpp"
 #include "ot/labels.hpp"
 #include "ot/projector.hpp"
 #include "ot/view.hpp"
@@ -43,6 +44,25 @@ bool moveInside(const Box& box, double width, double height, double margin, Vec2
     return 0.0;
   };
   *shift = {axis(box.x0, box.x1, width), axis(box.y0, box.y1, height)};
+  return true;
+}
+
+bool stepAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2* shift) {
+  const double reachX = box.width() / 2;
+  const double reachY = 1.5 * box.height();
+  const Box around{box.x0 - reachX - margin, box.y0 - reachY - margin, box.x1 + reachX + margin,
+                   box.y1 + reachY + margin};
+  // Only what the box could reach takes part, which keeps the search short on a full frame.
+  std::vector<Box> hit;
+  std::vector<Box> near;
+  for (const TakenBox& t : space.taken()) {
+    if (touchesOrOverlaps(box, t.box)) hit.push_back(t.box);
+    if (touchesOrOverlaps(around, t.box)) near.push_back(t.box);
+  }
+  const Vec2 d = labelOffsetAroundBoxes(box, hit, view, margin, near, margin);
+  if (d.x == 0.0 && d.y == 0.0) return false;
+  if (std::fabs(d.x) > reachX || std::fabs(d.y) > reachY || !space.isFree(shifted(box, d))) return false;
+  *shift = d;
   return true;
 }
 
