@@ -251,7 +251,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         ot::Context ctx(f.image);
         ot::drawInfoBox(ctx, *f.land, projector, f.view, infoStyle, *labelFace, &drew, panels, halos);
     }
-    frame::recordTakenSpace(space);
+    frame::recordTakenSpace(space, f.view, f.level);
 
     recordStep(Step::PixelLook);
     if (!ot::applyPixelStyle(f.image, pixelLook)) {

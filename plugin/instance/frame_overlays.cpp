@@ -45,7 +45,7 @@ const char* stepName(Step step) { return kStepNames[static_cast<size_t>(step)]; 
 
 __attribute__((weak)) void recordStep(Step) {}
 
-__attribute__((weak)) void recordTakenSpace(const ot::LabelSpace&) {}
+__attribute__((weak)) void recordTakenSpace(const ot::LabelSpace&, const ot::View&, int) {}
 
 uint32_t packTruncated(const ot::Rgba& c) {
     auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0); };

@@ -54,9 +54,9 @@ const char* stepName(Step step);
 void recordStep(Step step);
 
 // Told of the frame's taken space once its texts and panels are placed: every text, dot and panel
-// the frame draws. The shipped plug-in does nothing here; a test build of the bundle links its own
-// definition to check the frame.
-void recordTakenSpace(const ot::LabelSpace& space);
+// the frame draws, with the view and the detail level of the world data it drew. The shipped
+// plug-in does nothing here; a test build of the bundle links its own definition to check the frame.
+void recordTakenSpace(const ot::LabelSpace& space, const ot::View& view, int level);
 
 // Channels clamped to 0..1, times 255, truncated; packed 0xAARRGGBB.
 uint32_t packTruncated(const ot::Rgba& colour);

@@ -409,7 +409,7 @@ TEST(LabelLegibility, CountryAndPlaceNamesStandByTheirOwnFeature) {
              i.setValue("placesShow", {1});
              view(i, 10, 51, 3);
          },
-         1280, 720, {"Schweiz", "Belgien"}},
+         1280, 720, {"Schweiz", "Österreich"}},
         {"small countries and their capitals",
          [](ofxhost::Instance& i) {
              i.setValue("placesShow", {1});

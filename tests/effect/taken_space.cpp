@@ -10,7 +10,7 @@
 namespace takenspace {
 
 std::vector<Frame> takenSpace(ofxhost::Instance& instance, const std::vector<double>& times, int width, int height,
-                              std::vector<ofxhost::Image>* images) {
+                              std::vector<ofxhost::Image>* images, std::vector<FrameView>* views) {
     const std::string file = std::string(std::getenv("HOME")) + "/texts.txt";
     std::remove(file.c_str());
     ::setenv("ORBITERRA_FRAME_TEXTS", file.c_str(), 1);
@@ -28,6 +28,15 @@ std::vector<Frame> takenSpace(ofxhost::Instance& instance, const std::vector<dou
             continue;
         }
         std::istringstream fields(line);
+        if (line.rfind("view ", 0) == 0) {
+            FrameView v;
+            std::string kind;
+            fields >> kind >> v.view.projection >> v.view.lon >> v.view.lat >> v.view.scale >> v.view.rotation >>
+                v.view.tiltX >> v.view.tiltY >> v.view.offsetX >> v.view.offsetY >> v.view.width >> v.view.height >>
+                v.level;
+            if (views) views->push_back(v);
+            continue;
+        }
         Taken t;
         fields >> t.kind >> t.x0 >> t.y0 >> t.x1 >> t.y1 >> t.anchorX >> t.anchorY;
         std::getline(fields >> std::ws, t.text);

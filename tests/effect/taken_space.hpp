@@ -2,6 +2,7 @@
 // The taken space the test bundle records for each rendered frame: every text, dot and panel box.
 
 #include <ofxhost/Host.h>
+#include <ot/view.hpp>
 
 #include <string>
 #include <vector>
@@ -16,9 +17,15 @@ struct Taken {
 };
 using Frame = std::vector<Taken>;
 
-// Renders frames `times` with the recorder on; one list of taken boxes per frame, and the frames'
-// pixels when `images` is given.
+// The view a frame was drawn with and the detail level (110, 50 or 10) of its world data.
+struct FrameView {
+    ot::View view;
+    int level = 110;
+};
+
+// Renders frames `times` with the recorder on; one list of taken boxes per frame, the frames'
+// pixels when `images` is given and their views when `views` is given.
 std::vector<Frame> takenSpace(ofxhost::Instance& instance, const std::vector<double>& times, int width, int height,
-                              std::vector<ofxhost::Image>* images = nullptr);
+                              std::vector<ofxhost::Image>* images = nullptr, std::vector<FrameView>* views = nullptr);
 
 }  // namespace takenspace

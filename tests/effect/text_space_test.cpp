@@ -125,7 +125,7 @@ TEST(TextSpace, TableOfViews) {
              labelsAndPlaces(i);
              view(i, 11, 48, 3.2);
          },
-         {"Niederlande", "Amsterdam", "Belgien", "Brüssel", "Rom"}},
+         {"Schweiz", "Amsterdam", "Österreich", "Brüssel", "Rom"}},
         {"atlas look with boxed labels",
          [](ofxhost::Instance& i) {
              i.setValue("preset", {2});
@@ -133,7 +133,7 @@ TEST(TextSpace, TableOfViews) {
              i.setValue("labelBoxes", {1});
              view(i, 11, 48, 3.2);
          },
-         {"Niederlande", "Amsterdam", "Deutschland", "Rom"}},
+         {"Schweiz", "Amsterdam", "Deutschland", "Rom"}},
         {"Italy", [](ofxhost::Instance& i) {
              labelsAndPlaces(i);
              i.setValue("placesMinPop", {300000});

@@ -50,27 +50,60 @@ TEST(SharedLabelSpace, SmallCountryGivesWayToAPlaceLargeOneStepsAside) {
   const View view = frameView(1920, 1080);
   const Projector projector(view);
   const FontFace face = labelFace();
-  // The place "Rom" at the centre; its name runs to the right of the dot, where the labels land.
+  // The place "Rom" at the centre; its name runs to the right of the dot. The country's point
+  // lies just below that name, so a label there would touch it.
   const Dataset places = loadItems({place("Rom", 3e6, 0, 0)});
+  const Vec2 point{980, 556};
   struct Case {
     double half;  // degrees of the country's box on each side of its point
     int kept;
   };
   for (const Case& c : {Case{0.05, 0}, Case{20, 1}}) {
     SCOPED_TRACE(testing::Message() << "country of " << 2 * c.half << " degrees");
-    const Dataset countries = loadItems({country("Vatikanstadt", 3 / kPxPerDegree, 0, 3, c.half)});
+    const Dataset countries = loadItems(
+        {country("Vatikanstadt", (point.x - 960) / kPxPerDegree, (540 - point.y) / kPxPerDegree, 3, c.half)});
     LabelSpace space;
     const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
     ASSERT_EQ(placed.texts.size(), 1u);
     const TextLayer labels = placeLabels(countries, projector, view, LabelStyle{}, face, space);
-    EXPECT_EQ(labels.count, c.kept);
+    ASSERT_EQ(labels.count, c.kept);
     EXPECT_EQ(placed.texts[0].box.x0, space.taken()[1].box.x0) << "the place keeps its spot";
     expectApart(space);
     if (c.kept == 1) {
-      // A step of at most one and a half times the label's height: it still names its point.
+      // The step is short: the name still covers the point it names.
       const Box& box = labels.texts[0].box;
-      EXPECT_LE(box.y0, 540 + 1.5 * box.height());
-      EXPECT_GE(box.y1, 540 - 1.5 * box.height());
+      EXPECT_TRUE(point.x >= box.x0 && point.x <= box.x1 && point.y >= box.y0 && point.y <= box.y1);
+    }
+  }
+}
+
+TEST(SharedLabelSpace, StepsAsideKeepTheNamedPointUnderTheBox) {
+  const View view = frameView(1920, 1080);
+  const Box box{900, 530, 1020, 550};
+  struct Case {
+    const char* what;
+    Box taken;
+    bool anyMove;
+  };
+  const Case cases[] = {
+      // A name over the right half: the box moves left or up or down, its point still under it.
+      {"taken on the right", {990, 520, 1100, 560}, true},
+      // A text right on the point leaves no place that covers it.
+      {"taken on the point", {955, 535, 965, 545}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabelSpace space;
+    space.take(c.taken, TakenKind::Text, "Ort", {1000, 540});
+    const std::vector<Vec2> moves = stepsAside(space, box, view, 2, {960, 540});
+    EXPECT_EQ(!moves.empty(), c.anyMove);
+    double last = 0;
+    for (const Vec2& d : moves) {
+      const Box moved = shifted(box, d);
+      EXPECT_TRUE(moved.x0 <= 960 && 960 <= moved.x1 && moved.y0 <= 540 && 540 <= moved.y1);
+      EXPECT_TRUE(space.isFree(moved));
+      EXPECT_GE(d.x * d.x + d.y * d.y, last) << "shortest first";
+      last = d.x * d.x + d.y * d.y;
     }
   }
 }

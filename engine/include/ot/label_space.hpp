@@ -51,6 +51,12 @@ bool moveInside(const Box& box, double width, double height, double margin, Vec2
 // exists.
 bool stepAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2* shift);
 
+// The moves, shortest first, that take `box` off everything taken (`margin` clear of it and of the
+// frame's edges) while the box still covers `point`, the spot it names: to the edges of the taken
+// boxes nearby, and to where the point lies under an end, a quarter or the middle of the box.
+// Empty when there is none.
+std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2 point);
+
 // Whether the whole box lies on the visible map: on the globe inside its rim, so that no name
 // hangs off the disc; on a flat map always.
 bool insideGlobe(const Projector& projector, const Box& box);

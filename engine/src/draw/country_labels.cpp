@@ -9,6 +9,7 @@
 
 #include "draw/colouring.hpp"
 #include "draw/label_common.hpp"
+#include "draw/label_land.hpp"
 #include "draw/regional_common.hpp"
 #include "ot/contrast.hpp"
 #include "ot/label_space.hpp"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr double kMinLabelPx = 5.0;
 constexpr double kMaxLabelPx = 400.0;
+// Steps aside tried per label, shortest first, before its name is left out.
+constexpr size_t kMaxStepsTried = 16;
 
 // Where one label goes: the text's baseline start, its occupied box and, for a boxed label, the
 // rectangle drawn behind it.
@@ -85,6 +88,8 @@ bool boxedLayout(const Font& font, const GlyphRun& run, double x, double y, doub
   return true;
 }
 
+bool covers(const Box& box, Vec2 p) { return p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1; }
+
 void moveLayout(LabelLayout* l, Vec2 d) {
   l->originX += d.x;
   l->baseline += d.y;
@@ -138,6 +143,7 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
 
   Font font;
   GlyphRun run;
+  LandUnderLabels land(data, projector, view);
   // Countries smaller on screen than their names come last, so that a small country's name cannot
   // take the place of a larger neighbour's.
   std::vector<uint32_t> smallOnes;
@@ -191,17 +197,24 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
       smallOnes.push_back(index);
       continue;
     }
-    if (!space.isFree(layout.box)) {
+    // A name stays over its own point, on the globe's visible disc and mostly over its own land:
+    // "Tschechien" over Germany would name the wrong country.
+    const Vec2 point{x, y};
+    auto fits = [&](const Box& box) {
+      return covers(box, point) && insideGlobe(projector, box) && land.ownsMostOf(box, index);
+    };
+    if (!(space.isFree(layout.box) && fits(layout.box))) {
       // A country smaller on screen than its name gives way to what is already there; a larger
       // one may step a little aside, staying over its label point.
       if (smallerThanName) continue;
-      Vec2 aside;
-      if (!stepAside(space, layout.box, view, 2 * o, &aside)) continue;
-      moveLayout(&layout, aside);
+      const std::vector<Vec2> steps = stepsAside(space, layout.box, view, 2 * o, point);
+      const size_t tries = std::min(steps.size(), kMaxStepsTried);
+      const auto step = std::find_if(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(tries),
+                                     [&](const Vec2& d) { return fits(shifted(layout.box, d)); });
+      if (step == steps.begin() + static_cast<std::ptrdiff_t>(tries)) continue;
+      moveLayout(&layout, *step);
     }
     if (smallerThanName && coversLargerNeighbour(data, index, layout.box, area, projector, view)) continue;
-    // On the globe a name stays on the visible disc.
-    if (!insideGlobe(projector, layout.box)) continue;
 
     PlacedText placed;
     placed.text = name;

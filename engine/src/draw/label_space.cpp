@@ -66,6 +66,48 @@ bool stepAside(const LabelSpace& space, const Box& box, const View& view, double
   return true;
 }
 
+std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2 point) {
+  // The moves that keep the point under the box.
+  const double loX = point.x - box.x1;
+  const double hiX = point.x - box.x0;
+  const double loY = point.y - box.y1;
+  const double hiY = point.y - box.y0;
+  if (!(loX <= hiX && loY <= hiY)) return {};
+  std::vector<double> dxs{0.0, loX, loX / 2, hiX / 2, hiX};
+  std::vector<double> dys{0.0, loY, loY / 2, hiY / 2, hiY};
+  // Only what the box could reach takes part, which keeps the search short on a full frame.
+  const Box around{box.x0 + loX - margin, box.y0 + loY - margin, box.x1 + hiX + margin, box.y1 + hiY + margin};
+  for (const TakenBox& t : space.taken()) {
+    if (!touchesOrOverlaps(around, t.box)) continue;
+    dxs.push_back(t.box.x0 - margin - box.x1);
+    dxs.push_back(t.box.x1 + margin - box.x0);
+    dys.push_back(t.box.y0 - margin - box.y1);
+    dys.push_back(t.box.y1 + margin - box.y0);
+  }
+  auto keepWithin = [](std::vector<double>* list, double lo, double hi) {
+    std::erase_if(*list, [&](double d) { return d < lo || d > hi; });
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  };
+  keepWithin(&dxs, loX, hiX);
+  keepWithin(&dys, loY, hiY);
+
+  std::vector<Vec2> moves;
+  for (double dx : dxs) {
+    for (double dy : dys) {
+      if (dx == 0.0 && dy == 0.0) continue;
+      const Box moved = shifted(box, {dx, dy});
+      if (moved.x0 < margin || moved.y0 < margin || moved.x1 > view.width - margin || moved.y1 > view.height - margin)
+        continue;
+      moves.push_back({dx, dy});
+    }
+  }
+  std::stable_sort(moves.begin(), moves.end(),
+                   [](const Vec2& a, const Vec2& b) { return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y; });
+  std::erase_if(moves, [&](const Vec2& d) { return !space.isFree(shifted(box, d)); });
+  return moves;
+}
+
 bool insideGlobe(const Projector& projector, const Box& box) {
   if (projector.view.projection != kProjectionGlobe) return true;
   // The rim is convex, so a box whose corners lie inside it lies inside as a whole.

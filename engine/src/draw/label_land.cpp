@@ -1,0 +1,197 @@
+#include "draw/label_land.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/decoded_rings.hpp"
+#include "draw/label_common.hpp"
+#include "draw/ring_path.hpp"
+#include "ot/dataset.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+
+namespace ot {
+
+namespace {
+
+// Rows across a label along which the land under it is measured: enough to tell whose land most
+// of the box covers, few enough to ask for every label of a frame.
+constexpr int kRows = 6;
+// The share of the land under a name that must be its own country's, a little above half so that
+// a name does not sit as much on a neighbour as on its own country.
+constexpr double kOwnShare = 0.55;
+// Height of the strips of rows by which a ring's edges are found, in pixels.
+constexpr double kStripPx = 8.0;
+// Points per side of the grid over a box that bounds it on the globe, and the share of its size
+// by which that hull is grown on every side.
+constexpr int kGlobeBoundsGrid = 5;
+constexpr double kGlobeBoundsSlack = 0.1;
+
+Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
+
+void grow(Box* b, double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  b->x0 = std::min(b->x0, x);
+  b->y0 = std::min(b->y0, y);
+  b->x1 = std::max(b->x1, x);
+  b->y1 = std::max(b->y1, y);
+}
+
+}  // namespace
+
+LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector, const View& view)
+    : data_(data), projector_(projector), view_(view) {}
+
+Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
+  // A flat map keeps straight lines straight, so the corners of a box bound it; the globe bends
+  // them, so there a grid over the box, its hull grown a little, stands in.
+  const bool globe = view_.projection == kProjectionGlobe;
+  const int grid = globe ? kGlobeBoundsGrid : 2;
+  Box bounds = emptyBox();
+  for (int i = 0; i < grid; ++i) {
+    for (int j = 0; j < grid; ++j) {
+      double x = 0.0;
+      double y = 0.0;
+      projector_.projectClamped(box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift,
+                                box.minLat + (box.maxLat - box.minLat) * j / (grid - 1), &x, &y);
+      grow(&bounds, x, y);
+    }
+  }
+  if (!(bounds.x0 <= bounds.x1)) return bounds;
+  const double slack = globe ? kGlobeBoundsSlack : 0.0;
+  const double slackX = slack * bounds.width() + 1.0;
+  const double slackY = slack * bounds.height() + 1.0;
+  return {bounds.x0 - slackX, bounds.y0 - slackY, bounds.x1 + slackX, bounds.y1 + slackY};
+}
+
+void LandUnderLabels::findCopies() {
+  copiesFound_ = true;
+  decoded_ = data_.decoded.get(data_);
+  const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
+  // The decoded rings run on without a jump at the antimeridian; a flat map shows them a turn
+  // to either side as well.
+  const bool globe = view_.projection == kProjectionGlobe;
+  const double shifts[3] = {0.0, -360.0, 360.0};
+  const size_t records = std::min(data_.records.size(), decoded_->records.size());
+  for (uint32_t index = 0; index < records; ++index) {
+    const GeoBox& box = decoded_->records[index];
+    if (box.isEmpty) continue;
+    for (int c = 0; c < (globe ? 1 : 3); ++c) {
+      Copy copy;
+      copy.record = index;
+      copy.shift = shifts[c];
+      copy.bounds = screenBounds(box, copy.shift);
+      if (copy.bounds.x0 <= copy.bounds.x1 && touchesOrOverlaps(copy.bounds, frame)) copies_.push_back(std::move(copy));
+    }
+  }
+}
+
+void LandUnderLabels::project(Copy& copy) {
+  copy.projected = true;
+  const CountryRecord& record = data_.records[copy.record];
+  const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
+  const size_t first = record.firstRing;
+  const size_t last = std::min<size_t>(decoded_->rings.size(), first + record.ringCount);
+  for (size_t r = first; r < last; ++r) {
+    const DecodedRing& ring = decoded_->rings[r];
+    if (ring.open || ring.box.isEmpty || !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame)) continue;
+    // The copy the map is drawn from.
+    const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
+    Ring out;
+    out.bounds = emptyBox();
+    bool seen = false;
+    auto add = [&](double lon, double lat) {
+      double x = 0.0;
+      double y = 0.0;
+      // As the land is filled: a point on the globe's far side lies on the rim.
+      seen |= projector_.projectClamped(lon + copy.shift, lat, &x, &y);
+      if (!std::isfinite(x) || !std::isfinite(y)) return;
+      out.points.push_back({x, y});
+      grow(&out.bounds, x, y);
+    };
+    if (thinned < 0) {
+      out.points.reserve(ring.count);
+      for (size_t i = ring.first; i < ring.first + ring.count; ++i) add(decoded_->points[i].lon, decoded_->points[i].lat);
+    } else {
+      const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
+      const std::vector<ThinPoint>& points = decoded_->thinned[static_cast<size_t>(thinned)];
+      out.points.reserve(span.count);
+      for (size_t i = span.first; i < span.first + span.count; ++i) add(points[i].lon, points[i].lat);
+    }
+    // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
+    if (!seen || out.points.size() < 3) continue;
+    sortIntoStrips(&out);
+    copy.rings.push_back(std::move(out));
+  }
+}
+
+void LandUnderLabels::sortIntoStrips(Ring* ring) const {
+  // Labels lie on the frame, so only the edges across its rows are kept.
+  const double height = std::max(view_.height, 0);
+  const size_t strips = static_cast<size_t>(height / kStripPx) + 1;
+  const size_t n = ring->points.size();
+  auto span = [&](size_t i, size_t* first, size_t* last) {
+    const Vec2& a = ring->points[i];
+    const Vec2& b = ring->points[i == 0 ? n - 1 : i - 1];
+    const double lo = std::max(std::min(a.y, b.y), 0.0);
+    const double hi = std::min(std::max(a.y, b.y), height);
+    if (lo > hi) return false;
+    *first = static_cast<size_t>(lo / kStripPx);
+    *last = static_cast<size_t>(hi / kStripPx);
+    return true;
+  };
+  ring->stripStart.assign(strips + 1, 0);
+  size_t first = 0;
+  size_t last = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (span(i, &first, &last))
+      for (size_t k = first; k <= last; ++k) ++ring->stripStart[k + 1];
+  for (size_t k = 0; k < strips; ++k) ring->stripStart[k + 1] += ring->stripStart[k];
+  ring->stripEdges.resize(ring->stripStart[strips]);
+  std::vector<uint32_t> fill(ring->stripStart.begin(), ring->stripStart.end() - 1);
+  for (size_t i = 0; i < n; ++i)
+    if (span(i, &first, &last))
+      for (size_t k = first; k <= last; ++k) ring->stripEdges[fill[k]++] = static_cast<uint32_t>(i);
+}
+
+double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
+  if (!copy.projected) project(copy);
+  double length = 0.0;
+  for (int r = 0; r < kRows; ++r) {
+    const double y = box.y0 + box.height() * (r + 0.5) / kRows;
+    if (!(y >= 0.0 && y <= view_.height)) continue;
+    const size_t strip = static_cast<size_t>(y / kStripPx);
+    // Where the record's rings cross the row; between every two crossings lies its land (rings
+    // of one record do not overlap, and a hole inside an outer ring ends the land it cuts).
+    crossings_.clear();
+    for (const Ring& ring : copy.rings) {
+      if (ring.bounds.y0 > y || ring.bounds.y1 < y || ring.bounds.x1 < box.x0 || ring.bounds.x0 > box.x1) continue;
+      const size_t n = ring.points.size();
+      for (uint32_t e = ring.stripStart[strip]; e < ring.stripStart[strip + 1]; ++e) {
+        const size_t i = ring.stripEdges[e];
+        const Vec2& a = ring.points[i];
+        const Vec2& b = ring.points[i == 0 ? n - 1 : i - 1];
+        if ((a.y > y) != (b.y > y)) crossings_.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+      }
+    }
+    std::sort(crossings_.begin(), crossings_.end());
+    for (size_t i = 0; i + 1 < crossings_.size(); i += 2)
+      length += std::max(0.0, std::min(crossings_[i + 1], box.x1) - std::max(crossings_[i], box.x0));
+  }
+  return length;
+}
+
+bool LandUnderLabels::ownsMostOf(const Box& box, uint32_t self) {
+  if (!copiesFound_) findCopies();
+  double own = 0.0;
+  double land = 0.0;
+  for (Copy& copy : copies_) {
+    if (!touchesOrOverlaps(copy.bounds, box)) continue;
+    const double length = lengthAlongRows(copy, box);
+    land += length;
+    if (copy.record == self) own += length;
+  }
+  return own >= kOwnShare * land;
+}
+
+}  // namespace ot

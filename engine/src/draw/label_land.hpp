@@ -1,0 +1,63 @@
+#pragma once
+// Whose land lies under a label: the countries' outlines as the frame shows them, projected the
+// first time a label comes near them, measured along a few rows across the label's box.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ot/geometry2d.hpp"
+
+namespace ot {
+
+class Projector;
+struct Dataset;
+struct DecodedRings;
+struct GeoBox;
+struct View;
+
+class LandUnderLabels {
+ public:
+  LandUnderLabels(const Dataset& data, const Projector& projector, const View& view);
+
+  // Whether most of the land under `box` belongs to the record `self`. A box over no land at all
+  // passes: no other country claims it.
+  bool ownsMostOf(const Box& box, uint32_t self);
+
+ private:
+  // A projected ring. Edge i runs from point i - 1 (the last for i = 0) to point i; the edges
+  // that reach into strip k of the frame's rows are stripEdges[stripStart[k] .. stripStart[k + 1]).
+  struct Ring {
+    std::vector<Vec2> points;
+    Box bounds;
+    std::vector<uint32_t> stripStart;
+    std::vector<uint32_t> stripEdges;
+  };
+  // One copy of a record on the frame (moved by a turn or not): its box there and, once asked
+  // for, its rings on the frame, projected.
+  struct Copy {
+    uint32_t record = 0;
+    double shift = 0.0;
+    Box bounds;
+    bool projected = false;
+    std::vector<Ring> rings;
+  };
+
+  // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
+  Box screenBounds(const GeoBox& box, double shift) const;
+  void findCopies();
+  void project(Copy& copy);
+  void sortIntoStrips(Ring* ring) const;
+  // The summed length of the copy's land along the rows across `box`.
+  double lengthAlongRows(Copy& copy, const Box& box);
+
+  const Dataset& data_;
+  const Projector& projector_;
+  const View& view_;
+  bool copiesFound_ = false;
+  std::shared_ptr<const DecodedRings> decoded_;
+  std::vector<Copy> copies_;
+  std::vector<double> crossings_;
+};
+
+}  // namespace ot
