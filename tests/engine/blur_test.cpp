@@ -179,6 +179,39 @@ TEST(Blur, OddSizesEdgesAndRadiiBeyondTheImage) {
   }
 }
 
+TEST(Blur, RowsOutsideASkippedRangeAsTheWholeBlurHasThem) {
+  // Ranges whose two sides lie further apart than twice the reach (radius 4: 10 rows), so the
+  // rows between are neither blurred along x nor down the columns; ranges just within twice the
+  // reach; ranges at the image's edges, past them and empty. Clear bands above and below.
+  const int w = 90;
+  const int h = 200;
+  std::vector<uint32_t> source = noise(w, h, 777);
+  std::fill(source.begin(), source.begin() + 20 * w, 0u);
+  std::fill(source.begin() + 150 * w, source.begin() + 170 * w, 0u);
+  struct Range {
+    int from, to;
+  };
+  const Range ranges[] = {{40, 160}, {30, 51}, {30, 50}, {0, 120}, {-5, 190}, {100, 200}, {60, 260},
+                          {17, 49}, {80, 80}, {90, 10}};
+  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256};
+  for (int radius : {1, 4, 30}) {
+    const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
+    const std::vector<uint32_t> expected = naiveBlur(source, w, h, passes);
+    for (const Range& range : ranges) {
+      for (BlurPath path : paths) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius << " rows " << range.from << " to " << range.to
+                                        << " path " << static_cast<int>(path));
+        Image image = imageOf(source, w, h);
+        blurImageOutsideRows(image, radius, range.from, range.to, path);
+        for (int y = 0; y < h; ++y) {
+          if (y >= range.from && y < range.to) continue;
+          for (int x = 0; x < w; ++x) ASSERT_EQ(image.pixelAt(x, y), expected[y * w + x]) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(Blur, OpaqueWhiteAtTheLargestSumsKeepsItsLevel) {
   // 255 × (2r + 1) pixels' worth of sum: 65,535 at radius 128, one step from overflowing 16 bits.
   for (int radius : {127, 128, 129}) {

@@ -303,7 +303,11 @@ void forEachPart(int n, int reach, IsLit isLit, BlurPart blurPart) {
 // eight vectors of sliding windows side by side. Only the parts of each band that hold a pixel
 // not transparent black, with the passes' reach around them, are blurred: sky beyond a tilted
 // map, sea under a shadow, the dark between glowing lines.
-void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
+// Rows skipFrom … skipTo − 1 need not come out blurred (an empty range: every row must). Their
+// window reaches rows of the others only within `reach`, so bands of rows further inside are
+// not blurred along x, and the columns are blurred above and below them separately: the edge
+// repeated where a range stops inside the image changes only rows within reach of that edge.
+void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass, int skipFrom, int skipTo) {
   const int w = px.width();
   const int h = px.height();
   // A quarter megabyte each at 1080p: kept with the thread and only ever grown, as fresh memory
@@ -326,7 +330,15 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   __m128i* a = reinterpret_cast<__m128i*>(slotsA.data());
   __m128i* b = reinterpret_cast<__m128i*>(slotsB.data());
   const int reach = radii[0] + radii[1] + radii[2];
+  // Rows upperEnd … lowerStart − 1 are read by no row that must come out blurred.
+  int upperEnd = h;
+  int lowerStart = h;
+  if (skipFrom < skipTo && skipTo - skipFrom > 2 * reach) {
+    upperEnd = std::clamp(skipFrom + reach, 0, h);
+    lowerStart = std::clamp(skipTo - reach, upperEnd, h);
+  }
   for (int y0 = 0; y0 < h; y0 += kLinePixels) {
+    if (y0 >= upperEnd && y0 + kLinePixels <= lowerStart) continue;
     // Which columns of the band hold anything, four at a time; once every column does (a band
     // of opaque pixels), the rest of the band need not be looked at.
     std::fill(lit.begin(), lit.begin() + w, 0u);
@@ -357,14 +369,20 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
       std::fill(bandRow + x0 / kLinePixels, bandRow + (x1 - 1) / kLinePixels + 1, uint8_t{1});
     });
   }
+  const int ranges[2][2] = {{0, upperEnd}, {lowerStart, h}};
   for (int x0 = 0; x0 < w; x0 += kLinePixels) {
     const std::size_t band = static_cast<std::size_t>(x0 / kLinePixels);
-    auto isLit = [&](int y) { return litBands[static_cast<std::size_t>(y / kLinePixels) * columnBands + band] != 0; };
-    forEachPart(h, reach, isLit, [&](int y0, int y1) {
-      gatherColumns(px, x0, y0, y1, a);
-      narrowPasses(a, b, y1 - y0, radii, pass);
-      scatterColumns(px, x0, y0, y1, b);
-    });
+    for (const auto& range : ranges) {
+      const int top = range[0];
+      auto isLit = [&](int i) {
+        return litBands[static_cast<std::size_t>((top + i) / kLinePixels) * columnBands + band] != 0;
+      };
+      forEachPart(range[1] - top, reach, isLit, [&](int i0, int i1) {
+        gatherColumns(px, x0, top + i0, top + i1, a);
+        narrowPasses(a, b, i1 - i0, radii, pass);
+        scatterColumns(px, x0, top + i0, top + i1, b);
+      });
+    }
   }
 }
 
@@ -372,7 +390,9 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
 
 }  // namespace
 
-void blurImageAlong(Image& image, int32_t radius, BlurPath path) {
+void blurImageAlong(Image& image, int32_t radius, BlurPath path) { blurImageOutsideRows(image, radius, 0, 0, path); }
+
+void blurImageOutsideRows(Image& image, int32_t radius, int skipFrom, int skipTo, BlurPath path) {
   if (radius < 1) return;
   ImagePixels px(image);
   if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
@@ -384,7 +404,7 @@ void blurImageAlong(Image& image, int32_t radius, BlurPath path) {
 #if defined(OT_BLUR_WIDE_VECTORS)
     if (path == BlurPath::Vectors256 && hasWideVectors()) pass = narrowPassWide;
 #endif
-    blurNarrow(px, radii, pass);
+    blurNarrow(px, radii, pass, skipFrom, skipTo);
     return;
   }
 #endif

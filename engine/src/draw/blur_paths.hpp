@@ -15,4 +15,9 @@ enum class BlurPath { PixelAtATime, Vectors128, Vectors256 };
 // slower one).
 void blurImageAlong(Image& image, int32_t radius, BlurPath path);
 
+// Blurs as blurImageAlong does every row outside skipFrom … skipTo − 1; the rows inside may be
+// left anyhow, which spares the work of those out of reach of the others.
+void blurImageOutsideRows(Image& image, int32_t radius, int skipFrom, int skipTo,
+                          BlurPath path = BlurPath::Vectors256);
+
 }  // namespace ot

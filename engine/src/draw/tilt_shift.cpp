@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/blur_paths.hpp"
 #include "draw/frame_steps.hpp"
 #include "gfx/scratch_image.hpp"
-#include "ot/blur.hpp"
 #include "ot/context.hpp"
 #include "ot/gradient.hpp"
 #include "ot/image.hpp"
@@ -26,7 +26,6 @@ void applyTiltShift(Image& target, const Projector& projector, const MapStyle& s
     ScratchImage lease(target);
     if (lease.isEmpty()) return;
     Image& blurred = lease.image();
-    blurImage(blurred, static_cast<int32_t>(std::min(r, 32767.0)));
 
     const double H = projector.view.height;
     const double c = std::clamp((style.focusPlane + 1.0) / 2.0, 0.0, 1.0);
@@ -42,6 +41,8 @@ void applyTiltShift(Image& target, const Projector& projector, const MapStyle& s
     const double bandBottom = (t >= 1.0 - kSharpBand ? 1.0 : t + kSharpBand) * H;
     const int skipFrom = std::clamp(static_cast<int>(std::ceil(bandTop)) + 1, 0, blurred.height());
     const int skipTo = std::clamp(static_cast<int>(std::floor(bandBottom)) - 1, skipFrom, blurred.height());
+    // The rows left as they are need not be blurred.
+    blurImageOutsideRows(blurred, static_cast<int32_t>(std::min(r, 32767.0)), skipFrom, skipTo);
     const int parts[2][2] = {{0, skipFrom}, {skipTo, blurred.height()}};
     for (const auto& rows : parts) {
         if (rows[1] <= rows[0]) continue;
