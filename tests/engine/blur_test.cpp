@@ -212,6 +212,33 @@ TEST(Blur, RowsOutsideASkippedRangeAsTheWholeBlurHasThem) {
   }
 }
 
+TEST(Blur, AlphaOnlyImagesAsTheFourChannelBlurHasThem) {
+  // Alphas of noise with clear bands and opaque runs, sides no multiple of four, a radius beyond
+  // the vectors' reach.
+  struct Case {
+    int w, h, radius;
+  };
+  const Case cases[] = {{1, 1, 3}, {5, 3, 1}, {37, 41, 4}, {90, 70, 12}, {66, 19, 129}, {131, 35, 30}};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> source = noise(c.w, c.h, static_cast<uint32_t>(c.w * 31 + c.h));
+    for (uint32_t& p : source) p &= 0xFF000000u;
+    for (int y = c.h / 3; y < c.h / 2; ++y) {
+      for (int x = 0; x < c.w; ++x) source[static_cast<std::size_t>(y) * c.w + x] = x % 7 < 3 ? 0u : 0xFF000000u;
+    }
+    const int passes[3] = {c.radius, 2 * c.radius / 3 + 1, c.radius / 2 + 1};
+    const std::vector<uint32_t> expected = naiveBlur(source, c.w, c.h, passes);
+    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256}) {
+      SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " radius " << c.radius << " path "
+                                      << static_cast<int>(path));
+      Image image = imageOf(source, c.w, c.h);
+      blurAlphaOnly(image, c.radius, path);
+      for (int y = 0; y < c.h; ++y) {
+        for (int x = 0; x < c.w; ++x) ASSERT_EQ(image.pixelAt(x, y), expected[y * c.w + x]) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(Blur, OpaqueWhiteAtTheLargestSumsKeepsItsLevel) {
   // 255 × (2r + 1) pixels' worth of sum: 65,535 at radius 128, one step from overflowing 16 bits.
   for (int radius : {127, 128, 129}) {

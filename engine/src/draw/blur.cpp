@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "gfx/scratch_image.hpp"
 #include "ot/image.hpp"
 
 namespace ot {
@@ -80,18 +81,25 @@ void columnPass(const uint32_t* src, uint32_t* dst, int cols, int rows, int r, s
   }
 }
 
+// Which of the two halves of the blur to run: the passes along the rows, down the columns, or both.
+enum class Along { RowsAndColumns, Rows, Columns };
+
+bool alongRows(Along along) { return along != Along::Columns; }
+bool alongColumns(Along along) { return along != Along::Rows; }
+
 // Any radius, one pixel at a time.
-void blurPixelAtATime(ImagePixels& px, const int radii[3]) {
+void blurPixelAtATime(ImagePixels& px, const int radii[3], Along along) {
   const int w = px.width();
   const int h = px.height();
   std::vector<uint32_t> rowBuffer(static_cast<std::size_t>(w));
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < h && alongRows(along); ++y) {
     uint32_t* row = px.row(y);
     boxPass(row, rowBuffer.data(), w, radii[0], 1);
     boxPass(rowBuffer.data(), row, w, radii[1], 1);
     boxPass(row, rowBuffer.data(), w, radii[2], 1);
     std::memcpy(row, rowBuffer.data(), sizeof(uint32_t) * w);
   }
+  if (!alongColumns(along)) return;
 
   const int tile = std::min(w, kTileColumns);
   std::vector<uint32_t> a(static_cast<std::size_t>(tile) * h);
@@ -307,7 +315,7 @@ void forEachPart(int n, int reach, IsLit isLit, BlurPart blurPart) {
 // window reaches rows of the others only within `reach`, so bands of rows further inside are
 // not blurred along x, and the columns are blurred above and below them separately: the edge
 // repeated where a range stops inside the image changes only rows within reach of that edge.
-void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass, int skipFrom, int skipTo) {
+void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass, int skipFrom, int skipTo, Along along) {
   const int w = px.width();
   const int h = px.height();
   // A quarter megabyte each at 1080p: kept with the thread and only ever grown, as fresh memory
@@ -361,6 +369,11 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass, int skipFr
       if (!gaps) break;
     }
     uint8_t* bandRow = &litBands[static_cast<std::size_t>(y0 / kLinePixels) * columnBands];
+    if (!alongRows(along)) {
+      // The columns' parts are found from the pixels themselves.
+      for (int x = 0; x < w; ++x) bandRow[x / kLinePixels] |= lit[static_cast<std::size_t>(x)] != 0 ? 1 : 0;
+      continue;
+    }
     forEachPart(w, reach, [&](int x) { return lit[static_cast<std::size_t>(x)] != 0; }, [&](int x0, int x1) {
       gatherRows(px, y0, x0, x1, a);
       narrowPasses(a, b, x1 - x0, radii, pass);
@@ -369,6 +382,7 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass, int skipFr
       std::fill(bandRow + x0 / kLinePixels, bandRow + (x1 - 1) / kLinePixels + 1, uint8_t{1});
     });
   }
+  if (!alongColumns(along)) return;
   const int ranges[2][2] = {{0, upperEnd}, {lowerStart, h}};
   for (int x0 = 0; x0 < w; x0 += kLinePixels) {
     const std::size_t band = static_cast<std::size_t>(x0 / kLinePixels);
@@ -392,10 +406,9 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass, int skipFr
 
 void blurImageAlong(Image& image, int32_t radius, BlurPath path) { blurImageOutsideRows(image, radius, 0, 0, path); }
 
-void blurImageOutsideRows(Image& image, int32_t radius, int skipFrom, int skipTo, BlurPath path) {
-  if (radius < 1) return;
-  ImagePixels px(image);
-  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
+namespace {
+
+void blurHalves(ImagePixels& px, int32_t radius, int skipFrom, int skipTo, BlurPath path, Along along) {
   const int r1 = std::min(radius, kMaxRadius);
   const int radii[3] = {r1, 2 * r1 / 3 + 1, r1 / 2 + 1};
 #if defined(__SSE2__)
@@ -404,11 +417,122 @@ void blurImageOutsideRows(Image& image, int32_t radius, int skipFrom, int skipTo
 #if defined(OT_BLUR_WIDE_VECTORS)
     if (path == BlurPath::Vectors256 && hasWideVectors()) pass = narrowPassWide;
 #endif
-    blurNarrow(px, radii, pass, skipFrom, skipTo);
+    blurNarrow(px, radii, pass, skipFrom, skipTo, along);
     return;
   }
 #endif
-  blurPixelAtATime(px, radii);
+  blurPixelAtATime(px, radii, along);
+}
+
+}  // namespace
+
+void blurImageOutsideRows(Image& image, int32_t radius, int skipFrom, int skipTo, BlurPath path) {
+  if (radius < 1) return;
+  ImagePixels px(image);
+  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
+  blurHalves(px, radius, skipFrom, skipTo, path, Along::RowsAndColumns);
+}
+
+namespace {
+
+// Word x of packed row r: the alphas of pixel x in rows 4r … 4r + 3, from the low byte up (rows
+// past the image read as 0).
+void packFourRows(ImagePixels& px, int r, uint32_t* out) {
+  const int w = px.width();
+  static const uint32_t kNone[1] = {0};
+  const uint32_t* in[4];
+  bool inside[4];
+  for (int k = 0; k < 4; ++k) {
+    inside[k] = 4 * r + k < px.height();
+    in[k] = inside[k] ? px.row(4 * r + k) : kNone;
+  }
+  auto at = [&](int k, int x) { return inside[k] ? in[k][x] : 0u; };
+  int x = 0;
+#if defined(__SSE2__)
+  auto load = [&](int k, int from) {
+    return inside[k] ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[k] + from)) : _mm_setzero_si128();
+  };
+  for (; x + 4 <= w; x += 4) {
+    __m128i v = _mm_srli_epi32(load(0, x), 24);
+    v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_epi32(load(1, x), 24), 8));
+    v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_epi32(load(2, x), 24), 16));
+    v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_epi32(load(3, x), 24), 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v);
+  }
+#endif
+  for (; x < w; ++x) out[x] = at(0, x) >> 24 | (at(1, x) >> 24) << 8 | (at(2, x) >> 24) << 16 | (at(3, x) >> 24) << 24;
+}
+
+// Byte k of each word of a packed row: the alphas of row 4r + k, one byte a pixel.
+void unpackRowAlphas(const uint32_t* in, int w, int k, uint8_t* out) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const int shift = 8 * k;
+  auto part = [&](int from) {
+    return _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from)),
+                                       _mm_cvtsi32_si128(shift)),
+                         byte);
+  };
+  for (; x + 16 <= w; x += 16) {
+    const __m128i lo = _mm_packs_epi32(part(x), part(x + 4));
+    const __m128i hi = _mm_packs_epi32(part(x + 8), part(x + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < w; ++x) out[x] = static_cast<uint8_t>(in[x] >> (8 * k));
+}
+
+// Alphas, one byte a pixel, become pixels of that alpha and no colour.
+void alphasToPixels(const uint8_t* in, int w, uint32_t* out) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 16 <= w; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+    const __m128i lo = _mm_unpacklo_epi8(zero, v);
+    const __m128i hi = _mm_unpackhi_epi8(zero, v);
+    auto* to = reinterpret_cast<__m128i*>(out + x);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(zero, lo));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(zero, lo));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(zero, hi));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(zero, hi));
+  }
+#endif
+  for (; x < w; ++x) out[x] = static_cast<uint32_t>(in[x]) << 24;
+}
+
+}  // namespace
+
+// Each channel is blurred on its own, so the alphas of four pixels can share a word: four rows'
+// alphas side by side for the passes along the rows, four columns' for those down the columns
+// (there the words are simply the row's alphas, a byte each). A quarter of the words, the same
+// sums and means.
+void blurAlphaOnly(Image& image, int32_t radius, BlurPath path) {
+  if (radius < 1) return;
+  ImagePixels px(image);
+  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
+  const int w = px.width();
+  const int h = px.height();
+  const int packedRows = (h + 3) / 4;
+  const int packedColumns = (w + 3) / 4;
+  ScratchImage rowsLease(w, packedRows, false);
+  ScratchImage columnsLease(packedColumns, h, false);
+  if (rowsLease.isEmpty() || columnsLease.isEmpty()) {
+    blurHalves(px, radius, 0, 0, path, Along::RowsAndColumns);
+    return;
+  }
+  ImagePixels rows(rowsLease.image());
+  for (int r = 0; r < packedRows; ++r) packFourRows(px, r, rows.row(r));
+  blurHalves(rows, radius, 0, 0, path, Along::Rows);
+  ImagePixels columns(columnsLease.image());
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<uint8_t*>(columns.row(y));
+    unpackRowAlphas(rows.row(y / 4), w, y % 4, out);
+    std::fill(out + w, out + 4 * packedColumns, uint8_t{0});
+  }
+  blurHalves(columns, radius, 0, 0, path, Along::Columns);
+  for (int y = 0; y < h; ++y) alphasToPixels(reinterpret_cast<const uint8_t*>(columns.row(y)), w, px.row(y));
 }
 
 void blurImage(Image& image, int32_t radius) { blurImageAlong(image, radius, BlurPath::Vectors256); }

@@ -20,4 +20,8 @@ void blurImageAlong(Image& image, int32_t radius, BlurPath path);
 void blurImageOutsideRows(Image& image, int32_t radius, int skipFrom, int skipTo,
                           BlurPath path = BlurPath::Vectors256);
 
+// Blurs as blurImageAlong does an image whose pixels have no colour, only alpha (every colour
+// channel 0), in a quarter of the work.
+void blurAlphaOnly(Image& image, int32_t radius, BlurPath path = BlurPath::Vectors256);
+
 }  // namespace ot
