@@ -101,20 +101,20 @@ TEST(PixelRows, FinishedRowsMatchThePlainFormula) {
     }
 }
 
-// Every 2 × 2 block (one column wide at an odd end) written plainly: the alpha-weighted mean of
-// the colour, each pixel keeping its alpha.
-std::vector<uint32_t> plainPairs(std::vector<uint32_t> rows, int w) {
-    for (int x0 = 0; x0 < w; x0 += 2) {
-        const int x1 = std::min(x0 + 2, w);
+// Every side × side block (narrower at the right end) of `side` rows written plainly: the
+// alpha-weighted mean of the colour, each pixel keeping its alpha.
+std::vector<uint32_t> plainBlocks(std::vector<uint32_t> rows, int w, int side) {
+    for (int x0 = 0; x0 < w; x0 += side) {
+        const int x1 = std::min(x0 + side, w);
         uint64_t sumA = 0, sum[3] = {0, 0, 0};
-        for (int y = 0; y < 2; ++y) {
+        for (int y = 0; y < side; ++y) {
             for (int x = x0; x < x1; ++x) {
                 const uint32_t p = rows[static_cast<size_t>(y) * w + x];
                 sumA += p >> 24;
                 for (int c = 0; c < 3; ++c) sum[c] += std::min(byteAt(p, 16 - 8 * c), p >> 24);
             }
         }
-        for (int y = 0; y < 2; ++y) {
+        for (int y = 0; y < side; ++y) {
             for (int x = x0; x < x1; ++x) {
                 uint32_t& p = rows[static_cast<size_t>(y) * w + x];
                 const uint64_t a = p >> 24;
@@ -128,29 +128,39 @@ std::vector<uint32_t> plainPairs(std::vector<uint32_t> rows, int w) {
     return rows;
 }
 
-TEST(PixelRows, PairsAverageAsThePlainBlockMean) {
+TEST(PixelRows, PairsAndQuadsAverageAsThePlainBlockMean) {
     Random random;
-    for (int w : {1, 2, 7, 8, 9, 16, 33, 101}) {
-        SCOPED_TRACE(w);
-        // Blocks of one colour (plain or with colour above alpha), of no alpha, and mixed ones.
-        std::vector<uint32_t> rows(static_cast<size_t>(2 * w));
-        for (int x0 = 0; x0 < w; x0 += 2) {
-            const uint32_t kind = random.below(4);
-            const uint32_t one = kind == 3 ? 0x40FF0080u : anyPixel(random);
-            for (int y = 0; y < 2; ++y) {
-                for (int x = x0; x < std::min(x0 + 2, w); ++x) {
-                    uint32_t& p = rows[static_cast<size_t>(y) * w + x];
-                    p = kind == 0 ? anyPixel(random) : kind == 1 ? 0u : one;
+    for (int side : {2, 4}) {
+        for (int w : {1, 2, 3, 7, 8, 9, 12, 16, 33, 101}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << " width " << w);
+            // Blocks of one colour (plain or with colour above alpha), of no alpha, of full alpha
+            // with one pixel off, and mixed ones.
+            std::vector<uint32_t> rows(static_cast<size_t>(side * w));
+            for (int x0 = 0; x0 < w; x0 += side) {
+                const uint32_t kind = random.below(5);
+                const uint32_t one = kind == 3 ? 0x40FF0080u : anyPixel(random);
+                for (int y = 0; y < side; ++y) {
+                    for (int x = x0; x < std::min(x0 + side, w); ++x) {
+                        uint32_t& p = rows[static_cast<size_t>(y) * w + x];
+                        p = kind == 0 ? anyPixel(random) : kind == 1 ? 0u : one;
+                    }
                 }
+                if (kind == 4) rows[static_cast<size_t>(random.below(side)) * w + x0] = anyPixel(random);
             }
-        }
-        const std::vector<uint32_t> expected = plainPairs(rows, w);
-        for (PixelRowPath path : kPaths) {
-            SCOPED_TRACE(static_cast<int>(path));
-            std::vector<uint32_t> got = rows;
-            pixelatePairs(got.data(), got.data() + w, w, path);
-            for (size_t i = 0; i < got.size(); ++i)
-                ASSERT_EQ(got[i], expected[i]) << "pixel " << i << ", in " << std::hex << rows[i];
+            const std::vector<uint32_t> expected = plainBlocks(rows, w, side);
+            for (PixelRowPath path : kPaths) {
+                SCOPED_TRACE(static_cast<int>(path));
+                std::vector<uint32_t> got = rows;
+                uint32_t* const four[4] = {got.data(), got.data() + w, got.data() + (side == 4 ? 2 * w : 0),
+                                           got.data() + (side == 4 ? 3 * w : 0)};
+                if (side == 2) {
+                    pixelatePairs(four[0], four[1], w, path);
+                } else {
+                    pixelateQuads(four, w, path);
+                }
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], expected[i]) << "pixel " << i << ", in " << std::hex << rows[i];
+            }
         }
     }
 }
