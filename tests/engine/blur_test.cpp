@@ -83,11 +83,11 @@ Image imageOf(const std::vector<uint32_t>& source, int w, int h) {
 void expectBlurredAsDefined(const std::vector<uint32_t>& source, int w, int h, int radius) {
   const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
   const std::vector<uint32_t> expected = naiveBlur(source, w, h, passes);
-  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256};
-  for (int k = 0; k <= 3; ++k) {
-    SCOPED_TRACE(k < 3 ? "path " + std::to_string(k) : std::string("blurImage"));
+  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256, BlurPath::Vectors512};
+  for (int k = 0; k <= 4; ++k) {
+    SCOPED_TRACE(k < 4 ? "path " + std::to_string(k) : std::string("blurImage"));
     Image image = imageOf(source, w, h);
-    if (k < 3) {
+    if (k < 4) {
       blurImageAlong(image, radius, paths[k]);
     } else {
       blurImage(image, radius);
@@ -193,7 +193,7 @@ TEST(Blur, RowsOutsideASkippedRangeAsTheWholeBlurHasThem) {
   };
   const Range ranges[] = {{40, 160}, {30, 51}, {30, 50}, {0, 120}, {-5, 190}, {100, 200}, {60, 260},
                           {17, 49}, {80, 80}, {90, 10}};
-  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256};
+  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256, BlurPath::Vectors512};
   for (int radius : {1, 4, 30}) {
     const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
     const std::vector<uint32_t> expected = naiveBlur(source, w, h, passes);
@@ -227,7 +227,7 @@ TEST(Blur, AlphaOnlyImagesAsTheFourChannelBlurHasThem) {
     }
     const int passes[3] = {c.radius, 2 * c.radius / 3 + 1, c.radius / 2 + 1};
     const std::vector<uint32_t> expected = naiveBlur(source, c.w, c.h, passes);
-    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256}) {
+    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256, BlurPath::Vectors512}) {
       SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " radius " << c.radius << " path "
                                       << static_cast<int>(path));
       Image image = imageOf(source, c.w, c.h);
@@ -248,7 +248,7 @@ TEST(Blur, OpaqueWhiteAtTheLargestSumsKeepsItsLevel) {
     for (int p = 0; p < 3; ++p) v = (v * (2 * passes[p] + 1) * (65536u / (2 * passes[p] + 1))) >> 16;
     for (int p = 0; p < 3; ++p) v = (v * (2 * passes[p] + 1) * (65536u / (2 * passes[p] + 1))) >> 16;
     const uint32_t expected = v * 0x01010101u;
-    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256}) {
+    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256, BlurPath::Vectors512}) {
       SCOPED_TRACE(static_cast<int>(path));
       Image image = test::filledImage(40, 300, 0xFFFFFFFFu);
       blurImageAlong(image, radius, path);

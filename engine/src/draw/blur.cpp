@@ -182,6 +182,36 @@ bool hasWideVectors() {
   static const bool wide = __builtin_cpu_supports("avx2");
   return wide;
 }
+
+// The same pass in 512-bit vectors: a line is two of them, eight pixels per step.
+__attribute__((target("avx512bw"))) void narrowPassWidest(const __m128i* src, __m128i* dst, int lines, int r) {
+  constexpr int kWidest = kLineVectors / 4;
+  const __m512i q = _mm512_set1_epi16(static_cast<short>(weightFor(r)));
+  auto lineAt = [&](long i) {
+    return reinterpret_cast<const __m512i*>(src + std::clamp<long>(i, 0, lines - 1) * kLineVectors);
+  };
+  __m512i s[kWidest];
+  for (__m512i& v : s) v = _mm512_setzero_si512();
+  for (long k = -r; k <= r; ++k) {
+    const __m512i* in = lineAt(k);
+    for (int v = 0; v < kWidest; ++v) s[v] = _mm512_add_epi16(s[v], _mm512_loadu_si512(in + v));
+  }
+  for (long i = 0; i < lines; ++i) {
+    __m512i* out = reinterpret_cast<__m512i*>(dst + i * kLineVectors);
+    const __m512i* enter = lineAt(i + r + 1);
+    const __m512i* leave = lineAt(i - r);
+    for (int v = 0; v < kWidest; ++v) {
+      _mm512_storeu_si512(out + v, _mm512_mulhi_epu16(s[v], q));
+      s[v] = _mm512_sub_epi16(_mm512_add_epi16(s[v], _mm512_loadu_si512(enter + v)), _mm512_loadu_si512(leave + v));
+    }
+  }
+  _mm256_zeroupper();
+}
+
+bool hasWidestVectors() {
+  static const bool widest = __builtin_cpu_supports("avx512bw");
+  return widest;
+}
 #endif
 
 using NarrowPass = void (*)(const __m128i*, __m128i*, int, int);
@@ -415,7 +445,8 @@ void blurHalves(ImagePixels& px, int32_t radius, int skipFrom, int skipTo, BlurP
   if (path != BlurPath::PixelAtATime && r1 <= kMaxNarrowRadius) {
     NarrowPass pass = narrowPass;
 #if defined(OT_BLUR_WIDE_VECTORS)
-    if (path == BlurPath::Vectors256 && hasWideVectors()) pass = narrowPassWide;
+    if ((path == BlurPath::Vectors256 || path == BlurPath::Vectors512) && hasWideVectors()) pass = narrowPassWide;
+    if (path == BlurPath::Vectors512 && hasWidestVectors()) pass = narrowPassWidest;
 #endif
     blurNarrow(px, radii, pass, skipFrom, skipTo, along);
     return;
@@ -535,6 +566,6 @@ void blurAlphaOnly(Image& image, int32_t radius, BlurPath path) {
   for (int y = 0; y < h; ++y) alphasToPixels(reinterpret_cast<const uint8_t*>(columns.row(y)), w, px.row(y));
 }
 
-void blurImage(Image& image, int32_t radius) { blurImageAlong(image, radius, BlurPath::Vectors256); }
+void blurImage(Image& image, int32_t radius) { blurImageAlong(image, radius, BlurPath::Vectors512); }
 
 }  // namespace ot
