@@ -101,6 +101,47 @@ TEST(PixelRows, FinishedRowsMatchThePlainFormula) {
     }
 }
 
+TEST(PixelRows, EightPixelsLikeTheEightBeforeOrOneLaneOff) {
+    // Groups of eight pixels, glow cells and dot weights repeating, as flat areas give them, each
+    // group after the first either the same or with one lane of one of the three changed.
+    PixelRowLook look;
+    look.glowAmount = 98304;
+    look.scanFactor = 39322;
+    look.raster[0] = 200;
+    Random random;
+    const int w = 8 * 12 + 5;
+    for (int changed = 0; changed < 4; ++changed) {
+        SCOPED_TRACE(changed);
+        std::vector<uint32_t> row(static_cast<size_t>(w)), glow(row.size()), weight(row.size());
+        for (int x = 0; x < 8; ++x) {
+            row[x] = anyPixel(random);
+            glow[x] = random.below(2) == 0 ? 0 : random.next();
+            weight[x] = random.below(2) == 0 ? 0 : random.below(65537);
+        }
+        for (int x = 8; x < w; ++x) {
+            row[x] = row[x - 8];
+            glow[x] = glow[x - 8];
+            weight[x] = weight[x - 8];
+        }
+        for (int group = 2; group * 8 < w; group += 3) {
+            const size_t at = static_cast<size_t>(group * 8) + random.below(8);
+            if (changed == 1) row[at] ^= 0x00010000u;
+            if (changed == 2) glow[at] ^= 0x00000100u;
+            if (changed == 3) weight[at] = weight[at] == 0 ? 30000 : 0;
+        }
+        for (bool scan : {false, true}) {
+            std::vector<uint32_t> expected(row.size());
+            for (int x = 0; x < w; ++x) expected[x] = plainFinish(row[x], glow[x], weight[x], scan, look);
+            for (PixelRowPath path : kPaths) {
+                SCOPED_TRACE(testing::Message() << "scan " << scan << " path " << static_cast<int>(path));
+                std::vector<uint32_t> got = row;
+                finishPixelRow(got.data(), w, glow.data(), weight.data(), scan, look, path);
+                for (int x = 0; x < w; ++x) ASSERT_EQ(got[x], expected[x]) << "x " << x << ", in " << std::hex << row[x];
+            }
+        }
+    }
+}
+
 // Every side × side block (narrower at the right end) of `side` rows written plainly: the
 // alpha-weighted mean of the colour, each pixel keeping its alpha.
 std::vector<uint32_t> plainBlocks(std::vector<uint32_t> rows, int w, int side) {

@@ -223,12 +223,22 @@ __attribute__((target("avx2"))) void finishVectors(uint32_t* row, int w, const u
                                _mm256_set1_epi32(static_cast<int>(look.raster[1])),
                                _mm256_set1_epi32(static_cast<int>(look.raster[2]))};
     const __m256i zero = _mm256_setzero_si256();
+    // Flat areas give the same eight pixels, glow cells and dot weights again and again: the last
+    // eight results are kept.
+    __m256i lastIn = zero, lastCells = zero, lastDots = zero, lastOut = zero;
+    bool kept = false;
     int x = 0;
     for (; x + 8 <= w; x += 8) {
         const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-        const __m256i a = _mm256_srli_epi32(in, 24);
         const __m256i cells = glow ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(glow + x)) : zero;
         const __m256i dots = weight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + x)) : zero;
+        const __m256i differs = _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(in, lastIn), _mm256_xor_si256(cells, lastCells)),
+                                                _mm256_xor_si256(dots, lastDots));
+        if (kept && _mm256_testz_si256(differs, differs)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), lastOut);
+            continue;
+        }
+        const __m256i a = _mm256_srli_epi32(in, 24);
         // Most of a frame lies away from bright lines and between the dots: those steps are skipped.
         const bool glows = !_mm256_testz_si256(cells, cells);
         const bool dotted = !_mm256_testz_si256(dots, dots);
@@ -263,6 +273,11 @@ __attribute__((target("avx2"))) void finishVectors(uint32_t* row, int w, const u
             out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epu32(v, a), shift));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), out);
+        lastIn = in;
+        lastCells = cells;
+        lastDots = dots;
+        lastOut = out;
+        kept = true;
     }
     // The tail goes on in plain code: with the upper halves left dirty, every SSE instruction
     // after it would pay for the mixed state.
