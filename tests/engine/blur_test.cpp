@@ -181,7 +181,7 @@ TEST(Blur, OddSizesEdgesAndRadiiBeyondTheImage) {
 
 TEST(Blur, RowsOutsideASkippedRangeAsTheWholeBlurHasThem) {
   // Ranges whose two sides lie further apart than twice the reach (radius 4: 10 rows), so the
-  // rows between are neither blurred along x nor down the columns; ranges just within twice the
+  // rows between are neither blurred along x nor down the columns, nor read; ranges just within twice the
   // reach; ranges at the image's edges, past them and empty. Clear bands above and below.
   const int w = 90;
   const int h = 200;
@@ -201,7 +201,12 @@ TEST(Blur, RowsOutsideASkippedRangeAsTheWholeBlurHasThem) {
       for (BlurPath path : paths) {
         SCOPED_TRACE(testing::Message() << "radius " << radius << " rows " << range.from << " to " << range.to
                                         << " path " << static_cast<int>(path));
-        Image image = imageOf(source, w, h);
+        // The rows out of every kept row's reach may hold anything.
+        std::vector<uint32_t> given = source;
+        const std::vector<uint32_t> other = noise(w, h, 4242);
+        for (int y = std::max(range.from + blurReach(radius), 0); y < std::min(range.to - blurReach(radius), h); ++y)
+          std::copy_n(other.begin() + y * w, w, given.begin() + y * w);
+        Image image = imageOf(given, w, h);
         blurImageOutsideRows(image, radius, range.from, range.to, path);
         for (int y = 0; y < h; ++y) {
           if (y >= range.from && y < range.to) continue;

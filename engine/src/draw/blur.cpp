@@ -434,6 +434,12 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass, int skipFr
 
 }  // namespace
 
+int blurReach(int32_t radius) {
+  if (radius < 1) return 0;
+  const int r1 = std::min(radius, kMaxRadius);
+  return r1 + (2 * r1 / 3 + 1) + (r1 / 2 + 1);
+}
+
 void blurImageAlong(Image& image, int32_t radius, BlurPath path) { blurImageOutsideRows(image, radius, 0, 0, path); }
 
 namespace {

@@ -15,8 +15,12 @@ enum class BlurPath { PixelAtATime, Vectors128, Vectors256, Vectors512 };
 // slower one).
 void blurImageAlong(Image& image, int32_t radius, BlurPath path);
 
+// How many rows (or columns) on either side of a pixel its blur of this radius reads.
+int blurReach(int32_t radius);
+
 // Blurs as blurImageAlong does every row outside skipFrom … skipTo − 1; the rows inside may be
-// left anyhow, which spares the work of those out of reach of the others.
+// left anyhow, which spares the work of those out of reach of the others. The rows from
+// skipFrom + blurReach(radius) to skipTo − blurReach(radius) − 1 need not hold the image.
 void blurImageOutsideRows(Image& image, int32_t radius, int skipFrom, int skipTo,
                           BlurPath path = BlurPath::Vectors512);
 

@@ -42,7 +42,7 @@ void makeTransparent(Image& image) {
 
 ScratchImage::ScratchImage(int width, int height, bool clear) { take(width, height, clear); }
 
-ScratchImage::ScratchImage(const Image& source) {
+ScratchImage::ScratchImage(const Image& source, int leaveFrom, int leaveTo) {
   take(source.width(), source.height(), false);
   const uint32_t* top = source.row(0);
   if (image_.isEmpty() || !top) return;
@@ -50,7 +50,10 @@ ScratchImage::ScratchImage(const Image& source) {
   const std::ptrdiff_t stride = source.stride();
   ImagePixels px(image_);
   const std::size_t bytes = sizeof(uint32_t) * static_cast<std::size_t>(px.width());
-  for (int y = 0; y < px.height(); ++y) std::memcpy(px.row(y), src + y * stride, bytes);
+  for (int y = 0; y < px.height(); ++y) {
+    if (y >= leaveFrom && y < leaveTo) continue;
+    std::memcpy(px.row(y), src + y * stride, bytes);
+  }
 }
 
 void ScratchImage::take(int width, int height, bool clear) {
