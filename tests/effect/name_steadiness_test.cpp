@@ -131,4 +131,69 @@ TEST(NameSteadiness, CameraMoves) {
     }
 }
 
+// Country names and world places while the camera zooms over Europe, flies or pans, landscape and
+// portrait. Disabled: names still take each other's place in turns as the zoom parts them (a larger
+// place's name that frees itself from a smaller place's dot hides that place's name until the zoom
+// parts the two names; a name pushed inside at the frame's edge covers a neighbour's; a country
+// name steps aside or not as the names around its point come and go).
+TEST(NameSteadiness, DISABLED_WorldNamesOnZoomsFlightsAndPans) {
+    auto names = [](ofxhost::Instance& i) {
+        i.setValue("showLabels", {1});
+        i.setValue("placesShow", {1});
+    };
+    auto zoom = [=](double from, double to) {
+        return [=](ofxhost::Instance& i) {
+            names(i);
+            i.setValue("lon", {10});
+            i.setValue("lat", {50});
+            i.setKey("zoom", 0, {from});
+            i.setKey("zoom", kFrames - 1, {to});
+        };
+    };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        std::function<void(ofxhost::Instance&)> setUp;
+    };
+    const Case cases[] = {
+        {"zoom into Europe", 1920, 1080, zoom(1.5, 5)},
+        {"zoom into Europe, portrait", 1080, 1920, zoom(1.5, 5)},
+        {"zoom out of Europe", 1920, 1080, zoom(5, 1.5)},
+        // Köln's name goes for a frame while Düsseldorf's, pushed inside at the top, covers it.
+        {"flight Hamburg to Rome, portrait", 1080, 1920,
+         [=](ofxhost::Instance& i) {
+             names(i);
+             i.setValue("flyActive", {1});
+             i.setString("flyFrom", "Hamburg");
+             i.setString("flyTo", "Rom");
+             i.setKey("flyProgress", 0, {0});
+             i.setKey("flyProgress", kFrames - 1, {1});
+         }},
+        {"pan along 48 N, portrait", 1080, 1920,
+         [=](ofxhost::Instance& i) {
+             names(i);
+             i.setValue("lat", {48});
+             i.setValue("zoom", {3});
+             i.setKey("lon", 0, {0});
+             i.setKey("lon", kFrames - 1, {25});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ofxhost::InstanceOptions options;
+        options.projectWidth = c.width;
+        options.projectHeight = c.height;
+        const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, options, [&](ofxhost::Instance& instance, std::string& out) {
+            c.setUp(instance);
+            const auto shown = shownOn(takenSpace(instance, allFrames(), c.width, c.height), false);
+            out += "names=" + std::to_string(shown.size()) + "\n";
+            out += unsteadyNames(shown, 2);
+        });
+        EXPECT_NE(o.out.find("names="), std::string::npos);
+        EXPECT_EQ(o.out.find("names=0"), std::string::npos) << o.out;
+        EXPECT_EQ(o.out.find(':'), std::string::npos) << o.out;
+    }
+}
+
 }  // namespace
