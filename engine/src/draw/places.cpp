@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/label_common.hpp"
+#include "draw/zoom_steady_claims.hpp"
 #include "ot/contrast.hpp"
 #include "ot/label_space.hpp"
 #include "ot/context.hpp"
@@ -26,6 +27,9 @@
 namespace ot {
 
 namespace {
+
+// Zooms looked at either way when settling which names show: one zoom step.
+constexpr double kZoomReach = 2.0;
 
 // The places the style asks for: the named ones (a name without a match counts as missing; a
 // long list is cut, see name_list.hpp), or every place of at least the least population.
@@ -74,6 +78,10 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
   layer.dotRadius = r;
   layer.dotColour = style.placesDotColour;
 
+  // Every dot and name claims its box, largest place first; which claims show is settled over a
+  // range of zooms, so a name does not come and go as its neighbours' names do.
+  std::vector<ScreenClaim> claims;
+  std::vector<PlacedText> texts;  // per claim; empty text for a dot
   GlyphRun run;
   for (uint32_t index : order) {
     const CountryRecord& record = places.records[index];
@@ -83,10 +91,9 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
     if (!(x >= 0 && x <= w && y >= 0 && y <= h)) continue;
 
     const Box dotBox{x - 2 * r, y - 2 * r, x + 2 * r, y + 2 * r};
-    if (!space.isFree(dotBox)) continue;
-    layer.dots.push_back({x, y});
-    space.take(dotBox, TakenKind::Dot);
-    ++layer.count;
+    const int dot = static_cast<int>(claims.size());
+    claims.push_back({dotBox, {x, y}, -1, space.isFree(dotBox)});
+    texts.emplace_back();
 
     if (!names) continue;
     const std::string name = labelText(places, record);
@@ -131,8 +138,10 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
       baseline += shift.y;
       box = shifted(box, shift);
     }
-    if (!space.isFree(box) || !insideGlobe(projector, box)) continue;
-
+    // Pushed back inside at an edge, the box no longer moves with its point; it touches its own
+    // dot then, or it stands where the zoom found it.
+    claims.push_back({box, {x, y}, dot, space.isFree(box) && !touchesOrOverlaps(box, dotBox) &&
+                                            insideGlobe(projector, box)});
     PlacedText placed;
     placed.text = name;
     placed.run = run;
@@ -142,8 +151,21 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
     placed.fill = style.placesTextColour;
     placed.halo = halo;
     placed.haloWidth = style.placesOutline > 0 ? o * style.placesOutline : 0.0;
-    space.take(box, TakenKind::Text, name, {x, y});
-    layer.texts.push_back(std::move(placed));
+    texts.push_back(std::move(placed));
+  }
+
+  const std::vector<bool> shown = zoomSteadyShown(claims, kZoomReach);
+  for (size_t i = 0; i < claims.size(); ++i) {
+    if (!shown[i]) continue;
+    const ScreenClaim& c = claims[i];
+    if (texts[i].text.empty()) {
+      layer.dots.push_back(c.anchor);
+      space.take(c.box, TakenKind::Dot);
+      ++layer.count;
+    } else {
+      space.take(c.box, TakenKind::Text, texts[i].text, c.anchor);
+      layer.texts.push_back(std::move(texts[i]));
+    }
   }
   return layer;
 }
