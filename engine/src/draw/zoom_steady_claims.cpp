@@ -13,6 +13,8 @@ struct Range {
   bool empty() const { return !(lo <= hi); }
 };
 
+Range overlap(Range a, Range b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+
 // The factors k > 0 for which |a k + b| <= e.
 Range along(double a, double b, double e) {
   if (a == 0.0) return std::fabs(b) <= e ? Range{0.0, INFINITY} : Range{1.0, 0.0};
@@ -21,42 +23,79 @@ Range along(double a, double b, double e) {
   return {std::max(0.0, std::min(k0, k1)), std::max(k0, k1)};
 }
 
-// The zoom factors over which two claims' boxes touch or overlap: the gap between their points
-// grows with the factor, their boxes keep their size and their place beside their points.
-Range meeting(const ScreenClaim& a, const ScreenClaim& b) {
-  const double dx = a.anchor.x - b.anchor.x;
-  const double dy = a.anchor.y - b.anchor.y;
+// The zoom factors over which two boxes touch or overlap while the gap between their points grows
+// with the factor (a fixed box's point is the frame's centre, which does not move).
+Range meeting(Vec2 pa, const ClaimPiece& a, Vec2 pb, const ClaimPiece& b) {
+  const double dx = pa.x - pb.x;
+  const double dy = pa.y - pb.y;
   const double cx = ((a.box.x0 + a.box.x1) - (b.box.x0 + b.box.x1)) / 2 - dx;
   const double cy = ((a.box.y0 + a.box.y1) - (b.box.y0 + b.box.y1)) / 2 - dy;
-  const Range x = along(dx, cx, (a.box.width() + b.box.width()) / 2);
-  const Range y = along(dy, cy, (a.box.height() + b.box.height()) / 2);
-  return {std::max(x.lo, y.lo), std::min(x.hi, y.hi)};
+  const Range met = overlap(along(dx, cx, (a.box.width() + b.box.width()) / 2),
+                            along(dy, cy, (a.box.height() + b.box.height()) / 2));
+  return overlap(met, overlap({a.from, a.to}, {b.from, b.to}));
 }
 
 }  // namespace
 
-std::vector<bool> zoomSteadyShown(const std::vector<ScreenClaim>& claims, double reach) {
+double factorLeavingFrame(Vec2 point, double width, double height) {
+  const double dx = std::fabs(point.x - width / 2);
+  const double dy = std::fabs(point.y - height / 2);
+  return std::min(dx > 0 ? width / 2 / dx : INFINITY, dy > 0 ? height / 2 / dy : INFINITY);
+}
+
+std::vector<ClaimShown> zoomSteadyShown(const std::vector<ScreenClaim>& claims, double reach) {
   const double lo = 1.0 / reach;
   const double hi = reach;
-  // From which factor on each claim shows; `hi` or more: not within reach.
+  // Per claim, where its box stands over the factors at which it is shown, within reach.
+  std::vector<std::vector<ClaimPiece>> standing(claims.size());
   std::vector<double> from(claims.size(), hi);
+  std::vector<ClaimShown> shown(claims.size(), ClaimShown::No);
+  // The least factor from which on `piece` meets no earlier claim where that one stands, looking
+  // from `start` up to `end`.
+  const auto freeFrom = [&](size_t i, const ClaimPiece& piece, double start, double end) {
+    const ScreenClaim& c = claims[i];
+    for (size_t j = 0; j < i && start < end; ++j) {
+      if (static_cast<int>(j) == c.after) continue;
+      for (const ClaimPiece& other : standing[j]) {
+        const Range met = meeting(c.anchor, piece, claims[j].anchor, other);
+        const Range blocked = overlap(met, {start, end});
+        if (!blocked.empty()) start = std::max(start, blocked.hi);
+      }
+    }
+    return start;
+  };
+  const auto onFrame = [](const ClaimPiece& p) { return p.from <= 1.0 && 1.0 <= p.to; };
   for (size_t i = 0; i < claims.size(); ++i) {
     const ScreenClaim& c = claims[i];
-    if (!c.possible) continue;
-    double start = lo;
-    if (c.after >= 0) start = std::max(start, from[static_cast<size_t>(c.after)]);
-    for (size_t j = 0; j < i && start < hi; ++j) {
-      if (from[j] >= hi || static_cast<int>(j) == c.after) continue;
-      const Range met = meeting(c, claims[j]);
-      // Only where the other is shown: from its own start on.
-      const Range blocked{std::max({met.lo, from[j], lo}), std::min(met.hi, hi)};
-      if (!blocked.empty()) start = std::max(start, blocked.hi);
+    const auto own = c.pieces.begin();
+    if (c.fixed) {
+      standing[i].assign(own, own + c.pieceCount);
+      continue;
     }
+    if (!c.possible) continue;
+    const double first = c.after >= 0 ? std::max(lo, from[static_cast<size_t>(c.after)]) : lo;
+    double start = first;
+    for (int p = 0; p < c.pieceCount; ++p) start = std::max(start, freeFrom(i, c.pieces[p], first, hi));
     from[i] = start;
+    for (int p = 0; p < c.pieceCount; ++p) {
+      ClaimPiece piece = c.pieces[p];
+      piece.from = std::max(piece.from, start);
+      if (piece.from < std::min(piece.to, hi)) standing[i].push_back(piece);
+      // A claim that a shown one touches at factor 1 starts at 1 or later.
+      if (start < 1.0 && onFrame(c.pieces[p])) shown[i] = ClaimShown::Own;
+    }
+    if (!c.hasAside || start <= first) continue;
+    // Until its own place is free the claim may stand aside, from where that is free on.
+    ClaimPiece aside = c.aside;
+    aside.from = std::max(aside.from, first);
+    aside.to = std::min(aside.to, start);
+    if (!(aside.from <= aside.to)) continue;
+    aside.from = freeFrom(i, aside, aside.from, aside.to);
+    if (!(aside.from < aside.to)) continue;
+    standing[i].push_back(aside);
+    from[i] = aside.from;
+    if (aside.from < 1.0 && 1.0 < aside.to) shown[i] = ClaimShown::Aside;
   }
-  std::vector<bool> shown(claims.size());
-  // A claim that a shown one touches at the frame's own factor 1 starts at 1 or later.
-  for (size_t i = 0; i < claims.size(); ++i) shown[i] = from[i] < 1.0;
   return shown;
 }
 
