@@ -153,7 +153,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     ot::TextLayer places;
     bool placesOn = pget(placesShowParam, t, false) && labelFace;
     if (placesOn) {
-        const ot::Dataset& set = dataset(10, Layer::Places);
+        const ot::Dataset& set = dataset(pstr(placesOnlyParam, t).empty() ? f.level : 10, Layer::Places);
         if (!set.records.empty())
             places = ot::placePlaces(set, projector, f.view, makeWorldPlaceStyle(f), *labelFace, space, nullptr);
         else

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 namespace ot {
 
@@ -35,6 +38,63 @@ Range meeting(Vec2 pa, const ClaimPiece& a, Vec2 pb, const ClaimPiece& b) {
   return overlap(met, overlap({a.from, a.to}, {b.from, b.to}));
 }
 
+// How far a claim's boxes reach from its point, each way.
+Vec2 reachOf(const ScreenClaim& c) {
+  Vec2 r{0.0, 0.0};
+  const auto extend = [&](const Box& b) {
+    r.x = std::max({r.x, std::fabs(b.x0 - c.anchor.x), std::fabs(b.x1 - c.anchor.x)});
+    r.y = std::max({r.y, std::fabs(b.y0 - c.anchor.y), std::fabs(b.y1 - c.anchor.y)});
+  };
+  for (int p = 0; p < c.pieceCount; ++p) extend(c.pieces[p].box);
+  if (c.hasAside) extend(c.aside.box);
+  return r;
+}
+
+// The earlier claims a claim may meet: two points whose boxes reach r1 and r2 from them meet at
+// no factor k >= lo once their gap exceeds (r1 + r2) / lo, so points are kept in cells that wide
+// and only the neighbouring cells are looked at. Fixed claims are always looked at.
+class NearClaims {
+ public:
+  NearClaims(const std::vector<ScreenClaim>& claims, double lo) : claims_(claims) {
+    Vec2 widest{1.0, 1.0};
+    for (const ScreenClaim& c : claims) {
+      if (c.fixed) continue;
+      const Vec2 r = reachOf(c);
+      widest = {std::max(widest.x, r.x), std::max(widest.y, r.y)};
+    }
+    cell_ = {2 * widest.x / lo, 2 * widest.y / lo};
+  }
+  void add(size_t i) {
+    if (claims_[i].fixed)
+      fixed_.push_back(i);
+    else
+      cells_[key(cellOf(claims_[i].anchor))].push_back(i);
+  }
+  template <typename Visit>
+  void forEachNear(size_t i, Visit visit) const {
+    for (size_t j : fixed_) visit(j);
+    const auto [cx, cy] = cellOf(claims_[i].anchor);
+    for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+      for (int64_t x = cx - 1; x <= cx + 1; ++x) {
+        const auto found = cells_.find(key({x, y}));
+        if (found == cells_.end()) continue;
+        for (size_t j : found->second) visit(j);
+      }
+    }
+  }
+
+ private:
+  std::pair<int64_t, int64_t> cellOf(Vec2 p) const {
+    return {static_cast<int64_t>(std::floor(p.x / cell_.x)), static_cast<int64_t>(std::floor(p.y / cell_.y))};
+  }
+  static int64_t key(std::pair<int64_t, int64_t> c) { return c.first * 1000003 + c.second; }
+
+  const std::vector<ScreenClaim>& claims_;
+  Vec2 cell_;
+  std::vector<size_t> fixed_;
+  std::unordered_map<int64_t, std::vector<size_t>> cells_;
+};
+
 }  // namespace
 
 double factorLeavingFrame(Vec2 point, double width, double height) {
@@ -50,24 +110,27 @@ std::vector<ClaimShown> zoomSteadyShown(const std::vector<ScreenClaim>& claims, 
   std::vector<std::vector<ClaimPiece>> standing(claims.size());
   std::vector<double> from(claims.size(), hi);
   std::vector<ClaimShown> shown(claims.size(), ClaimShown::No);
+  NearClaims near(claims, lo);
   // The least factor from which on `piece` meets no earlier claim where that one stands, looking
-  // from `start` up to `end`.
+  // from `start` up to `end`. The latest end of every range it meets decides, whatever the order.
   const auto freeFrom = [&](size_t i, const ClaimPiece& piece, double start, double end) {
     const ScreenClaim& c = claims[i];
-    for (size_t j = 0; j < i && start < end; ++j) {
-      if (static_cast<int>(j) == c.after) continue;
+    double free = start;
+    near.forEachNear(i, [&](size_t j) {
+      if (j == i || static_cast<int>(j) == c.after) return;
       for (const ClaimPiece& other : standing[j]) {
         const Range met = meeting(c.anchor, piece, claims[j].anchor, other);
         const Range blocked = overlap(met, {start, end});
-        if (!blocked.empty()) start = std::max(start, blocked.hi);
+        if (!blocked.empty()) free = std::max(free, blocked.hi);
       }
-    }
-    return start;
+    });
+    return free;
   };
   const auto onFrame = [](const ClaimPiece& p) { return p.from <= 1.0 && 1.0 <= p.to; };
   for (size_t i = 0; i < claims.size(); ++i) {
     const ScreenClaim& c = claims[i];
     const auto own = c.pieces.begin();
+    near.add(i);
     if (c.fixed) {
       standing[i].assign(own, own + c.pieceCount);
       continue;
