@@ -31,6 +31,14 @@ inline Session* session(std::string* error) {
     return gSession.instance ? &gSession : nullptr;
 }
 
+// A new instance in place of the session's, with every parameter at its default: a look chosen
+// by a preset leaves the parameters it does not set as the case before left them.
+inline bool freshInstance(Session* s) {
+    s->instance.reset();
+    s->instance = s->bundle->plugin(0).createInstance(ofxhost::InstanceOptions());
+    return s->instance != nullptr;
+}
+
 // The session, or null after telling the benchmark why there is none.
 inline Session* sessionFor(benchmark::State& state) {
     std::string error;

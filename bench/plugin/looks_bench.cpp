@@ -1,7 +1,8 @@
 // Each of the eleven looks on a 1920 x 1080 frame through the host library and the staged bundle:
-// the look is chosen as a user chooses it, then frames are rendered with the camera still (its
-// view-only work may be kept between frames) or panning a degree of longitude every frame, as the
-// look comes or with country names and places switched on. `faults` counts the minor page faults
+// the look is chosen as a user chooses it on a new instance, then frames are rendered with the
+// camera still (its view-only work may be kept between frames) or panning a degree of longitude
+// every frame, with country names and places switched off or on; three of the looks
+// also at 3840 x 2160 with the camera still. `faults` counts the minor page faults
 // per frame after the first: a steady frame should find its memory where the last one left it.
 
 #include <benchmark/benchmark.h>
@@ -30,14 +31,19 @@ bool drewSomething(const ofxhost::Image& image) {
 void look(benchmark::State& state) {
     Session* s = sessionFor(state);
     if (!s) return;
+    if (!freshInstance(s)) {
+        state.SkipWithError("no instance");
+        return;
+    }
     const bool moving = state.range(1) != 0;
     const bool names = state.range(2) != 0;
+    const int lines = static_cast<int>(state.range(3));
     s->instance->setValue("lon", {0}, false);
     s->instance->setValue("preset", {static_cast<double>(state.range(0))});
-    // A look switches names off or leaves them to its own choice; places it never touches.
-    if (names) s->instance->setValue("showLabels", {1});
+    // Some looks bring their names; without names means without any, as a user switches them off.
+    s->instance->setValue("showLabels", {names ? 1.0 : 0.0});
     s->instance->setValue("placesShow", {names ? 1.0 : 0.0});
-    ofxhost::Image image(kWidth, kHeight, ofxhost::Depth::Byte);
+    ofxhost::Image image(lines * kWidth / kHeight, lines, ofxhost::Depth::Byte);
     if (s->instance->render(0, image) != kOfxStatOK || !drewSomething(image)) {
         state.SkipWithError("the look's first frame did not render");
         return;
@@ -58,8 +64,9 @@ void look(benchmark::State& state) {
 }
 
 BENCHMARK(look)
-    ->ArgNames({"look", "moving", "names"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kLooks - 1, 1), {0, 1}, {0, 1}})
+    ->ArgNames({"look", "moving", "names", "lines"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kLooks - 1, 1), {0, 1}, {0, 1}, {kHeight}})
+    ->ArgsProduct({{2, 5, 10}, {0}, {0, 1}, {2 * kHeight}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -250,8 +250,10 @@ void haloStationLabelsOnGround(std::vector<StationLabel>* labels, const ot::Imag
                                double outline, double s) {
     if (outline > 0) return;
     for (StationLabel& label : *labels) {
-        if (ot::haloForGround(ot::groundUnder(ground, label.box, textColour), textColour, &label.halo))
-            label.haloWidth = ot::groundHaloWidth(s);
+        const ot::GroundHalo halo = ot::groundToneHalo(ground, label.box, textColour);
+        if (!halo.needed) continue;
+        label.halo = halo.colour;
+        label.haloWidth = ot::groundHaloWidth(s);
     }
 }
 

@@ -122,8 +122,9 @@ std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half);
 void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space, const ot::View& view, double s,
                         const StationSurroundings& around = {});
 
-// Before the labels are drawn on `ground`: without an outline, a label whose ground reads at less
-// than 3:1 with the text colour gets a thin halo.
+// Before the labels are drawn on `ground`: without an outline, a label gets a thin halo in the tone
+// of the area it stands on where something crosses it, lightened or darkened where the text does
+// not read there at 4.5:1 (ot::groundToneHalo).
 void haloStationLabelsOnGround(std::vector<StationLabel>* labels, const ot::Image& ground, const ot::Rgba& textColour,
                                double outline, double s);
 

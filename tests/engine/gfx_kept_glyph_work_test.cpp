@@ -1,5 +1,5 @@
-// Shaped runs and glyph outlines are kept per thread; what is kept must be what shaping and
-// drawing the glyphs give for that face, size, weight and text.
+// Shaped runs are kept per thread; what is kept must be what shaping gives for that face, size,
+// weight and text, and a run's outlines must be the same however often and wherever they are made.
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST_F(KeptGlyphWork, AKeptRunIsTheOneShapingGives) {
 }
 
 // The same glyphs in faces, sizes and weights that draw them differently.
-TEST_F(KeptGlyphWork, AKeptOutlineIsTheOneHarfBuzzDraws) {
+TEST_F(KeptGlyphWork, AnOutlineIsTheOneHarfBuzzDraws) {
   expectKeptAsFresh({{&sans, 14.0, nan, "Sao Tome"},
                      {&sans, 14.0, 700.0, "Sao Tome"},
                      {&sans, 15.0, nan, "Sao Tome"},

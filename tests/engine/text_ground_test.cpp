@@ -1,6 +1,7 @@
 // What a text stands on, read from the frame: the least readable pixel under its box decides
-// whether it gets a halo, and the halo reads at 4.5:1; a name on the globe lies inside the visible
-// disc; a country and a city of one name are one name in capitals or not.
+// whether it gets a halo, and the halo reads at 4.5:1; a name's halo takes the tone of the area it
+// stands on, not of the lines crossing it, at any scale; a name on the globe lies inside the
+// visible disc; a country and a city of one name are one name in capitals or not.
 #include <gtest/gtest.h>
 
 #include "ot/context.hpp"
@@ -110,6 +111,78 @@ TEST(TextGround, ALineCrossingANameStopsShortOfIt) {
       EXPECT_DOUBLE_EQ(out.halo.a, 1.0);
     }
   }
+}
+
+// Light land with dark water below y 40 * scale and a dark border across it at x 40 * scale, one
+// pixel wide per scale: the same map drawn at `scale` times the size.
+Image landWithBorder(int scale) {
+  Image image(100 * scale, 60 * scale);
+  Context ctx(image);
+  ctx.setFillStyle(Rgba{0.96, 0.95, 0.92, 1});
+  ctx.fillRect(0, 0, 100 * scale, 60 * scale);
+  ctx.setFillStyle(Rgba{0.1, 0.12, 0.2, 1});
+  ctx.fillRect(0, 40 * scale, 100 * scale, 20 * scale);
+  ctx.setFillStyle(Rgba{0.3, 0.3, 0.3, 1});
+  ctx.fillRect(40 * scale, 0, scale, 60 * scale);
+  ctx.end();
+  return image;
+}
+
+TEST(TextGround, AHaloIsInTheToneOfTheAreaUnderTheName) {
+  const Rgba darkText{0.13, 0.13, 0.15, 1};
+  const Rgba land{0.96, 0.95, 0.92, 1};
+  struct Case {
+    const char* what;
+    Box box;
+    bool halo;
+    bool landTone;
+  };
+  const Case cases[] = {
+      {"across the border", {20, 10, 80, 30}, true, true},
+      {"beside the border", {50, 10, 95, 30}, false, false},
+      {"across the coast", {50, 30, 95, 50}, true, false},
+  };
+  for (int scale : {1, 2}) {
+    const Image image = landWithBorder(scale);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " at scale " << scale);
+      const Box box{c.box.x0 * scale, c.box.y0 * scale, c.box.x1 * scale, c.box.y1 * scale};
+      const GroundHalo halo = groundToneHalo(image, box, darkText);
+      EXPECT_EQ(halo.needed, c.halo);
+      if (!halo.needed) continue;
+      EXPECT_GE(contrastRatio(darkText, halo.colour), 4.5);
+      EXPECT_DOUBLE_EQ(halo.colour.a, darkText.a);
+      if (c.landTone) {
+        EXPECT_NEAR(halo.colour.r, land.r, 0.003);
+        EXPECT_NEAR(halo.colour.g, land.g, 0.003);
+        EXPECT_NEAR(halo.colour.b, land.b, 0.003);
+      }
+    }
+  }
+}
+
+// A name across the coast reads on the land but not on the water: its halo is the land over the
+// land, the border included, and the water lightened over the water.
+TEST(TextGround, AHaloAcrossTwoAreasTakesEachOnesTone) {
+  const Rgba darkText{0.13, 0.13, 0.15, 1};
+  const Image image = landWithBorder(1);
+  const Box box{30, 30, 95, 50};
+  const GroundHalo halo = groundToneHalo(image, box, darkText);
+  ASSERT_TRUE(halo.needed);
+  ASSERT_EQ(halo.tones.size(), 2u);
+  Vec2 corner;
+  const Image tones = haloToneImage(image, {26, 26, 99, 54}, halo, &corner);
+  ASSERT_FALSE(tones.isEmpty());
+  EXPECT_EQ(corner.x, 26);
+  EXPECT_EQ(corner.y, 26);
+  const auto toneAt = [&](int x, int y) { return tones.pixelAt(x - 26, y - 26); };
+  // Land, and the border on the land, in the land's own pixels.
+  EXPECT_EQ(toneAt(30, 30), image.pixelAt(30, 30));
+  EXPECT_EQ(toneAt(40, 30), image.pixelAt(30, 30));
+  const uint32_t water = toneAt(60, 50);
+  EXPECT_NE(water, image.pixelAt(60, 50));
+  const Rgba waterTone{((water >> 16) & 0xFF) / 255.0, ((water >> 8) & 0xFF) / 255.0, (water & 0xFF) / 255.0, 1};
+  EXPECT_GE(contrastRatio(darkText, waterTone), 4.4);
 }
 
 TEST(TextGround, NamesStayOnTheGlobesVisibleDisc) {

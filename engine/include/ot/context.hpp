@@ -93,6 +93,10 @@ class Context {
   void setStrokeStyle(uint32_t argb);
   void setStrokeStyle(const Rgba& colour);
   void setStrokeStyle(const Gradient& gradient);
+  // A stroke whose colour comes pixel by pixel from a premultiplied image, its top left corner at
+  // (x, y) in the user space in effect when drawing, its edge pixels going on beyond it. The image
+  // must live until the stroking is done. Under DstIn such a stroke draws nothing.
+  void setStrokeStyle(const Image& image, double x, double y);
 
   // Fills every pixel of the clip with the fill style; clearAll makes them transparent whatever
   // the operator.

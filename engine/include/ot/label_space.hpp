@@ -57,6 +57,11 @@ bool stepAside(const LabelSpace& space, const Box& box, const View& view, double
 // Empty when there is none.
 std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2 point);
 
+// The same moves for a box that may go anywhere within `reach`, the moves' least and greatest
+// offsets across (x0, x1) and down (y0, y1).
+std::vector<Vec2> stepsWithin(const LabelSpace& space, const Box& box, const View& view, double margin,
+                              const Box& reach);
+
 // Whether the whole box lies on the visible map: on the globe inside its rim, so that no name
 // hangs off the disc; on a flat map always.
 bool insideGlobe(const Projector& projector, const Box& box);

@@ -4,6 +4,7 @@
 // would touch or overlap one of them, so the item placed first wins the place. A frame shares one
 // LabelSpace between all its layers; the draw... calls without one keep a list of their own.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct PlacedText {
   Rgba fill;
   Rgba halo;                // stroked under the text when haloWidth > 0; fills the frame when framed
   double haloWidth = 0.0;
+  // When given, the halo's colour pixel by pixel in place of `halo`, its top left at haloTonesAt.
+  std::shared_ptr<const Image> haloTones;
+  Vec2 haloTonesAt;
   bool framed = false;      // drawn inside `frame`, edged in the fill colour `frameWidth` wide
   Box frame;
   double frameWidth = 0.0;
@@ -51,13 +55,13 @@ struct TextLayer {
 // Texts, then dots, of a layer. Leaves the last stroke width it set.
 void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer);
 
-// Before a layer is drawn on `ground`: each text without outline or box gets a thin halo where the
-// ground under it, as it stands, reads at less than 3:1 with the text. `sizeFactor` is the
-// frame's height / 1080.
+// Before a layer is drawn on `ground`: each text without outline or box gets a thin halo as
+// groundToneHalo decides: in the tone of the area it stands on where lines cross it, lightened or
+// darkened where the text does not read there at 4.5:1. `sizeFactor` is the frame's height / 1080.
 void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFactor);
 
 // Before a layer is drawn on `ground` under a look that makes lines glow: each text without outline
-// or box that some line crosses gets a halo of the plain ground, `width` wide, so the line stops
+// or box that some line crosses gets a halo in its ground's tone, `width` wide, so the line stops
 // short of the letters instead of glowing through them. Call it before haloOnUnreadableGround.
 void knockOutLinesUnder(TextLayer* layer, const Image& ground, double width);
 

@@ -68,10 +68,15 @@ bool stepAside(const LabelSpace& space, const Box& box, const View& view, double
 
 std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2 point) {
   // The moves that keep the point under the box.
-  const double loX = point.x - box.x1;
-  const double hiX = point.x - box.x0;
-  const double loY = point.y - box.y1;
-  const double hiY = point.y - box.y0;
+  return stepsWithin(space, box, view, margin, {point.x - box.x1, point.y - box.y1, point.x - box.x0, point.y - box.y0});
+}
+
+std::vector<Vec2> stepsWithin(const LabelSpace& space, const Box& box, const View& view, double margin,
+                              const Box& reach) {
+  const double loX = reach.x0;
+  const double hiX = reach.x1;
+  const double loY = reach.y0;
+  const double hiY = reach.y1;
   if (!(loX <= hiX && loY <= hiY)) return {};
   std::vector<double> dxs{0.0, loX, loX / 2, hiX / 2, hiX};
   std::vector<double> dys{0.0, loY, loY / 2, hiY / 2, hiY};

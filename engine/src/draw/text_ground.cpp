@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ot/contrast.hpp"
 #include "ot/image.hpp"
@@ -16,10 +18,18 @@ namespace {
 constexpr double kGroundHaloGoal = 4.5;
 // Lighter or darker than the plain ground by this much, a pixel belongs to something drawn on it.
 constexpr double kLineContrast = 1.5;
+// A colour filling this share of a text's box is an area the text stands on.
+constexpr double kAreaShare = 0.2;
 
 // A premultiplied pixel as it shows over black.
 Rgba overBlack(uint32_t argb) {
   return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, 1.0};
+}
+
+// The colour as a premultiplied pixel of an image.
+uint32_t premultiplied(const Rgba& c) {
+  const double a = std::clamp(c.a, 0.0, 1.0);
+  return channelToByte(a) << 24 | channelToByte(c.r * a) << 16 | channelToByte(c.g * a) << 8 | channelToByte(c.b * a);
 }
 
 // The pixels of the image a box covers, as half-open ranges; false when it covers none.
@@ -85,24 +95,156 @@ bool haloForGround(const Ground& ground, const Rgba& text, Rgba* halo) {
   return true;
 }
 
-PlainGround plainGround(const Image& image, const Box& box) {
-  PlainGround plain;
+namespace {
+
+// How often each colour shows in the box, and how many pixels it holds. Runs of one colour are
+// counted at once, and a row as the one above it counts as that row again: on plain ground most
+// rows are one run, and most rows are as the one above.
+int colourCounts(const Image& image, const Box& box, std::unordered_map<uint32_t, int>* counts) {
+  counts->clear();
   int x0, y0, x1, y1;
-  if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return plain;
-  std::unordered_map<uint32_t, int> counts;
+  if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return 0;
+  thread_local std::vector<std::pair<uint32_t, int>> runs;
+  runs.clear();
+  int repeats = 0;
+  const auto countRuns = [&] {
+    for (const auto& [argb, length] : runs) (*counts)[argb] += length * repeats;
+  };
+  const size_t rowBytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
   for (int y = y0; y < y1; ++y) {
     const uint32_t* row = image.row(y);
-    for (int x = x0; x < x1; ++x) ++counts[row[x]];
+    if (y > y0 && std::memcmp(row + x0, image.row(y - 1) + x0, rowBytes) == 0) {
+      ++repeats;
+      continue;
+    }
+    countRuns();
+    runs.clear();
+    repeats = 1;
+    for (int x = x0; x < x1;) {
+      int end = x + 1;
+      while (end < x1 && row[end] == row[x]) ++end;
+      runs.emplace_back(row[x], end - x);
+      x = end;
+    }
   }
-  const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second < b.second : a.first > b.first;
+  countRuns();
+  return (x1 - x0) * (y1 - y0);
+}
+
+// The colour most pixels show; the lower value among equals, so that the choice is the same in
+// any order.
+uint32_t mostShown(const std::unordered_map<uint32_t, int>& counts) {
+  return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+           return a.second != b.second ? a.second < b.second : a.first > b.first;
+         })->first;
+}
+
+bool crossedOn(const std::unordered_map<uint32_t, int>& counts, const Rgba& plain) {
+  return std::any_of(counts.begin(), counts.end(), [&](const auto& entry) {
+    return contrastRatio(plain, overBlack(entry.first)) >= kLineContrast;
   });
-  plain.colour = overBlack(most->first);
+}
+
+}  // namespace
+
+PlainGround plainGround(const Image& image, const Box& box) {
+  PlainGround plain;
+  thread_local std::unordered_map<uint32_t, int> counts;
+  if (colourCounts(image, box, &counts) == 0) return plain;
+  plain.colour = overBlack(mostShown(counts));
   plain.found = true;
-  plain.crossed = std::any_of(counts.begin(), counts.end(), [&](const auto& entry) {
-    return contrastRatio(plain.colour, overBlack(entry.first)) >= kLineContrast;
-  });
+  plain.crossed = crossedOn(counts, plain.colour);
   return plain;
+}
+
+GroundHalo groundToneHalo(const Image& image, const Box& box, const Rgba& text) {
+  GroundHalo halo;
+  thread_local std::unordered_map<uint32_t, int> counts;
+  const int pixels = colourCounts(image, box, &counts);
+  if (pixels == 0) return halo;
+  // The areas under the text: colours that fill a good share of its box. Lines, borders and the
+  // edges of other things are thin and fill little of it, at any frame size.
+  const uint32_t plain = mostShown(counts);
+  std::vector<std::pair<uint32_t, double>> areas;  // colour and the text's contrast with it
+  uint32_t worst = plain;
+  double worstRatio = contrastRatio(text, overBlack(plain));
+  for (const auto& [argb, count] : counts) {
+    if (argb != plain && count < kAreaShare * pixels) continue;
+    const double ratio = contrastRatio(text, overBlack(argb));
+    areas.emplace_back(argb, ratio);
+    if (ratio < worstRatio || (ratio == worstRatio && argb < worst)) {
+      worst = argb;
+      worstRatio = ratio;
+    }
+  }
+  // In the colours' order, so that the tones come out the same whatever the map's order.
+  std::sort(areas.begin(), areas.end());
+  const Rgba ground = overBlack(plain);
+  halo.crossed = crossedOn(counts, ground);
+  const double alpha = std::clamp(text.a, 0.0, 1.0);
+  const auto toneOf = [&](uint32_t argb, double ratio) {
+    const Rgba area = overBlack(argb);
+    // Made readable where it is not: the area lightened or darkened.
+    const Rgba tone = ratio < kGroundHaloGoal ? readableBacking(text, area, kGroundHaloGoal) : area;
+    return Rgba{tone.r, tone.g, tone.b, alpha};
+  };
+  if (worstRatio < kGroundHaloGoal) {
+    halo.colour = toneOf(worst, worstRatio);
+    halo.needed = true;
+    if (areas.size() > 1)
+      for (const auto& [argb, ratio] : areas) halo.tones.push_back(AreaTone{argb, toneOf(argb, ratio)});
+  } else if (halo.crossed && areas.size() == 1) {
+    // Readable on its one area: the halo is that area, which hides what crosses the letters.
+    halo.colour = toneOf(plain, worstRatio);
+    halo.needed = true;
+  }
+  return halo;
+}
+
+Image haloToneImage(const Image& ground, const Box& area, const GroundHalo& halo, Vec2* corner) {
+  int x0, y0, x1, y1;
+  Image tones;
+  if (halo.tones.empty() || !pixelsOf(ground, area, &x0, &y0, &x1, &y1) || !tones.create(x1 - x0, y1 - y0))
+    return tones;
+  const int w = x1 - x0;
+  const int h = y1 - y0;
+  // Each pixel's area, found outwards from the areas' own pixels, row by row in turn.
+  std::vector<int> areaOf(static_cast<std::size_t>(w) * h, -1);
+  std::vector<int> queue;
+  queue.reserve(areaOf.size());
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = ground.row(y0 + y);
+    for (int x = 0; x < w; ++x) {
+      const auto found = std::find_if(halo.tones.begin(), halo.tones.end(),
+                                       [&](const AreaTone& a) { return a.argb == row[x0 + x]; });
+      if (found == halo.tones.end()) continue;
+      areaOf[static_cast<std::size_t>(y) * w + x] = static_cast<int>(found - halo.tones.begin());
+      queue.push_back(y * w + x);
+    }
+  }
+  if (queue.empty()) {
+    tones.reset();
+    return tones;
+  }
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const int at = queue[next];
+    const int x = at % w;
+    const int y = at / w;
+    const int neighbours[4] = {x > 0 ? at - 1 : -1, x + 1 < w ? at + 1 : -1, y > 0 ? at - w : -1,
+                               y + 1 < h ? at + w : -1};
+    for (int n : neighbours) {
+      if (n < 0 || areaOf[n] >= 0) continue;
+      areaOf[n] = areaOf[at];
+      queue.push_back(n);
+    }
+  }
+  ImagePixels pixels(tones);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = pixels.row(y);
+    for (int x = 0; x < w; ++x) row[x] = premultiplied(halo.tones[areaOf[static_cast<std::size_t>(y) * w + x]].tone);
+  }
+  *corner = {static_cast<double>(x0), static_cast<double>(y0)};
+  return tones;
 }
 
 double groundHaloWidth(double sizeFactor) { return std::max(4.5 * sizeFactor, 3.0); }

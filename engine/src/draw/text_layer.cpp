@@ -1,34 +1,44 @@
 // Drawing of the texts a layer kept: frame or halo under each text, the text, then the dots.
 
+#include <memory>
+#include <utility>
+
 #include "ot/context.hpp"
-#include "ot/contrast.hpp"
 #include "ot/font.hpp"
+#include "ot/image.hpp"
 #include "ot/labels.hpp"
 #include "ot/path.hpp"
 #include "ot/text_ground.hpp"
 
 namespace ot {
 
-void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFactor) {
+namespace {
+
+// Halos in the ground's tone for the texts without outline or box of their own; only for those
+// something crosses when `crossedOnly`.
+void haloInGroundTone(TextLayer* layer, const Image& ground, double width, bool crossedOnly) {
   for (PlacedText& t : layer->texts) {
     if (t.framed || t.haloWidth > 0) continue;
-    Rgba halo;
-    if (!haloForGround(groundUnder(ground, t.box, t.fill), t.fill, &halo)) continue;
-    t.halo = halo;
-    t.haloWidth = groundHaloWidth(sizeFactor);
+    const GroundHalo halo = groundToneHalo(ground, t.box, t.fill);
+    if (!halo.needed || (crossedOnly && !halo.crossed)) continue;
+    t.halo = halo.colour;
+    t.haloWidth = width;
+    if (halo.tones.empty()) continue;
+    // On areas it reads on unalike, each part of the halo takes its own area's tone.
+    const Box reach{t.box.x0 - width, t.box.y0 - width, t.box.x1 + width, t.box.y1 + width};
+    auto tones = std::make_shared<Image>(haloToneImage(ground, reach, halo, &t.haloTonesAt));
+    if (!tones->isEmpty()) t.haloTones = std::move(tones);
   }
 }
 
+}  // namespace
+
+void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFactor) {
+  haloInGroundTone(layer, ground, groundHaloWidth(sizeFactor), false);
+}
+
 void knockOutLinesUnder(TextLayer* layer, const Image& ground, double width) {
-  for (PlacedText& t : layer->texts) {
-    if (t.framed || t.haloWidth > 0) continue;
-    const PlainGround plain = plainGround(ground, t.box);
-    if (!plain.crossed) continue;
-    // The plain ground, made readable under the text where it is not.
-    const Rgba& c = plain.colour;
-    if (!haloForGround(Ground{c, contrastRatio(t.fill, c)}, t.fill, &t.halo)) t.halo = {c.r, c.g, c.b, t.fill.a};
-    t.haloWidth = width;
-  }
+  haloInGroundTone(layer, ground, width, true);
 }
 
 void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer) {
@@ -49,7 +59,10 @@ void drawTextLayer(Context& ctx, const FontFace& face, const TextLayer& layer) {
       ctx.restore();
     } else if (t.haloWidth > 0) {
       ctx.setStrokeWidth(t.haloWidth);
-      ctx.setStrokeStyle(t.halo);
+      if (t.haloTones)
+        ctx.setStrokeStyle(*t.haloTones, t.haloTonesAt.x, t.haloTonesAt.y);
+      else
+        ctx.setStrokeStyle(t.halo);
       ctx.strokeGlyphRun(t.origin.x, t.origin.y, font, t.run);
     }
     ctx.setFillStyle(t.fill);

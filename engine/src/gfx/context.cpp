@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/cairo_path.hpp"
 #include "gfx/coverage_layers.hpp"
 #include "gfx/device_space.hpp"
-#include "gfx/glyph_pens.hpp"
+#include "gfx/glyph_masks.hpp"
 #include "gfx/image_impl.hpp"
 #include "gfx/scratch_image.hpp"
 #include "gfx/solid_raster.hpp"
@@ -37,6 +38,9 @@ struct Style {
   bool isGradient = false;
   uint32_t argb = 0xFF000000u;
   Gradient gradient;
+  const Image* image = nullptr;  // colours pixel by pixel, its corner at (imageX, imageY)
+  double imageX = 0.0;
+  double imageY = 0.0;
 };
 
 // The clip in device pixels while it is a rectangle of whole pixels; anything else leaves the
@@ -107,8 +111,36 @@ double effectiveAlpha(double a, double globalAlpha, bool invert) {
   return invert ? 1.0 - v : v;
 }
 
+// The image as a pattern with the global alpha applied, its corner at (x, y) in user space and its
+// edge going on beyond it; null when it cannot be had.
+cairo_pattern_t* imagePattern(const Image& image, double x, double y, double globalAlpha) {
+  cairo_surface_t* surface = surfaceOf(image);
+  if (!surface || !std::isfinite(x) || !std::isfinite(y)) return nullptr;
+  cairo_surface_t* faded = nullptr;
+  if (globalAlpha < 1.0) {
+    faded = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+    cairo_t* cr = cairo_create(faded);
+    cairo_set_source_surface(cr, surface, 0.0, 0.0);
+    cairo_paint_with_alpha(cr, globalAlpha);
+    cairo_destroy(cr);
+  }
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(faded ? faded : surface);
+  if (faded) cairo_surface_destroy(faded);
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -x, -y);
+  cairo_pattern_set_matrix(p, &m);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
+    cairo_pattern_destroy(p);
+    return nullptr;
+  }
+  return p;
+}
+
 // A Cairo pattern for the style, or null when it cannot be drawn (the caller then draws nothing).
 cairo_pattern_t* makePattern(const Style& style, double globalAlpha, bool invert) {
+  if (style.image) return invert ? nullptr : imagePattern(*style.image, style.imageX, style.imageY, globalAlpha);
   if (!style.isGradient) {
     return cairo_pattern_create_rgba(channel(style.argb, 16), channel(style.argb, 8), channel(style.argb, 0),
                                      effectiveAlpha(channel(style.argb, 24), globalAlpha, invert));
@@ -166,7 +198,7 @@ struct Context::Impl {
 
   // Solid colours drawn source-over inside a whole-pixel clip go to the solid rasteriser.
   bool drawsSolid(const Style& style) const {
-    return !style.isGradient && state.op == CompOp::SrcOver && state.clip.isPixelBox;
+    return !style.isGradient && !style.image && state.op == CompOp::SrcOver && state.clip.isPixelBox;
   }
 
   // The target's pixels, with Cairo's pending drawing finished; pair with pixelsWritten().
@@ -204,48 +236,8 @@ struct Context::Impl {
     feedCommands(path, 0, path.commands().size(), 0);
   }
 
-  // Hands commands [first, end) to Cairo, the first of them using the point at `point`.
   void feedCommands(const Path& path, std::size_t first, std::size_t end, std::size_t point) {
-    const std::vector<Vec2>& pts = path.points();
-    const std::vector<PathCommand>& commands = path.commands();
-    std::size_t i = point;
-    Vec2 current;
-    Vec2 start;
-    for (std::size_t c = first; c < end; ++c) {
-      switch (commands[c]) {
-        case PathCommand::Move:
-          current = start = toDevice(pts[i++]);
-          cairo_move_to(cr, current.x, current.y);
-          break;
-        case PathCommand::Line:
-        case PathCommand::Seam:
-          current = toDevice(pts[i++]);
-          cairo_line_to(cr, current.x, current.y);
-          break;
-        case PathCommand::Quad: {
-          const Vec2 c = toDevice(pts[i]);
-          const Vec2 e = toDevice(pts[i + 1]);
-          i += 2;
-          cairo_curve_to(cr, current.x + 2.0 / 3.0 * (c.x - current.x), current.y + 2.0 / 3.0 * (c.y - current.y),
-                         e.x + 2.0 / 3.0 * (c.x - e.x), e.y + 2.0 / 3.0 * (c.y - e.y), e.x, e.y);
-          current = e;
-          break;
-        }
-        case PathCommand::Cubic: {
-          const Vec2 c1 = toDevice(pts[i]);
-          const Vec2 c2 = toDevice(pts[i + 1]);
-          const Vec2 e = toDevice(pts[i + 2]);
-          i += 3;
-          cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, e.x, e.y);
-          current = e;
-          break;
-        }
-        case PathCommand::Close:
-          cairo_close_path(cr);
-          current = start;
-          break;
-      }
-    }
+    feedCairoPath(cr, path, first, end, point, state.matrix);
   }
 
   // Sets operator and source for the given style; false when nothing can be drawn with it.
@@ -360,9 +352,7 @@ struct Context::Impl {
     cairo_set_line_cap(cr, state.cap == StrokeCap::Round    ? CAIRO_LINE_CAP_ROUND
                            : state.cap == StrokeCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                             : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, state.join == StrokeJoin::Round   ? CAIRO_LINE_JOIN_ROUND
-                            : state.join == StrokeJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                              : CAIRO_LINE_JOIN_MITER);
+    cairo_set_line_join(cr, cairoJoin(state.join));
     cairo_set_miter_limit(cr, state.miterLimit);
     cairo_set_dash(cr, state.dashes.empty() ? nullptr : state.dashes.data(), static_cast<int>(state.dashes.size()),
                    state.dashOffset);
@@ -408,6 +398,28 @@ struct Context::Impl {
     strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(state.stroke.argb, 1.0),
                 pen, bytes);
     pixelsWritten();
+    return true;
+  }
+
+  // The run drawn from the glyph masks of its font (filled, or the pen around them), where the
+  // transform only moves it; false when the masks cannot be had and the outlines must be drawn.
+  bool showGlyphMasks(double x, double y, const Font& font, const GlyphRun& run, const HaloPen* pen,
+                      const Style& style) {
+    const Matrix2D& m = state.matrix;
+    if (!cr || m.a != 1.0 || m.b != 0.0 || m.c != 0.0 || m.d != 1.0 || !std::isfinite(m.tx) || !std::isfinite(m.ty))
+      return false;
+    if (run.glyphs.empty()) return true;
+    cairo_scaled_font_t* masks = glyphMaskFont(font, pen);
+    if (!masks) return false;
+    thread_local std::vector<cairo_glyph_t> glyphs;
+    maskGlyphs(run, clampFar(x + m.tx), clampFar(y + m.ty), &glyphs);
+    if (setSource(style)) {
+      // The source is tied to the user space; the glyphs stand in device pixels.
+      cairo_identity_matrix(cr);
+      cairo_set_scaled_font(cr, masks);
+      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    cairo_scaled_font_destroy(masks);
     return true;
   }
 
@@ -532,6 +544,10 @@ void Context::setStrokeStyle(uint32_t argb) { impl_->state.stroke = Style{false,
 void Context::setStrokeStyle(const Rgba& colour) { setStrokeStyle(toBl(colour)); }
 void Context::setStrokeStyle(const Gradient& gradient) { impl_->state.stroke = Style{true, 0, gradient}; }
 
+void Context::setStrokeStyle(const Image& image, double x, double y) {
+  impl_->state.stroke = Style{false, 0, {}, &image, x, y};
+}
+
 void Context::fillAll() { impl_->paintAll(impl_->state.fill); }
 
 void Context::clearAll() {
@@ -632,6 +648,7 @@ void Context::strokeText(double x, double y, const Font& font, std::string_view 
 }
 
 void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
+  if (impl_->showGlyphMasks(x, y, font, run, nullptr, impl_->state.fill)) return;
   Path outlines;
   font.appendOutlines(run, x, y, &outlines);
   // Glyph outlines are made for the non-zero rule, whatever the context's rule.
@@ -639,38 +656,13 @@ void Context::fillGlyphRun(double x, double y, const Font& font, const GlyphRun&
 }
 
 void Context::strokeGlyphRun(double x, double y, const Font& font, const GlyphRun& run) {
-  // Glyph outlines are closed, so caps never show: a solid colour goes to the solid stroker,
-  // which is many times faster than Cairo's on the halos of a frame full of names.
   Impl& d = *impl_;
-  const StrokeCap cap = d.state.cap;
-  d.state.cap = StrokeCap::Butt;
-  const bool solid = d.strokesSolid(d.state.stroke) && d.canDraw() && d.state.strokeWidth > 0.0;
-  d.state.cap = cap;
-  const Matrix2D& m = d.state.matrix;
-  if (solid && m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0) {
-    // Unturned and unscaled, each glyph's pen outline is the same wherever it stands.
-    const SolidStroke pen{d.state.strokeWidth, StrokeCap::Butt, d.state.join, d.state.miterLimit};
-    thread_local std::vector<PlacedPenOutline> placed;
-    placed.clear();
-    // The run's outlines are all held until they are filled.
-    makeRoomForGlyphPens(run.glyphs.size());
-    for (const GlyphPlacement& g : run.glyphs) {
-      placed.push_back(PlacedPenOutline{&glyphPenOutline(font, g.glyph, pen), Vec2{x + g.x + m.tx, y + g.y + m.ty}});
-    }
-    fillPenOutlines(d.pixelsForWriting(), d.state.clip.box, placed, premultipliedColour(d.state.stroke.argb, d.state.alpha));
-    d.pixelsWritten();
-    return;
-  }
+  if (d.state.strokeWidth <= 0.0) return;
+  // Glyph outlines are closed, so caps never show.
+  const HaloPen pen{d.state.strokeWidth, d.state.join, d.state.miterLimit};
+  if (d.state.dashes.empty() && d.showGlyphMasks(x, y, font, run, &pen, d.state.stroke)) return;
   Path outlines;
   font.appendOutlines(run, x, y, &outlines);
-  if (solid && !outlines.isEmpty()) {
-    const SolidStroke pen{d.state.strokeWidth * std::sqrt(std::abs(m.determinant())), StrokeCap::Butt, d.state.join,
-                          d.state.miterLimit};
-    strokeSolid(d.pixelsForWriting(), d.state.clip.box, outlines, m, premultipliedColour(d.state.stroke.argb, d.state.alpha),
-                pen);
-    d.pixelsWritten();
-    return;
-  }
   d.stroke(outlines, d.state.stroke, true);
 }
 

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -86,63 +85,40 @@ namespace {
 // instances from being rounded to whole font units.
 constexpr int kUnitsScale = 16;
 
-// A glyph's outline as HarfBuzz draws it: commands and their points in HarfBuzz units.
-struct GlyphOutline {
-  std::vector<PathCommand> commands;
-  std::vector<float> coords;  // x, y of each point in turn, y upwards
+// Where HarfBuzz's drawing of an outline goes: a path, with the glyph's origin at (x, y) and k
+// pixels per HarfBuzz unit (HarfBuzz's y points upwards).
+struct OutlineSink {
+  Path* path;
+  double x;
+  double y;
+  double k;
+
+  double px(float v) const { return x + v * k; }
+  double py(float v) const { return y - v * k; }
 };
 
-void record(void* data, PathCommand command, std::initializer_list<float> coords) {
-  auto* outline = static_cast<GlyphOutline*>(data);
-  outline->commands.push_back(command);
-  outline->coords.insert(outline->coords.end(), coords);
-}
-
 void onMove(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-  record(data, PathCommand::Move, {x, y});
+  const auto* s = static_cast<const OutlineSink*>(data);
+  s->path->moveTo(s->px(x), s->py(y));
 }
 
 void onLine(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-  record(data, PathCommand::Line, {x, y});
+  const auto* s = static_cast<const OutlineSink*>(data);
+  s->path->lineTo(s->px(x), s->py(y));
 }
 
 void onQuad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
-  record(data, PathCommand::Quad, {cx, cy, x, y});
+  const auto* s = static_cast<const OutlineSink*>(data);
+  s->path->quadTo(s->px(cx), s->py(cy), s->px(x), s->py(y));
 }
 
 void onCubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x,
              float y, void*) {
-  record(data, PathCommand::Cubic, {c1x, c1y, c2x, c2y, x, y});
+  const auto* s = static_cast<const OutlineSink*>(data);
+  s->path->cubicTo(s->px(c1x), s->py(c1y), s->px(c2x), s->py(c2y), s->px(x), s->py(y));
 }
 
-void onClose(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) { record(data, PathCommand::Close, {}); }
-
-// Appends the outline with its origin at (x, y), k pixels per HarfBuzz unit.
-void appendOutline(const GlyphOutline& outline, double x, double y, double k, Path* path) {
-  const float* c = outline.coords.data();
-  for (PathCommand command : outline.commands) {
-    switch (command) {
-      case PathCommand::Move:
-        path->moveTo(x + c[0] * k, y - c[1] * k);
-        break;
-      case PathCommand::Line:
-        path->lineTo(x + c[0] * k, y - c[1] * k);
-        break;
-      case PathCommand::Quad:
-        path->quadTo(x + c[0] * k, y - c[1] * k, x + c[2] * k, y - c[3] * k);
-        break;
-      case PathCommand::Cubic:
-        path->cubicTo(x + c[0] * k, y - c[1] * k, x + c[2] * k, y - c[3] * k, x + c[4] * k, y - c[5] * k);
-        break;
-      case PathCommand::Close:
-        path->close();
-        break;
-      case PathCommand::Seam:
-        break;
-    }
-    c += 2 * pointsOf(command);
-  }
-}
+void onClose(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) { static_cast<const OutlineSink*>(data)->path->close(); }
 
 // Made once, immutable afterwards, and shared by all threads.
 hb_draw_funcs_t* outlineFuncs() {
@@ -176,17 +152,10 @@ bool Font::create(const FontFace& face, double sizePx, double weight) {
   if (face.isEmpty() || !std::isfinite(sizePx) || sizePx <= 0.0) return false;
   auto impl = std::make_unique<Impl>();
   impl->face = face;
-  impl->font = hb_font_create(face.impl()->face);
-  const int scale = face.unitsPerEm() * kUnitsScale;
-  hb_font_set_scale(impl->font, scale, scale);
-  if (std::isfinite(weight)) {
-    const hb_variation_t wght{HB_TAG('w', 'g', 'h', 't'), static_cast<float>(weight)};
-    hb_font_set_variations(impl->font, &wght, 1);
-  }
-  hb_font_make_immutable(impl->font);
+  impl->font = makeHbFont(face, weight);
   impl->size = sizePx;
   impl->weight = weight;
-  impl->k = sizePx / scale;
+  impl->k = sizePx / (face.unitsPerEm() * kUnitsScale);
   impl_ = std::move(impl);
   return true;
 }
@@ -298,40 +267,26 @@ double Font::advance(std::string_view utf8) const {
   return shape(utf8, &run) ? run.advance : 0.0;
 }
 
-namespace {
-
-// Names bring the same glyphs frame after frame; the thread keeps their outlines by font and
-// glyph. Beyond this many it starts again with none.
-constexpr std::size_t kMaxKeptOutlines = 8192;
-
-struct FontGlyph {
-  FontKey font;
-  uint32_t glyph = 0;
-
-  bool operator==(const FontGlyph&) const = default;
-};
-
-struct FontGlyphHash {
-  std::size_t operator()(const FontGlyph& k) const {
-    return mixHash(k.glyph, {k.font.face, k.font.sizeBits, k.font.weightBits});
-  }
-};
-
-const GlyphOutline& glyphOutline(const Font::Impl& f, uint32_t glyph) {
-  thread_local std::unordered_map<FontGlyph, GlyphOutline, FontGlyphHash> kept;
-  const FontGlyph key{fontKey(f), glyph};
-  if (const auto found = kept.find(key); found != kept.end()) return found->second;
-  if (kept.size() >= kMaxKeptOutlines) kept.clear();
-  GlyphOutline& outline = kept[key];
-  hb_font_get_glyph_shape(f.font, glyph, outlineFuncs(), &outline);
-  return outline;
-}
-
-}  // namespace
-
 void Font::appendOutlines(const GlyphRun& run, double x, double y, Path* path) const {
   if (!impl_ || !path) return;
-  for (const GlyphPlacement& g : run.glyphs) appendOutline(glyphOutline(*impl_, g.glyph), x + g.x, y + g.y, impl_->k, path);
+  for (const GlyphPlacement& g : run.glyphs) appendGlyphOutline(impl_->font, g.glyph, x + g.x, y + g.y, impl_->k, path);
+}
+
+void appendGlyphOutline(hb_font_t* font, uint32_t glyph, double x, double y, double k, Path* path) {
+  OutlineSink sink{path, x, y, k};
+  hb_font_get_glyph_shape(font, glyph, outlineFuncs(), &sink);
+}
+
+hb_font_t* makeHbFont(const FontFace& face, double weight) {
+  hb_font_t* font = hb_font_create(face.impl()->face);
+  const int scale = face.unitsPerEm() * kUnitsScale;
+  hb_font_set_scale(font, scale, scale);
+  if (std::isfinite(weight)) {
+    const hb_variation_t wght{HB_TAG('w', 'g', 'h', 't'), static_cast<float>(weight)};
+    hb_font_set_variations(font, &wght, 1);
+  }
+  hb_font_make_immutable(font);
+  return font;
 }
 
 }  // namespace ot

@@ -12,6 +12,8 @@
 
 namespace ot {
 
+class Path;
+
 // The shared, immutable HarfBuzz face of one font file.
 struct FontFace::Impl {
   hb_face_t* face = nullptr;
@@ -38,6 +40,13 @@ struct Font::Impl {
     if (font) hb_font_destroy(font);
   }
 };
+
+// A HarfBuzz font of the face at the weight (NaN: the face's default instance), immutable, in
+// units of 1/16 of the face's font unit; to be destroyed by the caller.
+hb_font_t* makeHbFont(const FontFace& face, double weight);
+
+// Appends the outline of the glyph with its origin at (x, y), k pixels per unit of `font`.
+void appendGlyphOutline(hb_font_t* font, uint32_t glyph, double x, double y, double k, Path* path);
 
 // What a font's glyph work depends on: its face, size and weight, the numbers bit for bit.
 struct FontKey {

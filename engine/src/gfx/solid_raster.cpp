@@ -207,59 +207,6 @@ void setPen(PenStroke* stroke, const SolidStroke& pen) {
 
 }  // namespace
 
-void outlinePen(const Path& path, const Matrix2D& m, const SolidStroke& pen, PenOutline* out) {
-  out->points.clear();
-  out->commands.clear();
-  if (path.isEmpty() || !(pen.widthPx > 0.0)) return;
-  DevicePath source(path, m, true);
-  agg::conv_curve<DevicePath> curves(source);
-  curves.approximation_scale(kCurveApproximationScale);
-  PenStroke stroke(curves);
-  setPen(&stroke, pen);
-  stroke.rewind(0);
-  double x = 0.0;
-  double y = 0.0;
-  // The rasteriser's calls as addLines makes them; a close takes no point.
-  for (unsigned cmd = stroke.vertex(&x, &y); !agg::is_stop(cmd); cmd = stroke.vertex(&x, &y)) {
-    if (agg::is_move_to(cmd)) {
-      out->commands.push_back(PenOutline::Command::Move);
-      out->points.push_back({x, y});
-    } else if (agg::is_vertex(cmd)) {
-      out->commands.push_back(PenOutline::Command::Line);
-      out->points.push_back({x, y});
-    } else if (agg::is_close(cmd)) {
-      out->commands.push_back(PenOutline::Command::Close);
-    }
-  }
-}
-
-void fillPenOutlines(const PixelTarget& target, const PixelClip& clip, const std::vector<PlacedPenOutline>& outlines,
-                     uint32_t premultiplied) {
-  if (!target.data || isEmpty(clip) || outlines.empty() || (premultiplied >> 24) == 0) return;
-  CoverageRaster& r = raster();
-  r.reset(clip, false);
-  for (const PlacedPenOutline& placed : outlines) {
-    const Vec2* p = placed.outline->points.data();
-    const Vec2 at = placed.offset;
-    for (PenOutline::Command c : placed.outline->commands) {
-      switch (c) {
-        case PenOutline::Command::Move:
-          r.moveTo(at.x + p->x, at.y + p->y);
-          ++p;
-          break;
-        case PenOutline::Command::Line:
-          r.lineTo(at.x + p->x, at.y + p->y);
-          ++p;
-          break;
-        case PenOutline::Command::Close:
-          r.closeFigure();
-          break;
-      }
-    }
-  }
-  r.paint(target, premultiplied, FillRule::NonZero);
-}
-
 void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                uint32_t premultiplied, FillRule rule) {
   if (!target.data || isEmpty(clip) || path.isEmpty() || (premultiplied >> 24) == 0) return;

@@ -58,25 +58,4 @@ void fillSolidAdjoining(const PixelTarget& target, const PixelClip& clip, const 
 void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                  uint32_t premultiplied, const SolidStroke& pen, const std::vector<CoverageBytes>& cuts = {});
 
-// The outline a solid pen draws along a path (points mapped by `m`): closed polygons in device
-// space that the non-zero rule fills as strokeSolid would, kept for a shape drawn again and again
-// at other places.
-struct PenOutline {
-  enum class Command : uint8_t { Move, Line, Close };  // a close takes no point
-  std::vector<Vec2> points;
-  std::vector<Command> commands;
-};
-
-void outlinePen(const Path& path, const Matrix2D& m, const SolidStroke& pen, PenOutline* out);
-
-struct PlacedPenOutline {
-  const PenOutline* outline = nullptr;
-  Vec2 offset;  // added to every point
-};
-
-// Source-over of a premultiplied colour inside the outlines, all of them filled as one shape with
-// their windings summed, as strokeSolid fills the outline of a whole path.
-void fillPenOutlines(const PixelTarget& target, const PixelClip& clip, const std::vector<PlacedPenOutline>& outlines,
-                     uint32_t premultiplied);
-
 }  // namespace ot
