@@ -210,18 +210,12 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
       // one may step a little aside, staying over its label point. Where a city's name holds the
       // point, it may stand a little further off, as long as it then lies wholly on its own land.
       if (smallerThanName) continue;
-      auto firstStep = [&](const std::vector<Vec2>& steps, const auto& fitsThere) -> std::optional<Vec2> {
-        const size_t tries = std::min(steps.size(), kMaxStepsTried);
-        for (size_t i = 0; i < tries; ++i)
-          if (fitsThere(shifted(layout.box, steps[i]))) return steps[i];
-        return std::nullopt;
-      };
-      std::optional<Vec2> step = firstStep(stepsAside(space, layout.box, view, 2 * o, point), fits);
+      std::optional<Vec2> step = firstStepAside(space, layout.box, view, 2 * o, point, kMaxStepsTried, fits);
       if (!step) {
         const double reachX = layout.box.width() / 2;
         const double reachY = kWhollyOwnReach * layout.box.height();
-        step = firstStep(stepsWithin(space, layout.box, view, 2 * o, {-reachX, -reachY, reachX, reachY}),
-                         [&](const Box& box) { return insideGlobe(projector, box) && land.liesWhollyOn(box, index); });
+        step = firstStepWithin(space, layout.box, view, 2 * o, {-reachX, -reachY, reachX, reachY}, kMaxStepsTried,
+                               [&](const Box& box) { return insideGlobe(projector, box) && land.liesWhollyOn(box, index); });
       }
       if (!step) continue;
       moveLayout(&layout, *step);
