@@ -210,38 +210,60 @@ Image haloToneImage(const Image& ground, const Box& area, const GroundHalo& halo
   const int h = y1 - y0;
   // Each pixel's area, found outwards from the areas' own pixels, row by row in turn.
   std::vector<int> areaOf(static_cast<std::size_t>(w) * h, -1);
-  std::vector<int> queue;
-  queue.reserve(areaOf.size());
+  uint32_t lastPixel = 0;
+  int lastArea = -1;
+  bool anyArea = false;
   for (int y = 0; y < h; ++y) {
     const uint32_t* row = ground.row(y0 + y);
     for (int x = 0; x < w; ++x) {
-      const auto found = std::find_if(halo.tones.begin(), halo.tones.end(),
-                                       [&](const AreaTone& a) { return a.argb == row[x0 + x]; });
-      if (found == halo.tones.end()) continue;
-      areaOf[static_cast<std::size_t>(y) * w + x] = static_cast<int>(found - halo.tones.begin());
-      queue.push_back(y * w + x);
+      // Runs of one colour are looked up once.
+      if ((x == 0 && y == 0) || row[x0 + x] != lastPixel) {
+        lastPixel = row[x0 + x];
+        const auto found = std::find_if(halo.tones.begin(), halo.tones.end(),
+                                         [&](const AreaTone& a) { return a.argb == lastPixel; });
+        lastArea = found == halo.tones.end() ? -1 : static_cast<int>(found - halo.tones.begin());
+      }
+      areaOf[static_cast<std::size_t>(y) * w + x] = lastArea;
+      anyArea = anyArea || lastArea >= 0;
     }
   }
-  if (queue.empty()) {
+  if (!anyArea) {
     tones.reset();
     return tones;
   }
-  for (std::size_t next = 0; next < queue.size(); ++next) {
-    const int at = queue[next];
+  auto neighboursOf = [&](int at, int* n) {
     const int x = at % w;
     const int y = at / w;
-    const int neighbours[4] = {x > 0 ? at - 1 : -1, x + 1 < w ? at + 1 : -1, y > 0 ? at - w : -1,
-                               y + 1 < h ? at + w : -1};
-    for (int n : neighbours) {
-      if (n < 0 || areaOf[n] >= 0) continue;
-      areaOf[n] = areaOf[at];
-      queue.push_back(n);
+    n[0] = x > 0 ? at - 1 : -1;
+    n[1] = x + 1 < w ? at + 1 : -1;
+    n[2] = y > 0 ? at - w : -1;
+    n[3] = y + 1 < h ? at + w : -1;
+  };
+  // The spread starts from the area pixels in row order; only those beside a pixel of no area can
+  // hand theirs on, so the others are left out of the queue without changing what any pixel gets.
+  std::vector<int> queue;
+  for (int at = 0; at < w * h; ++at) {
+    if (areaOf[at] < 0) continue;
+    int n[4];
+    neighboursOf(at, n);
+    if (std::any_of(n, n + 4, [&](int m) { return m >= 0 && areaOf[m] < 0; })) queue.push_back(at);
+  }
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const int at = queue[next];
+    int n[4];
+    neighboursOf(at, n);
+    for (int m : n) {
+      if (m < 0 || areaOf[m] >= 0) continue;
+      areaOf[m] = areaOf[at];
+      queue.push_back(m);
     }
   }
+  std::vector<uint32_t> toneOf;
+  for (const AreaTone& a : halo.tones) toneOf.push_back(premultiplied(a.tone));
   ImagePixels pixels(tones);
   for (int y = 0; y < h; ++y) {
     uint32_t* row = pixels.row(y);
-    for (int x = 0; x < w; ++x) row[x] = premultiplied(halo.tones[areaOf[static_cast<std::size_t>(y) * w + x]].tone);
+    for (int x = 0; x < w; ++x) row[x] = toneOf[areaOf[static_cast<std::size_t>(y) * w + x]];
   }
   *corner = {static_cast<double>(x0), static_cast<double>(y0)};
   return tones;
