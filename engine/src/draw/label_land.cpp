@@ -184,10 +184,11 @@ double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
   return length;
 }
 
-LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self) {
+LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self, bool ownOnly) {
   if (!copiesFound_) findCopies();
   Shares shares;
   for (Copy& copy : copies_) {
+    if (ownOnly && copy.record != self) continue;
     if (!touchesOrOverlaps(copy.bounds, box)) continue;
     const double length = lengthAlongRows(copy, box);
     shares.land += length;
@@ -197,7 +198,7 @@ LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self)
 }
 
 bool LandUnderLabels::ownsMostOf(const Box& box, uint32_t self) {
-  const Shares shares = sharesOf(box, self);
+  const Shares shares = sharesOf(box, self, false);
   return shares.own >= kOwnShare * shares.land;
 }
 
@@ -209,7 +210,7 @@ bool LandUnderLabels::liesWhollyOn(const Box& box, uint32_t self) {
     rows += y >= 0.0 && y <= view_.height;
   }
   const double whole = rows * box.width();
-  return whole > 0.0 && sharesOf(box, self).own >= kWhollyOwnShare * whole;
+  return whole > 0.0 && sharesOf(box, self, true).own >= kWhollyOwnShare * whole;
 }
 
 }  // namespace ot

@@ -50,8 +50,9 @@ class LandUnderLabels {
     double own = 0.0;
     double land = 0.0;
   };
-  // The length of the record's own land and of all land along the rows across `box`.
-  Shares sharesOf(const Box& box, uint32_t self);
+  // The length of the record's own land and of all land along the rows across `box` (only its
+  // own when `ownOnly`).
+  Shares sharesOf(const Box& box, uint32_t self, bool ownOnly);
   // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
   Box screenBounds(const GeoBox& box, double shift) const;
   void findCopies();
