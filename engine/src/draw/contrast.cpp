@@ -1,6 +1,7 @@
 #include "ot/contrast.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ot {
@@ -21,10 +22,18 @@ Rgba towards(const Rgba& from, double target, double k) {
 
 double relativeLuminance(const Rgba& c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); }
 
-double contrastRatio(const Rgba& a, const Rgba& b) {
-  const double la = relativeLuminance(a);
-  const double lb = relativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+double luminanceContrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+double contrastRatio(const Rgba& a, const Rgba& b) { return luminanceContrast(relativeLuminance(a), relativeLuminance(b)); }
+
+double pixelLuminance(uint32_t argb) {
+  static const std::array<double, 256> linearOfByte = [] {
+    std::array<double, 256> table{};
+    for (int v = 0; v < 256; ++v) table[v] = linear(v / 255.0);
+    return table;
+  }();
+  return 0.2126 * linearOfByte[(argb >> 16) & 0xFF] + 0.7152 * linearOfByte[(argb >> 8) & 0xFF] +
+         0.0722 * linearOfByte[argb & 0xFF];
 }
 
 Rgba readableBacking(const Rgba& text, const Rgba& backing) {

@@ -140,8 +140,9 @@ uint32_t mostShown(const std::unordered_map<uint32_t, int>& counts) {
 }
 
 bool crossedOn(const std::unordered_map<uint32_t, int>& counts, const Rgba& plain) {
+  const double plainLuminance = relativeLuminance(plain);
   return std::any_of(counts.begin(), counts.end(), [&](const auto& entry) {
-    return contrastRatio(plain, overBlack(entry.first)) >= kLineContrast;
+    return luminanceContrast(plainLuminance, pixelLuminance(entry.first)) >= kLineContrast;
   });
 }
 
