@@ -42,16 +42,35 @@ Rgba readableBacking(const Rgba& text, const Rgba& backing) {
 }
 
 Rgba readableBacking(const Rgba& text, const Rgba& backing, double goal) {
-  if (contrastRatio(text, backing) >= goal) return backing;
+  const double textLuminance = relativeLuminance(text);
+  if (luminanceContrast(textLuminance, relativeLuminance(backing)) >= goal) return backing;
+  // Names of one colour on one ground ask the same again and again through a frame.
+  struct Asked {
+    Rgba text;
+    Rgba backing;
+    double goal;
+    Rgba answer;
+  };
+  thread_local std::array<Asked, 16> asked{};
+  thread_local size_t nextAsked = 0;
+  auto same = [](const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  for (const Asked& a : asked)
+    if (a.goal == goal && same(a.text, text) && same(a.backing, backing)) return a.answer;
   // Against white or black every colour reaches at least about 4.6, so one of them always does.
-  const double target = contrastRatio(text, Rgba{1, 1, 1, 1}) >= contrastRatio(text, Rgba{0, 0, 0, 1}) ? 1.0 : 0.0;
+  const double target = luminanceContrast(textLuminance, relativeLuminance(Rgba{1, 1, 1, 1})) >=
+                                luminanceContrast(textLuminance, relativeLuminance(Rgba{0, 0, 0, 1}))
+                            ? 1.0
+                            : 0.0;
   double lo = 0.0;
   double hi = 1.0;
   for (int i = 0; i < 40; ++i) {
     const double mid = (lo + hi) / 2;
-    (contrastRatio(text, towards(backing, target, mid)) >= goal ? hi : lo) = mid;
+    (luminanceContrast(textLuminance, relativeLuminance(towards(backing, target, mid))) >= goal ? hi : lo) = mid;
   }
-  return towards(backing, target, hi);
+  const Rgba answer = towards(backing, target, hi);
+  asked[nextAsked] = {text, backing, goal, answer};
+  nextAsked = (nextAsked + 1) % asked.size();
+  return answer;
 }
 
 }  // namespace ot
