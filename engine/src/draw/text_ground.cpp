@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,10 +96,13 @@ bool haloForGround(const Ground& ground, const Rgba& text, Rgba* halo) {
 
 namespace {
 
+// Colours and how many pixels of each.
+using ColourCounts = std::vector<std::pair<uint32_t, int>>;
+
 // How often each colour shows in the box, and how many pixels it holds. Runs of one colour are
 // counted at once, and a row as the one above it counts as that row again: on plain ground most
 // rows are one run, and most rows are as the one above.
-int colourCounts(const Image& image, const Box& box, std::unordered_map<uint32_t, int>* counts) {
+int colourCounts(const Image& image, const Box& box, ColourCounts* counts) {
   counts->clear();
   int x0, y0, x1, y1;
   if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return 0;
@@ -108,7 +110,7 @@ int colourCounts(const Image& image, const Box& box, std::unordered_map<uint32_t
   runs.clear();
   int repeats = 0;
   const auto countRuns = [&] {
-    for (const auto& [argb, length] : runs) (*counts)[argb] += length * repeats;
+    for (const auto& [argb, length] : runs) counts->emplace_back(argb, length * repeats);
   };
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
   for (int y = y0; y < y1; ++y) {
@@ -128,18 +130,29 @@ int colourCounts(const Image& image, const Box& box, std::unordered_map<uint32_t
     }
   }
   countRuns();
+  // One entry a colour.
+  std::sort(counts->begin(), counts->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t kept = 0;
+  for (size_t i = 0; i < counts->size(); ++i) {
+    if (kept > 0 && (*counts)[kept - 1].first == (*counts)[i].first) {
+      (*counts)[kept - 1].second += (*counts)[i].second;
+    } else {
+      (*counts)[kept++] = (*counts)[i];
+    }
+  }
+  counts->resize(kept);
   return (x1 - x0) * (y1 - y0);
 }
 
 // The colour most pixels show; the lower value among equals, so that the choice is the same in
 // any order.
-uint32_t mostShown(const std::unordered_map<uint32_t, int>& counts) {
+uint32_t mostShown(const ColourCounts& counts) {
   return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
            return a.second != b.second ? a.second < b.second : a.first > b.first;
          })->first;
 }
 
-bool crossedOn(const std::unordered_map<uint32_t, int>& counts, const Rgba& plain) {
+bool crossedOn(const ColourCounts& counts, const Rgba& plain) {
   const double plainLuminance = relativeLuminance(plain);
   return std::any_of(counts.begin(), counts.end(), [&](const auto& entry) {
     return luminanceContrast(plainLuminance, pixelLuminance(entry.first)) >= kLineContrast;
@@ -150,7 +163,7 @@ bool crossedOn(const std::unordered_map<uint32_t, int>& counts, const Rgba& plai
 
 PlainGround plainGround(const Image& image, const Box& box) {
   PlainGround plain;
-  thread_local std::unordered_map<uint32_t, int> counts;
+  thread_local ColourCounts counts;
   if (colourCounts(image, box, &counts) == 0) return plain;
   plain.colour = overBlack(mostShown(counts));
   plain.found = true;
@@ -160,7 +173,7 @@ PlainGround plainGround(const Image& image, const Box& box) {
 
 GroundHalo groundToneHalo(const Image& image, const Box& box, const Rgba& text) {
   GroundHalo halo;
-  thread_local std::unordered_map<uint32_t, int> counts;
+  thread_local ColourCounts counts;
   const int pixels = colourCounts(image, box, &counts);
   if (pixels == 0) return halo;
   // The areas under the text: colours that fill a good share of its box. Lines, borders and the
