@@ -1,5 +1,6 @@
 // Country names as the real bundle writes them over a table of views: each shown name covers its
-// own label point and most of the land under it is its own country. Whose land lies under a
+// own label point and most of the land under it is its own country, or, where a city's name holds
+// the point, lies almost wholly on its own land. Whose land lies under a
 // name is read from the shipped countries: a grid of points over the name's box, each tested
 // against the countries' outlines as the frame projects them.
 #include <gtest/gtest.h>
@@ -126,7 +127,10 @@ std::string countryNamesOff(const Frame& frame, const FrameView& fv) {
                 own += at == self;
             }
         }
-        if (!coversPoint || 2 * own < land)
+        // Off its point, a name must lie almost wholly on its own land (the engine asks 80 % of its
+        // rows; a quarter allows for the sampling here).
+        const bool whollyOwn = 4 * own >= 3 * kRows * kColumns;
+        if (!(coversPoint && 2 * own >= land) && !whollyOwn)
             off += " " + t.text + (coversPoint ? "" : " (off its point)") + " " + std::to_string(own) + "/" +
                    std::to_string(land);
     }

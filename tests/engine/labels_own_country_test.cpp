@@ -1,6 +1,7 @@
 // A country's name stays on its own country: whatever frame shape, text size or case, a shown
-// name covers its own label point and most of the land under it is its own country; a name
-// with no such place free is left out. Whose land lies under a name is read with the
+// name covers its own label point and most of the land under it is its own country, or, where
+// something else holds the point, lies almost wholly on its own land; a name with no such place
+// free is left out. Whose land lies under a name is read with the
 // information box's country lookup, point by point over the name's box.
 #include <gtest/gtest.h>
 
@@ -80,7 +81,10 @@ std::string namesOffTheirCountry(const Dataset& countries, const Projector& proj
         own += at == self;
       }
     }
-    if (!coversPoint || 2 * own < land)
+    // Off its point, a name must lie almost wholly on its own land (the engine asks 80 % of its
+    // rows; a quarter allows for the sampling here).
+    const bool whollyOwn = 4 * own >= 3 * 6 * 24;
+    if (!(coversPoint && 2 * own >= land) && !whollyOwn)
       off += " " + t.text + (coversPoint ? " " : " (off its point) ") + std::to_string(own) + "/" + std::to_string(land);
   }
   return off;
@@ -119,6 +123,35 @@ TEST(CountryLabelsOwnCountry, EveryShownNameStandsOnItsOwnCountry) {
     EXPECT_GE(labels.count, 3);
     EXPECT_EQ(namesOffTheirCountry(countries, projector, view, labels), "");
   }
+}
+
+// Where a city's name holds a country's label point, a large country's name moves onto its own
+// land nearby; a narrow country, whose land beside the point is its neighbours', loses its name.
+TEST(CountryLabelsOwnCountry, ANameWhosePointACityHoldsMovesOntoItsOwnLand) {
+  const Dataset countries = loadItems({
+      patch("Weitland", 0, 40, 20, 52, 2),
+      patch("Schmalstreif", 20, 40, 21.5, 52, 2),
+      patch("Nachbarreich", 21.5, 40, 34, 52, 2),
+  });
+  // Each city stands just left of its country's point, so its name runs over the point.
+  const Dataset places = loadItems({place("Weitlandhausen", 5e6, 9.6, 46.0), place("Schmalstreifdorf", 4e6, 20.4, 46.0),
+                                    place("Nachbarstadt", 3e6, 27.0, 43.0)});
+  const FontFace face = labelFace();
+  View view = frameView(1920, 1080);
+  view.lon = 17;
+  view.lat = 46;
+  view.scale = 5;
+  const Projector projector(view);
+  LabelStyle style;
+  style.constantSize = true;
+  PlaceStyle placeStyle;
+  LabelSpace space;
+  placePlaces(places, projector, view, placeStyle, face, space, nullptr);
+  const TextLayer labels = placeLabels(countries, projector, view, style, face, space);
+  std::vector<std::string> shown;
+  for (const PlacedText& t : labels.texts) shown.push_back(t.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Weitland", "Nachbarreich"}));
+  EXPECT_EQ(namesOffTheirCountry(countries, projector, view, labels), "");
 }
 
 }  // namespace

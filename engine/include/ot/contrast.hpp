@@ -2,6 +2,8 @@
 // Legibility of a text against the halo or box drawn behind it, by relative luminance as in the
 // usual accessibility rules: a ratio of at least 3 reads as large text.
 
+#include <cstdint>
+
 #include "ot/rgba.hpp"
 
 namespace ot {
@@ -13,6 +15,11 @@ double relativeLuminance(const Rgba& colour);
 
 // (lighter + 0.05) / (darker + 0.05), from 1 (equal) to 21 (black on white). Alpha is not used.
 double contrastRatio(const Rgba& a, const Rgba& b);
+// The same ratio of two relative luminances.
+double luminanceContrast(double a, double b);
+// Relative luminance of a premultiplied 0xAARRGGBB pixel as it shows over black, the same as
+// relativeLuminance of that colour, each channel's share looked up among its 256 values.
+double pixelLuminance(uint32_t argb);
 
 // The backing itself when the text reads on it; otherwise the backing moved towards white or
 // black, whichever the text stands out from more, just far enough for a ratio a little above the

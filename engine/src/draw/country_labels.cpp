@@ -32,6 +32,8 @@ constexpr double kMinLabelPx = 5.0;
 constexpr double kMaxLabelPx = 400.0;
 // Steps aside tried per label, shortest first, before its name is left out.
 constexpr size_t kMaxStepsTried = 16;
+// How far, in heights of its box, a name may move off its point onto its own land.
+constexpr double kWhollyOwnReach = 1.5;
 
 // Where one label goes: the text's baseline start, its occupied box and, for a boxed label, the
 // rectangle drawn behind it.
@@ -205,13 +207,17 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
     };
     if (!(space.isFree(layout.box) && fits(layout.box))) {
       // A country smaller on screen than its name gives way to what is already there; a larger
-      // one may step a little aside, staying over its label point.
+      // one may step a little aside, staying over its label point. Where a city's name holds the
+      // point, it may stand a little further off, as long as it then lies wholly on its own land.
       if (smallerThanName) continue;
-      const std::vector<Vec2> steps = stepsAside(space, layout.box, view, 2 * o, point);
-      const size_t tries = std::min(steps.size(), kMaxStepsTried);
-      const auto step = std::find_if(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(tries),
-                                     [&](const Vec2& d) { return fits(shifted(layout.box, d)); });
-      if (step == steps.begin() + static_cast<std::ptrdiff_t>(tries)) continue;
+      std::optional<Vec2> step = firstStepAside(space, layout.box, view, 2 * o, point, kMaxStepsTried, fits);
+      if (!step) {
+        const double reachX = layout.box.width() / 2;
+        const double reachY = kWhollyOwnReach * layout.box.height();
+        step = firstStepWithin(space, layout.box, view, 2 * o, {-reachX, -reachY, reachX, reachY}, kMaxStepsTried,
+                               [&](const Box& box) { return insideGlobe(projector, box) && land.liesWhollyOn(box, index); });
+      }
+      if (!step) continue;
       moveLayout(&layout, *step);
     }
     if (smallerThanName && coversLargerNeighbour(data, index, layout.box, area, projector, view)) continue;

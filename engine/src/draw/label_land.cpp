@@ -20,6 +20,9 @@ constexpr int kRows = 6;
 // The share of the land under a name that must be its own country's, a little above half so that
 // a name does not sit as much on a neighbour as on its own country.
 constexpr double kOwnShare = 0.55;
+// The share of a name's box that must be its own country's land for the name to count as standing
+// wholly on it: the rest may be a coast's water or the tip of a neighbour.
+constexpr double kWhollyOwnShare = 0.8;
 // Height of the strips of rows by which a ring's edges are found, in pixels.
 constexpr double kStripPx = 8.0;
 // Points per side of the grid over a box that bounds it on the globe, and the share of its size
@@ -181,17 +184,33 @@ double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
   return length;
 }
 
-bool LandUnderLabels::ownsMostOf(const Box& box, uint32_t self) {
+LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self, bool ownOnly) {
   if (!copiesFound_) findCopies();
-  double own = 0.0;
-  double land = 0.0;
+  Shares shares;
   for (Copy& copy : copies_) {
+    if (ownOnly && copy.record != self) continue;
     if (!touchesOrOverlaps(copy.bounds, box)) continue;
     const double length = lengthAlongRows(copy, box);
-    land += length;
-    if (copy.record == self) own += length;
+    shares.land += length;
+    if (copy.record == self) shares.own += length;
   }
-  return own >= kOwnShare * land;
+  return shares;
+}
+
+bool LandUnderLabels::ownsMostOf(const Box& box, uint32_t self) {
+  const Shares shares = sharesOf(box, self, false);
+  return shares.own >= kOwnShare * shares.land;
+}
+
+bool LandUnderLabels::liesWhollyOn(const Box& box, uint32_t self) {
+  // The rows' whole length inside the frame, as lengthAlongRows measures them.
+  int rows = 0;
+  for (int r = 0; r < kRows; ++r) {
+    const double y = box.y0 + box.height() * (r + 0.5) / kRows;
+    rows += y >= 0.0 && y <= view_.height;
+  }
+  const double whole = rows * box.width();
+  return whole > 0.0 && sharesOf(box, self, true).own >= kWhollyOwnShare * whole;
 }
 
 }  // namespace ot

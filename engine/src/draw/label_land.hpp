@@ -23,6 +23,9 @@ class LandUnderLabels {
   // Whether most of the land under `box` belongs to the record `self`. A box over no land at all
   // passes: no other country claims it.
   bool ownsMostOf(const Box& box, uint32_t self);
+  // Whether nearly all of `box` lies over the record's own land, water and neighbours no more
+  // than a coast's or a border's edge.
+  bool liesWhollyOn(const Box& box, uint32_t self);
 
  private:
   // A projected ring. Edge i runs from point i - 1 (the last for i = 0) to point i; the edges
@@ -43,6 +46,13 @@ class LandUnderLabels {
     std::vector<Ring> rings;
   };
 
+  struct Shares {
+    double own = 0.0;
+    double land = 0.0;
+  };
+  // The length of the record's own land and of all land along the rows across `box` (only its
+  // own when `ownOnly`).
+  Shares sharesOf(const Box& box, uint32_t self, bool ownOnly);
   // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
   Box screenBounds(const GeoBox& box, double shift) const;
   void findCopies();

@@ -66,19 +66,31 @@ bool stepAside(const LabelSpace& space, const Box& box, const View& view, double
   return true;
 }
 
-std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2 point) {
-  // The moves that keep the point under the box.
-  const double loX = point.x - box.x1;
-  const double hiX = point.x - box.x0;
-  const double loY = point.y - box.y1;
-  const double hiY = point.y - box.y0;
-  if (!(loX <= hiX && loY <= hiY)) return {};
+namespace {
+
+// The moves of `box` within `reach` worth trying, shortest first and inside the frame, and the
+// taken boxes such a move could meet: to the edges of the taken boxes nearby, and to the ends,
+// quarters and middle of the reach.
+struct StepCandidates {
+  std::vector<Vec2> moves;
+  std::vector<Box> near;
+};
+
+StepCandidates stepCandidates(const LabelSpace& space, const Box& box, const View& view, double margin,
+                              const Box& reach) {
+  StepCandidates found;
+  const double loX = reach.x0;
+  const double hiX = reach.x1;
+  const double loY = reach.y0;
+  const double hiY = reach.y1;
+  if (!(loX <= hiX && loY <= hiY)) return found;
   std::vector<double> dxs{0.0, loX, loX / 2, hiX / 2, hiX};
   std::vector<double> dys{0.0, loY, loY / 2, hiY / 2, hiY};
   // Only what the box could reach takes part, which keeps the search short on a full frame.
   const Box around{box.x0 + loX - margin, box.y0 + loY - margin, box.x1 + hiX + margin, box.y1 + hiY + margin};
   for (const TakenBox& t : space.taken()) {
     if (!touchesOrOverlaps(around, t.box)) continue;
+    found.near.push_back(t.box);
     dxs.push_back(t.box.x0 - margin - box.x1);
     dxs.push_back(t.box.x1 + margin - box.x0);
     dys.push_back(t.box.y0 - margin - box.y1);
@@ -92,20 +104,58 @@ std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View
   keepWithin(&dxs, loX, hiX);
   keepWithin(&dys, loY, hiY);
 
-  std::vector<Vec2> moves;
   for (double dx : dxs) {
     for (double dy : dys) {
       if (dx == 0.0 && dy == 0.0) continue;
       const Box moved = shifted(box, {dx, dy});
       if (moved.x0 < margin || moved.y0 < margin || moved.x1 > view.width - margin || moved.y1 > view.height - margin)
         continue;
-      moves.push_back({dx, dy});
+      found.moves.push_back({dx, dy});
     }
   }
-  std::stable_sort(moves.begin(), moves.end(),
+  std::stable_sort(found.moves.begin(), found.moves.end(),
                    [](const Vec2& a, const Vec2& b) { return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y; });
-  std::erase_if(moves, [&](const Vec2& d) { return !space.isFree(shifted(box, d)); });
-  return moves;
+  return found;
+}
+
+// A moved box can only meet what meets the reach around it, so the nearby boxes tell exactly.
+bool freeOf(const std::vector<Box>& near, const Box& box) {
+  return std::none_of(near.begin(), near.end(), [&](const Box& t) { return touchesOrOverlaps(box, t); });
+}
+
+Box reachKeepingPoint(const Box& box, Vec2 point) {
+  return {point.x - box.x1, point.y - box.y1, point.x - box.x0, point.y - box.y0};
+}
+
+}  // namespace
+
+std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2 point) {
+  return stepsWithin(space, box, view, margin, reachKeepingPoint(box, point));
+}
+
+std::vector<Vec2> stepsWithin(const LabelSpace& space, const Box& box, const View& view, double margin,
+                              const Box& reach) {
+  StepCandidates found = stepCandidates(space, box, view, margin, reach);
+  std::erase_if(found.moves, [&](const Vec2& d) { return !freeOf(found.near, shifted(box, d)); });
+  return found.moves;
+}
+
+std::optional<Vec2> firstStepWithin(const LabelSpace& space, const Box& box, const View& view, double margin,
+                                    const Box& reach, size_t tries, const std::function<bool(const Box&)>& fits) {
+  const StepCandidates found = stepCandidates(space, box, view, margin, reach);
+  for (const Vec2& d : found.moves) {
+    if (tries == 0) break;
+    const Box moved = shifted(box, d);
+    if (!freeOf(found.near, moved)) continue;
+    --tries;
+    if (fits(moved)) return d;
+  }
+  return std::nullopt;
+}
+
+std::optional<Vec2> firstStepAside(const LabelSpace& space, const Box& box, const View& view, double margin,
+                                   Vec2 point, size_t tries, const std::function<bool(const Box&)>& fits) {
+  return firstStepWithin(space, box, view, margin, reachKeepingPoint(box, point), tries, fits);
 }
 
 bool insideGlobe(const Projector& projector, const Box& box) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/label_common.hpp"
+#include "draw/zoom_steady_claims.hpp"
 #include "ot/contrast.hpp"
 #include "ot/label_space.hpp"
 #include "ot/context.hpp"
@@ -26,6 +27,9 @@
 namespace ot {
 
 namespace {
+
+// Zooms looked at either way when settling which names show: one zoom step.
+constexpr double kZoomReach = 2.0;
 
 // The places the style asks for: the named ones (a name without a match counts as missing; a
 // long list is cut, see name_list.hpp), or every place of at least the least population.
@@ -74,25 +78,50 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
   layer.dotRadius = r;
   layer.dotColour = style.placesDotColour;
 
+  // Every dot and name claims its box, largest place first; which claims show is settled over a
+  // range of zooms about the frame's centre, so a name does not come and go as its neighbours'
+  // names do. The frame's texts and panels placed before stand where they are.
+  const Vec2 centre{w / 2, h / 2};
+  std::vector<ScreenClaim> claims;
+  for (const Box& taken : space.boxes()) {
+    ScreenClaim fixed;
+    fixed.anchor = centre;
+    fixed.pieces[0] = {taken, 0.0, INFINITY};
+    fixed.fixed = true;
+    claims.push_back(fixed);
+  }
+  // Per claim: the text and its spots on its own side and aside at factor 1; empty for a dot.
+  struct Spot {
+    Vec2 origin;
+    Box box;
+    bool usable = true;
+  };
+  std::vector<PlacedText> texts(claims.size());
+  std::vector<std::pair<Spot, Spot>> spots(claims.size());
   GlyphRun run;
   for (uint32_t index : order) {
     const CountryRecord& record = places.records[index];
     double x = 0.0;
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
-    if (!(x >= 0 && x <= w && y >= 0 && y <= h)) continue;
+    // Places off the frame take part while a zoom within reach brings them onto it.
+    const double leaves = factorLeavingFrame({x, y}, w, h);
+    if (!(leaves >= 1.0 / kZoomReach)) continue;
+    const bool onFrame = x >= 0 && x <= w && y >= 0 && y <= h;
 
     const Box dotBox{x - 2 * r, y - 2 * r, x + 2 * r, y + 2 * r};
-    if (!space.isFree(dotBox)) continue;
-    layer.dots.push_back({x, y});
-    space.take(dotBox, TakenKind::Dot);
-    ++layer.count;
+    const int dot = static_cast<int>(claims.size());
+    ScreenClaim dotClaim;
+    dotClaim.anchor = {x, y};
+    dotClaim.pieces[0] = {dotBox, 0.0, leaves};
+    claims.push_back(dotClaim);
+    texts.emplace_back();
+    spots.emplace_back();
 
     if (!names) continue;
     const std::string name = labelText(places, record);
     if (name.empty() || space.sameNameNear(name, {x, y}, kSameSpotPx * o) || !font.shape(name, &run)) continue;
-    double originX = x + r + 5 * o;
-    double baseline = y + 5 * o;
+    const double baseline = y + 5 * o;
     // The box holds the letters' ink at whatever size, descenders and outline included.
     const Box ink = font.metrics(run).boundingBox;
     // Room for the outline, or for the halo the ground may call for.
@@ -102,48 +131,85 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
       return Box{std::min(originX, originX + ink.x0 - pad), baseline + std::min(-13 * o, ink.y0 - pad),
                  std::max(originX + run.advance, originX + ink.x1 + pad), baseline + std::max(3 * o, ink.y1 + pad)};
     };
-    // A name whose box would run off the right edge goes to the left of its dot: judged by the
-    // whole box, since one pushed back inside would land on its own dot.
-    if (boxAt(originX).x1 > w) originX = x - r - 5 * o - run.advance;
-    Box box = boxAt(originX);
     // A dot as large as the gap hides its own name; otherwise the box on the dot's side reaches up
     // to the dot's own box, which keeps that side clear.
-    const bool rightOfDot = originX > x;
-    if (rightOfDot ? originX <= dotBox.x1 : originX + run.advance >= dotBox.x0) continue;
+    const double rightX = x + r + 5 * o;
+    const double leftX = x - r - 5 * o - run.advance;
+    if (rightX <= dotBox.x1 || leftX + run.advance >= dotBox.x0) continue;
     const double nudge = 1e-6;
-    if (rightOfDot)
-      box.x0 = std::max(box.x0, dotBox.x1 + nudge);
-    else
-      box.x1 = std::min(box.x1, dotBox.x0 - nudge);
-    Vec2 inside;
-    if (!moveInside(box, w, h, 0.0, &inside)) continue;
-    originX += inside.x;
-    baseline += inside.y;
-    box = shifted(box, inside);
-    if (!style.keepOut.empty()) {
-      Path outlines;
-      font.appendOutlines(run, originX, baseline, &outlines);
-      const std::optional<Box> ink = outlines.boundingBox();
-      if (!ink) continue;
-      const Box grown{ink->x0 - clearance, ink->y0 - clearance, ink->x1 + clearance, ink->y1 + clearance};
-      const Vec2 shift = labelOffsetAroundBoxes(grown, style.keepOut, view, 2 * o, space.boxes(), 0.0);
-      originX += shift.x;
-      baseline += shift.y;
-      box = shifted(box, shift);
+    Box right = boxAt(rightX);
+    right.x0 = std::max(right.x0, dotBox.x1 + nudge);
+    Box left = boxAt(leftX);
+    left.x1 = std::min(left.x1, dotBox.x0 - nudge);
+    // A name whose box would run off the right edge goes to the left of its dot: judged by the
+    // whole box, since one pushed back inside would land on its own dot. Zoomed in, a point right
+    // of the centre moves towards that edge, so its name turns left at a known factor.
+    const double rightReach = boxAt(rightX).x1 - x;
+    const double turns = x > centre.x ? (w - rightReach - centre.x) / (x - centre.x) : INFINITY;
+    // On the frame a name stands inside it and off the keep-out boxes, as placed now.
+    const auto spotAt = [&](double originX, Box box) {
+      Spot spot{{originX, baseline}, box};
+      if (!onFrame) return spot;
+      Vec2 inside;
+      if (!moveInside(box, w, h, 0.0, &inside)) return Spot{spot.origin, box, false};
+      spot.origin = {spot.origin.x + inside.x, spot.origin.y + inside.y};
+      spot.box = shifted(box, inside);
+      if (!style.keepOut.empty()) {
+        Path outlines;
+        font.appendOutlines(run, spot.origin.x, spot.origin.y, &outlines);
+        const std::optional<Box> inked = outlines.boundingBox();
+        if (!inked) return Spot{spot.origin, spot.box, false};
+        const Box grown{inked->x0 - clearance, inked->y0 - clearance, inked->x1 + clearance, inked->y1 + clearance};
+        const Vec2 shift = labelOffsetAroundBoxes(grown, style.keepOut, view, 2 * o, space.boxes(), 0.0);
+        spot.origin = {spot.origin.x + shift.x, spot.origin.y + shift.y};
+        spot.box = shifted(spot.box, shift);
+      }
+      spot.usable = !touchesOrOverlaps(spot.box, dotBox) && insideGlobe(projector, spot.box);
+      return spot;
+    };
+    const Spot rightSpot = spotAt(rightX, right);
+    const Spot leftSpot = spotAt(leftX, left);
+    const bool rightNow = turns >= 1.0;
+    ScreenClaim nameClaim;
+    nameClaim.anchor = {x, y};
+    nameClaim.after = dot;
+    nameClaim.pieces[0] = {rightNow ? rightSpot.box : right, 0.0, std::min(turns, leaves)};
+    nameClaim.pieces[1] = {rightNow ? left : leftSpot.box, std::max(turns, 0.0), leaves};
+    nameClaim.pieceCount = 2;
+    nameClaim.possible = (rightNow ? rightSpot : leftSpot).usable;
+    // Where its own side is taken, a name may stand on the other side of its dot.
+    if (rightNow && leftSpot.usable) {
+      nameClaim.aside = {leftSpot.box, 0.0, std::min(turns, leaves)};
+      nameClaim.hasAside = true;
     }
-    if (!space.isFree(box) || !insideGlobe(projector, box)) continue;
-
-    PlacedText placed;
+    claims.push_back(nameClaim);
+    texts.emplace_back();
+    PlacedText& placed = texts.back();
     placed.text = name;
     placed.run = run;
     placed.size = textSize;
-    placed.origin = {originX, baseline};
-    placed.box = box;
     placed.fill = style.placesTextColour;
     placed.halo = halo;
     placed.haloWidth = style.placesOutline > 0 ? o * style.placesOutline : 0.0;
-    space.take(box, TakenKind::Text, name, {x, y});
-    layer.texts.push_back(std::move(placed));
+    spots.emplace_back(rightNow ? rightSpot : leftSpot, leftSpot);
+  }
+
+  const std::vector<ClaimShown> shown = zoomSteadyShown(claims, kZoomReach);
+  for (size_t i = 0; i < claims.size(); ++i) {
+    if (shown[i] == ClaimShown::No) continue;
+    const ScreenClaim& c = claims[i];
+    if (texts[i].text.empty()) {
+      layer.dots.push_back(c.anchor);
+      space.take(c.pieces[0].box, TakenKind::Dot);
+      ++layer.count;
+    } else {
+      PlacedText& placed = texts[i];
+      const Spot& spot = shown[i] == ClaimShown::Aside ? spots[i].second : spots[i].first;
+      placed.origin = spot.origin;
+      placed.box = spot.box;
+      space.take(spot.box, TakenKind::Text, placed.text, c.anchor);
+      layer.texts.push_back(std::move(placed));
+    }
   }
   return layer;
 }

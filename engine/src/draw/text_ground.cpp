@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,10 +96,13 @@ bool haloForGround(const Ground& ground, const Rgba& text, Rgba* halo) {
 
 namespace {
 
+// Colours and how many pixels of each.
+using ColourCounts = std::vector<std::pair<uint32_t, int>>;
+
 // How often each colour shows in the box, and how many pixels it holds. Runs of one colour are
 // counted at once, and a row as the one above it counts as that row again: on plain ground most
 // rows are one run, and most rows are as the one above.
-int colourCounts(const Image& image, const Box& box, std::unordered_map<uint32_t, int>* counts) {
+int colourCounts(const Image& image, const Box& box, ColourCounts* counts) {
   counts->clear();
   int x0, y0, x1, y1;
   if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return 0;
@@ -108,7 +110,7 @@ int colourCounts(const Image& image, const Box& box, std::unordered_map<uint32_t
   runs.clear();
   int repeats = 0;
   const auto countRuns = [&] {
-    for (const auto& [argb, length] : runs) (*counts)[argb] += length * repeats;
+    for (const auto& [argb, length] : runs) counts->emplace_back(argb, length * repeats);
   };
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
   for (int y = y0; y < y1; ++y) {
@@ -128,20 +130,32 @@ int colourCounts(const Image& image, const Box& box, std::unordered_map<uint32_t
     }
   }
   countRuns();
+  // One entry a colour.
+  std::sort(counts->begin(), counts->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t kept = 0;
+  for (size_t i = 0; i < counts->size(); ++i) {
+    if (kept > 0 && (*counts)[kept - 1].first == (*counts)[i].first) {
+      (*counts)[kept - 1].second += (*counts)[i].second;
+    } else {
+      (*counts)[kept++] = (*counts)[i];
+    }
+  }
+  counts->resize(kept);
   return (x1 - x0) * (y1 - y0);
 }
 
 // The colour most pixels show; the lower value among equals, so that the choice is the same in
 // any order.
-uint32_t mostShown(const std::unordered_map<uint32_t, int>& counts) {
+uint32_t mostShown(const ColourCounts& counts) {
   return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
            return a.second != b.second ? a.second < b.second : a.first > b.first;
          })->first;
 }
 
-bool crossedOn(const std::unordered_map<uint32_t, int>& counts, const Rgba& plain) {
+bool crossedOn(const ColourCounts& counts, const Rgba& plain) {
+  const double plainLuminance = relativeLuminance(plain);
   return std::any_of(counts.begin(), counts.end(), [&](const auto& entry) {
-    return contrastRatio(plain, overBlack(entry.first)) >= kLineContrast;
+    return luminanceContrast(plainLuminance, pixelLuminance(entry.first)) >= kLineContrast;
   });
 }
 
@@ -149,7 +163,7 @@ bool crossedOn(const std::unordered_map<uint32_t, int>& counts, const Rgba& plai
 
 PlainGround plainGround(const Image& image, const Box& box) {
   PlainGround plain;
-  thread_local std::unordered_map<uint32_t, int> counts;
+  thread_local ColourCounts counts;
   if (colourCounts(image, box, &counts) == 0) return plain;
   plain.colour = overBlack(mostShown(counts));
   plain.found = true;
@@ -159,7 +173,7 @@ PlainGround plainGround(const Image& image, const Box& box) {
 
 GroundHalo groundToneHalo(const Image& image, const Box& box, const Rgba& text) {
   GroundHalo halo;
-  thread_local std::unordered_map<uint32_t, int> counts;
+  thread_local ColourCounts counts;
   const int pixels = colourCounts(image, box, &counts);
   if (pixels == 0) return halo;
   // The areas under the text: colours that fill a good share of its box. Lines, borders and the
@@ -210,38 +224,60 @@ Image haloToneImage(const Image& ground, const Box& area, const GroundHalo& halo
   const int h = y1 - y0;
   // Each pixel's area, found outwards from the areas' own pixels, row by row in turn.
   std::vector<int> areaOf(static_cast<std::size_t>(w) * h, -1);
-  std::vector<int> queue;
-  queue.reserve(areaOf.size());
+  uint32_t lastPixel = 0;
+  int lastArea = -1;
+  bool anyArea = false;
   for (int y = 0; y < h; ++y) {
     const uint32_t* row = ground.row(y0 + y);
     for (int x = 0; x < w; ++x) {
-      const auto found = std::find_if(halo.tones.begin(), halo.tones.end(),
-                                       [&](const AreaTone& a) { return a.argb == row[x0 + x]; });
-      if (found == halo.tones.end()) continue;
-      areaOf[static_cast<std::size_t>(y) * w + x] = static_cast<int>(found - halo.tones.begin());
-      queue.push_back(y * w + x);
+      // Runs of one colour are looked up once.
+      if ((x == 0 && y == 0) || row[x0 + x] != lastPixel) {
+        lastPixel = row[x0 + x];
+        const auto found = std::find_if(halo.tones.begin(), halo.tones.end(),
+                                         [&](const AreaTone& a) { return a.argb == lastPixel; });
+        lastArea = found == halo.tones.end() ? -1 : static_cast<int>(found - halo.tones.begin());
+      }
+      areaOf[static_cast<std::size_t>(y) * w + x] = lastArea;
+      anyArea = anyArea || lastArea >= 0;
     }
   }
-  if (queue.empty()) {
+  if (!anyArea) {
     tones.reset();
     return tones;
   }
-  for (std::size_t next = 0; next < queue.size(); ++next) {
-    const int at = queue[next];
+  auto neighboursOf = [&](int at, int* n) {
     const int x = at % w;
     const int y = at / w;
-    const int neighbours[4] = {x > 0 ? at - 1 : -1, x + 1 < w ? at + 1 : -1, y > 0 ? at - w : -1,
-                               y + 1 < h ? at + w : -1};
-    for (int n : neighbours) {
-      if (n < 0 || areaOf[n] >= 0) continue;
-      areaOf[n] = areaOf[at];
-      queue.push_back(n);
+    n[0] = x > 0 ? at - 1 : -1;
+    n[1] = x + 1 < w ? at + 1 : -1;
+    n[2] = y > 0 ? at - w : -1;
+    n[3] = y + 1 < h ? at + w : -1;
+  };
+  // The spread starts from the area pixels in row order; only those beside a pixel of no area can
+  // hand theirs on, so the others are left out of the queue without changing what any pixel gets.
+  std::vector<int> queue;
+  for (int at = 0; at < w * h; ++at) {
+    if (areaOf[at] < 0) continue;
+    int n[4];
+    neighboursOf(at, n);
+    if (std::any_of(n, n + 4, [&](int m) { return m >= 0 && areaOf[m] < 0; })) queue.push_back(at);
+  }
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const int at = queue[next];
+    int n[4];
+    neighboursOf(at, n);
+    for (int m : n) {
+      if (m < 0 || areaOf[m] >= 0) continue;
+      areaOf[m] = areaOf[at];
+      queue.push_back(m);
     }
   }
+  std::vector<uint32_t> toneOf;
+  for (const AreaTone& a : halo.tones) toneOf.push_back(premultiplied(a.tone));
   ImagePixels pixels(tones);
   for (int y = 0; y < h; ++y) {
     uint32_t* row = pixels.row(y);
-    for (int x = 0; x < w; ++x) row[x] = premultiplied(halo.tones[areaOf[static_cast<std::size_t>(y) * w + x]].tone);
+    for (int x = 0; x < w; ++x) row[x] = toneOf[areaOf[static_cast<std::size_t>(y) * w + x]];
   }
   *corner = {static_cast<double>(x0), static_cast<double>(y0)};
   return tones;
