@@ -83,11 +83,11 @@ Image imageOf(const std::vector<uint32_t>& source, int w, int h) {
 void expectBlurredAsDefined(const std::vector<uint32_t>& source, int w, int h, int radius) {
   const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
   const std::vector<uint32_t> expected = naiveBlur(source, w, h, passes);
-  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256};
-  for (int k = 0; k <= 3; ++k) {
-    SCOPED_TRACE(k < 3 ? "path " + std::to_string(k) : std::string("blurImage"));
+  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256, BlurPath::Vectors512};
+  for (int k = 0; k <= 4; ++k) {
+    SCOPED_TRACE(k < 4 ? "path " + std::to_string(k) : std::string("blurImage"));
     Image image = imageOf(source, w, h);
-    if (k < 3) {
+    if (k < 4) {
       blurImageAlong(image, radius, paths[k]);
     } else {
       blurImage(image, radius);
@@ -179,6 +179,71 @@ TEST(Blur, OddSizesEdgesAndRadiiBeyondTheImage) {
   }
 }
 
+TEST(Blur, RowsOutsideASkippedRangeAsTheWholeBlurHasThem) {
+  // Ranges whose two sides lie further apart than twice the reach (radius 4: 10 rows), so the
+  // rows between are neither blurred along x nor down the columns, nor read; ranges just within twice the
+  // reach; ranges at the image's edges, past them and empty. Clear bands above and below.
+  const int w = 90;
+  const int h = 200;
+  std::vector<uint32_t> source = noise(w, h, 777);
+  std::fill(source.begin(), source.begin() + 20 * w, 0u);
+  std::fill(source.begin() + 150 * w, source.begin() + 170 * w, 0u);
+  struct Range {
+    int from, to;
+  };
+  const Range ranges[] = {{40, 160}, {30, 51}, {30, 50}, {0, 120}, {-5, 190}, {100, 200}, {60, 260},
+                          {17, 49}, {80, 80}, {90, 10}};
+  const BlurPath paths[] = {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256, BlurPath::Vectors512};
+  for (int radius : {1, 4, 30}) {
+    const int passes[3] = {radius, 2 * radius / 3 + 1, radius / 2 + 1};
+    const std::vector<uint32_t> expected = naiveBlur(source, w, h, passes);
+    for (const Range& range : ranges) {
+      for (BlurPath path : paths) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius << " rows " << range.from << " to " << range.to
+                                        << " path " << static_cast<int>(path));
+        // The rows out of every kept row's reach may hold anything.
+        std::vector<uint32_t> given = source;
+        const std::vector<uint32_t> other = noise(w, h, 4242);
+        for (int y = std::max(range.from + blurReach(radius), 0); y < std::min(range.to - blurReach(radius), h); ++y)
+          std::copy_n(other.begin() + y * w, w, given.begin() + y * w);
+        Image image = imageOf(given, w, h);
+        blurImageOutsideRows(image, radius, range.from, range.to, path);
+        for (int y = 0; y < h; ++y) {
+          if (y >= range.from && y < range.to) continue;
+          for (int x = 0; x < w; ++x) ASSERT_EQ(image.pixelAt(x, y), expected[y * w + x]) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(Blur, AlphaOnlyImagesAsTheFourChannelBlurHasThem) {
+  // Alphas of noise with clear bands and opaque runs, sides no multiple of four, a radius beyond
+  // the vectors' reach.
+  struct Case {
+    int w, h, radius;
+  };
+  const Case cases[] = {{1, 1, 3}, {5, 3, 1}, {37, 41, 4}, {90, 70, 12}, {66, 19, 129}, {131, 35, 30}};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> source = noise(c.w, c.h, static_cast<uint32_t>(c.w * 31 + c.h));
+    for (uint32_t& p : source) p &= 0xFF000000u;
+    for (int y = c.h / 3; y < c.h / 2; ++y) {
+      for (int x = 0; x < c.w; ++x) source[static_cast<std::size_t>(y) * c.w + x] = x % 7 < 3 ? 0u : 0xFF000000u;
+    }
+    const int passes[3] = {c.radius, 2 * c.radius / 3 + 1, c.radius / 2 + 1};
+    const std::vector<uint32_t> expected = naiveBlur(source, c.w, c.h, passes);
+    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256, BlurPath::Vectors512}) {
+      SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " radius " << c.radius << " path "
+                                      << static_cast<int>(path));
+      Image image = imageOf(source, c.w, c.h);
+      blurAlphaOnly(image, c.radius, path);
+      for (int y = 0; y < c.h; ++y) {
+        for (int x = 0; x < c.w; ++x) ASSERT_EQ(image.pixelAt(x, y), expected[y * c.w + x]) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(Blur, OpaqueWhiteAtTheLargestSumsKeepsItsLevel) {
   // 255 × (2r + 1) pixels' worth of sum: 65,535 at radius 128, one step from overflowing 16 bits.
   for (int radius : {127, 128, 129}) {
@@ -188,7 +253,7 @@ TEST(Blur, OpaqueWhiteAtTheLargestSumsKeepsItsLevel) {
     for (int p = 0; p < 3; ++p) v = (v * (2 * passes[p] + 1) * (65536u / (2 * passes[p] + 1))) >> 16;
     for (int p = 0; p < 3; ++p) v = (v * (2 * passes[p] + 1) * (65536u / (2 * passes[p] + 1))) >> 16;
     const uint32_t expected = v * 0x01010101u;
-    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256}) {
+    for (BlurPath path : {BlurPath::PixelAtATime, BlurPath::Vectors128, BlurPath::Vectors256, BlurPath::Vectors512}) {
       SCOPED_TRACE(static_cast<int>(path));
       Image image = test::filledImage(40, 300, 0xFFFFFFFFu);
       blurImageAlong(image, radius, path);

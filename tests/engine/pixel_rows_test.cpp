@@ -101,20 +101,61 @@ TEST(PixelRows, FinishedRowsMatchThePlainFormula) {
     }
 }
 
-// Every 2 × 2 block (one column wide at an odd end) written plainly: the alpha-weighted mean of
-// the colour, each pixel keeping its alpha.
-std::vector<uint32_t> plainPairs(std::vector<uint32_t> rows, int w) {
-    for (int x0 = 0; x0 < w; x0 += 2) {
-        const int x1 = std::min(x0 + 2, w);
+TEST(PixelRows, EightPixelsLikeTheEightBeforeOrOneLaneOff) {
+    // Groups of eight pixels, glow cells and dot weights repeating, as flat areas give them, each
+    // group after the first either the same or with one lane of one of the three changed.
+    PixelRowLook look;
+    look.glowAmount = 98304;
+    look.scanFactor = 39322;
+    look.raster[0] = 200;
+    Random random;
+    const int w = 8 * 12 + 5;
+    for (int changed = 0; changed < 4; ++changed) {
+        SCOPED_TRACE(changed);
+        std::vector<uint32_t> row(static_cast<size_t>(w)), glow(row.size()), weight(row.size());
+        for (int x = 0; x < 8; ++x) {
+            row[x] = anyPixel(random);
+            glow[x] = random.below(2) == 0 ? 0 : random.next();
+            weight[x] = random.below(2) == 0 ? 0 : random.below(65537);
+        }
+        for (int x = 8; x < w; ++x) {
+            row[x] = row[x - 8];
+            glow[x] = glow[x - 8];
+            weight[x] = weight[x - 8];
+        }
+        for (int group = 2; group * 8 < w; group += 3) {
+            const size_t at = static_cast<size_t>(group * 8) + random.below(8);
+            if (changed == 1) row[at] ^= 0x00010000u;
+            if (changed == 2) glow[at] ^= 0x00000100u;
+            if (changed == 3) weight[at] = weight[at] == 0 ? 30000 : 0;
+        }
+        for (bool scan : {false, true}) {
+            std::vector<uint32_t> expected(row.size());
+            for (int x = 0; x < w; ++x) expected[x] = plainFinish(row[x], glow[x], weight[x], scan, look);
+            for (PixelRowPath path : kPaths) {
+                SCOPED_TRACE(testing::Message() << "scan " << scan << " path " << static_cast<int>(path));
+                std::vector<uint32_t> got = row;
+                finishPixelRow(got.data(), w, glow.data(), weight.data(), scan, look, path);
+                for (int x = 0; x < w; ++x) ASSERT_EQ(got[x], expected[x]) << "x " << x << ", in " << std::hex << row[x];
+            }
+        }
+    }
+}
+
+// Every side × side block (narrower at the right end) of `side` rows written plainly: the
+// alpha-weighted mean of the colour, each pixel keeping its alpha.
+std::vector<uint32_t> plainBlocks(std::vector<uint32_t> rows, int w, int side) {
+    for (int x0 = 0; x0 < w; x0 += side) {
+        const int x1 = std::min(x0 + side, w);
         uint64_t sumA = 0, sum[3] = {0, 0, 0};
-        for (int y = 0; y < 2; ++y) {
+        for (int y = 0; y < side; ++y) {
             for (int x = x0; x < x1; ++x) {
                 const uint32_t p = rows[static_cast<size_t>(y) * w + x];
                 sumA += p >> 24;
                 for (int c = 0; c < 3; ++c) sum[c] += std::min(byteAt(p, 16 - 8 * c), p >> 24);
             }
         }
-        for (int y = 0; y < 2; ++y) {
+        for (int y = 0; y < side; ++y) {
             for (int x = x0; x < x1; ++x) {
                 uint32_t& p = rows[static_cast<size_t>(y) * w + x];
                 const uint64_t a = p >> 24;
@@ -128,29 +169,39 @@ std::vector<uint32_t> plainPairs(std::vector<uint32_t> rows, int w) {
     return rows;
 }
 
-TEST(PixelRows, PairsAverageAsThePlainBlockMean) {
+TEST(PixelRows, PairsAndQuadsAverageAsThePlainBlockMean) {
     Random random;
-    for (int w : {1, 2, 7, 8, 9, 16, 33, 101}) {
-        SCOPED_TRACE(w);
-        // Blocks of one colour (plain or with colour above alpha), of no alpha, and mixed ones.
-        std::vector<uint32_t> rows(static_cast<size_t>(2 * w));
-        for (int x0 = 0; x0 < w; x0 += 2) {
-            const uint32_t kind = random.below(4);
-            const uint32_t one = kind == 3 ? 0x40FF0080u : anyPixel(random);
-            for (int y = 0; y < 2; ++y) {
-                for (int x = x0; x < std::min(x0 + 2, w); ++x) {
-                    uint32_t& p = rows[static_cast<size_t>(y) * w + x];
-                    p = kind == 0 ? anyPixel(random) : kind == 1 ? 0u : one;
+    for (int side : {2, 4}) {
+        for (int w : {1, 2, 3, 7, 8, 9, 12, 16, 33, 101}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << " width " << w);
+            // Blocks of one colour (plain or with colour above alpha), of no alpha, of full alpha
+            // with one pixel off, and mixed ones.
+            std::vector<uint32_t> rows(static_cast<size_t>(side * w));
+            for (int x0 = 0; x0 < w; x0 += side) {
+                const uint32_t kind = random.below(5);
+                const uint32_t one = kind == 3 ? 0x40FF0080u : anyPixel(random);
+                for (int y = 0; y < side; ++y) {
+                    for (int x = x0; x < std::min(x0 + side, w); ++x) {
+                        uint32_t& p = rows[static_cast<size_t>(y) * w + x];
+                        p = kind == 0 ? anyPixel(random) : kind == 1 ? 0u : one;
+                    }
                 }
+                if (kind == 4) rows[static_cast<size_t>(random.below(side)) * w + x0] = anyPixel(random);
             }
-        }
-        const std::vector<uint32_t> expected = plainPairs(rows, w);
-        for (PixelRowPath path : kPaths) {
-            SCOPED_TRACE(static_cast<int>(path));
-            std::vector<uint32_t> got = rows;
-            pixelatePairs(got.data(), got.data() + w, w, path);
-            for (size_t i = 0; i < got.size(); ++i)
-                ASSERT_EQ(got[i], expected[i]) << "pixel " << i << ", in " << std::hex << rows[i];
+            const std::vector<uint32_t> expected = plainBlocks(rows, w, side);
+            for (PixelRowPath path : kPaths) {
+                SCOPED_TRACE(static_cast<int>(path));
+                std::vector<uint32_t> got = rows;
+                uint32_t* const four[4] = {got.data(), got.data() + w, got.data() + (side == 4 ? 2 * w : 0),
+                                           got.data() + (side == 4 ? 3 * w : 0)};
+                if (side == 2) {
+                    pixelatePairs(four[0], four[1], w, path);
+                } else {
+                    pixelateQuads(four, w, path);
+                }
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], expected[i]) << "pixel " << i << ", in " << std::hex << rows[i];
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "gfx/scratch_image.hpp"
 #include "ot/image.hpp"
 
 namespace ot {
@@ -80,18 +81,25 @@ void columnPass(const uint32_t* src, uint32_t* dst, int cols, int rows, int r, s
   }
 }
 
+// Which of the two halves of the blur to run: the passes along the rows, down the columns, or both.
+enum class Along { RowsAndColumns, Rows, Columns };
+
+bool alongRows(Along along) { return along != Along::Columns; }
+bool alongColumns(Along along) { return along != Along::Rows; }
+
 // Any radius, one pixel at a time.
-void blurPixelAtATime(ImagePixels& px, const int radii[3]) {
+void blurPixelAtATime(ImagePixels& px, const int radii[3], Along along) {
   const int w = px.width();
   const int h = px.height();
   std::vector<uint32_t> rowBuffer(static_cast<std::size_t>(w));
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < h && alongRows(along); ++y) {
     uint32_t* row = px.row(y);
     boxPass(row, rowBuffer.data(), w, radii[0], 1);
     boxPass(rowBuffer.data(), row, w, radii[1], 1);
     boxPass(row, rowBuffer.data(), w, radii[2], 1);
     std::memcpy(row, rowBuffer.data(), sizeof(uint32_t) * w);
   }
+  if (!alongColumns(along)) return;
 
   const int tile = std::min(w, kTileColumns);
   std::vector<uint32_t> a(static_cast<std::size_t>(tile) * h);
@@ -173,6 +181,36 @@ __attribute__((target("avx2"))) void narrowPassWide(const __m128i* src, __m128i*
 bool hasWideVectors() {
   static const bool wide = __builtin_cpu_supports("avx2");
   return wide;
+}
+
+// The same pass in 512-bit vectors: a line is two of them, eight pixels per step.
+__attribute__((target("avx512bw"))) void narrowPassWidest(const __m128i* src, __m128i* dst, int lines, int r) {
+  constexpr int kWidest = kLineVectors / 4;
+  const __m512i q = _mm512_set1_epi16(static_cast<short>(weightFor(r)));
+  auto lineAt = [&](long i) {
+    return reinterpret_cast<const __m512i*>(src + std::clamp<long>(i, 0, lines - 1) * kLineVectors);
+  };
+  __m512i s[kWidest];
+  for (__m512i& v : s) v = _mm512_setzero_si512();
+  for (long k = -r; k <= r; ++k) {
+    const __m512i* in = lineAt(k);
+    for (int v = 0; v < kWidest; ++v) s[v] = _mm512_add_epi16(s[v], _mm512_loadu_si512(in + v));
+  }
+  for (long i = 0; i < lines; ++i) {
+    __m512i* out = reinterpret_cast<__m512i*>(dst + i * kLineVectors);
+    const __m512i* enter = lineAt(i + r + 1);
+    const __m512i* leave = lineAt(i - r);
+    for (int v = 0; v < kWidest; ++v) {
+      _mm512_storeu_si512(out + v, _mm512_mulhi_epu16(s[v], q));
+      s[v] = _mm512_sub_epi16(_mm512_add_epi16(s[v], _mm512_loadu_si512(enter + v)), _mm512_loadu_si512(leave + v));
+    }
+  }
+  _mm256_zeroupper();
+}
+
+bool hasWidestVectors() {
+  static const bool widest = __builtin_cpu_supports("avx512bw");
+  return widest;
 }
 #endif
 
@@ -303,7 +341,11 @@ void forEachPart(int n, int reach, IsLit isLit, BlurPart blurPart) {
 // eight vectors of sliding windows side by side. Only the parts of each band that hold a pixel
 // not transparent black, with the passes' reach around them, are blurred: sky beyond a tilted
 // map, sea under a shadow, the dark between glowing lines.
-void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
+// Rows skipFrom … skipTo − 1 need not come out blurred (an empty range: every row must). Their
+// window reaches rows of the others only within `reach`, so bands of rows further inside are
+// not blurred along x, and the columns are blurred above and below them separately: the edge
+// repeated where a range stops inside the image changes only rows within reach of that edge.
+void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass, int skipFrom, int skipTo, Along along) {
   const int w = px.width();
   const int h = px.height();
   // A quarter megabyte each at 1080p: kept with the thread and only ever grown, as fresh memory
@@ -326,7 +368,15 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
   __m128i* a = reinterpret_cast<__m128i*>(slotsA.data());
   __m128i* b = reinterpret_cast<__m128i*>(slotsB.data());
   const int reach = radii[0] + radii[1] + radii[2];
+  // Rows upperEnd … lowerStart − 1 are read by no row that must come out blurred.
+  int upperEnd = h;
+  int lowerStart = h;
+  if (skipFrom < skipTo && skipTo - skipFrom > 2 * reach) {
+    upperEnd = std::clamp(skipFrom + reach, 0, h);
+    lowerStart = std::clamp(skipTo - reach, upperEnd, h);
+  }
   for (int y0 = 0; y0 < h; y0 += kLinePixels) {
+    if (y0 >= upperEnd && y0 + kLinePixels <= lowerStart) continue;
     // Which columns of the band hold anything, four at a time; once every column does (a band
     // of opaque pixels), the rest of the band need not be looked at.
     std::fill(lit.begin(), lit.begin() + w, 0u);
@@ -349,6 +399,11 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
       if (!gaps) break;
     }
     uint8_t* bandRow = &litBands[static_cast<std::size_t>(y0 / kLinePixels) * columnBands];
+    if (!alongRows(along)) {
+      // The columns' parts are found from the pixels themselves.
+      for (int x = 0; x < w; ++x) bandRow[x / kLinePixels] |= lit[static_cast<std::size_t>(x)] != 0 ? 1 : 0;
+      continue;
+    }
     forEachPart(w, reach, [&](int x) { return lit[static_cast<std::size_t>(x)] != 0; }, [&](int x0, int x1) {
       gatherRows(px, y0, x0, x1, a);
       narrowPasses(a, b, x1 - x0, radii, pass);
@@ -357,14 +412,21 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
       std::fill(bandRow + x0 / kLinePixels, bandRow + (x1 - 1) / kLinePixels + 1, uint8_t{1});
     });
   }
+  if (!alongColumns(along)) return;
+  const int ranges[2][2] = {{0, upperEnd}, {lowerStart, h}};
   for (int x0 = 0; x0 < w; x0 += kLinePixels) {
     const std::size_t band = static_cast<std::size_t>(x0 / kLinePixels);
-    auto isLit = [&](int y) { return litBands[static_cast<std::size_t>(y / kLinePixels) * columnBands + band] != 0; };
-    forEachPart(h, reach, isLit, [&](int y0, int y1) {
-      gatherColumns(px, x0, y0, y1, a);
-      narrowPasses(a, b, y1 - y0, radii, pass);
-      scatterColumns(px, x0, y0, y1, b);
-    });
+    for (const auto& range : ranges) {
+      const int top = range[0];
+      auto isLit = [&](int i) {
+        return litBands[static_cast<std::size_t>((top + i) / kLinePixels) * columnBands + band] != 0;
+      };
+      forEachPart(range[1] - top, reach, isLit, [&](int i0, int i1) {
+        gatherColumns(px, x0, top + i0, top + i1, a);
+        narrowPasses(a, b, i1 - i0, radii, pass);
+        scatterColumns(px, x0, top + i0, top + i1, b);
+      });
+    }
   }
 }
 
@@ -372,25 +434,144 @@ void blurNarrow(ImagePixels& px, const int radii[3], NarrowPass pass) {
 
 }  // namespace
 
-void blurImageAlong(Image& image, int32_t radius, BlurPath path) {
-  if (radius < 1) return;
-  ImagePixels px(image);
-  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
+int blurReach(int32_t radius) {
+  if (radius < 1) return 0;
+  const int r1 = std::min(radius, kMaxRadius);
+  return r1 + (2 * r1 / 3 + 1) + (r1 / 2 + 1);
+}
+
+void blurImageAlong(Image& image, int32_t radius, BlurPath path) { blurImageOutsideRows(image, radius, 0, 0, path); }
+
+namespace {
+
+void blurHalves(ImagePixels& px, int32_t radius, int skipFrom, int skipTo, BlurPath path, Along along) {
   const int r1 = std::min(radius, kMaxRadius);
   const int radii[3] = {r1, 2 * r1 / 3 + 1, r1 / 2 + 1};
 #if defined(__SSE2__)
   if (path != BlurPath::PixelAtATime && r1 <= kMaxNarrowRadius) {
     NarrowPass pass = narrowPass;
 #if defined(OT_BLUR_WIDE_VECTORS)
-    if (path == BlurPath::Vectors256 && hasWideVectors()) pass = narrowPassWide;
+    if ((path == BlurPath::Vectors256 || path == BlurPath::Vectors512) && hasWideVectors()) pass = narrowPassWide;
+    if (path == BlurPath::Vectors512 && hasWidestVectors()) pass = narrowPassWidest;
 #endif
-    blurNarrow(px, radii, pass);
+    blurNarrow(px, radii, pass, skipFrom, skipTo, along);
     return;
   }
 #endif
-  blurPixelAtATime(px, radii);
+  blurPixelAtATime(px, radii, along);
 }
 
-void blurImage(Image& image, int32_t radius) { blurImageAlong(image, radius, BlurPath::Vectors256); }
+}  // namespace
+
+void blurImageOutsideRows(Image& image, int32_t radius, int skipFrom, int skipTo, BlurPath path) {
+  if (radius < 1) return;
+  ImagePixels px(image);
+  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
+  blurHalves(px, radius, skipFrom, skipTo, path, Along::RowsAndColumns);
+}
+
+namespace {
+
+// Word x of packed row r: the alphas of pixel x in rows 4r … 4r + 3, from the low byte up (rows
+// past the image read as 0).
+void packFourRows(ImagePixels& px, int r, uint32_t* out) {
+  const int w = px.width();
+  static const uint32_t kNone[1] = {0};
+  const uint32_t* in[4];
+  bool inside[4];
+  for (int k = 0; k < 4; ++k) {
+    inside[k] = 4 * r + k < px.height();
+    in[k] = inside[k] ? px.row(4 * r + k) : kNone;
+  }
+  auto at = [&](int k, int x) { return inside[k] ? in[k][x] : 0u; };
+  int x = 0;
+#if defined(__SSE2__)
+  auto load = [&](int k, int from) {
+    return inside[k] ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[k] + from)) : _mm_setzero_si128();
+  };
+  for (; x + 4 <= w; x += 4) {
+    __m128i v = _mm_srli_epi32(load(0, x), 24);
+    v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_epi32(load(1, x), 24), 8));
+    v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_epi32(load(2, x), 24), 16));
+    v = _mm_or_si128(v, _mm_slli_epi32(_mm_srli_epi32(load(3, x), 24), 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v);
+  }
+#endif
+  for (; x < w; ++x) out[x] = at(0, x) >> 24 | (at(1, x) >> 24) << 8 | (at(2, x) >> 24) << 16 | (at(3, x) >> 24) << 24;
+}
+
+// Byte k of each word of a packed row: the alphas of row 4r + k, one byte a pixel.
+void unpackRowAlphas(const uint32_t* in, int w, int k, uint8_t* out) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const int shift = 8 * k;
+  auto part = [&](int from) {
+    return _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from)),
+                                       _mm_cvtsi32_si128(shift)),
+                         byte);
+  };
+  for (; x + 16 <= w; x += 16) {
+    const __m128i lo = _mm_packs_epi32(part(x), part(x + 4));
+    const __m128i hi = _mm_packs_epi32(part(x + 8), part(x + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < w; ++x) out[x] = static_cast<uint8_t>(in[x] >> (8 * k));
+}
+
+// Alphas, one byte a pixel, become pixels of that alpha and no colour.
+void alphasToPixels(const uint8_t* in, int w, uint32_t* out) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 16 <= w; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+    const __m128i lo = _mm_unpacklo_epi8(zero, v);
+    const __m128i hi = _mm_unpackhi_epi8(zero, v);
+    auto* to = reinterpret_cast<__m128i*>(out + x);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(zero, lo));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(zero, lo));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(zero, hi));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(zero, hi));
+  }
+#endif
+  for (; x < w; ++x) out[x] = static_cast<uint32_t>(in[x]) << 24;
+}
+
+}  // namespace
+
+// Each channel is blurred on its own, so the alphas of four pixels can share a word: four rows'
+// alphas side by side for the passes along the rows, four columns' for those down the columns
+// (there the words are simply the row's alphas, a byte each). A quarter of the words, the same
+// sums and means.
+void blurAlphaOnly(Image& image, int32_t radius, BlurPath path) {
+  if (radius < 1) return;
+  ImagePixels px(image);
+  if (!px.isValid() || px.width() < 1 || px.height() < 1) return;
+  const int w = px.width();
+  const int h = px.height();
+  const int packedRows = (h + 3) / 4;
+  const int packedColumns = (w + 3) / 4;
+  ScratchImage rowsLease(w, packedRows, false);
+  ScratchImage columnsLease(packedColumns, h, false);
+  if (rowsLease.isEmpty() || columnsLease.isEmpty()) {
+    blurHalves(px, radius, 0, 0, path, Along::RowsAndColumns);
+    return;
+  }
+  ImagePixels rows(rowsLease.image());
+  for (int r = 0; r < packedRows; ++r) packFourRows(px, r, rows.row(r));
+  blurHalves(rows, radius, 0, 0, path, Along::Rows);
+  ImagePixels columns(columnsLease.image());
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<uint8_t*>(columns.row(y));
+    unpackRowAlphas(rows.row(y / 4), w, y % 4, out);
+    std::fill(out + w, out + 4 * packedColumns, uint8_t{0});
+  }
+  blurHalves(columns, radius, 0, 0, path, Along::Columns);
+  for (int y = 0; y < h; ++y) alphasToPixels(reinterpret_cast<const uint8_t*>(columns.row(y)), w, px.row(y));
+}
+
+void blurImage(Image& image, int32_t radius) { blurImageAlong(image, radius, BlurPath::Vectors512); }
 
 }  // namespace ot

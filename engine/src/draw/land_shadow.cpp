@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/blur_paths.hpp"
 #include "draw/frame_steps.hpp"
 #include "draw/map_area.hpp"
 #include "gfx/scratch_image.hpp"
@@ -25,7 +26,13 @@ void drawLandShadow(Context& ctx, const Path& land, const Projector& projector, 
         sc.setFillStyle(style.shadowColour);
         sc.fillPath(land);
     }
-    blurImage(shadow, static_cast<int32_t>(std::min(r, 32767.0)));
+    const auto radius = static_cast<int32_t>(std::min(r, 32767.0));
+    const Rgba& c = style.shadowColour;
+    if (c.r == 0.0 && c.g == 0.0 && c.b == 0.0) {
+        blurAlphaOnly(shadow, radius);  // a black shadow is all alpha
+    } else {
+        blurImage(shadow, radius);
+    }
     // Where the map ends there is no sea for a shadow to fall on.
     clearOutsideMap(shadow, projector);
     ctx.setGlobalAlpha(std::clamp(style.shadowOpacity, 0.0, 1.0));

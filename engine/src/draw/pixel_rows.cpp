@@ -73,6 +73,10 @@ void pixelateRows(uint32_t* top, uint32_t* bottom, int w) {
     for (int x0 = 0; x0 < w; x0 += 2) averageBlock(rows, 2, x0, std::min(x0 + 2, w));
 }
 
+void pixelateQuadRows(uint32_t* const* rows, int w) {
+    for (int x0 = 0; x0 < w; x0 += 4) averageBlock(rows, 4, x0, std::min(x0 + 4, w));
+}
+
 void spread(const uint32_t* cells, int f, int w, uint32_t* out) {
     for (int gx = 0, x = 0; x < w; ++gx) {
         const int end = std::min(x + f, w);
@@ -142,6 +146,54 @@ __attribute__((target("avx2"))) void pixelateVectors(uint32_t* top, uint32_t* bo
     pixelateRows(top + x, bottom + x, w - x);
 }
 
+// The sum of the four lanes of each 128-bit half, in every lane of it.
+__attribute__((target("avx2"))) __m256i quadSum(__m256i v) {
+    const __m256i pairs = pairSum(v);
+    return _mm256_add_epi32(pairs, _mm256_shuffle_epi32(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
+}
+
+// Two 4 × 4 blocks at a time, one in each 128-bit half. The quotient (⌊sumA / 2⌋ + sum·a) / sumA,
+// below 2^21 over at most 4080 and itself below 256, is exact in single precision for the
+// reason given above: a quotient short of a whole number by at least 1/4080 stays short of it.
+__attribute__((target("avx2"))) void pixelateQuadVectors(uint32_t* const* rows, int w) {
+    const __m256i bytes = _mm256_set1_epi32(0xFF);
+    const __m256i one = _mm256_set1_epi32(1);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m256i p[4];
+        for (int k = 0; k < 4; ++k) p[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + x));
+        // Blocks of one colour within its alpha average to themselves.
+        const __m256i first = _mm256_shuffle_epi32(p[0], _MM_SHUFFLE(0, 0, 0, 0));
+        __m256i same = _mm256_cmpeq_epi32(p[0], first);
+        for (int k = 1; k < 4; ++k) same = _mm256_and_si256(same, _mm256_cmpeq_epi32(p[k], first));
+        const __m256i over = _mm256_cmpgt_epi32(brightestChannel(first), _mm256_srli_epi32(first, 24));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(over, same))) == 0xFF) continue;
+        __m256i a[4];
+        __m256i sumA = _mm256_setzero_si256();
+        for (int k = 0; k < 4; ++k) {
+            a[k] = _mm256_srli_epi32(p[k], 24);
+            sumA = _mm256_add_epi32(sumA, a[k]);
+        }
+        sumA = quadSum(sumA);
+        const __m256i halfA = _mm256_srli_epi32(sumA, 1);
+        const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(sumA, one));
+        __m256i out[4];
+        for (int k = 0; k < 4; ++k) out[k] = _mm256_slli_epi32(a[k], 24);
+        for (int shift = 16; shift >= 0; shift -= 8) {
+            __m256i sum = _mm256_setzero_si256();
+            for (int k = 0; k < 4; ++k)
+                sum = _mm256_add_epi32(sum, _mm256_min_epu32(_mm256_and_si256(_mm256_srli_epi32(p[k], shift), bytes), a[k]));
+            sum = quadSum(sum);
+            for (int k = 0; k < 4; ++k)
+                out[k] = _mm256_or_si256(out[k], _mm256_slli_epi32(blockMean(halfA, sum, a[k], divisor), shift));
+        }
+        for (int k = 0; k < 4; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows[k] + x), out[k]);
+    }
+    _mm256_zeroupper();
+    uint32_t* const rest[4] = {rows[0] + x, rows[1] + x, rows[2] + x, rows[3] + x};
+    pixelateQuadRows(rest, w - x);
+}
+
 // Eight pixels in the 32-bit lanes, a channel at a time, with the pixel-at-a-time arithmetic
 // regrouped so that no product leaves 32 bits:
 // - glow: with the amount A = 65536·Ah + Al, ⌊(A·g·h + ½D) / D⌋ for D = 255 × 65536 is
@@ -171,12 +223,22 @@ __attribute__((target("avx2"))) void finishVectors(uint32_t* row, int w, const u
                                _mm256_set1_epi32(static_cast<int>(look.raster[1])),
                                _mm256_set1_epi32(static_cast<int>(look.raster[2]))};
     const __m256i zero = _mm256_setzero_si256();
+    // Flat areas give the same eight pixels, glow cells and dot weights again and again: the last
+    // eight results are kept.
+    __m256i lastIn = zero, lastCells = zero, lastDots = zero, lastOut = zero;
+    bool kept = false;
     int x = 0;
     for (; x + 8 <= w; x += 8) {
         const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-        const __m256i a = _mm256_srli_epi32(in, 24);
         const __m256i cells = glow ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(glow + x)) : zero;
         const __m256i dots = weight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + x)) : zero;
+        const __m256i differs = _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(in, lastIn), _mm256_xor_si256(cells, lastCells)),
+                                                _mm256_xor_si256(dots, lastDots));
+        if (kept && _mm256_testz_si256(differs, differs)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), lastOut);
+            continue;
+        }
+        const __m256i a = _mm256_srli_epi32(in, 24);
         // Most of a frame lies away from bright lines and between the dots: those steps are skipped.
         const bool glows = !_mm256_testz_si256(cells, cells);
         const bool dotted = !_mm256_testz_si256(dots, dots);
@@ -211,6 +273,11 @@ __attribute__((target("avx2"))) void finishVectors(uint32_t* row, int w, const u
             out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epu32(v, a), shift));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), out);
+        lastIn = in;
+        lastCells = cells;
+        lastDots = dots;
+        lastOut = out;
+        kept = true;
     }
     // The tail goes on in plain code: with the upper halves left dirty, every SSE instruction
     // after it would pay for the mixed state.
@@ -269,6 +336,16 @@ void pixelatePairs(uint32_t* top, uint32_t* bottom, int w, PixelRowPath path) {
     }
 #endif
     pixelateRows(top, bottom, w);
+}
+
+void pixelateQuads(uint32_t* const* rows, int w, PixelRowPath path) {
+#if defined(__SSE2__)
+    if (path == PixelRowPath::Vectors256 && hasPixelRowVectors()) {
+        pixelateQuadVectors(rows, w);
+        return;
+    }
+#endif
+    pixelateQuadRows(rows, w);
 }
 
 void spreadCells(const uint32_t* cells, int f, int w, uint32_t* out, PixelRowPath path) {

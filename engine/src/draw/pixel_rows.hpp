@@ -31,6 +31,10 @@ void averageBlock(uint32_t* const* rows, int count, int x0, int x1);
 // averageBlock does.
 void pixelatePairs(uint32_t* top, uint32_t* bottom, int w, PixelRowPath path);
 
+// Averages every 4 × 4 block of four neighbouring rows (narrower at the right end) as
+// averageBlock does.
+void pixelateQuads(uint32_t* const* rows, int w, PixelRowPath path);
+
 // Lays cells of f pixels each out along a row of w pixels: out[x] = cells[x / f].
 void spreadCells(const uint32_t* cells, int f, int w, uint32_t* out, PixelRowPath path);
 

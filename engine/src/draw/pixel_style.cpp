@@ -85,6 +85,10 @@ void pixelateBand(ImagePixels& px, int y0, int b) {
     }
     uint32_t* rows[kMaxBlock];
     for (int y = 0; y < count; ++y) rows[y] = px.row(y0 + y);
+    if (b == 4 && count == 4) {
+        pixelateQuads(rows, w, PixelRowPath::Vectors256);
+        return;
+    }
     for (int x0 = 0; x0 < w; x0 += b) averageBlock(rows, count, x0, std::min(x0 + b, w));
 }
 

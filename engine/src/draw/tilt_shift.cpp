@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/blur_paths.hpp"
 #include "draw/frame_steps.hpp"
 #include "gfx/scratch_image.hpp"
-#include "ot/blur.hpp"
 #include "ot/context.hpp"
 #include "ot/gradient.hpp"
 #include "ot/image.hpp"
@@ -23,10 +23,7 @@ void applyTiltShift(Image& target, const Projector& projector, const MapStyle& s
     if (!style.depthBlur || !projector.tilted || !(style.depthBlurAmount > 0.0)) return;
     const double r = std::trunc(s * std::min(style.depthBlurAmount, 1.0) * kMaxBlurAt1080 + 0.5);
     if (!(r >= 1.0)) return;
-    ScratchImage lease(target);
-    if (lease.isEmpty()) return;
-    Image& blurred = lease.image();
-    blurImage(blurred, static_cast<int32_t>(std::min(r, 32767.0)));
+    const auto radius = static_cast<int32_t>(std::min(r, 32767.0));
 
     const double H = projector.view.height;
     const double c = std::clamp((style.focusPlane + 1.0) / 2.0, 0.0, 1.0);
@@ -40,8 +37,14 @@ void applyTiltShift(Image& target, const Projector& projector, const MapStyle& s
     // leave the target as it is, so only the rows above and below it are masked and blitted.
     const double bandTop = std::max(t - kSharpBand, 0.0) * H;
     const double bandBottom = (t >= 1.0 - kSharpBand ? 1.0 : t + kSharpBand) * H;
-    const int skipFrom = std::clamp(static_cast<int>(std::ceil(bandTop)) + 1, 0, blurred.height());
-    const int skipTo = std::clamp(static_cast<int>(std::floor(bandBottom)) - 1, skipFrom, blurred.height());
+    const int skipFrom = std::clamp(static_cast<int>(std::ceil(bandTop)) + 1, 0, target.height());
+    const int skipTo = std::clamp(static_cast<int>(std::floor(bandBottom)) - 1, skipFrom, target.height());
+    // The rows left as they are need not be blurred, nor copied where no other row's blur reaches.
+    const int reach = blurReach(radius);
+    ScratchImage lease(target, skipFrom + reach, skipTo - reach);
+    if (lease.isEmpty()) return;
+    Image& blurred = lease.image();
+    blurImageOutsideRows(blurred, radius, skipFrom, skipTo);
     const int parts[2][2] = {{0, skipFrom}, {skipTo, blurred.height()}};
     for (const auto& rows : parts) {
         if (rows[1] <= rows[0]) continue;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace ot {
 
 namespace {
@@ -38,11 +40,29 @@ void makeTransparent(Image& image) {
   for (int y = 0; y < px.height(); ++y) std::memset(px.row(y), 0, sizeof(uint32_t) * static_cast<std::size_t>(px.width()));
 }
 
+// The blurs walk a frame-sized image down its columns, every row on another 4 KB page; in pages
+// of 2 MB the processor finds the rows' pages without walking the page tables for each. Only the
+// pages wholly inside the image are asked for, before any of them is touched.
+void preferLargePages(const Image& image) {
+#if defined(MADV_HUGEPAGE)
+  const uint32_t* top = image.row(0);
+  if (!top) return;
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<uintptr_t>(top);
+  const uintptr_t end = begin + static_cast<uintptr_t>(image.stride()) * static_cast<uintptr_t>(image.height());
+  const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = end & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)image;
+#endif
+}
+
 }  // namespace
 
 ScratchImage::ScratchImage(int width, int height, bool clear) { take(width, height, clear); }
 
-ScratchImage::ScratchImage(const Image& source) {
+ScratchImage::ScratchImage(const Image& source, int leaveFrom, int leaveTo) {
   take(source.width(), source.height(), false);
   const uint32_t* top = source.row(0);
   if (image_.isEmpty() || !top) return;
@@ -50,7 +70,10 @@ ScratchImage::ScratchImage(const Image& source) {
   const std::ptrdiff_t stride = source.stride();
   ImagePixels px(image_);
   const std::size_t bytes = sizeof(uint32_t) * static_cast<std::size_t>(px.width());
-  for (int y = 0; y < px.height(); ++y) std::memcpy(px.row(y), src + y * stride, bytes);
+  for (int y = 0; y < px.height(); ++y) {
+    if (y >= leaveFrom && y < leaveTo) continue;
+    std::memcpy(px.row(y), src + y * stride, bytes);
+  }
 }
 
 void ScratchImage::take(int width, int height, bool clear) {
@@ -65,6 +88,7 @@ void ScratchImage::take(int width, int height, bool clear) {
   }
   if (found == k.images.end()) {
     image_.create(width, height);
+    preferLargePages(image_);
     return;
   }
   image_ = std::move(found->image);

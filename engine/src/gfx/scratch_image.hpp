@@ -16,7 +16,9 @@ class ScratchImage {
   // every one.
   ScratchImage(int width, int height, bool clear = true);
   // A copy of the source's pixels.
-  explicit ScratchImage(const Image& source);
+  explicit ScratchImage(const Image& source) : ScratchImage(source, 0, 0) {}
+  // A copy of the source's pixels but for rows leaveFrom … leaveTo − 1, which hold anything.
+  ScratchImage(const Image& source, int leaveFrom, int leaveTo);
   ~ScratchImage();
   ScratchImage(const ScratchImage&) = delete;
   ScratchImage& operator=(const ScratchImage&) = delete;
