@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "draw/globe_rim.hpp"
 #include "draw/label_common.hpp"
@@ -68,7 +71,7 @@ bool stepAside(const LabelSpace& space, const Box& box, const View& view, double
 
 namespace {
 
-// The moves of `box` within `reach` worth trying, shortest first and inside the frame, and the
+// The moves of `box` within `reach` worth trying, inside the frame, and the
 // taken boxes such a move could meet: to the edges of the taken boxes nearby, and to the ends,
 // quarters and middle of the reach.
 struct StepCandidates {
@@ -113,10 +116,10 @@ StepCandidates stepCandidates(const LabelSpace& space, const Box& box, const Vie
       found.moves.push_back({dx, dy});
     }
   }
-  std::stable_sort(found.moves.begin(), found.moves.end(),
-                   [](const Vec2& a, const Vec2& b) { return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y; });
   return found;
 }
+
+double squaredLength(const Vec2& d) { return d.x * d.x + d.y * d.y; }
 
 // A moved box can only meet what meets the reach around it, so the nearby boxes tell exactly.
 bool freeOf(const std::vector<Box>& near, const Box& box) {
@@ -137,14 +140,25 @@ std::vector<Vec2> stepsWithin(const LabelSpace& space, const Box& box, const Vie
                               const Box& reach) {
   StepCandidates found = stepCandidates(space, box, view, margin, reach);
   std::erase_if(found.moves, [&](const Vec2& d) { return !freeOf(found.near, shifted(box, d)); });
+  std::stable_sort(found.moves.begin(), found.moves.end(),
+                   [](const Vec2& a, const Vec2& b) { return squaredLength(a) < squaredLength(b); });
   return found.moves;
 }
 
 std::optional<Vec2> firstStepWithin(const LabelSpace& space, const Box& box, const View& view, double margin,
                                     const Box& reach, size_t tries, const std::function<bool(const Box&)>& fits) {
   const StepCandidates found = stepCandidates(space, box, view, margin, reach);
-  for (const Vec2& d : found.moves) {
-    if (tries == 0) break;
+  // Shortest first, equal lengths in the order found, as the sorted list gives them; most searches
+  // end after a few, so the moves come off a heap rather than out of a whole sort.
+  std::vector<std::pair<double, uint32_t>> order;
+  order.reserve(found.moves.size());
+  for (uint32_t i = 0; i < found.moves.size(); ++i) order.emplace_back(squaredLength(found.moves[i]), i);
+  const auto later = std::greater<std::pair<double, uint32_t>>();
+  std::make_heap(order.begin(), order.end(), later);
+  while (!order.empty() && tries > 0) {
+    std::pop_heap(order.begin(), order.end(), later);
+    const Vec2 d = found.moves[order.back().second];
+    order.pop_back();
     const Box moved = shifted(box, d);
     if (!freeOf(found.near, moved)) continue;
     --tries;

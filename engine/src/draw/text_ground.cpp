@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -99,18 +100,62 @@ namespace {
 // Colours and how many pixels of each.
 using ColourCounts = std::vector<std::pair<uint32_t, int>>;
 
-// How often each colour shows in the box, and how many pixels it holds. Runs of one colour are
-// counted at once, and a row as the one above it counts as that row again: on plain ground most
-// rows are one run, and most rows are as the one above.
+// Each colour's entry in a list of counts, found through a table of open addressing that stays
+// with the thread: a box over a gradient holds nearly as many colours as pixels.
+class CountTable {
+ public:
+  void begin(ColourCounts* counts, size_t mostColours) {
+    counts_ = counts;
+    size_t size = 64;
+    while (size < 2 * mostColours) size *= 2;
+    if (entry_.size() < size) entry_.assign(size, kEmpty);
+    mask_ = size - 1;
+  }
+  void add(uint32_t argb, int pixels) {
+    size_t at = (argb * 0x9E3779B1u) & mask_;
+    while (entry_[at] != kEmpty) {
+      std::pair<uint32_t, int>& e = (*counts_)[entry_[at]];
+      if (e.first == argb) {
+        e.second += pixels;
+        return;
+      }
+      at = (at + 1) & mask_;
+    }
+    entry_[at] = static_cast<uint32_t>(counts_->size());
+    counts_->emplace_back(argb, pixels);
+    used_.push_back(at);
+  }
+  // Empties the slots taken, so that the next box finds a clear table.
+  void end() {
+    for (size_t at : used_) entry_[at] = kEmpty;
+    used_.clear();
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  std::vector<uint32_t> entry_;
+  std::vector<size_t> used_;
+  size_t mask_ = 0;
+  ColourCounts* counts_ = nullptr;
+};
+
+// How often each colour shows in the box, and how many pixels it holds, one entry a colour. Runs
+// of one colour are counted at once, and a row as the one above it counts as that row again: on
+// plain ground most rows are one run, and most rows are as the one above.
 int colourCounts(const Image& image, const Box& box, ColourCounts* counts) {
   counts->clear();
   int x0, y0, x1, y1;
   if (!pixelsOf(image, box, &x0, &y0, &x1, &y1)) return 0;
-  thread_local std::vector<std::pair<uint32_t, int>> runs;
+  // Reached once here: each use of a thread's own object from a shared library costs a call.
+  thread_local std::vector<std::pair<uint32_t, int>> threadRuns;
+  thread_local CountTable threadTable;
+  std::vector<std::pair<uint32_t, int>>& runs = threadRuns;
+  CountTable& table = threadTable;
+  table.begin(counts, static_cast<size_t>(x1 - x0) * (y1 - y0));
   runs.clear();
   int repeats = 0;
   const auto countRuns = [&] {
-    for (const auto& [argb, length] : runs) counts->emplace_back(argb, length * repeats);
+    for (const auto& [argb, length] : runs) table.add(argb, length * repeats);
   };
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
   for (int y = y0; y < y1; ++y) {
@@ -130,17 +175,7 @@ int colourCounts(const Image& image, const Box& box, ColourCounts* counts) {
     }
   }
   countRuns();
-  // One entry a colour.
-  std::sort(counts->begin(), counts->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  size_t kept = 0;
-  for (size_t i = 0; i < counts->size(); ++i) {
-    if (kept > 0 && (*counts)[kept - 1].first == (*counts)[i].first) {
-      (*counts)[kept - 1].second += (*counts)[i].second;
-    } else {
-      (*counts)[kept++] = (*counts)[i];
-    }
-  }
-  counts->resize(kept);
+  table.end();
   return (x1 - x0) * (y1 - y0);
 }
 
