@@ -211,7 +211,7 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
       // point, it may stand a little further off, as long as it then lies wholly on its own land.
       if (smallerThanName) continue;
       std::optional<Vec2> step = firstStepAside(space, layout.box, view, 2 * o, point, kMaxStepsTried, fits);
-      if (!step) {
+      if (!step && land.mayLieWhollyOn(layout.box.width(), index)) {
         const double reachX = layout.box.width() / 2;
         const double reachY = kWhollyOwnReach * layout.box.height();
         step = firstStepWithin(space, layout.box, view, 2 * o, {-reachX, -reachY, reachX, reachY}, kMaxStepsTried,

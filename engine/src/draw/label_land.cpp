@@ -202,6 +202,15 @@ bool LandUnderLabels::ownsMostOf(const Box& box, uint32_t self) {
   return shares.own >= kOwnShare * shares.land;
 }
 
+bool LandUnderLabels::mayLieWhollyOn(double width, uint32_t self) {
+  if (!copiesFound_) findCopies();
+  // Along a row a copy's land is no longer than the copy is wide.
+  double widest = 0.0;
+  for (const Copy& copy : copies_)
+    if (copy.record == self && copy.bounds.x0 <= copy.bounds.x1) widest += std::min(width, copy.bounds.width());
+  return widest >= kWhollyOwnShare * width;
+}
+
 bool LandUnderLabels::liesWhollyOn(const Box& box, uint32_t self) {
   // The rows' whole length inside the frame, as lengthAlongRows measures them.
   int rows = 0;

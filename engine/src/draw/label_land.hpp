@@ -26,6 +26,9 @@ class LandUnderLabels {
   // Whether nearly all of `box` lies over the record's own land, water and neighbours no more
   // than a coast's or a border's edge.
   bool liesWhollyOn(const Box& box, uint32_t self);
+  // False where no box `width` wide can lie wholly on the record's land: its copies on the frame
+  // are too narrow.
+  bool mayLieWhollyOn(double width, uint32_t self);
 
  private:
   // A projected ring. Edge i runs from point i - 1 (the last for i = 0) to point i; the edges

@@ -148,21 +148,18 @@ std::vector<Vec2> stepsWithin(const LabelSpace& space, const Box& box, const Vie
 std::optional<Vec2> firstStepWithin(const LabelSpace& space, const Box& box, const View& view, double margin,
                                     const Box& reach, size_t tries, const std::function<bool(const Box&)>& fits) {
   const StepCandidates found = stepCandidates(space, box, view, margin, reach);
-  // Shortest first, equal lengths in the order found, as the sorted list gives them; most searches
-  // end after a few, so the moves come off a heap rather than out of a whole sort.
+  // The free moves, shortest first, equal lengths in the order found, as the sorted list gives
+  // them; at most `tries` are asked, so they come off a heap rather than out of a whole sort.
   std::vector<std::pair<double, uint32_t>> order;
-  order.reserve(found.moves.size());
-  for (uint32_t i = 0; i < found.moves.size(); ++i) order.emplace_back(squaredLength(found.moves[i]), i);
+  for (uint32_t i = 0; i < found.moves.size(); ++i)
+    if (freeOf(found.near, shifted(box, found.moves[i]))) order.emplace_back(squaredLength(found.moves[i]), i);
   const auto later = std::greater<std::pair<double, uint32_t>>();
   std::make_heap(order.begin(), order.end(), later);
-  while (!order.empty() && tries > 0) {
+  for (; !order.empty() && tries > 0; --tries) {
     std::pop_heap(order.begin(), order.end(), later);
     const Vec2 d = found.moves[order.back().second];
     order.pop_back();
-    const Box moved = shifted(box, d);
-    if (!freeOf(found.near, moved)) continue;
-    --tries;
-    if (fits(moved)) return d;
+    if (fits(shifted(box, d))) return d;
   }
   return std::nullopt;
 }
