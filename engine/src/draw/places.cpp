@@ -154,7 +154,13 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
       if (!moveInside(box, w, h, 0.0, &inside)) return Spot{spot.origin, box, false};
       spot.origin = {spot.origin.x + inside.x, spot.origin.y + inside.y};
       spot.box = shifted(box, inside);
-      if (!style.keepOut.empty()) {
+      // Its ink lies well within a text size of its box: a name with no keep-out box that near
+      // cannot meet one, and its outlines need not be read.
+      const double inkReach = textSize + clearance;
+      const Box nearBox{spot.box.x0 - inkReach, spot.box.y0 - inkReach, spot.box.x1 + inkReach, spot.box.y1 + inkReach};
+      const bool nearKeepOut = std::any_of(style.keepOut.begin(), style.keepOut.end(),
+                                           [&](const Box& k) { return touchesOrOverlaps(nearBox, k); });
+      if (nearKeepOut) {
         Path outlines;
         font.appendOutlines(run, spot.origin.x, spot.origin.y, &outlines);
         const std::optional<Box> inked = outlines.boundingBox();
