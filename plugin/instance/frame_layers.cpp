@@ -15,6 +15,7 @@
 // layer order below, so halos and dots lie as they always did.
 
 #include <ot/context.hpp>
+#include <ot/dataset.hpp>
 #include <ot/label_space.hpp>
 #include <ot/labels.hpp>
 #include <ot/log.hpp>
@@ -22,13 +23,33 @@
 #include <ot/projector.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "instance/caches.hpp"
 #include "instance/frame.hpp"
 #include "instance/frame_overlays.hpp"
 #include "instance/param_readers.hpp"
 #include "resources/resource_path.hpp"
+namespace {
+
+// The world place levels, coarsest first, each over the zoom factors at which it is drawn; only
+// the frame's own level where the level does not follow the scale.
+std::vector<ot::PlaceLevel> worldPlaceLevels(int level, bool followsScale, double scale) {
+    const ot::Dataset& own = dataset(level, Layer::Places);
+    if (own.records.empty()) return {};
+    if (!followsScale) return {{&own, 0.0, INFINITY}};
+    std::vector<ot::PlaceLevel> levels;
+    for (const int each : {110, 50, 10}) {
+        const ot::ScaleSpan span = ot::detailLevelScales(each);
+        const ot::Dataset& places = dataset(each, Layer::Places);
+        if (!places.records.empty()) levels.push_back({&places, span.from / scale, span.to / scale});
+    }
+    return levels;
+}
+
+}  // namespace
 
 bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     using frame::recordStep;
@@ -153,9 +174,13 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     ot::TextLayer places;
     bool placesOn = pget(placesShowParam, t, false) && labelFace;
     if (placesOn) {
-        const ot::Dataset& set = dataset(pstr(placesOnlyParam, t).empty() ? f.level : 10, Layer::Places);
-        if (!set.records.empty())
-            places = ot::placePlaces(set, projector, f.view, makeWorldPlaceStyle(f), *labelFace, space, nullptr);
+        // A list of names is found in the finest level at every scale.
+        const bool listed = !pstr(placesOnlyParam, t).empty();
+        const bool followsScale =
+            !listed && pchoice(detailLevelParam, t, 0) == 0 && f.level == ot::chooseDetailLevel(f.view.scale);
+        const std::vector<ot::PlaceLevel> levels = worldPlaceLevels(listed ? 10 : f.level, followsScale, f.view.scale);
+        if (!levels.empty())
+            places = ot::placePlaces(levels, projector, f.view, makeWorldPlaceStyle(f), *labelFace, space, nullptr);
         else
             placesOn = false;
     }

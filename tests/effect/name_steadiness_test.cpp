@@ -175,7 +175,10 @@ std::vector<WorldMove> worldMoves() {
         {"zoom out of Europe", 1920, 1080, zoom(5, 1.5)},
         // Köln's name went for a frame while Düsseldorf's, pushed inside at the top, covered it.
         {"flight Hamburg to Rome, portrait", 1080, 1920, flight},
+        // Wien's name went as the finer level brought the larger Kattowitz in, and came back.
         {"zoom into Europe, portrait", 1080, 1920, zoom(1.5, 5)},
+        // Aleppo's name, turned left of its dot at the right edge, hid Adana's until the pan
+        // brought Aleppo's dot far enough in.
         {"pan along 48 N, portrait", 1080, 1920, pan},
     };
 }
@@ -194,19 +197,17 @@ std::string unsteadyOn(const WorldMove& move, bool placesOnly) {
     return o.out;
 }
 
-TEST(NameSteadiness, PlacesOnZoomsAndFlights) {
-    const std::vector<WorldMove> moves = worldMoves();
-    for (size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(moves[i].name);
-        const std::string out = unsteadyOn(moves[i], true);
+TEST(NameSteadiness, PlacesOnZoomsFlightsAndPans) {
+    for (const WorldMove& move : worldMoves()) {
+        SCOPED_TRACE(move.name);
+        const std::string out = unsteadyOn(move, true);
         EXPECT_NE(out.find("names="), std::string::npos);
         EXPECT_EQ(out.find("names=0"), std::string::npos) << out;
         EXPECT_EQ(out.find(':'), std::string::npos) << out;
     }
 }
 
-// Disabled: country names still come and go as the place names round their points do, and at the
-// frame's edge in portrait a place's name turning left of its dot can still cover another's.
+// Disabled: country names still come and go as the place names round their points do.
 TEST(NameSteadiness, DISABLED_AllWorldNamesOnZoomsFlightsAndPans) {
     for (const WorldMove& move : worldMoves()) {
         SCOPED_TRACE(move.name);

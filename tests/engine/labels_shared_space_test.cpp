@@ -162,7 +162,11 @@ TEST(SharedLabelSpace, TextsMoveInsideTheFrame) {
   const TextLayer labels = placeLabels(countries, projector, view, LabelStyle{}, face, space);
   const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
   ASSERT_EQ(labels.texts.size(), 1u);
-  ASSERT_EQ(placed.texts.size(), 2u);
+  // The eastern name is left out rather than turned left of its dot, where it would take a
+  // neighbour's place; its dot stays.
+  ASSERT_EQ(placed.texts.size(), 1u);
+  EXPECT_EQ(placed.texts[0].text, "Nordrand");
+  EXPECT_EQ(placed.dots.size(), 2u);
   for (const TakenBox& t : space.taken()) {
     if (t.kind != TakenKind::Text) continue;
     SCOPED_TRACE(t.text);
@@ -171,8 +175,6 @@ TEST(SharedLabelSpace, TextsMoveInsideTheFrame) {
     EXPECT_LE(t.box.x1, 1920);
     EXPECT_LE(t.box.y1, 1080);
   }
-  // The eastern name went to the left of its dot.
-  EXPECT_LT(placed.texts[0].box.x1, 1916);
 }
 
 TEST(SharedLabelSpace, SteadyViewPlacesTheSameTexts) {

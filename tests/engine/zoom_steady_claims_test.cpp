@@ -34,7 +34,7 @@ std::vector<ScreenClaim> claimsAt(const std::vector<Item>& items, double factor)
     const Vec2 p{kWidth / 2 + (item.point.x - kWidth / 2) * factor, kHeight / 2 + (item.point.y - kHeight / 2) * factor};
     ScreenClaim c;
     c.anchor = p;
-    c.pieces[0] = {{p.x + item.beside.x0, p.y + item.beside.y0, p.x + item.beside.x1, p.y + item.beside.y1},
+    c.own = {{p.x + item.beside.x0, p.y + item.beside.y0, p.x + item.beside.x1, p.y + item.beside.y1},
                    0.0,
                    ot::factorLeavingFrame(p, kWidth, kHeight)};
     c.after = item.after;
@@ -63,7 +63,7 @@ TEST(ZoomSteadyClaims, AClaimWaitsForAMoreImportantOneThatWillMeetIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
-    EXPECT_EQ(ot::zoomSteadyShown(claimsAt(items, c.factor), kReach), c.expected);
+    EXPECT_EQ(ot::zoomSteadyShown(claimsAt(items, c.factor), kReach, kReach), c.expected);
   }
 }
 
@@ -76,10 +76,10 @@ TEST(ZoomSteadyClaims, AsideWhileItsOwnPlaceIsTakenAndNeverOnAFixedBox) {
   claims[1].hasAside = true;
   ScreenClaim panel;
   panel.anchor = {kWidth / 2, kHeight / 2};
-  panel.pieces[0] = {{400, 280, 700, 320}, 0.0, INFINITY};
+  panel.own = {{400, 280, 700, 320}, 0.0, INFINITY};
   panel.fixed = true;
   claims.insert(claims.begin(), panel);
-  EXPECT_EQ(ot::zoomSteadyShown(claims, kReach),
+  EXPECT_EQ(ot::zoomSteadyShown(claims, kReach, kReach),
             (std::vector<ClaimShown>{ClaimShown::No, ClaimShown::Own, ClaimShown::Aside, ClaimShown::No}));
 }
 
@@ -102,7 +102,7 @@ TEST(ZoomSteadyClaims, OnACrowdedZoomEachClaimShowsOverOneRunAndShownClaimsNever
   for (int step = 0; step < kSteps; ++step) {
     const double factor = std::pow(2.0, 2.0 * step / (kSteps - 1));  // two zoom steps in
     const std::vector<ScreenClaim> claims = claimsAt(items, factor);
-    const std::vector<ClaimShown> shown = ot::zoomSteadyShown(claims, kReach);
+    const std::vector<ClaimShown> shown = ot::zoomSteadyShown(claims, kReach, kReach);
     int count = 0;
     for (size_t i = 0; i < items.size(); ++i) {
       runs[i] += shown[i] == ClaimShown::No ? '.' : '#';
@@ -110,7 +110,7 @@ TEST(ZoomSteadyClaims, OnACrowdedZoomEachClaimShowsOverOneRunAndShownClaimsNever
       ++count;
       for (size_t j = 0; j < i; ++j)
         if (shown[j] != ClaimShown::No && items[i].after != static_cast<int>(j)) {
-          EXPECT_FALSE(touch(claims[i].pieces[0].box, claims[j].pieces[0].box)) << "step " << step << ": " << i << ", " << j;
+          EXPECT_FALSE(touch(claims[i].own.box, claims[j].own.box)) << "step " << step << ": " << i << ", " << j;
         }
     }
     fewest = std::min(fewest, count);

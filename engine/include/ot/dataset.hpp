@@ -163,4 +163,12 @@ struct Dataset {
 // World detail level in metres (110, 50 or 10) for a view's linear scale.
 int chooseDetailLevel(double scale);
 
+// The view scales at which chooseDetailLevel picks `level`: from `from` on, below `to`; empty for
+// a level it never picks.
+struct ScaleSpan {
+    double from = 0.0;
+    double to = 0.0;
+};
+ScaleSpan detailLevelScales(int level);
+
 }  // namespace ot

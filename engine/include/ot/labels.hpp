@@ -79,10 +79,30 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
 std::vector<int> markedCountries(const Dataset& data, const std::string& markCountry);
 
 // Places decided against the frame's taken space, which gains every kept dot and name. A name is
-// left out where a text of the same name already stands by the place; a name that would leave the
-// frame goes to the other side of its dot or moves inside. *missing as for drawPlaces.
+// left out where a text of the same name already stands by the place, and where it would run off
+// the frame's right edge; otherwise a name that would leave the frame moves inside. *missing as
+// for drawPlaces.
 TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
                       const FontFace& face, LabelSpace& space, int* missing);
+
+// A set of places and the zoom factors, against the frame's own scale, over which the map draws
+// from it: a detail level that a zoom from this frame passes through.
+struct PlaceLevel {
+  const Dataset* places = nullptr;
+  double from = 0.0;
+  double to = 0.0;
+};
+
+// Zoom factors out of the frame over which placePlaces settles which names show: the places that
+// a zoom out by one step brings onto the frame take part.
+constexpr double kPlacesZoomReach = 2.0;
+
+// The same over the detail levels, coarsest first, one of them drawn at factor 1: a place in
+// several levels (the same name close by) is one place, and one only in a finer level joins from
+// where that level is drawn, after the places of the coarser ones, so names stay put as a zoom
+// changes the level. Levels beyond kPlacesZoomReach only keep that order the same.
+TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
+                      const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing);
 
 // Country names at their label points, lowest rank first, sized by rank. *drawn (when given) is
 // set to 0 at once and finally to the number of labels drawn. Leaves the last stroke width set.

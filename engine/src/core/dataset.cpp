@@ -193,11 +193,26 @@ void Dataset::decodeRing(const RingRecord& ring, std::vector<Point>* out) const 
     }
 }
 
+namespace {
+// Below these scales the coarser levels are drawn.
+constexpr double kScaleFrom50 = 2.0;
+constexpr double kScaleFrom10 = 6.0;
+}  // namespace
+
 int chooseDetailLevel(double scale) {
     if (std::isnan(scale)) return 10;
-    if (scale < 2.0) return 110;
-    if (scale < 6.0) return 50;
+    if (scale < kScaleFrom50) return 110;
+    if (scale < kScaleFrom10) return 50;
     return 10;
+}
+
+ScaleSpan detailLevelScales(int level) {
+    switch (level) {
+        case 110: return {0.0, kScaleFrom50};
+        case 50: return {kScaleFrom50, kScaleFrom10};
+        case 10: return {kScaleFrom10, INFINITY};
+        default: return {0.0, 0.0};
+    }
 }
 
 }  // namespace ot

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,9 +29,6 @@ namespace ot {
 
 namespace {
 
-// Zooms looked at either way when settling which names show: one zoom step.
-constexpr double kZoomReach = 2.0;
-
 // The places the style asks for: the named ones (a name without a match counts as missing; a
 // long list is cut, see name_list.hpp), or every place of at least the least population.
 std::vector<uint32_t> chosenPlaces(const Dataset& places, const PlaceStyle& style, int* missing) {
@@ -52,22 +50,90 @@ std::vector<uint32_t> chosenPlaces(const Dataset& places, const PlaceStyle& styl
   return chosen;
 }
 
+// One place over the levels it is drawn from: its record in the level drawn at factor 1 where it
+// is there, and the zoom factors over which it is drawn.
+struct LevelledPlace {
+  const Dataset* set = nullptr;
+  uint32_t index = 0;
+  double population = 0.0;
+  double from = 0.0;
+  double to = 0.0;
+  size_t coarsest = 0;  // the first of the levels it is in
+};
+
+// Zoom factors ahead over which the names are settled.
+constexpr double kPlacesLookAhead = 3.0;
+
+// Within this many degrees two levels' places of the same name are one place.
+constexpr double kSamePlaceDeg = 1.0;
+
+std::vector<LevelledPlace> levelledPlaces(const std::vector<PlaceLevel>& levels, const PlaceStyle& style,
+                                          int* missing) {
+  std::vector<LevelledPlace> found;
+  std::unordered_multimap<std::string, size_t> byName;
+  for (size_t l = 0; l < levels.size(); ++l) {
+    const PlaceLevel& level = levels[l];
+    if (!level.places || !(level.from < level.to)) continue;
+    const Dataset& set = *level.places;
+    const bool drawnNow = level.from <= 1.0 && 1.0 < level.to;
+    int missingHere = 0;
+    for (uint32_t index : chosenPlaces(set, style, &missingHere)) {
+      const CountryRecord& record = set.records[index];
+      const std::string name = labelText(set, record);
+      LevelledPlace* same = nullptr;
+      const auto [first, last] = byName.equal_range(name);
+      for (auto it = first; it != last && !same; ++it) {
+        LevelledPlace& p = found[it->second];
+        const CountryRecord& other = p.set->records[p.index];
+        if (p.set != &set && std::fabs(other.labelLon - record.labelLon) <= kSamePlaceDeg &&
+            std::fabs(other.labelLat - record.labelLat) <= kSamePlaceDeg)
+          same = &p;
+      }
+      if (!same) {
+        byName.emplace(name, found.size());
+        found.push_back({&set, index, record.population, level.from, level.to, l});
+        continue;
+      }
+      same->from = std::min(same->from, level.from);
+      same->to = std::max(same->to, level.to);
+      same->population = std::max(same->population, record.population);
+      if (drawnNow) {
+        same->set = &set;
+        same->index = index;
+      }
+    }
+    if (missing && drawnNow) *missing = missingHere;
+  }
+  // A place already drawn before a finer level comes in keeps its name against the places that
+  // level brings; within a level the largest come first. The order is the same at every factor.
+  std::stable_sort(found.begin(), found.end(), [](const LevelledPlace& a, const LevelledPlace& b) {
+    if (a.coarsest != b.coarsest) return a.coarsest < b.coarsest;
+    if (std::isnan(a.population)) return false;
+    if (std::isnan(b.population)) return true;
+    return a.population > b.population;
+  });
+  return found;
+}
+
 }  // namespace
 
 TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
                       const FontFace& face, LabelSpace& space, int* missing) {
+  return placePlaces({PlaceLevel{&places, 0.0, INFINITY}}, projector, view, style, face, space, missing);
+}
+
+TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
+                      const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing) {
   TextLayer layer;
   if (missing) *missing = 0;
-  if (!style.placesShow || places.records.empty()) return layer;
+  if (!style.placesShow) return layer;
 
   const double w = view.width;
   const double h = view.height;
   const double o = h / 1080.0;
 
-  int missingNames = 0;
-  std::vector<uint32_t> order = chosenPlaces(places, style, &missingNames);
-  if (missing) *missing = missingNames;
-  sortIndices(&order, true, [&](uint32_t i) { return places.records[i].population; });
+  const std::vector<LevelledPlace> order = levelledPlaces(levels, style, missing);
+  if (order.empty()) return layer;
 
   Font font;
   const double textSize = static_cast<float>(o * style.placesTextSize * 15.0);
@@ -86,7 +152,7 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
   for (const Box& taken : space.boxes()) {
     ScreenClaim fixed;
     fixed.anchor = centre;
-    fixed.pieces[0] = {taken, 0.0, INFINITY};
+    fixed.own = {taken, 0.0, INFINITY};
     fixed.fixed = true;
     claims.push_back(fixed);
   }
@@ -99,27 +165,28 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
   std::vector<PlacedText> texts(claims.size());
   std::vector<std::pair<Spot, Spot>> spots(claims.size());
   GlyphRun run;
-  for (uint32_t index : order) {
-    const CountryRecord& record = places.records[index];
+  for (const LevelledPlace& place : order) {
+    const CountryRecord& record = place.set->records[place.index];
     double x = 0.0;
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
-    // Places off the frame take part while a zoom within reach brings them onto it.
-    const double leaves = factorLeavingFrame({x, y}, w, h);
-    if (!(leaves >= 1.0 / kZoomReach)) continue;
+    // Places off the frame take part while a zoom within reach brings them onto it; a place is
+    // drawn until the zoom takes its point off the frame or past its levels.
+    const double leaves = std::min(factorLeavingFrame({x, y}, w, h), place.to);
+    if (!(leaves >= 1.0 / kPlacesZoomReach) || !(place.from <= kPlacesLookAhead)) continue;
     const bool onFrame = x >= 0 && x <= w && y >= 0 && y <= h;
 
     const Box dotBox{x - 2 * r, y - 2 * r, x + 2 * r, y + 2 * r};
     const int dot = static_cast<int>(claims.size());
     ScreenClaim dotClaim;
     dotClaim.anchor = {x, y};
-    dotClaim.pieces[0] = {dotBox, 0.0, leaves};
+    dotClaim.own = {dotBox, place.from, leaves};
     claims.push_back(dotClaim);
     texts.emplace_back();
     spots.emplace_back();
 
     if (!names) continue;
-    const std::string name = labelText(places, record);
+    const std::string name = labelText(*place.set, record);
     if (name.empty() || space.sameNameNear(name, {x, y}, kSameSpotPx * o) || !font.shape(name, &run)) continue;
     const double baseline = y + 5 * o;
     // The box holds the letters' ink at whatever size, descenders and outline included.
@@ -141,11 +208,13 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
     right.x0 = std::max(right.x0, dotBox.x1 + nudge);
     Box left = boxAt(leftX);
     left.x1 = std::min(left.x1, dotBox.x0 - nudge);
-    // A name whose box would run off the right edge goes to the left of its dot: judged by the
-    // whole box, since one pushed back inside would land on its own dot. Zoomed in, a point right
-    // of the centre moves towards that edge, so its name turns left at a known factor.
+    // A name whose box would run off the right edge is left out rather than turned to the left of
+    // its dot, where it would take the place of a neighbour's name until a pan or zoom moved the
+    // dot back in. Judged by the whole box, since one pushed back inside would land on its own dot.
+    // Zoomed in, a point right of the centre moves towards that edge and loses its name at a known
+    // factor.
     const double rightReach = boxAt(rightX).x1 - x;
-    const double turns = x > centre.x ? (w - rightReach - centre.x) / (x - centre.x) : INFINITY;
+    const double fits = x > centre.x ? (w - rightReach - centre.x) / (x - centre.x) : INFINITY;
     // On the frame a name stands inside it and off the keep-out boxes, as placed now.
     const auto spotAt = [&](double originX, Box box) {
       Spot spot{{originX, baseline}, box};
@@ -173,19 +242,17 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
       spot.usable = !touchesOrOverlaps(spot.box, dotBox) && insideGlobe(projector, spot.box);
       return spot;
     };
+    if (!(fits >= 1.0)) continue;
     const Spot rightSpot = spotAt(rightX, right);
     const Spot leftSpot = spotAt(leftX, left);
-    const bool rightNow = turns >= 1.0;
     ScreenClaim nameClaim;
     nameClaim.anchor = {x, y};
     nameClaim.after = dot;
-    nameClaim.pieces[0] = {rightNow ? rightSpot.box : right, 0.0, std::min(turns, leaves)};
-    nameClaim.pieces[1] = {rightNow ? left : leftSpot.box, std::max(turns, 0.0), leaves};
-    nameClaim.pieceCount = 2;
-    nameClaim.possible = (rightNow ? rightSpot : leftSpot).usable;
+    nameClaim.own = {rightSpot.box, place.from, std::min(fits, leaves)};
+    nameClaim.possible = rightSpot.usable;
     // Where its own side is taken, a name may stand on the other side of its dot.
-    if (rightNow && leftSpot.usable) {
-      nameClaim.aside = {leftSpot.box, 0.0, std::min(turns, leaves)};
+    if (leftSpot.usable) {
+      nameClaim.aside = {leftSpot.box, place.from, std::min(fits, leaves)};
       nameClaim.hasAside = true;
     }
     claims.push_back(nameClaim);
@@ -197,16 +264,18 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
     placed.fill = style.placesTextColour;
     placed.halo = halo;
     placed.haloWidth = style.placesOutline > 0 ? o * style.placesOutline : 0.0;
-    spots.emplace_back(rightNow ? rightSpot : leftSpot, leftSpot);
+    spots.emplace_back(rightSpot, leftSpot);
   }
 
-  const std::vector<ClaimShown> shown = zoomSteadyShown(claims, kZoomReach);
+  // Zooming in brings no place onto the frame, so looking further that way costs little; it keeps
+  // a name from showing for a while only to go when a larger place's name sweeps over it.
+  const std::vector<ClaimShown> shown = zoomSteadyShown(claims, kPlacesZoomReach, kPlacesLookAhead);
   for (size_t i = 0; i < claims.size(); ++i) {
     if (shown[i] == ClaimShown::No) continue;
     const ScreenClaim& c = claims[i];
     if (texts[i].text.empty()) {
       layer.dots.push_back(c.anchor);
-      space.take(c.pieces[0].box, TakenKind::Dot);
+      space.take(c.own.box, TakenKind::Dot);
       ++layer.count;
     } else {
       PlacedText& placed = texts[i];

@@ -45,7 +45,7 @@ Vec2 reachOf(const ScreenClaim& c) {
     r.x = std::max({r.x, std::fabs(b.x0 - c.anchor.x), std::fabs(b.x1 - c.anchor.x)});
     r.y = std::max({r.y, std::fabs(b.y0 - c.anchor.y), std::fabs(b.y1 - c.anchor.y)});
   };
-  for (int p = 0; p < c.pieceCount; ++p) extend(c.pieces[p].box);
+  extend(c.own.box);
   if (c.hasAside) extend(c.aside.box);
   return r;
 }
@@ -103,9 +103,9 @@ double factorLeavingFrame(Vec2 point, double width, double height) {
   return std::min(dx > 0 ? width / 2 / dx : INFINITY, dy > 0 ? height / 2 / dy : INFINITY);
 }
 
-std::vector<ClaimShown> zoomSteadyShown(const std::vector<ScreenClaim>& claims, double reach) {
-  const double lo = 1.0 / reach;
-  const double hi = reach;
+std::vector<ClaimShown> zoomSteadyShown(const std::vector<ScreenClaim>& claims, double reachOut, double reachIn) {
+  const double lo = 1.0 / reachOut;
+  const double hi = reachIn;
   // Per claim, where its box stands over the factors at which it is shown, within reach.
   std::vector<std::vector<ClaimPiece>> standing(claims.size());
   std::vector<double> from(claims.size(), hi);
@@ -129,24 +129,20 @@ std::vector<ClaimShown> zoomSteadyShown(const std::vector<ScreenClaim>& claims, 
   const auto onFrame = [](const ClaimPiece& p) { return p.from <= 1.0 && 1.0 <= p.to; };
   for (size_t i = 0; i < claims.size(); ++i) {
     const ScreenClaim& c = claims[i];
-    const auto own = c.pieces.begin();
     near.add(i);
     if (c.fixed) {
-      standing[i].assign(own, own + c.pieceCount);
+      standing[i].push_back(c.own);
       continue;
     }
     if (!c.possible) continue;
     const double first = c.after >= 0 ? std::max(lo, from[static_cast<size_t>(c.after)]) : lo;
-    double start = first;
-    for (int p = 0; p < c.pieceCount; ++p) start = std::max(start, freeFrom(i, c.pieces[p], first, hi));
+    const double start = freeFrom(i, c.own, first, hi);
     from[i] = start;
-    for (int p = 0; p < c.pieceCount; ++p) {
-      ClaimPiece piece = c.pieces[p];
-      piece.from = std::max(piece.from, start);
-      if (piece.from < std::min(piece.to, hi)) standing[i].push_back(piece);
-      // A claim that a shown one touches at factor 1 starts at 1 or later.
-      if (start < 1.0 && onFrame(c.pieces[p])) shown[i] = ClaimShown::Own;
-    }
+    ClaimPiece own = c.own;
+    own.from = std::max(own.from, start);
+    if (own.from < std::min(own.to, hi)) standing[i].push_back(own);
+    // A claim that a shown one touches at factor 1 starts at 1 or later.
+    if (start < 1.0 && onFrame(c.own)) shown[i] = ClaimShown::Own;
     if (!c.hasAside || start <= first) continue;
     // Until its own place is free the claim may stand aside, from where that is free on.
     ClaimPiece aside = c.aside;

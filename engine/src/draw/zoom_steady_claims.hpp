@@ -9,7 +9,6 @@
 // it waits until the end of that range wherever the other shows within it. Only the frame's own
 // geometry takes part, so a frame depends on nothing but its parameters.
 
-#include <array>
 #include <vector>
 
 #include "ot/geometry2d.hpp"
@@ -26,8 +25,7 @@ struct ClaimPiece {
 
 struct ScreenClaim {
   Vec2 anchor;  // the map point on the frame at factor 1
-  std::array<ClaimPiece, 2> pieces;
-  int pieceCount = 1;
+  ClaimPiece own;  // where it stands beside its point
   // Where the claim may stand while its own place is taken (a name on the other side of its dot),
   // or none when `hasAside` is false; it is left again once its own place is free.
   ClaimPiece aside;
@@ -40,9 +38,9 @@ struct ScreenClaim {
 // How a claim shows at factor 1.
 enum class ClaimShown { No, Own, Aside };
 
-// Per claim, in order, how it is shown at factor 1. Factors from 1 / reach to reach are looked at;
-// two claims shown together never touch.
-std::vector<ClaimShown> zoomSteadyShown(const std::vector<ScreenClaim>& claims, double reach);
+// Per claim, in order, how it is shown at factor 1. Factors from 1 / reachOut to reachIn are
+// looked at; two claims shown together never touch.
+std::vector<ClaimShown> zoomSteadyShown(const std::vector<ScreenClaim>& claims, double reachOut, double reachIn);
 
 // The largest zoom factor at which `point` still lies on a frame of `width` × `height` pixels
 // zoomed about its centre.
