@@ -171,9 +171,11 @@ TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& pr
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
     // Places off the frame take part while a zoom within reach brings them onto it; a place is
-    // drawn until the zoom takes its point off the frame or past its levels.
+    // drawn until the zoom takes its point off the frame or past its levels. One that only a finer
+    // level brings comes after every place drawn now and so cannot take their spots: it is left
+    // out until that level is drawn.
     const double leaves = std::min(factorLeavingFrame({x, y}, w, h), place.to);
-    if (!(leaves >= 1.0 / kPlacesZoomReach) || !(place.from <= kPlacesLookAhead)) continue;
+    if (!(leaves >= 1.0 / kPlacesZoomReach) || !(place.from <= 1.0)) continue;
     const bool onFrame = x >= 0 && x <= w && y >= 0 && y <= h;
 
     const Box dotBox{x - 2 * r, y - 2 * r, x + 2 * r, y + 2 * r};
