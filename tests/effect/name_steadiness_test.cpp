@@ -180,6 +180,15 @@ std::vector<WorldMove> worldMoves() {
         // Aleppo's name, turned left of its dot at the right edge, hid Adana's until the pan
         // brought Aleppo's dot far enough in.
         {"pan along 48 N, portrait", 1080, 1920, pan},
+        // From the world into Africa at 4K, through the change from the coarsest data set.
+        {"zoom into Africa, 4K", 3840, 2160,
+         [=](ofxhost::Instance& i) {
+             names(i);
+             i.setValue("lon", {20});
+             i.setValue("lat", {0});
+             i.setKey("zoom", 0, {0.8});
+             i.setKey("zoom", kFrames - 1, {3});
+         }},
     };
 }
 
