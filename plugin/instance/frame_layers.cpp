@@ -32,6 +32,7 @@
 #include "instance/frame_overlays.hpp"
 #include "instance/param_readers.hpp"
 #include "resources/resource_path.hpp"
+
 namespace {
 
 // The world place levels, coarsest first, each over the zoom factors at which it is drawn; only

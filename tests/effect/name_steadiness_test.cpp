@@ -206,25 +206,20 @@ std::string unsteadyOn(const WorldMove& move, bool placesOnly) {
     return o.out;
 }
 
-TEST(NameSteadiness, PlacesOnZoomsFlightsAndPans) {
+// Every world move keeps its names, each in one run of frames.
+void expectSteadyOnEveryMove(bool placesOnly) {
     for (const WorldMove& move : worldMoves()) {
         SCOPED_TRACE(move.name);
-        const std::string out = unsteadyOn(move, true);
+        const std::string out = unsteadyOn(move, placesOnly);
         EXPECT_NE(out.find("names="), std::string::npos);
         EXPECT_EQ(out.find("names=0"), std::string::npos) << out;
         EXPECT_EQ(out.find(':'), std::string::npos) << out;
     }
 }
 
+TEST(NameSteadiness, PlacesOnZoomsFlightsAndPans) { expectSteadyOnEveryMove(true); }
+
 // Disabled: country names still come and go as the place names round their points do.
-TEST(NameSteadiness, DISABLED_AllWorldNamesOnZoomsFlightsAndPans) {
-    for (const WorldMove& move : worldMoves()) {
-        SCOPED_TRACE(move.name);
-        const std::string out = unsteadyOn(move, false);
-        EXPECT_NE(out.find("names="), std::string::npos);
-        EXPECT_EQ(out.find("names=0"), std::string::npos) << out;
-        EXPECT_EQ(out.find(':'), std::string::npos) << out;
-    }
-}
+TEST(NameSteadiness, DISABLED_AllWorldNamesOnZoomsFlightsAndPans) { expectSteadyOnEveryMove(false); }
 
 }  // namespace

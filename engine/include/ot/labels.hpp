@@ -93,14 +93,11 @@ struct PlaceLevel {
   double to = 0.0;
 };
 
-// Zoom factors out of the frame over which placePlaces settles which names show: the places that
-// a zoom out by one step brings onto the frame take part.
-constexpr double kPlacesZoomReach = 2.0;
-
 // The same over the detail levels, coarsest first, one of them drawn at factor 1: a place in
-// several levels (the same name close by) is one place, and one only in a finer level joins from
-// where that level is drawn, after the places of the coarser ones, so names stay put as a zoom
-// changes the level. Levels beyond kPlacesZoomReach only keep that order the same.
+// several levels (the same name close by) is one place, the coarser levels' places come first, so
+// names stay put as a zoom changes the level. A place that only a finer level has cannot take the
+// spot of one drawn now and is left out until its level is drawn; the finer levels tell where
+// each place drawn now ends.
 TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
                       const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing);
 

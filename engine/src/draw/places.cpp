@@ -61,7 +61,11 @@ struct LevelledPlace {
   size_t coarsest = 0;  // the first of the levels it is in
 };
 
-// Zoom factors ahead over which the names are settled.
+// Zoom factors out of the frame and into it over which the names are settled: the places that a
+// zoom out by one step brings onto the frame take part. Zooming in brings no place onto the
+// frame, so looking further that way costs little; it keeps a name from showing for a while only
+// to go when a larger place's name sweeps over it.
+constexpr double kPlacesZoomReach = 2.0;
 constexpr double kPlacesLookAhead = 3.0;
 
 // Within this many degrees two levels' places of the same name are one place.
@@ -90,6 +94,9 @@ std::vector<LevelledPlace> levelledPlaces(const std::vector<PlaceLevel>& levels,
           same = &p;
       }
       if (!same) {
+        // Only a finer level has it: it comes after every place drawn now, so it cannot take their
+        // spots, and is left out until its level is drawn.
+        if (level.from > 1.0) continue;
         byName.emplace(name, found.size());
         found.push_back({&set, index, record.population, level.from, level.to, l});
         continue;
@@ -171,11 +178,9 @@ TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& pr
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
     // Places off the frame take part while a zoom within reach brings them onto it; a place is
-    // drawn until the zoom takes its point off the frame or past its levels. One that only a finer
-    // level brings comes after every place drawn now and so cannot take their spots: it is left
-    // out until that level is drawn.
+    // drawn until the zoom takes its point off the frame or past its levels.
     const double leaves = std::min(factorLeavingFrame({x, y}, w, h), place.to);
-    if (!(leaves >= 1.0 / kPlacesZoomReach) || !(place.from <= 1.0)) continue;
+    if (!(leaves >= 1.0 / kPlacesZoomReach)) continue;
     const bool onFrame = x >= 0 && x <= w && y >= 0 && y <= h;
 
     const Box dotBox{x - 2 * r, y - 2 * r, x + 2 * r, y + 2 * r};
@@ -269,8 +274,6 @@ TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& pr
     spots.emplace_back(rightSpot, leftSpot);
   }
 
-  // Zooming in brings no place onto the frame, so looking further that way costs little; it keeps
-  // a name from showing for a while only to go when a larger place's name sweeps over it.
   const std::vector<ClaimShown> shown = zoomSteadyShown(claims, kPlacesZoomReach, kPlacesLookAhead);
   for (size_t i = 0; i < claims.size(); ++i) {
     if (shown[i] == ClaimShown::No) continue;
