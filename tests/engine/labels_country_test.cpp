@@ -34,20 +34,40 @@ Drawn drawCountries(const Dataset& data, const LabelStyle& style, View view = fr
   return out;
 }
 
-TEST(CountryLabels, LowestRankWinsTheSharedPlaceAndEqualRanksKeepFileOrder) {
+TEST(CountryLabels, LowestRankWinsTheSharedPlaceThenTheMostPopulousWhateverTheFileOrder) {
+  // Each detail level's data lists the countries in its own order; the winner must not change
+  // when a zoom moves from one level to the next.
   struct Case {
     float wideRank;
     float narrowRank;
+    double widePopulation;
+    double narrowPopulation;
     bool wideWins;
   };
-  for (const Case& c : {Case{5, 1, false}, Case{1, 5, true}, Case{3, 3, true}}) {
-    SCOPED_TRACE(testing::Message() << "ranks " << c.wideRank << " / " << c.narrowRank);
-    const Dataset data = loadItems({labelItem("Mmmmmmmmmmmmmmmm", 0, 0, c.wideRank), labelItem("Il", 0, 0, c.narrowRank)});
-    const Drawn d = drawCountries(data, LabelStyle{});
-    EXPECT_EQ(d.count, 1);
-    const InkBox ink = inkOf(d.image);
-    ASSERT_FALSE(ink.isEmpty());
-    EXPECT_EQ(ink.width() > 100, c.wideWins) << "ink " << ink.width() << " px wide";
+  const Case cases[] = {
+      {5, 1, 9e6, 1e6, false},
+      {1, 5, 1e6, 9e6, true},
+      {3, 3, 9e6, 1e6, true},
+      {3, 3, 1e6, 9e6, false},
+      // The same rank and population: by name, "Il" before "Mmmm...".
+      {3, 3, 1e6, 1e6, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool wideFirst : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "ranks " << c.wideRank << " / " << c.narrowRank << ", populations "
+                                      << c.widePopulation << " / " << c.narrowPopulation
+                                      << (wideFirst ? ", wide first in the file" : ", narrow first in the file"));
+      OtdItem wide = labelItem("Mmmmmmmmmmmmmmmm", 0, 0, c.wideRank);
+      wide.population = c.widePopulation;
+      OtdItem narrow = labelItem("Il", 0, 0, c.narrowRank);
+      narrow.population = c.narrowPopulation;
+      const Dataset data = loadItems(wideFirst ? std::vector<OtdItem>{wide, narrow} : std::vector<OtdItem>{narrow, wide});
+      const Drawn d = drawCountries(data, LabelStyle{});
+      EXPECT_EQ(d.count, 1);
+      const InkBox ink = inkOf(d.image);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_EQ(ink.width() > 100, c.wideWins) << "ink " << ink.width() << " px wide";
+    }
   }
 }
 

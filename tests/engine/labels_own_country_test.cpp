@@ -5,6 +5,8 @@
 // information box's country lookup, point by point over the name's box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -150,7 +152,8 @@ TEST(CountryLabelsOwnCountry, ANameWhosePointACityHoldsMovesOntoItsOwnLand) {
   const TextLayer labels = placeLabels(countries, projector, view, style, face, space);
   std::vector<std::string> shown;
   for (const PlacedText& t : labels.texts) shown.push_back(t.text);
-  EXPECT_EQ(shown, (std::vector<std::string>{"Weitland", "Nachbarreich"}));
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Nachbarreich", "Weitland"}));
   EXPECT_EQ(namesOffTheirCountry(countries, projector, view, labels), "");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/colouring.hpp"
@@ -140,7 +141,13 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
   // A box behind the text must stand out from the text; an outline likewise.
   const Rgba backing = readableBacking(style.labelColour, style.labelOutlineColour);
 
+  // The most important first; among equals the most populous, then by name, the same order in
+  // every detail level's data.
   std::vector<uint32_t> order = allIndices(data.records.size());
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return std::string_view(labelText(data, data.records[a])) < std::string_view(labelText(data, data.records[b]));
+  });
+  sortIndices(&order, true, [&](uint32_t i) { return data.records[i].population; });
   sortIndices(&order, false, [&](uint32_t i) { return double{data.records[i].rank}; });
 
   Font font;
