@@ -144,11 +144,19 @@ TextLayer placeLabels(const Dataset& data, const Projector& projector, const Vie
   // The most important first; among equals the most populous, then by name, the same order in
   // every detail level's data.
   std::vector<uint32_t> order = allIndices(data.records.size());
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return std::string_view(labelText(data, data.records[a])) < std::string_view(labelText(data, data.records[b]));
+  // A damaged (NaN) rank or population goes last.
+  const auto before = [](double a, double b, bool descending) {
+    if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
+    return descending ? a > b : a < b;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t i, uint32_t j) {
+    const CountryRecord& a = data.records[i];
+    const CountryRecord& b = data.records[j];
+    if (before(a.rank, b.rank, false) || before(b.rank, a.rank, false)) return before(a.rank, b.rank, false);
+    if (before(a.population, b.population, true) || before(b.population, a.population, true))
+      return before(a.population, b.population, true);
+    return std::string_view(labelText(data, a)) < std::string_view(labelText(data, b));
   });
-  sortIndices(&order, true, [&](uint32_t i) { return data.records[i].population; });
-  sortIndices(&order, false, [&](uint32_t i) { return double{data.records[i].rank}; });
 
   Font font;
   GlyphRun run;
