@@ -23,6 +23,7 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
 }  // namespace
 
 void OrbiterraPlugin::changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) {
+    ++paramChanges;
     try {
         if (otui::handleLanguageChange(*this, args, paramName, otui::Product::Edition2D)) return;
         const std::string_view id = paramName;

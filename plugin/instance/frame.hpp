@@ -44,6 +44,9 @@ struct Frame {
     std::shared_ptr<const OrbiterraPlugin::RoadSnapshot> snapshot;
     std::shared_ptr<const ot::ImportedRoute> importedRoute;
 
+    // Along an animation, the run of frames over which each country's name is written.
+    std::shared_ptr<const NameRuns> countryNameRuns;
+
     int level = 110;
     const ot::Dataset* land = nullptr;
     ot::Image image;

@@ -2,14 +2,16 @@
 // pixel look. Every step draws through a context of its own.
 //
 // Every text of the frame and every panel share one taken space, so nothing is written over
-// anything else. Where things go is decided before anything is drawn, in this order of precedence:
+// anything else. Where things go is decided before anything is drawn (overlay_placement.cpp), in
+// this order of precedence:
 //   1. the panels, where the user put them: navigation cards, credits line, information box (it
 //      stacks below or above the others in its corner, or takes the next free corner);
 //   2. the station names of an imported route;
 //   3. the labels of the marked countries;
 //   4. the world places, the largest first, with their dots;
 //   5. the other country labels, the most important first; a country smaller on screen than its
-//      name gives way to a place, a larger one may step a little aside;
+//      name gives way to a place, a larger one may step a little aside; along an animation each
+//      name is written only over its one run of frames (animation_names.cpp);
 //   6. the regional place names, then the road names.
 // A text of the same name standing by the same spot is written once. The drawing keeps the
 // layer order below, so halos and dots lie as they always did.
@@ -24,33 +26,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 #include "instance/caches.hpp"
 #include "instance/frame.hpp"
 #include "instance/frame_overlays.hpp"
+#include "instance/overlay_texts.hpp"
 #include "instance/param_readers.hpp"
-#include "resources/resource_path.hpp"
 
-namespace {
-
-// The world place levels, coarsest first, each over the zoom factors at which it is drawn; only
-// the frame's own level where the level does not follow the scale.
-std::vector<ot::PlaceLevel> worldPlaceLevels(int level, bool followsScale, double scale) {
-    const ot::Dataset& own = dataset(level, Layer::Places);
-    if (own.records.empty()) return {};
-    if (!followsScale) return {{&own, 0.0, INFINITY}};
-    std::vector<ot::PlaceLevel> levels;
-    for (const int each : {110, 50, 10}) {
-        const ot::ScaleSpan span = ot::detailLevelScales(each);
-        const ot::Dataset& places = dataset(each, Layer::Places);
-        if (!places.records.empty()) levels.push_back({&places, span.from / scale, span.to / scale});
-    }
-    return levels;
-}
-
-}  // namespace
 
 bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     using frame::recordStep;
@@ -58,10 +41,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     const double t = f.t;
     const double s = f.s;
     const ot::Projector projector(f.view);
-    const std::optional<ot::FontFace> inter = fontFace(resourcePath("fonts/Inter.ttf"));
-    const std::optional<ot::FontFace> labelFace = fontFace(labelFontPath(f));
-    const bool imported = f.importedRoute != nullptr && f.goodSnapshot();
-    const bool regionLoaded = f.region && f.region->loaded;
+    const auto [inter, labelFace, imported, regionLoaded] = overlaySources(f);
     const double mapOpacity = f.mapStyle.opacity;
 
     if (pget(statesShowParam, t, false)) {
@@ -105,53 +85,26 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         }
     }
 
-    frame::Marker marker;
-    if (f.goodSnapshot() && pget(routeMarkerParam, t, true)) {
-        recordStep(Step::MarkerPlacement);
-        marker = frame::placeMarker(f.snapshot->result, easedProgress(t, false), f.view, s,
-                                    pget(routeMarkerSizeParam, t, 1.0));
-    }
-
-    // Panels first: the user puts them in their corners, and every text keeps off them.
-    ot::LabelSpace space;
-    const bool hud = f.goodSnapshot() && pget(routeHudParam, t, false) && inter;
-    const ot::NavigationHud hudRecord = hud ? makeNavigationHud(f) : ot::NavigationHud{};
-    std::vector<ot::Box> panels = hud ? ot::navigationHudBoxes(f.view, hudRecord) : std::vector<ot::Box>{};
-    const bool credits = pget(showMapCreditsParam, t, false);
-    const bool creditsA = credits && regionLoaded && inter && !imported;
-    const bool creditsB = credits && imported && inter;
-    frame::CreditSources creditSources;
-    if (regionLoaded) {
-        creditSources.region = true;
-        creditSources.tileMap = f.region->tileMap;
-        const ot::Dataset& origin = f.region->origin;
-        if (!origin.records.empty()) creditSources.regionCredits = ot::creditsOf(origin.str(origin.records[0].economy));
-    }
-    if (imported) creditSources.routeCredits = f.importedRoute->credits;
-    if (creditsA || creditsB)
-        panels.push_back(frame::creditsBox(*inter, creditsA ? frame::Credits::RegionalMap : frame::Credits::Route,
-                                           creditSources, s, f.H));
-    const bool info = pget(infoShowParam, t, false) && labelFace;
-    const ot::InfoBoxStyle infoStyle = info ? makeInfoBoxStyle(f) : ot::InfoBoxStyle{};
-    ot::Box infoArea;
-    const bool infoPlaced =
-        info && ot::infoBoxArea(*f.land, projector, f.view, infoStyle, *labelFace, panels, &infoArea);
-    for (const ot::Box& panel : panels) space.take(panel, ot::TakenKind::Panel);
-    if (infoPlaced) space.take(infoArea, ot::TakenKind::Panel);
-
-    std::vector<frame::StationLabel> stations;
-    std::vector<ot::Box> stationBoxes;
-    frame::StationSurroundings around;
-    if (imported && inter) {
-        recordStep(Step::StationPlacement);
-        stations = frame::placeStationLabels(*inter, f.snapshot->result, f.importedRoute->names, f.view, s,
-                                             pget(placesOutlineParam, t, 0.0));
-        const double dotRadius =
-            s * (pget(routeStopsParam, t, true) ? 3.2 * pget(routeStopSizeParam, t, 1.0) + 3.0 : 3.0);
-        around = frame::stationSurroundings(f.snapshot->result, f.view, dotRadius);
-        frame::admitStationLabels(&stations, space, f.view, s, around);
-        for (const frame::StationLabel& label : stations) stationBoxes.push_back(label.box);
-    }
+    OverlayTexts texts = placeOverlayTexts(f, true);
+    ot::LabelSpace& space = texts.space;
+    const frame::Marker& marker = texts.marker;
+    const bool hud = texts.hud;
+    const std::vector<ot::Box>& panels = texts.panels;
+    const bool creditsA = texts.creditsA;
+    const bool creditsB = texts.creditsB;
+    const frame::CreditSources& creditSources = texts.creditSources;
+    const bool info = texts.info;
+    const ot::InfoBoxStyle& infoStyle = texts.infoStyle;
+    const ot::Box& infoArea = texts.infoArea;
+    const bool infoPlaced = texts.infoPlaced;
+    const ot::NavigationHud& hudRecord = texts.hudRecord;
+    std::vector<frame::StationLabel>& stations = texts.stations;
+    const std::vector<ot::Box>& stationBoxes = texts.stationBoxes;
+    const frame::StationSurroundings& around = texts.around;
+    const bool labelsOn = texts.labelsOn;
+    ot::TextLayer& countries = texts.countries;
+    const bool placesOn = texts.placesOn;
+    ot::TextLayer& places = texts.places;
 
     // A look that makes lines glow would let a line under a name glow through its letters: there
     // the line stops short of the name, far enough that the look's blocks cannot average it back.
@@ -162,36 +115,6 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         if (linesGlow) ot::knockOutLinesUnder(layer, f.image, knockOutWidth);
         ot::haloOnUnreadableGround(layer, f.image, s);
     };
-
-    ot::TextLayer countries;
-    const bool labelsOn = pget(showLabelsParam, t, false) && labelFace;
-    const ot::LabelStyle labelStyle = labelsOn ? makeLabelStyle(f) : ot::LabelStyle{};
-    const std::vector<int> marked =
-        labelsOn ? ot::markedCountries(*f.land, f.mapStyle.markCountry) : std::vector<int>{};
-    if (labelsOn && !marked.empty())
-        countries = ot::placeLabels(*f.land, projector, f.view, labelStyle, *labelFace, space, ot::RecordPick::Only,
-                                    marked);
-
-    ot::TextLayer places;
-    bool placesOn = pget(placesShowParam, t, false) && labelFace;
-    if (placesOn) {
-        // A list of names is found in the finest level at every scale.
-        const bool listed = !pstr(placesOnlyParam, t).empty();
-        const bool followsScale =
-            !listed && pchoice(detailLevelParam, t, 0) == 0 && f.level == ot::chooseDetailLevel(f.view.scale);
-        const std::vector<ot::PlaceLevel> levels = worldPlaceLevels(listed ? 10 : f.level, followsScale, f.view.scale);
-        if (!levels.empty())
-            places = ot::placePlaces(levels, projector, f.view, makeWorldPlaceStyle(f), *labelFace, space, nullptr);
-        else
-            placesOn = false;
-    }
-    if (labelsOn) {
-        ot::TextLayer others = ot::placeLabels(*f.land, projector, f.view, labelStyle, *labelFace, space,
-                                               ot::RecordPick::AllBut, marked);
-        countries.texts.insert(countries.texts.end(), std::make_move_iterator(others.texts.begin()),
-                               std::make_move_iterator(others.texts.end()));
-        countries.count += others.count;
-    }
 
     if (labelsOn) {
         recordStep(Step::CountryLabels);

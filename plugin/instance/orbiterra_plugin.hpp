@@ -5,6 +5,8 @@
 #include <ofxsImageEffect.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -33,6 +35,9 @@
 #include "param_ids.hpp"
 
 struct Frame;
+struct OverlaySources;
+struct OverlayTexts;
+class NameRuns;
 
 class OrbiterraPlugin : public OFX::ImageEffect {
 public:
@@ -116,6 +121,12 @@ private:
     bool chooseLevel(Frame& frame) const;
     bool drawBaseMap(Frame& frame) const;
     bool drawOverlays(Frame& frame) const;
+    OverlaySources overlaySources(const Frame& frame) const;
+    // Where the frame's panels and texts go; `reportSteps` false for a frame only looked at.
+    OverlayTexts placeOverlayTexts(const Frame& frame, bool reportSteps) const;
+    // The run of frames over which each country's name is written along the animation the frame
+    // belongs to; none for a frame whose camera does not move.
+    std::shared_ptr<const NameRuns> countryNameRunsFor(const Frame& frame);
     bool applyOpacityAndCopy(Frame& frame) const;
     void logTiming(const Frame& frame) const;
 
@@ -176,6 +187,24 @@ private:
     std::shared_ptr<const ot::RegionalMap> routerMap;
     std::unique_ptr<ot::RoadRouter> router;
     std::shared_ptr<const RoadSnapshot> roadCache;
+
+    // Counts every change of a parameter, so that what was worked out from them can tell it is old.
+    std::atomic<uint64_t> paramChanges{0};
+    // The country names' runs of the animation last looked at, and what they were worked out for.
+    struct NameRunsFor {
+        uint64_t paramChanges = 0;
+        int width = 0;
+        int height = 0;
+        double renderScale = 1.0;
+        int first = 0;
+        int last = -1;
+        const void* region = nullptr;
+        const void* route = nullptr;
+        bool operator==(const NameRunsFor&) const = default;
+    };
+    std::mutex nameRunsMutex;
+    NameRunsFor nameRunsFor;
+    std::shared_ptr<const NameRuns> nameRuns;
 
     OFX::ChoiceParam* routeModeParam = nullptr;
     OFX::PushButtonParam* routePlanParam = nullptr;

@@ -3,6 +3,7 @@
 // zoom no name goes and comes back while its point stays in view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -219,7 +220,41 @@ void expectSteadyOnEveryMove(bool placesOnly) {
 
 TEST(NameSteadiness, PlacesOnZoomsFlightsAndPans) { expectSteadyOnEveryMove(true); }
 
-// Disabled: country names still come and go as the place names round their points do.
-TEST(NameSteadiness, DISABLED_AllWorldNamesOnZoomsFlightsAndPans) { expectSteadyOnEveryMove(false); }
+// Country names too: "Belgien" lost its only room to Lille's name for a frame of the zoom into
+// Europe, "Kroatien" to Rumänien's, pushed in at the edge of the pan.
+TEST(NameSteadiness, AllWorldNamesOnZoomsFlightsAndPans) { expectSteadyOnEveryMove(false); }
+
+// Per frame, a line of the names written, sorted.
+std::string namesPerFrame(const std::vector<Frame>& frames) {
+    std::string out;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        std::vector<std::string> here;
+        for (const Taken& t : frames[i])
+            if (t.kind == "text") here.push_back(t.text);
+        std::sort(here.begin(), here.end());
+        out += std::to_string(i) + ":";
+        for (const std::string& name : here) out += " " + name;
+        out += "\n";
+    }
+    return out;
+}
+
+// What an instance worked out along one animation is not used for the next: after the zoom into
+// Europe is turned into the zoom out, its frames show what a new instance shows for that zoom.
+TEST(NameSteadiness, AChangedAnimationSettlesItsNamesAnew) {
+    const Outcome fresh = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& instance, std::string& out) {
+        worldMoves()[1].setUp(instance);
+        out += namesPerFrame(takenSpace(instance, allFrames(), 1920, 1080));
+    });
+    const Outcome changed = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& instance, std::string& out) {
+        worldMoves()[0].setUp(instance);
+        takenSpace(instance, allFrames(), 1920, 1080);
+        instance.setKey("zoom", 0, {5});
+        instance.setKey("zoom", kFrames - 1, {1.5});
+        out += namesPerFrame(takenSpace(instance, allFrames(), 1920, 1080));
+    });
+    EXPECT_NE(fresh.out.find(std::to_string(kFrames - 1) + ": "), std::string::npos) << fresh.out;
+    EXPECT_EQ(changed.out, fresh.out);
+}
 
 }  // namespace

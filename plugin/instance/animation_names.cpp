@@ -1,0 +1,100 @@
+// Country names along an animation. Each frame places its names as if it stood alone; looked at
+// over the whole animation, a name can lose its room for a frame or two and come back. So the
+// frames of the animation are placed once, without drawing, and each name is then written only
+// over its longest run of frames.
+
+#include <ot/log.hpp>
+#include <ot/view.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "instance/frame.hpp"
+#include "instance/name_runs.hpp"
+#include "instance/overlay_texts.hpp"
+#include "instance/param_readers.hpp"
+
+namespace {
+
+// Frames looked at, at most: a longer animation keeps each frame's own names.
+constexpr double kLongestAnimation = 2400.0;
+
+}  // namespace
+
+std::shared_ptr<const NameRuns> OrbiterraPlugin::countryNameRunsFor(const Frame& frame) {
+    try {
+        // The animation runs from the first key of any parameter to the last; before and after
+        // it nothing moves.
+        double firstKey = INFINITY;
+        double lastKey = -INFINITY;
+        for (const InspectorControl& control : inspectorControls) {
+            const auto* value = dynamic_cast<const OFX::ValueParam*>(control.param);
+            if (!value) continue;
+            // A host may refuse keys to a parameter that cannot have any.
+            try {
+                const unsigned keys = value->getNumKeys();
+                if (keys == 0) continue;
+                firstKey = std::min(firstKey, value->getKeyTime(0));
+                lastKey = std::max(lastKey, value->getKeyTime(keys - 1));
+            } catch (...) {
+                continue;
+            }
+        }
+        if (!(firstKey < lastKey) || !std::isfinite(firstKey) || !std::isfinite(lastKey)) return nullptr;
+        const double first = std::floor(firstKey);
+        const double last = std::ceil(lastKey);
+        if (last - first >= kLongestAnimation) return nullptr;
+        // A spinning globe turns without end: there is no still frame to settle against.
+        for (const double t : {first, frame.t, last})
+            if (pget(globeSpinParam, t, 0.0) != 0.0 && frame.view.projection == ot::kProjectionGlobe) return nullptr;
+
+        NameRunsFor asked;
+        asked.paramChanges = paramChanges.load();
+        asked.width = frame.W;
+        asked.height = frame.H;
+        asked.renderScale = frame.renderScale.x;
+        asked.first = static_cast<int>(first);
+        asked.last = static_cast<int>(last);
+        asked.region = frame.region.get();
+        asked.route = frame.snapshot.get();
+        std::lock_guard<std::mutex> lock(nameRunsMutex);
+        if (nameRuns && asked == nameRunsFor) return nameRuns;
+
+        std::vector<std::vector<std::string>> shown;
+        for (int at = asked.first; at <= asked.last; ++at) {
+            Frame other;
+            other.t = at;
+            other.renderScale = frame.renderScale;
+            other.pixelAspect = frame.pixelAspect;
+            other.bounds = frame.bounds;
+            other.window = frame.window;
+            other.W = frame.W;
+            other.H = frame.H;
+            other.s = frame.s;
+            other.frameRate = frame.frameRate;
+            other.seconds = at / frame.frameRate;
+            fillView(other);
+            fillMapStyle(other);
+            chooseRouteSource(other);
+            frameMarkedName(other);
+            flyBetweenNames(other);
+            followRoute(other);
+            spinGlobe(other);
+            std::vector<std::string>& names = shown.emplace_back();
+            if (!chooseLevel(other)) continue;
+            const OverlayTexts texts = placeOverlayTexts(other, false);
+            for (const ot::PlacedText& placed : texts.countries.texts) names.push_back(placed.text);
+        }
+        nameRuns = std::make_shared<const NameRuns>(asked.first, shown);
+        nameRunsFor = asked;
+        return nameRuns;
+    } catch (const std::exception& e) {
+        ot::logWrite("ERROR", "render: Namen entlang der Animation nicht bestimmt: %s", e.what());
+    } catch (...) {
+        ot::logWrite("ERROR", "render: Namen entlang der Animation nicht bestimmt");
+    }
+    return nullptr;
+}
