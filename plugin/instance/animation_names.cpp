@@ -1,4 +1,4 @@
-// Country names along an animation. Each frame places its names as if it stood alone; looked at
+// Names along an animation. Each frame places its names as if it stood alone; looked at
 // over the whole animation, a name can lose its room for a frame or two and come back. So the
 // frames of the animation are placed once, without drawing, and each name is then written only
 // over its longest run of frames.
@@ -24,7 +24,7 @@ constexpr double kLongestAnimation = 2400.0;
 
 }  // namespace
 
-std::shared_ptr<const NameRuns> OrbiterraPlugin::countryNameRunsFor(const Frame& frame) {
+std::shared_ptr<const AnimationNames> OrbiterraPlugin::animationNamesFor(const Frame& frame) {
     try {
         // The animation runs from the first key of any parameter to the last; before and after
         // it nothing moves.
@@ -51,7 +51,7 @@ std::shared_ptr<const NameRuns> OrbiterraPlugin::countryNameRunsFor(const Frame&
         for (const double t : {first, frame.t, last})
             if (pget(globeSpinParam, t, 0.0) != 0.0 && frame.view.projection == ot::kProjectionGlobe) return nullptr;
 
-        NameRunsFor asked;
+        AnimationNamesFor asked;
         asked.paramChanges = paramChanges.load();
         asked.width = frame.W;
         asked.height = frame.H;
@@ -60,10 +60,11 @@ std::shared_ptr<const NameRuns> OrbiterraPlugin::countryNameRunsFor(const Frame&
         asked.last = static_cast<int>(last);
         asked.region = frame.region.get();
         asked.route = frame.snapshot.get();
-        std::lock_guard<std::mutex> lock(nameRunsMutex);
-        if (nameRuns && asked == nameRunsFor) return nameRuns;
+        std::lock_guard<std::mutex> lock(animationNamesMutex);
+        if (animationNames && asked == animationNamesAskedFor) return animationNames;
 
-        std::vector<std::vector<std::string>> shown;
+        std::vector<std::vector<std::string>> countries;
+        std::vector<std::vector<std::string>> places;
         for (int at = asked.first; at <= asked.last; ++at) {
             Frame other;
             other.t = at;
@@ -83,14 +84,17 @@ std::shared_ptr<const NameRuns> OrbiterraPlugin::countryNameRunsFor(const Frame&
             flyBetweenNames(other);
             followRoute(other);
             spinGlobe(other);
-            std::vector<std::string>& names = shown.emplace_back();
+            std::vector<std::string>& countryNames = countries.emplace_back();
+            std::vector<std::string>& placeNames = places.emplace_back();
             if (!chooseLevel(other)) continue;
             const OverlayTexts texts = placeOverlayTexts(other, false);
-            for (const ot::PlacedText& placed : texts.countries.texts) names.push_back(placed.text);
+            for (const ot::PlacedText& placed : texts.countries.texts) countryNames.push_back(placed.text);
+            for (const ot::PlacedText& placed : texts.places.texts) placeNames.push_back(placed.text);
         }
-        nameRuns = std::make_shared<const NameRuns>(asked.first, shown);
-        nameRunsFor = asked;
-        return nameRuns;
+        animationNames = std::make_shared<const AnimationNames>(
+            AnimationNames{NameRuns(asked.first, countries), NameRuns(asked.first, places)});
+        animationNamesAskedFor = asked;
+        return animationNames;
     } catch (const std::exception& e) {
         ot::logWrite("ERROR", "render: Namen entlang der Animation nicht bestimmt: %s", e.what());
     } catch (...) {

@@ -10,8 +10,9 @@
 //   3. the labels of the marked countries;
 //   4. the world places, the largest first, with their dots;
 //   5. the other country labels, the most important first; a country smaller on screen than its
-//      name gives way to a place, a larger one may step a little aside; along an animation each
-//      name is written only over its one run of frames (animation_names.cpp);
+//      name gives way to a place, a larger one may step a little aside;
+//   along an animation a country's or world place's name is then written only over its one run
+//   of frames (animation_names.cpp);
 //   6. the regional place names, then the road names.
 // A text of the same name standing by the same spot is written once. The drawing keeps the
 // layer order below, so halos and dots lie as they always did.

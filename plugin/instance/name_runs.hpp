@@ -25,3 +25,9 @@ private:
     int last_ = -1;
     std::unordered_map<std::string, std::pair<int, int>> runs_;  // first and last frame of the run kept
 };
+
+// Along one animation, the runs of the country names and of the world places' names, apart.
+struct AnimationNames {
+    NameRuns countries;
+    NameRuns places;
+};

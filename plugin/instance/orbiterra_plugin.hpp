@@ -37,7 +37,7 @@
 struct Frame;
 struct OverlaySources;
 struct OverlayTexts;
-class NameRuns;
+struct AnimationNames;
 
 class OrbiterraPlugin : public OFX::ImageEffect {
 public:
@@ -124,9 +124,9 @@ private:
     OverlaySources overlaySources(const Frame& frame) const;
     // Where the frame's panels and texts go; `reportSteps` false for a frame only looked at.
     OverlayTexts placeOverlayTexts(const Frame& frame, bool reportSteps) const;
-    // The run of frames over which each country's name is written along the animation the frame
-    // belongs to; none for a frame whose camera does not move.
-    std::shared_ptr<const NameRuns> countryNameRunsFor(const Frame& frame);
+    // The run of frames over which each country's and world place's name is written along the
+    // animation the frame belongs to; none where nothing is animated.
+    std::shared_ptr<const AnimationNames> animationNamesFor(const Frame& frame);
     bool applyOpacityAndCopy(Frame& frame) const;
     void logTiming(const Frame& frame) const;
 
@@ -190,8 +190,8 @@ private:
 
     // Counts every change of a parameter, so that what was worked out from them can tell it is old.
     std::atomic<uint64_t> paramChanges{0};
-    // The country names' runs of the animation last looked at, and what they were worked out for.
-    struct NameRunsFor {
+    // The names' runs of the animation last looked at, and what they were worked out for.
+    struct AnimationNamesFor {
         uint64_t paramChanges = 0;
         int width = 0;
         int height = 0;
@@ -200,11 +200,11 @@ private:
         int last = -1;
         const void* region = nullptr;
         const void* route = nullptr;
-        bool operator==(const NameRunsFor&) const = default;
+        bool operator==(const AnimationNamesFor&) const = default;
     };
-    std::mutex nameRunsMutex;
-    NameRunsFor nameRunsFor;
-    std::shared_ptr<const NameRuns> nameRuns;
+    std::mutex animationNamesMutex;
+    AnimationNamesFor animationNamesAskedFor;
+    std::shared_ptr<const AnimationNames> animationNames;
 
     OFX::ChoiceParam* routeModeParam = nullptr;
     OFX::PushButtonParam* routePlanParam = nullptr;

@@ -37,6 +37,15 @@ std::vector<ot::PlaceLevel> worldPlaceLevels(int level, bool followsScale, doubl
     return levels;
 }
 
+// Takes out of `layer` and `space` the names placed at `frame` that their runs leave out.
+void keepToRuns(const NameRuns& runs, double frame, ot::TextLayer* layer, ot::LabelSpace* space) {
+    std::erase_if(layer->texts, [&](const ot::PlacedText& p) {
+        if (runs.writes(p.text, frame)) return false;
+        space->release(p.text, p.box);
+        return true;
+    });
+}
+
 }  // namespace
 
 OverlaySources OrbiterraPlugin::overlaySources(const Frame& f) const {
@@ -133,14 +142,11 @@ OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f, bool reportSteps
                                    std::make_move_iterator(others.texts.end()));
         out.countries.count += others.count;
     }
-    // Along an animation a country's name is written only over its one run of frames.
-    if (out.labelsOn && f.countryNameRuns) {
-        std::erase_if(out.countries.texts, [&](const ot::PlacedText& p) {
-            if (f.countryNameRuns->writes(p.text, t)) return false;
-            space.release(p.text, p.box);
-            return true;
-        });
+    // Along an animation a name is written only over its one run of frames; a place keeps its dot.
+    if (f.animationNames) {
+        keepToRuns(f.animationNames->countries, t, &out.countries, &space);
         out.countries.count = static_cast<int>(out.countries.texts.size());
+        keepToRuns(f.animationNames->places, t, &out.places, &space);
     }
     return out;
 }

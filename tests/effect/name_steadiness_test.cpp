@@ -181,6 +181,27 @@ std::vector<WorldMove> worldMoves() {
         // Aleppo's name, turned left of its dot at the right edge, hid Adana's until the pan
         // brought Aleppo's dot far enough in.
         {"pan along 48 N, portrait", 1080, 1920, pan},
+        // On the globe with boxed labels, Kansas City's name came for a frame, went and came for
+        // one more.
+        {"zoom into the Americas on the globe, boxed labels", 1920, 1080,
+         [=](ofxhost::Instance& i) {
+             names(i);
+             i.setValue("projection", {2});
+             i.setValue("labelBoxes", {1});
+             i.setValue("lon", {-70});
+             i.setValue("lat", {10});
+             i.setKey("zoom", 0, {0.5});
+             i.setKey("zoom", kFrames - 1, {3});
+         }},
+        // Northwards, where the map stretches, Düsseldorf's name showed for a frame, then again.
+        {"pan from 40 N to 60 N, 720x1280", 720, 1280,
+         [=](ofxhost::Instance& i) {
+             names(i);
+             i.setValue("lon", {15});
+             i.setValue("zoom", {3.5});
+             i.setKey("lat", 0, {40});
+             i.setKey("lat", kFrames - 1, {60});
+         }},
         // From the world into Africa at 4K, through the change from the coarsest data set.
         {"zoom into Africa, 4K", 3840, 2160,
          [=](ofxhost::Instance& i) {
