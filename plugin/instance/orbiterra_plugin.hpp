@@ -188,7 +188,9 @@ private:
     std::unique_ptr<ot::RoadRouter> router;
     std::shared_ptr<const RoadSnapshot> roadCache;
 
-    // Counts every change of a parameter, so that what was worked out from them can tell it is old.
+    bool isColour(const std::string& paramName) const;
+    // Counts every change of a parameter that can move a name, so that what was worked out from
+    // them can tell it is old.
     std::atomic<uint64_t> paramChanges{0};
     // The names' runs of the animation last looked at, and what they were worked out for.
     struct AnimationNamesFor {
