@@ -1,7 +1,8 @@
 // Names along an animation. Each frame places its names as if it stood alone; looked at
 // over the whole animation, a name can lose its room for a frame or two and come back. So the
-// frames of the animation are placed once, without drawing, and each name is then written only
-// over its longest run of frames.
+// frames of the animation (from the first key to the last, or the whole clip for a spinning
+// globe) are placed once, without drawing, and each name is then written only over its longest
+// run of frames.
 
 #include <ot/log.hpp>
 #include <ot/view.hpp>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instance/frame.hpp"
@@ -24,32 +26,45 @@ constexpr double kLongestAnimation = 2400.0;
 
 }  // namespace
 
+// The first and last key of all parameters: +inf and -inf where none has a key.
+std::pair<double, double> OrbiterraPlugin::keySpan() const {
+    double firstKey = INFINITY;
+    double lastKey = -INFINITY;
+    for (const InspectorControl& control : inspectorControls) {
+        const auto* value = dynamic_cast<const OFX::ValueParam*>(control.param);
+        if (!value) continue;
+        // A host may refuse keys to a parameter that cannot have any.
+        try {
+            const unsigned keys = value->getNumKeys();
+            if (keys == 0) continue;
+            firstKey = std::min(firstKey, value->getKeyTime(0));
+            lastKey = std::max(lastKey, value->getKeyTime(keys - 1));
+        } catch (...) {
+            continue;
+        }
+    }
+    return {firstKey, lastKey};
+}
+
 std::shared_ptr<const AnimationNames> OrbiterraPlugin::animationNamesFor(const Frame& frame) {
     try {
-        // The animation runs from the first key of any parameter to the last; before and after
-        // it nothing moves.
-        double firstKey = INFINITY;
-        double lastKey = -INFINITY;
-        for (const InspectorControl& control : inspectorControls) {
-            const auto* value = dynamic_cast<const OFX::ValueParam*>(control.param);
-            if (!value) continue;
-            // A host may refuse keys to a parameter that cannot have any.
-            try {
-                const unsigned keys = value->getNumKeys();
-                if (keys == 0) continue;
-                firstKey = std::min(firstKey, value->getKeyTime(0));
-                lastKey = std::max(lastKey, value->getKeyTime(keys - 1));
-            } catch (...) {
-                continue;
-            }
+        // A spinning globe turns on through the whole clip; otherwise the animation runs from the
+        // first key of any parameter to the last, and before and after it nothing moves.
+        const bool spinning =
+            frame.view.projection == ot::kProjectionGlobe && pget(globeSpinParam, frame.t, 0.0) != 0.0;
+        double first = 0.0;
+        double last = -1.0;
+        if (spinning) {
+            const OfxRangeD clip = outputClip->getFrameRange();
+            first = std::ceil(clip.min);
+            last = std::floor(clip.max);
+        } else {
+            const auto [firstKey, lastKey] = keySpan();
+            first = std::floor(firstKey);
+            last = std::ceil(lastKey);
         }
-        if (!(firstKey < lastKey) || !std::isfinite(firstKey) || !std::isfinite(lastKey)) return nullptr;
-        const double first = std::floor(firstKey);
-        const double last = std::ceil(lastKey);
-        if (last - first >= kLongestAnimation) return nullptr;
-        // A spinning globe turns without end: there is no still frame to settle against.
-        for (const double t : {first, frame.t, last})
-            if (pget(globeSpinParam, t, 0.0) != 0.0 && frame.view.projection == ot::kProjectionGlobe) return nullptr;
+        if (!(first < last) || !std::isfinite(first) || !std::isfinite(last) || last - first >= kLongestAnimation)
+            return nullptr;
 
         AnimationNamesFor asked;
         asked.paramChanges = paramChanges.load();
@@ -92,7 +107,7 @@ std::shared_ptr<const AnimationNames> OrbiterraPlugin::animationNamesFor(const F
             for (const ot::PlacedText& placed : texts.places.texts) placeNames.push_back(placed.text);
         }
         animationNames = std::make_shared<const AnimationNames>(
-            AnimationNames{NameRuns(asked.first, countries), NameRuns(asked.first, places)});
+            AnimationNames{NameRuns(asked.first, countries, !spinning), NameRuns(asked.first, places, !spinning)});
         animationNamesAskedFor = asked;
         return animationNames;
     } catch (const std::exception& e) {

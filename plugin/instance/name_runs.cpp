@@ -15,7 +15,7 @@ struct Run {
 
 }  // namespace
 
-NameRuns::NameRuns(int first, const std::vector<std::vector<std::string>>& shown)
+NameRuns::NameRuns(int first, const std::vector<std::vector<std::string>>& shown, bool stillBeyond)
     : first_(first), last_(first + static_cast<int>(shown.size()) - 1) {
     std::unordered_map<std::string, std::vector<Run>> all;
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -31,10 +31,10 @@ NameRuns::NameRuns(int first, const std::vector<std::vector<std::string>>& shown
                 runs.push_back({frame, frame});
         }
     }
-    // Longest first: a run reaching an end of the animation goes on beyond it; among equals the
-    // one with more frames inside, then the earlier.
+    // Longest first: where nothing moves beyond the frames, a run reaching an end goes on beyond
+    // it; among equals the one with more frames inside, then the earlier.
     const auto rank = [&](const Run& r) {
-        const bool endless = r.from == first_ || r.to == last_;
+        const bool endless = stillBeyond && (r.from == first_ || r.to == last_);
         return std::make_tuple(endless, r.to - r.from, -r.from);
     };
     for (const auto& [name, runs] : all) {

@@ -11,10 +11,10 @@
 
 class NameRuns {
 public:
-    // `shown[i]` holds the names written at frame `first + i`, as placed frame by frame. Before
-    // the first frame and after the last nothing moves, so a run that reaches either end goes on
-    // without end and outlasts every run that does not.
-    NameRuns(int first, const std::vector<std::vector<std::string>>& shown);
+    // `shown[i]` holds the names written at frame `first + i`, as placed frame by frame. Where
+    // nothing moves before the first frame and after the last (`stillBeyond`), a run that reaches
+    // either end goes on without end and outlasts every run that does not.
+    NameRuns(int first, const std::vector<std::vector<std::string>>& shown, bool stillBeyond = true);
 
     // Whether `name`, placed at `frame`, is written there: only within its run. A name seen at no
     // frame (a time between frames can show one) is written.

@@ -127,6 +127,7 @@ private:
     // The run of frames over which each country's and world place's name is written along the
     // animation the frame belongs to; none where nothing is animated.
     std::shared_ptr<const AnimationNames> animationNamesFor(const Frame& frame);
+    std::pair<double, double> keySpan() const;
     bool applyOpacityAndCopy(Frame& frame) const;
     void logTiming(const Frame& frame) const;
 

@@ -202,6 +202,16 @@ std::vector<WorldMove> worldMoves() {
              i.setKey("lat", 0, {40});
              i.setKey("lat", kFrames - 1, {60});
          }},
+        // A globe turning 20° a second over the whole clip: Italien's name went for seven frames,
+        // Ibadan's for five.
+        {"spinning globe", 1920, 1080,
+         [=](ofxhost::Instance& i) {
+             names(i);
+             i.setValue("projection", {2});
+             i.setValue("globeSpin", {20});
+             i.setValue("lat", {30});
+             i.setValue("zoom", {1.5});
+         }},
         // From the world into Africa at 4K, through the change from the coarsest data set.
         {"zoom into Africa, 4K", 3840, 2160,
          [=](ofxhost::Instance& i) {
@@ -219,6 +229,7 @@ std::string unsteadyOn(const WorldMove& move, bool placesOnly) {
     ofxhost::InstanceOptions options;
     options.projectWidth = move.width;
     options.projectHeight = move.height;
+    options.duration = kFrames - 1;  // the clip: frames 0 to 47
     const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, options, [&](ofxhost::Instance& instance, std::string& out) {
         move.setUp(instance);
         const auto shown = shownOn(takenSpace(instance, allFrames(), move.width, move.height), placesOnly);

@@ -48,6 +48,13 @@ TEST(NameRuns, EachNameKeepsOneRunOfFrames) {
     }
 }
 
+TEST(NameRuns, WhereThingsMoveBeyondTheFramesTheLongestRunWins) {
+    // A spinning globe's clip: its first frames are no longer than any others.
+    const NameRuns runs(0, framesOf("xx..xxxxx.."), false);
+    for (const double frame : {0.0, 1.0}) EXPECT_FALSE(runs.writes("Belgien", frame));
+    for (const double frame : {4.0, 8.0}) EXPECT_TRUE(runs.writes("Belgien", frame));
+}
+
 TEST(NameRuns, TimesBetweenAndBeyondTheFrames) {
     const NameRuns runs(0, framesOf("xx..xxxxx"));  // keeps frames 4-8, the later run reaching the end
     EXPECT_FALSE(runs.writes("Belgien", 1.0));

@@ -72,6 +72,7 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
   options.projectHeight = args.height;
   options.frameRate = args.fps;
   options.duration = args.lastFrame - args.firstFrame + 1;
+  options.firstFrame = args.firstFrame;
   options.depth = args.depth;
   OfxStatus status = kOfxStatFailed;
   auto instance = plugin.createInstance(options, &status);

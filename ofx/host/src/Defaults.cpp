@@ -247,8 +247,9 @@ void addClipInstanceProperties(OfxPropertySetStruct& set, const InstanceOptions&
   set.addDouble(kOfxImagePropPixelAspectRatio, 1, {options.pixelAspect});
   set.addDouble(kOfxImageEffectPropFrameRate, 1, {options.frameRate});
   set.addDouble(kOfxImageEffectPropUnmappedFrameRate, 1, {options.frameRate});
-  set.addDouble(kOfxImageEffectPropFrameRange, 2, {0.0, options.duration});
-  set.addDouble(kOfxImageEffectPropUnmappedFrameRange, 2, {0.0, options.duration});
+  set.addDouble(kOfxImageEffectPropFrameRange, 2, {options.firstFrame, options.firstFrame + options.duration});
+  set.addDouble(kOfxImageEffectPropUnmappedFrameRange, 2,
+                {options.firstFrame, options.firstFrame + options.duration});
   set.addString(kOfxImageClipPropFieldOrder, 1, {kOfxImageFieldNone});
   set.addInt(kOfxImageClipPropConnected, 1, {connected ? 1 : 0});
   set.addInt(kOfxImageClipPropContinuousSamples, 1, {0});

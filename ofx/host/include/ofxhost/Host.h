@@ -97,6 +97,7 @@ struct InstanceOptions {
   double pixelAspect = 1.0;
   double frameRate = 24.0;
   double duration = 1.0;
+  double firstFrame = 0.0;  // the clip's frames run from here for `duration`
   Depth depth = Depth::Byte;
   Layout layout = Layout::RGBA;
   Faults faults;
