@@ -92,13 +92,7 @@ std::shared_ptr<const AnimationNames> OrbiterraPlugin::animationNamesFor(const F
             other.s = frame.s;
             other.frameRate = frame.frameRate;
             other.seconds = at / frame.frameRate;
-            fillView(other);
-            fillMapStyle(other);
-            chooseRouteSource(other);
-            frameMarkedName(other);
-            flyBetweenNames(other);
-            followRoute(other);
-            spinGlobe(other);
+            viewAndCamera(other);
             std::vector<std::string>& countryNames = countries.emplace_back();
             std::vector<std::string>& placeNames = places.emplace_back();
             if (!chooseLevel(other)) continue;

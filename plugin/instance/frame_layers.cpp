@@ -87,25 +87,6 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
     }
 
     OverlayTexts texts = placeOverlayTexts(f, true);
-    ot::LabelSpace& space = texts.space;
-    const frame::Marker& marker = texts.marker;
-    const bool hud = texts.hud;
-    const std::vector<ot::Box>& panels = texts.panels;
-    const bool creditsA = texts.creditsA;
-    const bool creditsB = texts.creditsB;
-    const frame::CreditSources& creditSources = texts.creditSources;
-    const bool info = texts.info;
-    const ot::InfoBoxStyle& infoStyle = texts.infoStyle;
-    const ot::Box& infoArea = texts.infoArea;
-    const bool infoPlaced = texts.infoPlaced;
-    const ot::NavigationHud& hudRecord = texts.hudRecord;
-    std::vector<frame::StationLabel>& stations = texts.stations;
-    const std::vector<ot::Box>& stationBoxes = texts.stationBoxes;
-    const frame::StationSurroundings& around = texts.around;
-    const bool labelsOn = texts.labelsOn;
-    ot::TextLayer& countries = texts.countries;
-    const bool placesOn = texts.placesOn;
-    ot::TextLayer& places = texts.places;
 
     // A look that makes lines glow would let a line under a name glow through its letters: there
     // the line stops short of the name, far enough that the look's blocks cannot average it back.
@@ -117,19 +98,19 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         ot::haloOnUnreadableGround(layer, f.image, s);
     };
 
-    if (labelsOn) {
+    if (texts.labelsOn) {
         recordStep(Step::CountryLabels);
-        haloOnGround(&countries);
+        haloOnGround(&texts.countries);
         ot::Context ctx(f.image);
-        ot::drawTextLayer(ctx, *labelFace, countries);
-        f.labelCount = countries.count;
+        ot::drawTextLayer(ctx, *labelFace, texts.countries);
+        f.labelCount = texts.countries.count;
     }
 
-    if (placesOn) {
+    if (texts.placesOn) {
         recordStep(Step::WorldPlaces);
-        haloOnGround(&places);
+        haloOnGround(&texts.places);
         ot::Context ctx(f.image);
-        ot::drawTextLayer(ctx, *labelFace, places);
+        ot::drawTextLayer(ctx, *labelFace, texts.places);
     }
 
     if (regionLoaded && inter) {
@@ -138,7 +119,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
             int drawn = 0;
             if (pchoice(regionStyleParam, 0.0, 0) == 1) {
                 recordStep(Step::RegionalLabels);
-                ot::RegionalLabelStyle style = makeRegionalLabelStyle(f, stationBoxes);
+                ot::RegionalLabelStyle style = makeRegionalLabelStyle(f, texts.stationBoxes);
                 // The route's line strikes through no regional name, and a name stands far enough
                 // off the whole line that the marker riding it never covers it: where a name goes
                 // does not hang on how far the route has come.
@@ -146,62 +127,63 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                     pget(routeMarkerParam, t, true) && mapOpacity * fetchRgba(routeMarkerColourParam, t).a > 0;
                 const double markerReach =
                     markerShows ? frame::markerHalfSide(s, pget(routeMarkerSizeParam, t, 1.0)) : 0.0;
-                const std::vector<ot::Box> line = frame::boxesAlong(around.line, std::max(4.0 * s, markerReach));
+                const std::vector<ot::Box> line = frame::boxesAlong(texts.around.line, std::max(4.0 * s, markerReach));
                 style.keepOut.insert(style.keepOut.end(), line.begin(), line.end());
                 ot::Context ctx(f.image);
-                ot::drawRegionalLabels(ctx, *f.region, projector, f.view, style, *inter, &drawn, space);
+                ot::drawRegionalLabels(ctx, *f.region, projector, f.view, style, *inter, &drawn, texts.space);
             } else {
                 recordStep(Step::RegionalPlaces);
                 ot::TextLayer regional = ot::placePlaces(f.region->places(), projector, f.view,
-                                                         makeRegionalPlaceStyle(f), *inter, space, nullptr);
+                                                         makeRegionalPlaceStyle(f), *inter, texts.space, nullptr);
                 haloOnGround(&regional);
                 ot::Context ctx(f.image);
                 ot::drawTextLayer(ctx, *inter, regional);
             }
         }
         ot::Context ctx(f.image);
-        if (creditsA) {
+        if (texts.creditsA) {
             recordStep(Step::CreditsA);
-            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, creditSources, s, f.H, mapOpacity, f.image);
+            frame::drawCredits(ctx, *inter, frame::Credits::RegionalMap, texts.creditSources, s, f.H, mapOpacity,
+                               f.image);
         }
     }
 
     if (imported && inter) {
         recordStep(Step::StationLabels);
-        frame::haloStationLabelsOnGround(&stations, f.image, fetchRgba(placesTextColourParam, t),
+        frame::haloStationLabelsOnGround(&texts.stations, f.image, fetchRgba(placesTextColourParam, t),
                                          pget(placesOutlineParam, t, 0.0), s);
         ot::Context ctx(f.image);
         ctx.setStrokeWidth(3.0 * s);
-        frame::drawStationLabels(ctx, *inter, stations, s, fetchRgba(placesTextColourParam, t),
+        frame::drawStationLabels(ctx, *inter, texts.stations, s, fetchRgba(placesTextColourParam, t),
                                  pget(placesOutlineParam, t, 0.0), fetchRgba(placesOutlineColourParam, t));
-        if (creditsB) {
+        if (texts.creditsB) {
             recordStep(Step::CreditsB);
-            frame::drawCredits(ctx, *inter, frame::Credits::Route, creditSources, s, f.H, 1.0, f.image);
+            frame::drawCredits(ctx, *inter, frame::Credits::Route, texts.creditSources, s, f.H, 1.0, f.image);
         }
     }
 
-    if (marker.placed) {
+    if (texts.marker.placed) {
         recordStep(Step::RouteMarker);
         ot::Context ctx(f.image);
-        frame::drawMarker(ctx, marker, s, fetchRgba(routeColourParam, t),
+        frame::drawMarker(ctx, texts.marker, s, fetchRgba(routeColourParam, t),
                           mapOpacity * fetchRgba(routeMarkerColourParam, t).a);
     }
 
-    if (hud) {
+    if (texts.hud) {
         recordStep(Step::NavigationDisplay);
         ot::Context ctx(f.image);
-        ot::drawNavigationHud(ctx, f.view, *inter, hudRecord);
+        ot::drawNavigationHud(ctx, f.view, *inter, texts.hudRecord);
     }
 
-    if (info) {
+    if (texts.info) {
         recordStep(Step::InfoBox);
         bool drew = false;
         const ot::InfoBoxHalos halos =
-            infoPlaced ? ot::infoBoxHalos(f.image, infoArea, infoStyle, s) : ot::InfoBoxHalos{};
+            texts.infoPlaced ? ot::infoBoxHalos(f.image, texts.infoArea, texts.infoStyle, s) : ot::InfoBoxHalos{};
         ot::Context ctx(f.image);
-        ot::drawInfoBox(ctx, *f.land, projector, f.view, infoStyle, *labelFace, &drew, panels, halos);
+        ot::drawInfoBox(ctx, *f.land, projector, f.view, texts.infoStyle, *labelFace, &drew, texts.panels, halos);
     }
-    frame::recordTakenSpace(space, f.view, f.level);
+    frame::recordTakenSpace(texts.space, f.view, f.level);
 
     recordStep(Step::PixelLook);
     if (!ot::applyPixelStyle(f.image, pixelLook)) {

@@ -111,6 +111,9 @@ private:
 
     // The pieces of one frame, in the order render runs them.
     bool startFrame(Frame& frame, const OFX::RenderArguments& args) const;
+    // The view, map style, route source and camera of the frame at its time: the steps below up
+    // to the globe's spin.
+    void viewAndCamera(Frame& frame);
     void fillView(Frame& frame) const;
     void fillMapStyle(Frame& frame) const;
     void chooseRouteSource(Frame& frame);

@@ -93,8 +93,8 @@ OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f, bool reportSteps
     }
     if (imported) out.creditSources.routeCredits = f.importedRoute->credits;
     if (out.creditsA || out.creditsB)
-        out.panels.push_back(frame::creditsBox(*inter, out.creditsA ? frame::Credits::RegionalMap : frame::Credits::Route,
-                                               out.creditSources, s, f.H));
+        out.panels.push_back(frame::creditsBox(
+            *inter, out.creditsA ? frame::Credits::RegionalMap : frame::Credits::Route, out.creditSources, s, f.H));
     out.info = pget(infoShowParam, t, false) && labelFace;
     if (out.info) {
         out.infoStyle = makeInfoBoxStyle(f);

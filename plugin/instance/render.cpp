@@ -35,13 +35,7 @@ void OrbiterraPlugin::render(const OFX::RenderArguments& args) {
         Frame frame;
         const FrameImageReturn keepImage(frameImages, frame.image);
         if (!startFrame(frame, args)) return;
-        fillView(frame);
-        fillMapStyle(frame);
-        chooseRouteSource(frame);
-        frameMarkedName(frame);
-        flyBetweenNames(frame);
-        followRoute(frame);
-        spinGlobe(frame);
+        viewAndCamera(frame);
         probeFrame(*this, frame);
         if (chooseLevel(frame) && drawBaseMap(frame)) {
             frame::recordStep(frame::Step::BaseMap);
@@ -64,6 +58,16 @@ void OrbiterraPlugin::render(const OFX::RenderArguments& args) {
         ot::logWrite("ERROR", "render: unbekannte Ausnahme gefangen");
     }
     if (failed) OFX::throwSuiteStatusException(kOfxStatFailed, "render");
+}
+
+void OrbiterraPlugin::viewAndCamera(Frame& frame) {
+    fillView(frame);
+    fillMapStyle(frame);
+    chooseRouteSource(frame);
+    frameMarkedName(frame);
+    flyBetweenNames(frame);
+    followRoute(frame);
+    spinGlobe(frame);
 }
 
 bool OrbiterraPlugin::chooseLevel(Frame& frame) const {
