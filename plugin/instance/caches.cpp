@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kLayerCount = 5;
 constexpr std::array<const char*, kLayerCount> kLayerSuffix{"", "_lakes", "_borders", "_places", "_states"};
+// What one record of each layer is, for the log: a border record joins the lines of one pair of
+// neighbours, a state record is one first-order division.
+constexpr std::array<const char*, kLayerCount> kLayerRecords{"Länder", "Seen", "Grenzen", "Orte", "Bundesländer"};
 
 struct Cell {
     ot::Dataset set;
@@ -31,8 +34,9 @@ void loadCell(Cell& cell, int level, int layer) {
     }
     std::string err;
     if (cell.set.load(path, &err)) {
-        ot::logWrite("INFO ", "Datensatz geladen: Stufe %dm, %zu Länder, %zu Ringe, %zu Punkte", cell.set.level,
-                     cell.set.records.size(), cell.set.rings.size(), static_cast<size_t>(cell.set.points));
+        ot::logWrite("INFO ", "Datensatz geladen: Stufe %dm, %zu %s, %zu Ringe, %zu Punkte", cell.set.level,
+                     cell.set.records.size(), kLayerRecords[static_cast<size_t>(layer)], cell.set.rings.size(),
+                     static_cast<size_t>(cell.set.points));
     } else {
         ot::logWrite("ERROR", "Datensatz %dm nicht ladbar: %s", level, err.c_str());
     }

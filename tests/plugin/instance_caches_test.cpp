@@ -38,6 +38,40 @@ TEST(InstanceCaches, EightConcurrentFirstFramesLoadEachFileOnce) {
     EXPECT_EQ(o.logged("stufe=50m").size(), 8u);
 }
 
+// Each loaded file's line names what its records are: the places are no countries.
+TEST(InstanceCaches, LoadedLineNamesWhatEachLayerCounts) {
+    const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string&) {
+        instance.setValue("detailLevel", {1}, false);  // 110 m
+        instance.setValue("statesShow", {1}, false);
+        instance.setValue("placesShow", {1}, false);
+        renderFrame(instance, 0);
+    });
+    struct Layer {
+        const char* file;    // the part of the line after the level
+        const char* counts;  // what its records are
+    };
+    const Layer layers[] = {{"land", "Länder"}, {"lakes", "Seen"}, {"borders", "Grenzen"},
+                            {"places", "Orte"}, {"states", "Bundesländer"}};
+    const auto loaded = o.logged("Datensatz geladen: Stufe 110m, ");
+    ASSERT_EQ(loaded.size(), std::size(layers));
+    for (const Layer& layer : layers) {
+        SCOPED_TRACE(layer.file);
+        int lines = 0;
+        for (const std::string& line : loaded) {
+            const size_t at = line.find("Stufe 110m, ");
+            const std::string rest = line.substr(at + 12);
+            // "<records> <what>, <rings> Ringe, <points> Punkte"
+            const size_t blank = rest.find(' ');
+            const size_t comma = rest.find(", ");
+            ASSERT_NE(blank, std::string::npos);
+            ASSERT_NE(comma, std::string::npos);
+            EXPECT_GT(std::stoul(rest.substr(0, blank)), 0u) << line;
+            if (rest.substr(blank + 1, comma - blank - 1) == layer.counts) ++lines;
+        }
+        EXPECT_EQ(lines, 1);
+    }
+}
+
 // In this test program the caches find no Resources folder beside their own code.
 TEST(InstanceCaches, DatasetWithoutBundleFailsOncePerCellAndSharesTheFirstSlot) {
     plugintest::TempHome home;

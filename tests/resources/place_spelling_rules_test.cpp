@@ -66,4 +66,53 @@ TEST(PlaceSpellingRules, NamesInTheGivenLanguages) {
     EXPECT_EQ(worlddata::catalogLanguage("sr@latin"), "sr");
 }
 
+TEST(PlaceSpellingRules, GermanEntriesThatOnlyTranscribe) {
+    struct Case {
+        const char* german;
+        const char* own;
+        bool onlyTranscribes;
+    };
+    const Case cases[] = {
+        {"Samarqand", "Samarkand", true},  // a letter changed
+        {"Kota Bahru", "Kota Bharu", true},  // two
+        {"Bhubaneshwar", "Bhubaneswar", true},
+        {"Al-Ain", "Al Ain", true},        // marks only
+        {"Suhar", "Sohar", true},
+        {"Mekele", "Mek'ele", true},
+        {"Nizza", "Nice", false},          // three letters apart
+        {"Kalkutta", "Kolkata", false},
+        {"Taschkent", "Tashkent", false},  // German spellings the own name lacks
+        {"Buchara", "Bukhara", false},
+        {"Mossul", "Mosul", false},
+        {"Malakka", "Malacca", false},
+        {"Kundus", "Kondoz", false},
+        {"Täbris", "Tabriz", false},
+        {"Jalta", "Yalta", true},          // German's j alone does not tell
+        {"", "Samarkand", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.german) + " / " + c.own);
+        EXPECT_EQ(worlddata::onlyTranscribes(c.german, c.own), c.onlyTranscribes);
+    }
+}
+
+TEST(PlaceSpellingRules, OfficialLongForms) {
+    EXPECT_TRUE(worlddata::isLongForm("Oaxaca de Juárez", "Oaxaca"));
+    EXPECT_TRUE(worlddata::isLongForm("Victoria de Durango", "Durango"));
+    EXPECT_TRUE(worlddata::isLongForm("Salvador da Bahia", "Salvador"));
+    EXPECT_FALSE(worlddata::isLongForm("Guatemala-Stadt", "Guatemala"));  // German, no long form
+    EXPECT_FALSE(worlddata::isLongForm("Oaxaca de Juárez", "Puebla"));
+    EXPECT_FALSE(worlddata::isLongForm("San Luis Potosí", "San Luis Potosi"));
+}
+
+TEST(PlaceSpellingRules, RomanianCommaBelowAndSoftSigns) {
+    EXPECT_EQ(worlddata::withCommaBelow("Iaşi"), "Iași");
+    EXPECT_EQ(worlddata::withCommaBelow("Târgu Mureş"), "Târgu Mureș");
+    EXPECT_EQ(worlddata::withCommaBelow("Bălţi"), "Bălți");
+    EXPECT_EQ(worlddata::withCommaBelow("ŞTEFAN ŢEPEŞ"), "ȘTEFAN ȚEPEȘ");
+    EXPECT_EQ(worlddata::withCommaBelow("Brașov"), "Brașov");
+    EXPECT_EQ(worlddata::withoutApostrophes("Ust'-Ilimsk"), "Ust-Ilimsk");
+    EXPECT_EQ(worlddata::withoutApostrophes("Sovetskaya Gavan’"), "Sovetskaya Gavan");
+}
+
 }  // namespace

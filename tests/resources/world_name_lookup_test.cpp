@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resources_dir.hpp"
+#include "shipped_sets.hpp"
 
 #include <cmath>
 #include <string>
@@ -13,18 +13,7 @@
 
 namespace {
 
-ot::Dataset shippedSet(int level, const char* layer) {
-    ot::Dataset set;
-    std::string err;
-    EXPECT_TRUE(set.load(resourcesDir() + "/ne_" + std::to_string(level) + "m" + layer + ".otd", &err)) << err;
-    return set;
-}
-
-std::string shownName(const ot::Dataset& set, int index) {
-    const ot::CountryRecord& r = set.records[size_t(index)];
-    const char* local = set.str(r.localName);
-    return *local ? local : set.str(r.name);
-}
+std::string shownName(const ot::Dataset& set, int index) { return ::shownName(set, set.records[size_t(index)]); }
 
 struct Typed {
     const char* query;
@@ -39,8 +28,8 @@ constexpr Typed kTyped[] = {
     {"Inowrocław", "Inowrocław", true},
     // Own spellings of places shown by them, typed with or without their marks.
     {"Yaoundé", "Yaoundé", true},     {"Yaounde", "Yaoundé", true},    {"Aarhus", "Aarhus", true},
-    {"Århus", "Aarhus", true},        {"Iași", "Iaşi", true},          {"Iaşi", "Iaşi", true},
-    {"IASI", "Iaşi", true},           {"Évora", "Évora", true},        {"Ústí nad Labem", "Ústí nad Labem", true},
+    {"Århus", "Aarhus", true},        {"Iași", "Iași", true},          {"Iaşi", "Iași", true},
+    {"IASI", "Iași", true},           {"Évora", "Évora", true},        {"Ústí nad Labem", "Ústí nad Labem", true},
     {"Panevėžys", "Panevėžys", true}, {"Malé", "Malé", true},          {"Québec", "Québec", true},
     {"Quebec", "Québec", true},       {"Astana", "Astana", true},      {"Hargeisa", "Hargeisa", true},
     {"Bangalore", "Bengaluru", true}, {"Sewastopol", "Sewastopol", true}, {"Sevastopol", "Sewastopol", true},

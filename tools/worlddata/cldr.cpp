@@ -116,8 +116,12 @@ bool readCldr(const std::string& root, Cldr* cldr, std::string* err) {
         const std::string name = unescapeXml((*it)[4]);
         if (alt.empty()) cldr->germanTerritory[code] = name;
         else if (alt == "short" && !isAbbreviation(name)) shortNames[code] = name;
+        else cldr->germanTerritoryOthers[code].push_back(name);  // "Osttimor", "UK"
     }
-    for (const auto& [code, name] : shortNames) cldr->germanTerritory[code] = name;
+    for (const auto& [code, name] : shortNames) {
+        cldr->germanTerritoryOthers[code].push_back(cldr->germanTerritory[code]);
+        cldr->germanTerritory[code] = name;
+    }
     for (auto it = std::sregex_iterator(en.begin(), en.end(), territory); it != std::sregex_iterator(); ++it) {
         cldr->englishTo2[unescapeXml((*it)[4])] = (*it)[1];
     }

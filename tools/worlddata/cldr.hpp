@@ -13,6 +13,9 @@ namespace worlddata {
 
 struct Cldr {
     std::map<std::string, std::string> germanTerritory;  // alpha-2 -> German name
+    // alpha-2 -> the German names besides it: variants ("Tschechische Republik"), abbreviations
+    // ("UK") and the long form a short name stands for.
+    std::map<std::string, std::vector<std::string>> germanTerritoryOthers;
     std::map<std::string, std::string> englishTo2;       // English territory name -> alpha-2
     std::map<std::string, std::string> alpha3To2;
     std::map<std::string, std::string> numericTo2;  // "276" -> "DE"

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <set>
 
 #include "german_names.hpp"
 #include "layers.hpp"
@@ -52,15 +53,22 @@ double distanceToRings(ot::Point p, const ot::OtdItem& item) {
     return best;
 }
 
-// The names a country is found by besides its own two: Natural Earth's long name and the
-// gazetteer's names of it in its official languages ("Polska"; "Suisse", "Svizzera").
+// The names a country is found by besides its own two: Natural Earth's long name, the CLDR's
+// other German names ("Tschechische Republik", "Osttimor"), German names in everyday use
+// ("Holland"), and the gazetteer's names of it in German and in its official languages
+// ("Demokratische Republik Kongo"; "Polska"; "Suisse", "Svizzera").
 std::string otherCountryNames(const Build& build, const ot::OtdItem& item, const std::string& longName,
                               const std::string& alpha2) {
     std::vector<std::string> names = {longName};
+    if (const auto cldr = build.cldr.germanTerritoryOthers.find(alpha2); cldr != build.cldr.germanTerritoryOthers.end())
+        names.insert(names.end(), cldr->second.begin(), cldr->second.end());
+    for (std::string& name : germanCountryNames(alpha2)) names.push_back(std::move(name));
     const auto translations = build.gazetteerCountries.find(alpha2);
-    const auto languages = build.cldr.officialLanguages.find(alpha2);
-    if (translations != build.gazetteerCountries.end() && languages != build.cldr.officialLanguages.end()) {
-        for (std::string& name : namesInLanguages(translations->second, languages->second)) names.push_back(std::move(name));
+    if (translations != build.gazetteerCountries.end()) {
+        std::set<std::string> languages = {"de"};
+        if (const auto official = build.cldr.officialLanguages.find(alpha2); official != build.cldr.officialLanguages.end())
+            languages.insert(official->second.begin(), official->second.end());
+        for (std::string& name : namesInLanguages(translations->second, languages)) names.push_back(std::move(name));
     }
     return otherNamesText(item.name, item.localName, names);
 }

@@ -1,6 +1,8 @@
 #include "german_names.hpp"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace worlddata {
 
@@ -26,6 +28,53 @@ std::string germanUnitName(const std::string& naturalEarthName) {
     };
     const auto it = kNames.find(naturalEarthName);
     return it == kNames.end() ? std::string() : it->second;
+}
+
+// German names of countries in everyday use that neither the CLDR nor the gazetteer's German
+// catalog carries: the part or the older name that German speakers use for the whole. Source:
+// the Duden and the redirects of the German-language Wikipedia (de.wikipedia.org, as of 2024).
+std::vector<std::string> germanCountryNames(const std::string& alpha2) {
+    static const std::map<std::string, std::vector<std::string>> kNames = {
+        {"GB", {"Großbritannien", "England"}},
+        {"NL", {"Holland"}},
+        {"BY", {"Weißrussland"}},
+        {"MM", {"Birma", "Burma"}},
+    };
+    const auto it = kNames.find(alpha2);
+    return it == kNames.end() ? std::vector<std::string>() : it->second;
+}
+
+// German names of cities that the gazetteer's German catalog lacks: names a German reader still
+// knows and types, whatever the map shows. Source: the German-language Wikipedia's articles on
+// these cities (de.wikipedia.org, as of 2024).
+std::vector<std::string> germanExonyms(const std::string& naturalEarthName, const std::string& country) {
+    struct Row {
+        const char* naturalEarthName;
+        const char* country;
+        const char* german;
+    };
+    static const Row kRows[] = {
+        {"Tallinn", "EE", "Reval"},       {"Ljubljana", "SI", "Laibach"}, {"Zagreb", "HR", "Agram"},
+        {"Bratislava", "SK", "Pressburg"}, {"Lvov", "UA", "Lemberg"},     {"Vilnius", "LT", "Wilna"},
+        {"Kaunas", "LT", "Kauen"},         {"Klaipeda", "LT", "Memel"},   {"Kosice", "SK", "Kaschau"},
+        {"Bydgoszcz", "PL", "Bromberg"},   {"Olsztyn", "PL", "Allenstein"}, {"Novi Sad", "RS", "Neusatz"},
+    };
+    std::vector<std::string> names;
+    for (const Row& row : kRows)
+        if (naturalEarthName == row.naturalEarthName && country == row.country) names.push_back(row.german);
+    return names;
+}
+
+bool olderNameInUse(const std::string& german, const std::string& country) {
+    // Older German names of cities below the size that keeps them, which German atlases, the
+    // press and the German-language Wikipedia's article titles still use (de.wikipedia.org, as
+    // of 2024).
+    static const std::pair<const char*, const char*> kInUse[] = {
+        {"Lüttich", "BE"}, {"Brügge", "BE"}, {"Triest", "IT"}, {"Trient", "IT"}, {"Tarent", "IT"},
+    };
+    for (const auto& [name, code] : kInUse)
+        if (german == name && country == code) return true;
+    return false;
 }
 
 // Places that no rule of the build settles, each reviewed by hand. Sources: Natural Earth's own
@@ -92,6 +141,41 @@ const ReviewedPlace* reviewedPlace(const std::string& naturalEarthName, const st
         // Castelló, its Valencian name, without the accent; the gazetteer's city is Castellón de
         // la Plana.
         {"Castello", "ES", {"Castellón de la Plana", "", true}},
+        // Natural Earth's spelling is the town's own and the gazetteer's one letter off it is
+        // none: Tiruppur, Sadiqabad, Letpadan and Rudny as the towns and German write them.
+        // "Sheikhu Pura" is Sheikhupura split in two; Kpalimé is the town's name today, Palimé
+        // the colonial one.
+        {"Tiruppur", "IN", {"", ""}},
+        {"Sadiqabad", "PK", {"", ""}},
+        {"Letpadan", "MM", {"", ""}},
+        {"Rudny", "KZ", {"", ""}},
+        {"Sheikhu Pura", "PK", {"Sheikhupura", ""}},
+        {"Kpalime", "TG", {"Kpalimé", "", true}},
+        // German names that the gazetteer lacks or gives only as another transcription
+        // ("Banghazi", "Nal'chik", "Sol'-Iletsk"): Bengasi, Naltschik and Sol-Ilezk, as German
+        // writes them; Tanger, whose German name differs from the English by one letter.
+        {"Banghazi", "LY", {"Benghazi", "Bengasi", true}},
+        {"Naltchik", "RU", {"Nalchik", "Naltschik", true}},
+        {"Sol-lletsk", "RU", {"Sol-Iletsk", "Sol-Ilezk"}},
+        {"Tangier", "MA", {"", "Tanger"}},
+        // German names one or two letters off the English, which the rule against other
+        // transcriptions would take for one: Mekka, Neu-Delhi, Rosette, Ad-Damir ("EdDamer" run
+        // together); Washington without "D.C."; Sialkot, which Natural Earth writes Sialkote.
+        {"Makkah", "SA", {"", "Mekka"}},
+        {"New Delhi", "IN", {"", "Neu-Delhi"}},
+        {"Rashid", "EG", {"", "Rosette"}},
+        {"EdDamer", "SD", {"", "Ad-Damir"}},
+        {"Washington, D.C.", "US", {"", "Washington"}},
+        {"Sialkote", "PK", {"Sialkot", ""}},
+        // German names Chile's capital so, to tell it from the other Santiagos; the rule
+        // against official long forms would take it for one.
+        {"Santiago", "CL", {"", "Santiago de Chile"}},
+        // Renamed in 2014, as Bengaluru.
+        {"Mangalore", "IN", {"Mangaluru", "", true}},
+        {"Mysore", "IN", {"Mysuru", "", true}},
+        // The German catalog gives the official long names, which maps do not print.
+        {"Xalapa", "MX", {"", ""}},
+        {"Paso Robles", "US", {"", ""}},
     };
     for (const Row& row : kRows)
         if (naturalEarthName == row.naturalEarthName && country == row.country) return &row.place;

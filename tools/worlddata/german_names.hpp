@@ -3,12 +3,25 @@
 // and the few places whose names no rule of the build settles.
 
 #include <string>
+#include <vector>
 
 namespace worlddata {
 
 // The German name of a unit by its Natural Earth name ("N. Cyprus"); empty when the table has
 // none.
 std::string germanUnitName(const std::string& naturalEarthName);
+
+// German names of a country (alpha-2) in everyday use that the other sources lack
+// ("Großbritannien", "Holland"); empty when the table has none.
+std::vector<std::string> germanCountryNames(const std::string& alpha2);
+
+// German names of a place, by its Natural Earth name and country (alpha-2), that the gazetteer's
+// German catalog lacks ("Pressburg"): names it is found by, not names the map shows.
+std::vector<std::string> germanExonyms(const std::string& naturalEarthName, const std::string& country);
+
+// Whether German still uses the older German name `german` of a city of `country` (alpha-2)
+// below the size that keeps older names ("Lüttich", "Triest").
+bool olderNameInUse(const std::string& german, const std::string& country);
 
 // A place settled by hand: `name` corrects Natural Earth's name (empty: kept as it is), `german`
 // is the German name it shows (empty: none, the place shows its own name). A corrected name is

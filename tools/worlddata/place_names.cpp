@@ -1,6 +1,7 @@
 #include "place_names.hpp"
 
 #include <algorithm>
+#include <vector>
 #include <cstdint>
 #include <string_view>
 
@@ -46,6 +47,9 @@ const char* nameRuleTitle(NameRule rule) {
         case NameRule::OlderName: return "older German names";
         case NameRule::Misspelling: return "gazetteer spellings";
         case NameRule::StrippedGerman: return "German entries without accents";
+        case NameRule::OtherTranscription: return "German entries of another transcription";
+        case NameRule::LongForm: return "German entries of the long form";
+        case NameRule::OlderNameInUse: return "older German names in use";
         case NameRule::Reviewed: return "reviewed table";
         case NameRule::Count: break;
     }
@@ -92,6 +96,77 @@ bool namesUnit(const std::string& german, const std::string& own) {
         return true;
     }
     return false;
+}
+
+bool addsUmlauts(const std::string& german, const std::string& own) {
+    for (const char* letter : {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"})
+        if (german.find(letter) != std::string::npos && own.find(letter) == std::string::npos) return true;
+    return false;
+}
+
+namespace {
+
+// How many letters to add, drop or change to make `a` into `b`.
+size_t lettersApart(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+size_t occurrences(const std::string& text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+void replaceAll(std::string* text, std::string_view from, std::string_view to) {
+    for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
+        text->replace(at, from.size(), to);
+}
+
+}  // namespace
+
+bool onlyTranscribes(const std::string& german, const std::string& own) {
+    constexpr size_t kMostLettersApart = 2;
+    const std::string g = foldName(german);
+    const std::string o = foldName(own);
+    if (g.empty() || o.empty() || lettersApart(g, o) > kMostLettersApart || addsUmlauts(german, own)) return false;
+    for (const std::string_view spelling : {"sch", "ch", "ss", "ck", "kk", "tz", "w"})
+        if (occurrences(g, spelling) > occurrences(o, spelling)) return false;
+    // German writes the voiced s as s ("Kundus" for Kondoz).
+    return occurrences(g, "z") >= occurrences(o, "z");
+}
+
+bool isLongForm(const std::string& german, const std::string& own) {
+    const std::string g = " " + german + " ";
+    const bool joined = g.find(" de ") != std::string::npos || g.find(" da ") != std::string::npos;
+    const std::string o = foldName(own);
+    return joined && !o.empty() && foldName(german).size() > o.size() && foldName(german).find(o) != std::string::npos;
+}
+
+std::string withCommaBelow(const std::string& name) {
+    std::string out = name;
+    replaceAll(&out, "ş", "ș");
+    replaceAll(&out, "Ş", "Ș");
+    replaceAll(&out, "ţ", "ț");
+    replaceAll(&out, "Ţ", "Ț");
+    return out;
+}
+
+std::string withoutApostrophes(const std::string& name) {
+    std::string out = name;
+    replaceAll(&out, "'", "");
+    replaceAll(&out, "’", "");
+    return out;
 }
 
 std::string otherNamesText(const std::string& name, const std::string& localName,

@@ -17,6 +17,9 @@ enum class NameRule {
     OlderName,        // an older German name of a smaller city
     Misspelling,      // Natural Earth's name one letter off the gazetteer's for the city there
     StrippedGerman,   // a German entry that is only the city's own name without its accents
+    OtherTranscription,  // a German entry that only romanises the name another way
+    LongForm,         // a German entry that is the official long form of the name
+    OlderNameInUse,   // an older German name of a smaller city that German still uses
     Reviewed,         // the reviewed table in german_names.cpp
     Count,
 };
@@ -43,6 +46,25 @@ bool hasTranscriptionMarks(const std::string& name);
 // Whether `german` names the administrative unit rather than the town `own`: an added unit word
 // such as "-Distrikt", "-shi" or " City" that `own` does not carry.
 bool namesUnit(const std::string& german, const std::string& own);
+
+// Whether `german` has a German umlaut or ß that `own` lacks.
+bool addsUmlauts(const std::string& german, const std::string& own);
+
+// Whether `german` only romanises `own` another way: the two at most two letters apart as the
+// names are compared (accents, case, blanks and marks left aside), and no German spelling added
+// that `own` lacks (umlauts, ß, "sch", "ch", "ss", "ck", "kk", "tz", "w", s for z): "Samarqand"
+// for Samarkand, "Kota Bahru" for Kota Bharu; not "Taschkent", "Mossul", "Balch" or "Kundus".
+bool onlyTranscribes(const std::string& german, const std::string& own);
+
+// Whether `german` is `own` lengthened to an official long form by Spanish or Portuguese
+// words ("Oaxaca de Juárez", "Victoria de Durango").
+bool isLongForm(const std::string& german, const std::string& own);
+
+// `name` with the Romanian comma-below letters where it has the cedilla forms (ş ţ Ş Ţ).
+std::string withCommaBelow(const std::string& name);
+
+// `name` without the apostrophes of a transliterated soft sign ("Nal'chik", "Sovetskaya Gavan'").
+std::string withoutApostrophes(const std::string& name);
 
 // The record text of the names a place or country is found by besides its `name` and
 // `localName`: the tag, then each of `candidates` once as the lookup reads them (accents and

@@ -126,19 +126,18 @@ std::string cleaned(const std::string& name, NameRuleCounts* counts) {
 // gazetteer's romanisation is no spelling of their own.
 // (Serbian is written in Latin letters too.)
 const std::set<std::string> kOwnScriptEurope = {"BG", "BY", "GR", "MK", "RU", "UA"};
+// Countries of Asia whose names German transcribes from their Cyrillic, Armenian or Georgian
+// script by its own rules, as it does those of kOwnScriptEurope: there the German catalog's
+// entry is German ("Semei", "Gjumri"), however close to the English.
+const std::set<std::string> kOwnScriptAsia = {"AM", "GE", "KG", "KZ", "MN", "TJ"};
+// Romanian and Moldovan names are written with the comma below (ș, ț).
+const std::set<std::string> kCommaBelow = {"RO", "MD"};
 // Countries where German is a national language.
 const std::set<std::string> kGermanOfficial = {"DE", "AT", "LI", "CH", "LU"};
 // An older German name of a city in a Latin-writing country stands for cities of this many
 // inhabitants (the gazetteer's count), for capitals and for places of Natural Earth's first ranks.
 constexpr double kOlderNamePopulation = 250000;
 constexpr double kOlderNameMaxRank = 5;
-
-// Whether `german` has a German umlaut or ß that `own` lacks.
-bool addsUmlauts(const std::string& german, const std::string& own) {
-    for (const char* letter : {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"})
-        if (german.find(letter) != std::string::npos && own.find(letter) == std::string::npos) return true;
-    return false;
-}
 
 // The German name the gazetteer's catalog gives for `city`, unless it is none German uses.
 std::string germanNameOf(const Build& build, const ot::OtdItem& item, const GazetteerCity& city,
@@ -157,6 +156,22 @@ std::string germanNameOf(const Build& build, const ot::OtdItem& item, const Gaze
         counts->count(NameRule::UnitName);
         return {};
     }
+    // Outside Europe the catalog often only romanises the name another way ("Samarqand",
+    // "Kota Bahru"), or gives the official long form in the Americas ("Oaxaca de Juárez"). Its
+    // accents count as the place's own spelling ("Fès") except in the Americas, where the
+    // city's own name settles them ("San Jose", California).
+    const bool transcribedByGerman = build.cldr.europe.count(country) || kOwnScriptAsia.count(country);
+    const bool americas = build.cldr.americas.count(country) > 0;
+    const bool otherLetters = foldName(german) != foldName(item.name) || americas;
+    if (!transcribedByGerman && otherLetters &&
+        (onlyTranscribes(german, city.name) || onlyTranscribes(german, item.name))) {
+        counts->count(NameRule::OtherTranscription);
+        return {};
+    }
+    if (americas && (isLongForm(german, city.name) || isLongForm(german, item.name))) {
+        counts->count(NameRule::LongForm);
+        return {};
+    }
     // The catalog's German name may be the city's own spelling ("Białystok", "Cádiz"): no older
     // name. Umlauts that the city's name lacks make it a German one ("Namür" for Namur).
     const bool ownSpelling = (foldName(german) == foldName(city.name) || foldName(german) == foldName(item.name)) &&
@@ -165,6 +180,10 @@ std::string germanNameOf(const Build& build, const ot::OtdItem& item, const Gaze
                              !kGermanOfficial.count(country) && !ownSpelling;
     const bool major = city.population >= kOlderNamePopulation || item.rank <= kOlderNameMaxRank || item.kind == kCapital;
     if (latinEurope && !major) {
+        if (olderNameInUse(german, country)) {
+            counts->count(NameRule::OlderNameInUse);
+            return german;
+        }
         counts->count(NameRule::OlderName);
         return {};
     }
@@ -232,6 +251,9 @@ const GazetteerCity* cityOfPlace(const Build& build, ot::OtdItem* item, const st
     if (spellings.empty() || !isLatinSpelling(spellings.front())) return city;
     std::string spelling = accentedSpelling(city->name, spellings);
     if (spelling.empty()) spelling = city->name;
+    // The gazetteer transliterates the soft sign with an apostrophe, which German leaves out
+    // ("Ust'-Ilimsk": Ust-Ilimsk).
+    if (kOwnScriptEurope.count(country)) spelling = withoutApostrophes(spelling);
     counts->corrections.push_back(item->name + ": " + spelling);
     item->name = spelling;
     counts->count(NameRule::Misspelling);
@@ -343,9 +365,17 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
             const std::string source = foldName(naturalEarthName);
             std::erase_if(others, [&](const std::string& name) { return foldName(name) == source; });
         }
+        // Every German name of the place is one it is found by, whatever the map shows
+        // ("Dorpat", "Hermannstadt"); the name of its unit is none.
         if (city) {
             for (const std::string& own : ownSpellings(build, *city, false)) others.push_back(own);
-            if (item.localName == city->germanName) others.push_back(city->germanName);
+            if (!namesUnit(city->germanName, city->name)) others.push_back(city->germanName);
+        }
+        for (std::string& german : germanExonyms(naturalEarthName, countries[i])) others.push_back(std::move(german));
+        if (kCommaBelow.count(countries[i])) {
+            item.name = withCommaBelow(item.name);
+            item.localName = withCommaBelow(item.localName);
+            for (std::string& other : others) other = withCommaBelow(other);
         }
         item.economy = otherNamesText(item.name, item.localName, others);
     }
