@@ -88,7 +88,14 @@ RunFolder::RunFolder(fs::path path) : path_(std::move(path)) {
 
 RunFolder::~RunFolder() {
   try {
-    if (installer::exists(path_)) fm().removeItem(path_);
+    bool stagingLeft = false;
+    for (const auto& staging : staged_) stagingLeft = stagingLeft || installer::exists(staging);
+    if (!stagingLeft) {
+      if (installer::exists(path_)) fm().removeItem(path_);
+    } else {
+      for (const auto& entry : fs::directory_iterator(path_))
+        if (entry.path().filename().string() != kRunMarker) fm().removeItem(entry.path());
+    }
   } catch (...) {
   }
   if (marker_ >= 0) ::close(marker_);
@@ -98,6 +105,7 @@ void RunFolder::noteStaging(const fs::path& staging) {
   std::string record = staging.string();
   record += '\0';
   writeAll(marker_, record, path_ / kRunMarker);
+  staged_.push_back(staging);
 }
 
 int removeLeftovers(const fs::path& temporaryFolder) noexcept {
