@@ -198,13 +198,9 @@ TEST_F(HostileHome, ReadOnlyHomeIsNamedInGerman) {
   fs::permissions(home, fs::perms(0755));
   if (!run) GTEST_SKIP() << "setpriv is missing";
   EXPECT_EQ(run->status, 1);
-  const std::string start = "Installation abgebrochen: Der Ordner " +
-                            (home / "Library/Application Support/Orbiterra/Installer-Backups/").string();
-  const std::string end = " konnte nicht angelegt werden: keine Berechtigung.\n";
-  const std::string& error = run->standardError;
-  EXPECT_EQ(error.substr(0, start.size()), start) << error;
-  ASSERT_GT(error.size(), end.size());
-  EXPECT_EQ(error.substr(error.size() - end.size()), end) << error;
+  // The lock that keeps a second run out is the first thing a run makes in the home.
+  EXPECT_EQ(run->standardError, "Installation abgebrochen: Die Datei " + (home / ".zeltrano-installer.lock").string() +
+                                    " konnte nicht angelegt werden: keine Berechtigung.\n");
   EXPECT_EQ(snapshot(home).size(), 1u); // the marker only
 }
 
