@@ -93,8 +93,10 @@ RunFolder::~RunFolder() {
     if (!stagingLeft) {
       if (installer::exists(path_)) fm().removeItem(path_);
     } else {
+      std::vector<fs::path> rest;
       for (const auto& entry : fs::directory_iterator(path_))
-        if (entry.path().filename().string() != kRunMarker) fm().removeItem(entry.path());
+        if (entry.path().filename().string() != kRunMarker) rest.push_back(entry.path());
+      for (const auto& item : rest) fm().removeItem(item);
     }
   } catch (...) {
   }
