@@ -104,7 +104,14 @@ std::string emptyAllButOneFolder(int folder, const fs::path& shown) {
     }
     if (!S_ISDIR(st.st_mode)) {
       if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) throwErrno("cannot remove", shown);
-    } else if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) {
+      errno = 0;
+      continue;
+    }
+    // A read-only folder (copied so from a bundle) could be neither read nor emptied.
+    if ((st.st_mode & S_IRWXU) != S_IRWXU &&
+        ::fchmodat(folder, name.c_str(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
+      throwErrno("cannot remove", shown);
+    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) {
       if (errno == ENOTEMPTY || errno == EEXIST) return name;
       if (errno != ENOENT) throwErrno("cannot remove", shown);
     }
@@ -126,6 +133,9 @@ void removeTree(const fs::path& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) throwErrno("cannot remove", path);
     return;
   }
+  if ((st.st_mode & S_IRWXU) != S_IRWXU &&
+      ::fchmodat(AT_FDCWD, path.c_str(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0)
+    throwErrno("cannot remove", path);
   Fd current(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (current.fd < 0) throwErrno("cannot remove", path);
   // The folders above the current one, to know ".." for the folder it was entered from.
@@ -173,6 +183,10 @@ void PosixFileOps::setPermissions(const fs::path& path, mode_t mode) {
 void PosixFileOps::copyItem(const fs::path& from, const fs::path& to) { copyTree(from, to); }
 
 void PosixFileOps::removeItem(const fs::path& path) { removeTree(path); }
+
+void PosixFileOps::removeFolder(const fs::path& path) {
+  if (::rmdir(path.c_str()) != 0) throwErrno("cannot remove", path);
+}
 
 void PosixFileOps::moveItem(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)

@@ -108,32 +108,6 @@ struct PluginInstall {
   }
 };
 
-// The top folder of `folder`'s path that does not exist yet, or `folder` itself when its parent
-// exists: making `folder` creates everything from there down.
-fs::path firstMissingFolder(const fs::path& folder) {
-  fs::path top = folder;
-  while (top.has_relative_path() && top.parent_path() != top && !installer::exists(top.parent_path()))
-    top = top.parent_path();
-  return top;
-}
-
-// After a run that was taken back whole: its backup folder (whose backups are all back in place)
-// and the folders made for it go, as far as nothing else has come to lie in them. Failures are
-// ignored; the run's own failure is what the user is told.
-void removeRunFolders(const fs::path& backupFolder, const fs::path& firstMade) noexcept {
-  try {
-    if (installer::exists(backupFolder)) fm().removeItem(backupFolder);
-    for (fs::path folder = backupFolder.parent_path(); folder.string().size() >= firstMade.string().size();
-         folder = folder.parent_path()) {
-      std::error_code error;
-      if (!fs::is_directory(fs::symlink_status(folder, error)) || !fs::is_empty(folder, error) || error) break;
-      fm().removeItem(folder);
-      if (folder == firstMade) break;
-    }
-  } catch (...) {
-  }
-}
-
 } // namespace
 
 fs::path applicationSupport(const fs::path& home) { return home / "Library" / "Application Support"; }
@@ -147,15 +121,7 @@ nlohmann::json install(const Product& product, const fs::path& payload, const fs
   checkProductName(product);
   const fs::path backupFolder = applicationSupport(home) / product.name / "Installer-Backups" / timestamp();
   if (testing) checkInsideTestHome(backupFolder, home);
-  const fs::path firstMade = firstMissingFolder(backupFolder);
-  std::optional<Transaction> made;
-  try {
-    made.emplace(backupFolder, settings.noteStaging);
-  } catch (...) {
-    removeRunFolders(backupFolder, firstMade);
-    throw;
-  }
-  Transaction& transaction = *made;
+  Transaction transaction(backupFolder, settings.noteStaging);
 
   nlohmann::json summary = {{"product", product.name},
                             {"version", product.version},
@@ -172,9 +138,9 @@ nlohmann::json install(const Product& product, const fs::path& payload, const fs
     stopIfInterrupted();
     return summary;
   } catch (...) {
+    // Taken back whole, the run leaves neither its backup folder nor the folders it made.
     const std::vector<std::string> unrestored = transaction.rollback();
     plugin.restoreSession();
-    if (unrestored.empty()) removeRunFolders(backupFolder, firstMade);
     if (!unrestored.empty())
       throw fail("Installation abgebrochen. Einige Dateien konnten nicht automatisch wiederhergestellt werden. "
                  "Die Sicherung liegt hier: " + backupFolder.string());

@@ -8,12 +8,14 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 #include "installer/error.hpp"
 #include "installer/failure_text.hpp"
 #include "installer/file_ops.hpp"
 #include "installer/helpers.hpp"
+#include "installer/home_lock.hpp"
 #include "installer/interrupt.hpp"
 #include "installer/run_folder.hpp"
 #include "installer/shown_text.hpp"
@@ -87,6 +89,9 @@ int runRoad(const std::vector<std::string>& args, RunContext& context) {
   }
   stopIfInterrupted();
 
+  // Held until the run's own temporary folder is gone; verification alone touches no home.
+  std::optional<HomeLock> homeLock;
+  if (mode != Mode::verify) homeLock.emplace(home);
   // What runs killed earlier left behind goes first; folders of installers still running stay.
   removeLeftovers(context.tempFolder);
   // Removed on every way out, with everything in it.

@@ -88,7 +88,16 @@ RunFolder::RunFolder(fs::path path) : path_(std::move(path)) {
 
 RunFolder::~RunFolder() {
   try {
-    if (installer::exists(path_)) fm().removeItem(path_);
+    bool stagingLeft = false;
+    for (const auto& staging : staged_) stagingLeft = stagingLeft || installer::exists(staging);
+    if (!stagingLeft) {
+      if (installer::exists(path_)) fm().removeItem(path_);
+    } else {
+      std::vector<fs::path> rest;
+      for (const auto& entry : fs::directory_iterator(path_))
+        if (entry.path().filename().string() != kRunMarker) rest.push_back(entry.path());
+      for (const auto& item : rest) fm().removeItem(item);
+    }
   } catch (...) {
   }
   if (marker_ >= 0) ::close(marker_);
@@ -98,6 +107,7 @@ void RunFolder::noteStaging(const fs::path& staging) {
   std::string record = staging.string();
   record += '\0';
   writeAll(marker_, record, path_ / kRunMarker);
+  staged_.push_back(staging);
 }
 
 int removeLeftovers(const fs::path& temporaryFolder) noexcept {

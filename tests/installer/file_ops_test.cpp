@@ -42,4 +42,28 @@ TEST(FileOps, RemovingATreeDeeperThanAPathMayBeLong) {
   EXPECT_EQ(readFile(dir / "outside/keep"), "keep");
 }
 
+// A bundle may hold read-only folders, and its copies (backup, swapped-out item) hold them too:
+// removing a copy makes each folder writable before emptying it. Root may write everywhere, so
+// this runs as an unprivileged user.
+TEST(FileOps, RemovingATreeWithReadOnlyFolders) {
+  TempDir dir;
+  const fs::path tree = dir / "tree";
+  writeFile(tree / "ro/file", "x");
+  writeFile(tree / "ro/closed/deep/file", "y");
+  fs::create_symlink("ro", tree / "link");
+  for (const auto& [folder, mode] : {std::pair{tree / "ro/closed/deep", 0}, std::pair{tree / "ro/closed", 0500},
+                                     std::pair{tree / "ro", 0555}, std::pair{tree, 0555}})
+    fs::permissions(folder, fs::perms(mode));
+  auto items = treeItems(tree);
+  items.push_back(dir.path());
+  const auto status = inUnprivilegedChild(
+      [&] {
+        installer::PosixFileOps().removeItem(tree);
+        return 0;
+      },
+      items);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(installer::exists(tree));
+}
+
 } // namespace

@@ -17,45 +17,14 @@
 #include "installer/install.hpp"
 #include "installer/product.hpp"
 #include "installer/run_folder.hpp"
-#include "package.hpp"
-#include "support.hpp"
+#include "program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-class HostileHome : public ::testing::Test {
-protected:
-  void SetUp() override {
-    fs::create_directories(dir / "tmp");
-    const char* old = std::getenv("TMPDIR");
-    if (old) formerTmp = old;
-    hadTmp = old != nullptr;
-    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-    home = makeTestHome(dir / "home");
-  }
-  void TearDown() override {
-    if (hadTmp) ::setenv("TMPDIR", formerTmp.c_str(), 1);
-    else ::unsetenv("TMPDIR");
-  }
-
-  void package(const std::string& id, const std::string& name = "") {
-    installer::Product base = baseProduct(id);
-    if (!name.empty()) base.name = name;
-    const fs::path source = dir / ("src-" + id);
-    fs::remove_all(source);
-    const fs::path item = id == "huevane" ? makeRuntime(source) : makeBundle(source);
-    fs::remove_all(dir / "pkg");
-    orbiterra_package::writePackage(base, {item}, INSTALLER_EXECUTABLE, dir / "pkg");
-  }
-  installer::CommandResult install() { return runProgram(dir / "pkg/installer", {"--test-home", home.string()}); }
-
-  TempDir dir;
-  fs::path home;
-  std::string formerTmp;
-  bool hadTmp = false;
-};
+class HostileHome : public ProgramRun {};
 
 TEST_F(HostileHome, ProductNameThatIsNoPlainFolderNameIsRefusedBeforeAnythingIsWritten) {
   const std::string names[] = {(dir / "elsewhere").string(), "../../../../../../.." + (dir / "escaped").string(),
@@ -229,13 +198,9 @@ TEST_F(HostileHome, ReadOnlyHomeIsNamedInGerman) {
   fs::permissions(home, fs::perms(0755));
   if (!run) GTEST_SKIP() << "setpriv is missing";
   EXPECT_EQ(run->status, 1);
-  const std::string start = "Installation abgebrochen: Der Ordner " +
-                            (home / "Library/Application Support/Orbiterra/Installer-Backups/").string();
-  const std::string end = " konnte nicht angelegt werden: keine Berechtigung.\n";
-  const std::string& error = run->standardError;
-  EXPECT_EQ(error.substr(0, start.size()), start) << error;
-  ASSERT_GT(error.size(), end.size());
-  EXPECT_EQ(error.substr(error.size() - end.size()), end) << error;
+  // The lock that keeps a second run out is the first thing a run makes in the home.
+  EXPECT_EQ(run->standardError, "Installation abgebrochen: Die Datei " + (home / ".zeltrano-installer.lock").string() +
+                                    " konnte nicht angelegt werden: keine Berechtigung.\n");
   EXPECT_EQ(snapshot(home).size(), 1u); // the marker only
 }
 

@@ -32,6 +32,7 @@ public:
   void setPermissions(const fs::path& p, mode_t m) override { step(), real_.setPermissions(p, m); }
   void copyItem(const fs::path& a, const fs::path& b) override { step(), real_.copyItem(a, b); }
   void removeItem(const fs::path& p) override { step(), real_.removeItem(p); }
+  void removeFolder(const fs::path& p) override { step(), real_.removeFolder(p); }
   void moveItem(const fs::path& a, const fs::path& b) override { step(), real_.moveItem(a, b); }
   void exchangeItems(const fs::path& a, const fs::path& b) override { step(), real_.exchangeItems(a, b); }
   std::string readFile(const fs::path& p, std::size_t n) override { return step(), real_.readFile(p, n); }

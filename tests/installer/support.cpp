@@ -1,6 +1,8 @@
 #include "support.hpp"
 
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -82,6 +84,7 @@ std::vector<std::string> itemsNamed(const fs::path& root, const std::string& pre
 }
 
 void FaultyFileOps::step(const char* name, const fs::path& path) {
+  if (before) before(name, path);
   ++calls;
   log.push_back(name);
   if (failAt.count(calls)) {
@@ -110,6 +113,10 @@ void FaultyFileOps::copyItem(const fs::path& from, const fs::path& to) {
 void FaultyFileOps::removeItem(const fs::path& path) {
   step("removeItem", path);
   real_.removeItem(path);
+}
+void FaultyFileOps::removeFolder(const fs::path& path) {
+  step("removeFolder", path);
+  real_.removeFolder(path);
 }
 void FaultyFileOps::moveItem(const fs::path& from, const fs::path& to) {
   step("moveItem", to);
@@ -214,14 +221,30 @@ installer::CommandResult runProgram(const fs::path& program, const std::vector<s
   return runner.run("/bin/bash", argv);
 }
 
+std::vector<fs::path> treeItems(const fs::path& root) {
+  std::vector<fs::path> items{root};
+  for (const auto& entry : fs::recursive_directory_iterator(root)) items.push_back(entry.path());
+  return items;
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Gives the items to the user an unprivileged run is made as: nobody under root, else this user.
+void handOverItems(const std::vector<fs::path>& items) {
+  const uid_t user = ::getuid() == 0 ? kNobody : ::getuid();
+  for (const fs::path& p : items)
+    if (::lchown(p.c_str(), user, user) != 0) throw std::runtime_error("cannot hand over " + p.string());
+}
+
+} // namespace
+
 std::optional<installer::CommandResult> runUnprivileged(const fs::path& program, const std::vector<std::string>& args,
                                                         const std::vector<fs::path>& handOver) {
-  const uid_t nobody = 65534;
   const bool root = ::getuid() == 0;
   if (root && ::access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
-  const uid_t user = root ? nobody : ::getuid();
-  for (const fs::path& p : handOver)
-    if (::lchown(p.c_str(), user, user) != 0) throw std::runtime_error("cannot hand over " + p.string());
+  handOverItems(handOver);
   std::vector<std::string> argv;
   std::string tool = program.string();
   if (root) {
@@ -231,6 +254,27 @@ std::optional<installer::CommandResult> runUnprivileged(const fs::path& program,
   argv.insert(argv.end(), args.begin(), args.end());
   installer::PosixCommandRunner runner;
   return runner.run(tool, argv);
+}
+
+std::optional<int> inUnprivilegedChild(const std::function<int()>& body, const std::vector<fs::path>& handOver) {
+  const bool root = ::getuid() == 0;
+  handOverItems(handOver);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                 ::setresuid(kNobody, kNobody, kNobody) != 0))
+      ::_exit(126);
+    int status = 125;
+    try {
+      status = body();
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
+  return WEXITSTATUS(status);
 }
 
 } // namespace testing_support

@@ -52,6 +52,8 @@ public:
   int calls = 0;
   std::vector<std::string> faulted; // names of the operations made to fail
   std::vector<std::string> log;     // names of every counted call, in order
+  // Runs before each counted call, as another program acting just then would.
+  std::function<void(const std::string& name, const fs::path& path)> before;
 
   std::optional<struct stat> attributes(const fs::path& path) const noexcept override;
   void createDirectories(const fs::path& path) override;
@@ -59,6 +61,7 @@ public:
   void setPermissions(const fs::path& path, mode_t mode) override;
   void copyItem(const fs::path& from, const fs::path& to) override;
   void removeItem(const fs::path& path) override;
+  void removeFolder(const fs::path& path) override;
   void moveItem(const fs::path& from, const fs::path& to) override;
   void exchangeItems(const fs::path& a, const fs::path& b) override;
   std::string readFile(const fs::path& path, std::size_t maxBytes) override;
@@ -138,10 +141,17 @@ fs::path makeTestHome(const fs::path& folder);
 installer::CommandResult runProgram(const fs::path& program, const std::vector<std::string>& args,
                                     const std::string& workingFolder = "");
 
+// The folder and every item below it, for handing a whole tree over to another user.
+std::vector<fs::path> treeItems(const fs::path& root);
+
 // Runs the program (TMPDIR as set) as a user without root's right to write everywhere: under
 // root as nobody through setpriv, after handing that user the given items. None when setpriv is
 // missing under root.
 std::optional<installer::CommandResult> runUnprivileged(const fs::path& program, const std::vector<std::string>& args,
                                                         const std::vector<fs::path>& handOver);
+
+// Runs body in a child process, under root as nobody after handing that user the given items;
+// gives the child's exit status (body's result), or none when the child ended otherwise.
+std::optional<int> inUnprivilegedChild(const std::function<int()>& body, const std::vector<fs::path>& handOver);
 
 } // namespace testing_support

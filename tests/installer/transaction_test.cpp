@@ -143,4 +143,81 @@ TEST(Transaction, LinkAtTheDestinationIsBackedUpAsALink) {
   EXPECT_EQ(readFile(dir / "target"), "keep");
 }
 
+// Another run's item at the destination, put there before this run's move or after its
+// replacement: it is not this run's to take back, so it stays; where this run's former item is
+// not back, the destination is reported and the backup kept.
+TEST(Transaction, RollbackLeavesAnotherRunsItemInItsPlace) {
+  struct Case {
+    const char* name;
+    bool former;           // an item was at the destination before
+    bool beforeTheMove;    // the other item comes just before this run's move, else after the replacement
+    bool reported;         // the rollback names the destination
+  };
+  const Case cases[] = {
+      {"after the swap over a former item", true, false, true},
+      {"after the move where nothing was", false, false, true},
+      {"just before the move where nothing was", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFile(dir / "src", "new");
+    writeFile(dir / "others", "another run's");
+    if (c.former) writeFile(dir / "dest/item", "former");
+    const fs::path destination = dir / "dest/item";
+    const auto intrude = [&] { fs::rename(dir / "others", destination); };
+    FaultyFileOps ops;
+    ops.before = [&](const std::string& name, const fs::path& path) {
+      if (c.beforeTheMove && name == "moveItem" && path == destination && installer::exists(dir / "others")) intrude();
+    };
+    UseFileOps use(&ops);
+    Transaction t(dir / "backups/run");
+    if (c.beforeTheMove) {
+      // The move never replaces what came meanwhile.
+      EXPECT_THROW(t.replace(dir / "src", destination, "item"), fs::filesystem_error);
+    } else {
+      t.replace(dir / "src", destination, "item");
+      intrude();
+    }
+    const auto unrestored = t.rollback();
+    EXPECT_EQ(unrestored, c.reported ? std::vector<std::string>{destination.string()} : std::vector<std::string>{});
+    EXPECT_EQ(readFile(destination), "another run's");
+    EXPECT_TRUE(itemsNamed(dir / "dest", ".zeltrano-install-").empty());
+    if (c.former) {
+      EXPECT_EQ(readFile(dir / "backups/run/item"), "former");
+    }
+  }
+}
+
+// A rollback that brought everything back removes the backup folder and the folders made for
+// the run, but only empty ones, one by one: what someone else put there meanwhile stays.
+TEST(Transaction, RollbackRemovesTheFoldersItMadeAsFarAsTheyAreEmpty) {
+  for (const bool othersFile : {false, true}) {
+    SCOPED_TRACE(othersFile);
+    TempDir dir;
+    writeFile(dir / "src", "new");
+    fs::create_directories(dir / "Backups/earlier");
+    Transaction t(dir / "Backups/run/now");
+    t.replace(dir / "src", dir / "OFX/Plugins/item", "item");
+    if (othersFile) writeFile(dir / "OFX/others", "someone's");
+    EXPECT_TRUE(t.rollback().empty());
+    EXPECT_FALSE(installer::exists(dir / "Backups/run"));
+    EXPECT_TRUE(fs::is_directory(dir / "Backups/earlier"));
+    EXPECT_FALSE(installer::exists(dir / "OFX/Plugins"));
+    EXPECT_EQ(installer::exists(dir / "OFX"), othersFile);
+  }
+}
+
+// A backup folder that cannot be made private leaves none of the folders made for it.
+TEST(Transaction, FailedCreationLeavesNoFolders) {
+  TempDir dir;
+  const auto before = snapshot(dir.path());
+  FaultyFileOps ops;
+  ops.failAt = {2}; // createDirectories, then setPermissions
+  UseFileOps use(&ops);
+  EXPECT_THROW(Transaction(dir / "a/b/backup"), fs::filesystem_error);
+  EXPECT_EQ(ops.faulted, std::vector<std::string>{"setPermissions"});
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 } // namespace

@@ -26,7 +26,9 @@ public:
   virtual void createDirectory(const fs::path& path, mode_t mode) = 0; // exactly one, fails when present
   virtual void setPermissions(const fs::path& path, mode_t mode) = 0;  // the item itself only
   virtual void copyItem(const fs::path& from, const fs::path& to) = 0; // recursive, links as links; `to` must not exist
-  virtual void removeItem(const fs::path& path) = 0;                   // recursive, never follows links
+  // Recursive, never follows links; a folder inside that is not writable is made so first.
+  virtual void removeItem(const fs::path& path) = 0;
+  virtual void removeFolder(const fs::path& path) = 0;                 // one empty folder; fails when it holds anything
   virtual void moveItem(const fs::path& from, const fs::path& to) = 0; // `to` must not exist
   // Swaps two existing items in one step, so that neither path is ever without an item.
   virtual void exchangeItems(const fs::path& a, const fs::path& b) = 0;
@@ -48,6 +50,7 @@ public:
   void setPermissions(const fs::path& path, mode_t mode) override;
   void copyItem(const fs::path& from, const fs::path& to) override;
   void removeItem(const fs::path& path) override;
+  void removeFolder(const fs::path& path) override;
   void moveItem(const fs::path& from, const fs::path& to) override;
   void exchangeItems(const fs::path& a, const fs::path& b) override;
   std::string readFile(const fs::path& path, std::size_t maxBytes) override;

@@ -5,6 +5,7 @@
 // can take away what a killed run left behind, and nothing else.
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace installer {
 
@@ -20,6 +21,8 @@ public:
   // Throws the file system's error.
   explicit RunFolder(fs::path path);
   // Removes the folder with everything in it, then lets go of the lock; failures are ignored.
+  // While a staging item it lists is still there, the marker stays, so that a later run takes
+  // that item away.
   ~RunFolder();
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;
@@ -31,6 +34,7 @@ public:
 private:
   fs::path path_;
   int marker_ = -1;
+  std::vector<fs::path> staged_;
 };
 
 // Removes, below `temporaryFolder`, the run folders of earlier runs that have ended, and the
