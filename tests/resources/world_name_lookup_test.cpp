@@ -45,13 +45,17 @@ constexpr Typed kTyped[] = {
     {"Quebec", "Québec", true},       {"Astana", "Astana", true},      {"Hargeisa", "Hargeisa", true},
     {"Bangalore", "Bengaluru", true}, {"Sewastopol", "Sewastopol", true}, {"Sevastopol", "Sewastopol", true},
     // Countries by their German, Natural Earth and own names.
-    {"Polska", "Polen", false},       {"Suisse", "Schweiz", false},    {"ÖSTERREICH", "Österreich", false},
+    {"Polska", "Polen", false},       {"Suisse", "Schweiz", false},    {"ÖSTERREICH", "Österreich", false}, {"САНКТ-ПЕТЕРБУРГ", "Sankt Petersburg", true},
+    {"St. Petersburg", "Sankt Petersburg", true},  // not the smaller one in Florida
+    {"Veliky Novgorod", "Weliki Nowgorod", true},
     {"Osterreich", "Österreich", false}, {"España", "Spanien", false}, {"Czech Republic", "Tschechien", false},
     // ä, ö, ü and ß typed as ae, oe, ue and ss; upper case in every script.
     {"Muenchen", "München", true},    {"Zuerich", "Zürich", true},     {"Koeln", "Köln", true},
     {"Nuernberg", "Nürnberg", true},  {"MUENCHEN", "München", true},   {"Oesterreich", "Österreich", false},
     {"МОСКВА", "Moskau", true},       {"Москва", "Moskau", true},      {"ΑΘΗΝΑ", "Athen", true},
-    {"ÖSTERREICH", "Österreich", false},
+    {"ÖSTERREICH", "Österreich", false}, {"САНКТ-ПЕТЕРБУРГ", "Sankt Petersburg", true},
+    {"St. Petersburg", "Sankt Petersburg", true},  // not the smaller one in Florida
+    {"Veliky Novgorod", "Weliki Nowgorod", true},
     // Small countries by their own names, not a longer name that holds them.
     {"Malta", "Malta", false},        {"Dominica", "Dominica", false}, {"Tonga", "Tonga", false},
     {"Cabo Verde", "Cabo Verde", false}, {"Färöer", "Färöer", false}, {"Faeroeer", "Färöer", false},
