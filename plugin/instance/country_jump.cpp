@@ -53,7 +53,8 @@ void OrbiterraPlugin::jumpToCountry() {
     const ot::Dataset* regionalPlaces = map && map->loaded ? &map->places() : nullptr;
     const int exactRegional = regionalPlaces && !studio ? regionalPlaces->findPlace(name, true) : -1;
 
-    const ot::Dataset& land = dataset(studio ? 10 : 110, Layer::Land);
+    // The 10 m set holds every country of the coarser ones, with the finest outlines.
+    const ot::Dataset& land = dataset(10, Layer::Land);
     const ot::Dataset& places10 = dataset(10, Layer::Places);
     const ot::Dataset* worldPlaces = places10.records.empty() ? nullptr : &places10;
     const ot::ResolvedName found =
@@ -68,22 +69,13 @@ void OrbiterraPlugin::jumpToCountry() {
         centreOn(*regionalPlaces, regionalIndex, &view);
         regionalFit = true;
     } else if (found.index >= 0 && !found.isPlace) {
-        ot::fitViewToCountry(found.dataset ? *found.dataset : land, found.index, &view, 0.25);
+        ot::fitViewToCountry(found.dataset ? *found.dataset : land, found.index, &view, 0.25, worldPlaces);
     } else if (found.index >= 0) {
         centreOn(found.dataset ? *found.dataset : places10, found.index, &view);
         view.scale = 24.0;
     } else {
-        const ot::Dataset& land10 = dataset(10, Layer::Land);
-        const ot::ResolvedName again = ot::resolveName(land10, worldPlaces, name, nullptr, false);
-        if (again.index >= 0 && !again.isPlace) {
-            ot::fitViewToCountry(land10, again.index, &view, 0.25);
-        } else if (again.index >= 0) {
-            centreOn(places10, again.index, &view);
-            view.scale = 24.0;
-        } else {
-            ot::logWrite(ot::kLogWarn, "Ansicht setzen: '%s' nicht gefunden", name.c_str());
-            return;
-        }
+        ot::logWrite(ot::kLogWarn, "Ansicht setzen: '%s' nicht gefunden", name.c_str());
+        return;
     }
 
     const double fitZoom = pget(fitZoomParam, 0.0, 0.0);

@@ -123,28 +123,22 @@ void OrbiterraPlugin::frameMarkedName(Frame& frame) const {
         view.lat = p.lat;
         cap = kRegionalScaleCap;
     };
+    const ot::Dataset& countries = dataset(10, Layer::Land);
+    const ot::Dataset* places10 = nonEmpty(dataset(10, Layer::Places));
     auto worldSearch = [&] {
-        for (int level : {110, 10}) {
-            const ot::Dataset& set = dataset(level, Layer::Land);
-            if (set.records.empty()) continue;
-            const int index = set.findCountry(mark, nullptr, false);
-            if (index >= 0) {
-                ot::fitViewToCountry(set, index, &view, kCountryMargin);
-                break;
-            }
-        }
+        const int index = countries.findCountry(mark, nullptr, false);
+        if (index >= 0) ot::fitViewToCountry(countries, index, &view, kCountryMargin, places10);
         cap = kWorldScaleCap;
     };
 
     if (pchoice(regionStyleParam, t, 0) == 1) {
-        const ot::ResolvedName r = ot::resolveName(dataset(10, Layer::Land), nonEmpty(dataset(10, Layer::Places)),
-                                                   mark, regional, true);
+        const ot::ResolvedName r = ot::resolveName(countries, places10, mark, regional, true);
         if (r.index >= 0 && regional && r.dataset == regional) {
             fitRegionalPlace(r.index, true);
         } else if (r.index < 0) {
             worldSearch();
         } else if (!r.isPlace) {
-            ot::fitViewToCountry(*r.dataset, r.index, &view, kCountryMargin);
+            ot::fitViewToCountry(*r.dataset, r.index, &view, kCountryMargin, places10);
         } else {
             const ot::Point p = labelPoint(*r.dataset, r.index);
             view.lon = p.lon;
@@ -173,7 +167,10 @@ void OrbiterraPlugin::flyBetweenNames(Frame& frame) const {
     if (from.empty() || to.empty()) return;
 
     const bool studioFlight = pchoice(regionStyleParam, t, 0) == 1;
-    const ot::Dataset& C = dataset(studioFlight ? 10 : 110, Layer::Land);
+    // The 10 m set holds every country of the coarser ones, so every country that can be marked
+    // is a goal, and its outlines are the finest to fit.
+    const ot::Dataset& C = dataset(10, Layer::Land);
+    const ot::Dataset* places10 = nonEmpty(dataset(10, Layer::Places));
     ot::Easing easing = easingOf(pchoice(flyEasingParam, t, 0));
     const double pullOut = pget(flyPullOutParam, t, 1.0);
     const double minZoom = pget(flyMinZoomParam, t, 1.2);
@@ -190,12 +187,12 @@ void OrbiterraPlugin::flyBetweenNames(Frame& frame) const {
         const int a = C.findCountry(from, nullptr, true);
         const int b = a >= 0 ? C.findCountry(to, nullptr, true) : -1;
         if (a >= 0 && b >= 0) {
-            ot::flyBetweenCountries(C, a, b, progress, &view, pullOut, easing, kCountryMargin, zoomAdjust, minZoom);
+            ot::flyBetweenCountries(C, a, b, progress, &view, pullOut, easing, kCountryMargin, zoomAdjust, minZoom,
+                                    places10);
             return;
         }
     }
 
-    const ot::Dataset* places10 = nonEmpty(dataset(10, Layer::Places));
     const ot::Dataset* regional = frame.regionPlaces();
     bool regionalEnd = false;
     struct End {
@@ -206,7 +203,7 @@ void OrbiterraPlugin::flyBetweenNames(Frame& frame) const {
         if (r.index < 0) return false;
         if (!r.isPlace) {
             ot::View copy = view;
-            ot::fitViewToCountry(C, r.index, &copy, kCountryMargin);
+            ot::fitViewToCountry(C, r.index, &copy, kCountryMargin, places10);
             *end = {copy.lon, copy.lat, copy.scale * zoomAdjust};
             return true;
         }

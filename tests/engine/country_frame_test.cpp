@@ -1,12 +1,15 @@
-// Fitting the view to a country frames where the country mainly lies: its largest landmass with
-// the parts near it, not far overseas parts, and across +-180 where it lies there.
+// Fitting the view to a country frames where the country mainly lies: the landmass of its capital
+// (else its largest) with the parts near it, not far overseas parts, and across +-180 where it
+// lies there.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ot/camera.hpp"
+#include "ot/lookup.hpp"
 #include "ot/overlays.hpp"
 #include "ot/projector.hpp"
 #include "world_fixture.hpp"
@@ -90,6 +93,60 @@ TEST(CountryFrame, CentresTheMainPartWithItsNearParts) {
         EXPECT_GE(shownLon, c.spanLon);
         EXPECT_LE(shownLon, c.spanLon * 3.0);
     }
+}
+
+OtdItem capital(const std::string& name, const std::string& iso, double lon, double lat, double population) {
+    OtdItem item = test::place(name, population, lon, lat);
+    item.iso = iso;
+    item.kind = kCapitalKind;
+    return item;
+}
+
+TEST(CountryFrame, TheCapitalsLandmassWithTheLargestWhereItIsNear) {
+    const Dataset set = test::loadItems({
+        // A peninsula with the capital and, across a sea narrower than it is long, a larger part.
+        country("Malaysia", "Malaysia", "MYS", "Asia", "Asia", "South-Eastern Asia",
+                {box(109.6, 0.9, 119.3, 7.4), box(99.6, 1.3, 104.5, 6.7)}),
+        // The capital on a small island near the coast of the larger mainland part.
+        country("Eq. Guinea", "Äquatorialguinea", "GNQ", "Africa", "Africa", "Middle Africa",
+                {box(9.3, 1.0, 11.3, 2.35), box(8.4, 3.2, 8.95, 3.8)}),
+        // Atolls far apart: the capital's group, not the largest atoll across the ocean.
+        country("Kiribati", "Kiribati", "KIR", "Oceania", "Oceania", "Micronesia",
+                {box(-157.6, 1.7, -157.1, 2.1), box(172.9, 1.3, 173.2, 1.6), box(173.4, 0.2, 173.6, 0.4)}),
+        // A capital on the largest part, a larger far part of another country's size elsewhere.
+        country("Far", "Fern", "FAR", "Asia", "Asia", "Eastern Asia", {box(0, 0, 10, 10), box(40, 0, 44, 4)}),
+    });
+    const Dataset places = test::loadItems({
+        capital("Kuala Lumpur", "MYS", 101.7, 3.15, 1448000), capital("Putrajaya", "MYS", 101.7, 2.9, 68000),
+        capital("Malabo", "GNQ", 8.78, 3.75, 155963),      capital("Tarawa", "KIR", 173.0, 1.45, 28802),
+        capital("Far Town", "FAR", 42, 2, 1000),
+    });
+    struct Case {
+        const char* name;
+        double minLon, minLat, maxLon, maxLat;  // the box the frame must centre
+    };
+    const Case cases[] = {
+        {"Malaysia", 99.6, 0.9, 119.3, 7.4},          // both parts, though the capital is on the smaller
+        {"Äquatorialguinea", 8.4, 1.0, 11.3, 3.8},    // the island with the mainland
+        {"Kiribati", 172.9, 0.2, 173.6, 1.6},         // the capital's atolls
+        {"Fern", 40, 0, 44, 4},                        // the capital's part: the larger lies too far
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = set.findCountry(c.name, nullptr, true);
+        ASSERT_GE(index, 0);
+        View view = hdFrame();
+        fitViewToCountry(set, index, &view, 0.25, &places);
+        EXPECT_NEAR(view.lon, (c.minLon + c.maxLon) / 2, 1e-3);
+        EXPECT_NEAR(view.lat, (c.minLat + c.maxLat) / 2, 1e-3);
+        // The box fills three quarters of the frame's width or height, whichever is tighter.
+        const double fill = std::min(360.0 * 0.75 / (c.maxLon - c.minLon), 360.0 / 1920 * 0.75 * 1080 / (c.maxLat - c.minLat));
+        EXPECT_NEAR(view.scale, fill, fill * 1e-3);
+    }
+    // Without the places the largest part is the main one.
+    View view = hdFrame();
+    fitViewToCountry(set, set.findCountry("Malaysia", nullptr, true), &view, 0.25);
+    EXPECT_NEAR(view.lon, (109.6 + 119.3) / 2, 1e-3);
 }
 
 TEST(CountryFrame, ClosePartAcrossTheSeamIsNotLeftOut) {

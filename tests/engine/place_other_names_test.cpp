@@ -62,6 +62,41 @@ TEST(PlaceOtherNames, EveryNameWithAndWithoutAccentsInAnyCase) {
     EXPECT_EQ(test::loadItems({credits}).findPlace("Kiel", false), -1);
 }
 
+OtdItem capital(OtdItem item) {
+    item.kind = kCapitalKind;
+    return item;
+}
+
+TEST(PlaceOtherNames, OwnNameBeforeAnotherPlacesOtherName) {
+    const Dataset places = test::loadItems({
+        placeNamed("Goma", "", "Gisenyi", 144124),                 // 0: carries its neighbour's name
+        placeNamed("Gisenyi", "", "", 83623),                      // 1
+        placeNamed("Rome", "Rom", "Roma", 3339000),                // 2: its own-language name
+        placeNamed("Roma", "", "", 5496),                          // 3: a village of that name
+        placeNamed("San Jose", "San José", "", 1668000),           // 4
+        capital(placeNamed("San Jose", "San José", "", 1284000)),  // 5: a country's capital
+        placeNamed("Victoria", "", "", 289625),                    // 6
+        capital(placeNamed("Victoria", "", "", 33576)),            // 7: a far smaller capital
+        placeNamed("Bryansk", "Brjansk", "Klintsy|Брянск", 427236),  // 8
+        placeNamed("Klintsy", "Klinzy", "", 66336),                  // 9
+    });
+    struct Case {
+        const char* query;
+        int index;
+    };
+    const Case cases[] = {
+        {"Gisenyi", 1}, {"GISENYI", 1}, {"Klintsy", 9},  // own names, though the other place is larger
+        {"Roma", 2},                                      // but not against a hundred times the size
+        {"San José", 5}, {"san jose", 5},                 // the capital before the larger namesake
+        {"Victoria", 6},                                  // though not before one many times its size
+        {"брянск", 8},   {"БРЯНСК", 8},   {"Goma", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(places.findPlace(c.query, true), c.index);
+    }
+}
+
 TEST(PlaceOtherNames, ExactNameBeatsEveryPartialOne) {
     const Dataset world = test::worldFixture();
     const Dataset places = placesFixture();

@@ -43,6 +43,9 @@ TEST(PlacePlainSpelling, FoundByShownNameAndByItsPlainForm) {
         {"Göttingen", 4},    {"Iasi", 6},    {"Constanta", 7},   {"Koln", 8},
         {"Grossenhain", 9},  {"Lübek", -1},  {"LÜBECK", 0},      // any case
         {"Iași", 6},         {"CONSTANŢA", 7},                   // comma below and cedilla alike
+        // ä, ö, ü typed as ae, oe, ue; the place really written so still wins by its spelling.
+        {"Luebeck", 0},      {"Goettingen", 4},  {"KOELN", 8},   {"Koeln", 8},
+        {"Grossenhain", 9},  {"Luebek", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -54,6 +57,27 @@ TEST(PlacePlainSpelling, FoundByShownNameAndByItsPlainForm) {
     const ResolvedName r = resolveName(world, &places, "lodz", &regional, false);
     EXPECT_EQ(r.index, 2);
     EXPECT_EQ(r.dataset, &places);
+}
+
+TEST(PlacePlainSpelling, LookupFormFoldsCaseInEveryScriptTyped) {
+    struct Case {
+        const char* in;
+        const char* form;
+        const char* digraphForm;  // with ä, ö, ü as ae, oe, ue
+    };
+    const Case cases[] = {
+        {"MÜNCHEN", "munchen", "muenchen"},   {"Zürich", "zurich", "zuerich"},   {"ÖSTERREICH", "osterreich", "oesterreich"},
+        {"Weißrussland", "weissrussland", "weissrussland"}, {"GROẞENHAIN", "grossenhain", "grossenhain"},
+        {"МОСКВА", "москва", "москва"},        {"Королёв", "королев", "королев"}, {"ЁЖ", "еж", "еж"},
+        {"ΑΘΗΝΑ", "αθηνα", "αθηνα"},          {"Αθήνα", "αθηνα", "αθηνα"},       {"ΠΆΤΡΑΣ", "πατρασ", "πατρασ"},
+        {"ŁÓDŹ", "lodz", "lodz"},             {"IAȘI", "iasi", "iasi"},          {"İZMİR", "izmir", "izmir"},
+        {"5 × 3", "5 × 3", "5 × 3"},          {"\xC3", "\xC3", "\xC3"},  // no letter, a broken byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(lookupForm(c.in), c.form);
+        EXPECT_EQ(umlautDigraphForm(c.in), c.digraphForm);
+    }
 }
 
 TEST(PlacePlainSpelling, PlainLatinTakesOffMarksOnly) {

@@ -63,6 +63,39 @@ TEST(FindCountry, FoundByItsOtherNames) {
     });
 }
 
+TEST(FindCountry, OwnNameBeforeAnotherCountrysOtherNameAndTypedAsUsersType) {
+    OtdItem dominicanRepublic = test::country("Dominican Rep.", "Dominikanische Republik", "DOM", "North America",
+                                              "Americas", "Caribbean", {test::box(-72, 17.5, -68.3, 20)});
+    dominicanRepublic.kind = std::string(kOtherNamesTag) + "Dominica|República Dominicana";
+    OtdItem russia = test::country("Russia", "Russland", "RUS", "Europe", "Europe", "Eastern Europe",
+                                   {test::box(28, 41, 180, 78)});
+    russia.kind = std::string(kOtherNamesTag) + "Россия";
+    OtdItem greece = test::country("Greece", "Griechenland", "GRC", "Europe", "Europe", "Southern Europe",
+                                   {test::box(20, 35, 28, 42)});
+    greece.kind = std::string(kOtherNamesTag) + "Ελλάδα";
+    const Dataset world = test::loadItems({
+        dominicanRepublic,
+        test::country("Dominica", "Dominica", "DMA", "North America", "Americas", "Caribbean", {test::box(-61.5, 15.2, -61.2, 15.6)}),
+        test::country("Austria", "Österreich", "AUT", "Europe", "Europe", "Western Europe", {test::box(9, 46, 17, 49)}),
+        test::country("Belarus", "Weißrussland", "BLR", "Europe", "Europe", "Eastern Europe", {test::box(23, 51, 33, 56)}),
+        russia,
+        greece,
+    });
+    expectCountries(world, {
+        {"Dominica", true, 1, false},         // its own name, not the first record's other name
+        {"DOMINICA", true, 1, false},
+        {"república dominicana", true, 0, false},
+        {"Oesterreich", true, 2, false},      // ä, ö, ü typed as ae, oe, ue; ß as ss
+        {"OESTERREICH", true, 2, false},
+        {"Weissrussland", true, 3, false},
+        {"WEIßRUSSLAND", true, 3, false},
+        {"РОССИЯ", true, 4, false},           // Unicode case
+        {"ΕΛΛΑΔΑ", true, 5, false},           // no tonos on capitals
+        {"oester", false, 2, true},           // typed so also within a name
+        {"Oestreich", false, -1, false},
+    });
+}
+
 TEST(FindCountry, NameBeatsIsoCode) {
     // A country literally named "deu" wins over the ISO code of another.
     const Dataset world = test::loadItems({

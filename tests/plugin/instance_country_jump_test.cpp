@@ -56,11 +56,11 @@ ot::View expectedView(const Case& c) {
         view.lat = place.labelLat;
         limit = 16384;
     } else {
-        const ot::ResolvedName found = ot::resolveName(world("ne_110m.otd"), &places, c.name, nullptr, false);
+        const ot::ResolvedName found = ot::resolveName(world("ne_10m.otd"), &places, c.name, nullptr, false);
         EXPECT_GE(found.index, 0);
         EXPECT_EQ(found.isPlace, c.target == Target::WorldPlace);
         if (c.target == Target::Country) {
-            ot::fitViewToCountry(*found.dataset, found.index, &view, 0.25);
+            ot::fitViewToCountry(*found.dataset, found.index, &view, 0.25, &places);
         } else {
             view.lon = found.dataset->records[static_cast<size_t>(found.index)].labelLon;
             view.lat = found.dataset->records[static_cast<size_t>(found.index)].labelLat;
@@ -105,6 +105,10 @@ TEST(InstanceCountryJump, WritesTheFittedCameraInOrder) {
         // A tiny fitZoom is held to its least value, 0.05.
         {"Frankreich", "Frankreich", Target::Country, 0.001},
         {"Hamburg", "Hamburg", Target::WorldPlace},
+        // Countries the coarse sets lack, and an own name before a longer one that holds it.
+        {"Malta", "Malta", Target::Country},
+        {"Dominica", "Dominica", Target::Country},
+        {"Tonga", "Tonga", Target::Country},
         {regional, regional, Target::RegionalPlace, 1, 1, 1},
     };
     for (const Case& c : cases) {

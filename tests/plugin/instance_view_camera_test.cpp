@@ -90,7 +90,7 @@ TEST(InstanceView, ViewParametersFillTheView) {
 }
 
 TEST(InstanceCamera, FramingTheMarkedCountry) {
-    const ot::Dataset& land = world("ne_110m.otd");
+    const ot::Dataset& land = world("ne_10m.otd");
     const int germany = land.findCountry("Germany", nullptr, false);
     ASSERT_GE(germany, 0);
     struct Case {
@@ -100,7 +100,7 @@ TEST(InstanceCamera, FramingTheMarkedCountry) {
     for (const Case c : {Case{0, 0}, Case{0.5, 0}, Case{1000, 0}, Case{-2, 4}}) {
         SCOPED_TRACE(c.fitZoom);
         ot::View want = startView(0, 0, c.zoom);
-        ot::fitViewToCountry(land, germany, &want, 0.25);
+        ot::fitViewToCountry(land, germany, &want, 0.25, &world("ne_10m_places.otd"));
         // fitZoom is held to its declared 0.05 .. 10 before it scales the fit.
         want.scale *= std::clamp(c.fitZoom, 0.05, 10.0);
         want.scale = std::clamp(want.scale, 0.05, 400.0);
@@ -108,6 +108,27 @@ TEST(InstanceCamera, FramingTheMarkedCountry) {
                                  {{"markCountry", "Germany"}}, {0});
         ASSERT_EQ(o.frames.size(), 1u);
         expectView(o.frames[0], want);
+    }
+}
+
+TEST(InstanceCamera, FramingFindsEveryCountryByItsOwnNameAndFitsItsFinestOutline) {
+    // "Dominica" is no part of a longer name first; Malaysia is framed around its capital.
+    const char* const names[] = {"Dominica", "Malaysia", "Luxemburg"};
+    const ot::Dataset& land = world("ne_10m.otd");
+    const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
+        instance.setValue("frameCountry", {1}, false);
+        int t = 0;
+        for (const char* name : names) {
+            instance.setString("markCountry", name, false);
+            renderFrame(instance, t++, kW, kH);
+        }
+    });
+    ASSERT_EQ(o.frames.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        ot::View want = startView();
+        ot::fitViewToCountry(land, land.findCountry(names[i], nullptr, true), &want, 0.25, &world("ne_10m_places.otd"));
+        expectView(o.frames[i], want);
     }
 }
 
@@ -123,13 +144,14 @@ TEST(InstanceCamera, FramingWithoutMatchOrWithoutNameChangesOnlyWhatTheRulesSay)
 }
 
 TEST(InstanceCamera, FlightBetweenTwoCountriesAtSeveralProgressValues) {
-    const ot::Dataset& land = world("ne_110m.otd");
+    const ot::Dataset& land = world("ne_10m.otd");
     const int from = land.findCountry("Germany", nullptr, true);
     const int to = land.findCountry("Italy", nullptr, true);
     for (double p : {0.0, 0.3, 0.5, 1.0}) {
         SCOPED_TRACE(p);
         ot::View want = startView();
-        ot::flyBetweenCountries(land, from, to, p, &want, 0.7, ot::Easing::EaseInOutCubic, 0.25, 1.1, 1.2);
+        ot::flyBetweenCountries(land, from, to, p, &want, 0.7, ot::Easing::EaseInOutCubic, 0.25, 1.1, 1.2,
+                                &world("ne_10m_places.otd"));
         const Outcome o = frames({{"flyActive", {1}},
                                   {"flyProgress", {p}},
                                   {"flyPullOut", {0.7}},
@@ -143,12 +165,12 @@ TEST(InstanceCamera, FlightBetweenTwoCountriesAtSeveralProgressValues) {
 }
 
 TEST(InstanceCamera, CustomCurveIsAppliedOnceAndTheEngineGetsLinear) {
-    const ot::Dataset& land = world("ne_110m.otd");
+    const ot::Dataset& land = world("ne_10m.otd");
     const int from = land.findCountry("France", nullptr, true);
     const int to = land.findCountry("Spain", nullptr, true);
     const double curved = ot::applyCubicBezier(0.4, 0.1, 0.8, 0.3, 0.9);
     ot::View want = startView();
-    ot::flyBetweenCountries(land, from, to, curved, &want, 1, ot::Easing::Linear, 0.25, 1, 1.2);
+    ot::flyBetweenCountries(land, from, to, curved, &want, 1, ot::Easing::Linear, 0.25, 1, 1.2, &world("ne_10m_places.otd"));
     const Outcome o = frames({{"flyActive", {1}},
                               {"flyProgress", {0.4}},
                               {"flyPullOut", {1}},
@@ -165,12 +187,12 @@ TEST(InstanceCamera, CustomCurveIsAppliedOnceAndTheEngineGetsLinear) {
 }
 
 TEST(InstanceCamera, FlightFromCountryToWorldPlace) {
-    const ot::Dataset& land = world("ne_110m.otd");
+    const ot::Dataset& land = world("ne_10m.otd");
     const ot::Dataset& places = world("ne_10m_places.otd");
     const int rome = places.findPlace("Rome", true);
     ASSERT_GE(rome, 0);
     ot::View fitted = startView();
-    ot::fitViewToCountry(land, land.findCountry("Germany", nullptr, true), &fitted, 0.25);
+    ot::fitViewToCountry(land, land.findCountry("Germany", nullptr, true), &fitted, 0.25, &places);
     ot::View want = startView();
     const ot::CountryRecord& r = places.records[static_cast<size_t>(rome)];
     ot::flyBetweenPoints(fitted.lon, fitted.lat, fitted.scale * 1.5, r.labelLon, r.labelLat, 30 * 1.5, 0.6, &want, 1,
@@ -185,6 +207,41 @@ TEST(InstanceCamera, FlightFromCountryToWorldPlace) {
                               {"flyCustomCurve", {0}}},
                              {{"flyFrom", "Germany"}, {"flyTo", "Rome"}}, {0});
     expectView(o.frames.at(0), want);
+}
+
+TEST(InstanceCamera, FlightReachesEveryCountryThatCanBeMarked) {
+    // Countries only the finer sets hold, and own names that a coarse set only holds inside
+    // longer ones (Maltahöhe, Dominikanische Republik, Rarotonga).
+    const char* const goals[] = {"Malta",     "Dominica",   "Tonga",     "Cabo Verde", "Liechtenstein", "Mauritius",
+                                 "Barbados",  "Samoa",      "Malediven", "Seychellen", "Palau",         "Jersey",
+                                 "Nauru",     "Bermuda",    "Curaçao",   "St. Lucia",  "Komoren",       "Färöer",
+                                 "Luxemburg", "Malaysia"};
+    const ot::Dataset& land = world("ne_10m.otd");
+    const ot::Dataset& places = world("ne_10m_places.otd");
+    const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
+        instance.setValue("flyActive", {1}, false);
+        instance.setValue("flyProgress", {1}, false);
+        instance.setValue("flyCustomCurve", {0}, false);
+        instance.setString("flyFrom", "Deutschland", false);
+        int t = 0;
+        for (const char* goal : goals) {
+            instance.setString("flyTo", goal, false);
+            renderFrame(instance, t++, kW, kH);
+        }
+    });
+    ASSERT_EQ(o.frames.size(), std::size(goals));
+    EXPECT_TRUE(o.logged("nicht gefunden").empty());
+    for (size_t i = 0; i < std::size(goals); ++i) {
+        SCOPED_TRACE(goals[i]);
+        const int index = land.findCountry(goals[i], nullptr, true);
+        ASSERT_GE(index, 0);
+        ot::View want = startView();
+        ot::fitViewToCountry(land, index, &want, 0.25, &places);
+        EXPECT_NEAR(number(o.frames[i], "view.lon"), want.lon, 1e-6);
+        EXPECT_NEAR(number(o.frames[i], "view.lat"), want.lat, 1e-6);
+    }
+    // The finest outline: Luxembourg's middle, not the coarse outline's 5.96.
+    EXPECT_NEAR(number(o.frames[18], "view.lon"), 6.13, 0.03);
 }
 
 // Frames with the Hamburg sample loaded as the user's own package (source 0) or as the supplied
@@ -232,9 +289,9 @@ TEST(InstanceCamera, FramingAndFlightToAPlaceOfTheRegion) {
 
     // A flight from a country to that place ends at the place with the region's fitted scale and
     // may zoom in up to 16384.
-    const ot::Dataset& land = world("ne_110m.otd");
+    const ot::Dataset& land = world("ne_10m.otd");
     ot::View from = startView();
-    ot::fitViewToCountry(land, land.findCountry("Germany", nullptr, true), &from, 0.25);
+    ot::fitViewToCountry(land, land.findCountry("Germany", nullptr, true), &from, 0.25, &world("ne_10m_places.otd"));
     ot::View to = startView();
     hamburgSample().fitView(&to, 0.08, false);
     ot::View want = startView();

@@ -34,9 +34,48 @@ constexpr Typed kTyped[] = {
     {"Quebec", "Québec", true},       {"Astana", "Astana", true},      {"Hargeisa", "Hargeisa", true},
     {"Bangalore", "Bengaluru", true}, {"Sewastopol", "Sewastopol", true}, {"Sevastopol", "Sewastopol", true},
     // Countries by their German, Natural Earth and own names.
-    {"Polska", "Polen", false},       {"Suisse", "Schweiz", false},    {"ÖSTERREICH", "Österreich", false},
+    {"Polska", "Polen", false},       {"Suisse", "Schweiz", false},    {"ÖSTERREICH", "Österreich", false}, {"САНКТ-ПЕТЕРБУРГ", "Sankt Petersburg", true},
+    {"St. Petersburg", "Sankt Petersburg", true},  // not the smaller one in Florida
+    {"Veliky Novgorod", "Weliki Nowgorod", true},
     {"Osterreich", "Österreich", false}, {"España", "Spanien", false}, {"Czech Republic", "Tschechien", false},
+    // ä, ö, ü and ß typed as ae, oe, ue and ss; upper case in every script.
+    {"Muenchen", "München", true},    {"Zuerich", "Zürich", true},     {"Koeln", "Köln", true},
+    {"Nuernberg", "Nürnberg", true},  {"MUENCHEN", "München", true},   {"Oesterreich", "Österreich", false},
+    {"МОСКВА", "Moskau", true},       {"Москва", "Moskau", true},      {"ΑΘΗΝΑ", "Athen", true},
+    {"ÖSTERREICH", "Österreich", false}, {"САНКТ-ПЕТЕРБУРГ", "Sankt Petersburg", true},
+    {"St. Petersburg", "Sankt Petersburg", true},  // not the smaller one in Florida
+    {"Veliky Novgorod", "Weliki Nowgorod", true},
+    // Small countries by their own names, not a longer name that holds them.
+    {"Malta", "Malta", false},        {"Dominica", "Dominica", false}, {"Tonga", "Tonga", false},
+    {"Cabo Verde", "Cabo Verde", false}, {"Färöer", "Färöer", false}, {"Faeroeer", "Färöer", false},
+    {"St. Lucia", "St. Lucia", false}, {"Curaçao", "Curaçao", false}, {"Malediven", "Malediven", false},
 };
+
+TEST(WorldNameLookup, OwnNameBeforeAnotherPlacesOtherName) {
+    const ot::Dataset countries = shippedSet(10, "");
+    const ot::Dataset places = shippedSet(10, "_places");
+    struct Meant {
+        const char* query;
+        const char* shown;
+        const char* country;  // the place's country code, where namesakes share the name shown
+    };
+    const Meant meant[] = {
+        {"San José", "San José", "CRI"},  // Costa Rica's capital, not the larger San Jose in California
+        {"San Jose", "San José", "CRI"},
+        {"Gisenyi", "Gisenyi", "RWA"},    // not Goma, which carries its neighbour's name
+        {"Klintsy", "Klinzy", "RUS"},     // not Bryansk
+        {"Georgetown", "Georgetown", "GUY"},  // not George Town on Penang
+        {"Roma", "Rom", "ITA"},           // Rome's own-language name, not Roma in Queensland
+    };
+    for (const Meant& m : meant) {
+        SCOPED_TRACE(m.query);
+        const ot::ResolvedName r = ot::resolveName(countries, &places, m.query, nullptr, false);
+        ASSERT_GE(r.index, 0);
+        ASSERT_TRUE(r.isPlace);
+        EXPECT_EQ(shownName(*r.dataset, r.index), m.shown);
+        EXPECT_STREQ(r.dataset->str(r.dataset->records[size_t(r.index)].iso), m.country);
+    }
+}
 
 TEST(WorldNameLookup, TypedNamesReachTheirPlaceOrCountry) {
     const ot::Dataset countries = shippedSet(10, "");

@@ -9,11 +9,14 @@
 
 namespace ot {
 
-// Centres the view on record `index` and zooms so that the box of its main part (its largest
-// landmass with the parts near it, across +-180 where it lies there) fills (1 - margin) of the
-// frame; a record without rings is fitted by its own box. The scale stays within 0.4..200.
-// Nothing happens for a null view or an index out of range.
-void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin);
+// Centres the view on record `index` and zooms so that the box of its main part fills
+// (1 - margin) of the frame: the landmass holding the country's capital (its most populous
+// capital in `places`, the world places, when given and known there; else its largest landmass),
+// the largest landmass too when it lies near, and the parts near those, across +-180 where the
+// country lies there. A record without rings is fitted by its own box. The scale stays within
+// 0.4..200. Nothing happens for a null view or an index out of range.
+void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin,
+                      const Dataset* places = nullptr);
 
 // The camera at `progress` of the flight from (lon1, lat1, scale1) to (lon2, lat2, scale2).
 // pullOut > 0 lets long flights zoom out towards the middle, never below minScale; the result
@@ -22,9 +25,11 @@ void flyBetweenPoints(double lon1, double lat1, double scale1, double lon2, doub
                       double progress, View* view, double pullOut, Easing easing, double minScale,
                       double maxScale);
 
-// Fits both records with `margin`, multiplies both scales by zoomAdjust (when above 0) and flies
-// between the two fits with a largest scale of 400.
+// Fits both records with `margin` (and their capitals in `places`, as fitViewToCountry does),
+// multiplies both scales by zoomAdjust (when above 0) and flies between the two fits with a
+// largest scale of 400.
 void flyBetweenCountries(const Dataset& dataset, int from, int to, double progress, View* view, double pullOut,
-                         Easing easing, double margin, double zoomAdjust, double minScale);
+                         Easing easing, double margin, double zoomAdjust, double minScale,
+                         const Dataset* places = nullptr);
 
 }  // namespace ot

@@ -146,17 +146,21 @@ struct Dataset {
     // geometry block, so callers take out->size() as the truth.
     void decodeRing(const RingRecord& ring, std::vector<Point>* out) const;
 
-    // A record's names are its display name, its default name and its other names (otherNamesOf).
-    // Country named `query` (the query trimmed): a name spelled as the query (ASCII letters
-    // compared without case), then a name equal to it with accents and case left aside
-    // (plainLatin: "SUDAFRIKA" and "Iași" find "Südafrika" and "Iaşi"), then a 3-letter ISO
-    // code, then (unless `exactOnly`) the first name containing the query, accents and case left
-    // aside. *partial (when given) tells whether the match came from that last pass. The first
-    // record in file order wins each pass; -1 when none matches.
+    // A record's names are its own (display and default name) and its other names (otherNamesOf).
+    // Country named `query` (the query trimmed), in passes: an own name spelled as the query, then
+    // an own name equal to it with accents and case left aside (lookupForm: "SUDAFRIKA" and "Iași"
+    // find "Südafrika" and "Iaşi"; typed ae, oe and ue stand for ä, ö and ü: "Oesterreich"), then
+    // the same two for the other names, then a 3-letter ISO code, then (unless `exactOnly`) the
+    // first name of any kind containing the query, accents and case left aside. Case is folded
+    // the Unicode way ("МОСКВА"). *partial (when given) tells whether the match came from that
+    // last pass. The first record in file order wins each pass; -1 when none matches.
     int findCountry(const std::string& query, bool* partial, bool exactOnly) const;
 
-    // Place named `query`, in the passes of findCountry without the ISO codes; within a pass the
-    // most populous match wins, the first one on ties. -1 when none matches.
+    // Place named `query`: a name spelled as the query, then one equal to it with accents and case
+    // left aside, then (unless `exactOnly`) one containing it. Within an exact pass the weightiest
+    // match wins: its population, doubled for a country's capital, a hundredth of it when only an
+    // other name matched; within the containing pass the most populous. The first one on ties; a
+    // population of -1 or less never wins. -1 when none matches.
     int findPlace(const std::string& query, bool exactOnly) const;
 };
 

@@ -14,6 +14,13 @@ struct ResolvedName {
     const Dataset* dataset = nullptr;  // the set holding the record; null when nothing matched
 };
 
+// The `kind` text of a world place that is a country's capital (Natural Earth's feature class).
+constexpr char kCapitalKind[] = "Admin-0 capital";
+
+// The capital of the country whose ISO code is `iso` among `places`: the most populous when the
+// country has several, the first of equals; -1 when none is known.
+int capitalOf(const Dataset& places, const char* iso);
+
 // Resolves `query` in this order, the first match winning: exact country (ISO codes included);
 // exact regional place when `preferRegional`; exact world place; exact regional place otherwise;
 // partial country; partial world place; partial regional place. Null or empty sets are skipped.

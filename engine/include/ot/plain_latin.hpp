@@ -12,9 +12,17 @@ namespace ot {
 // characters, ASCII or not, stay as they are. Case is kept.
 std::string plainLatin(std::string_view utf8);
 
-// The form in which the name lookup compares names: plainLatin with the ASCII letters
-// lower-cased, so that "Iași", "IAŞI" and "iasi" read alike.
+// The form in which the name lookup compares names: case folded the Unicode way (Latin, Greek,
+// Cyrillic), then plainLatin, and the Greek tonos and the Cyrillic ё taken off, so that "Iași",
+// "IAŞI" and "iasi" read alike, and so do "МОСКВА" and "Москва".
 std::string lookupForm(std::string_view utf8);
+
+// lookupForm with ä, ö and ü written ae, oe and ue, as they are typed without umlauts: "München"
+// reads "muenchen". The same as lookupForm for a text without them.
+std::string umlautDigraphForm(std::string_view utf8);
+
+// Whether the text holds ä, ö or ü, small or capital.
+bool hasUmlaut(std::string_view utf8);
 
 // Whether `text` is ASCII only.
 bool isAscii(std::string_view text);

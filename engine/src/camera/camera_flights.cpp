@@ -6,6 +6,7 @@
 
 #include "camera/main_part.hpp"
 #include "ot/easing.hpp"
+#include "ot/lookup.hpp"
 #include "ot/projector.hpp"
 
 namespace ot {
@@ -40,14 +41,20 @@ double atLeastOrNaN(double value, double floor) { return value >= floor ? value 
 
 }  // namespace
 
-void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin) {
+void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin, const Dataset* places) {
     if (!view || index < 0 || static_cast<size_t>(index) >= dataset.records.size()) return;
     const CountryRecord& r = dataset.records[static_cast<size_t>(index)];
     double minLon = r.minLon, maxLon = r.maxLon, minLat = r.minLat, maxLat = r.maxLat;
     double w = maxLon - minLon;
     double lon = (minLon + maxLon) / 2.0;
+    const int capital = places ? capitalOf(*places, dataset.str(r.iso)) : -1;
+    Point seat;
+    if (capital >= 0) {
+        const CountryRecord& c = places->records[static_cast<size_t>(capital)];
+        seat = {c.labelLon, c.labelLat};
+    }
     GeoBox main;
-    if (mainPartBox(dataset, index, &main)) {
+    if (mainPartBox(dataset, index, capital >= 0 ? &seat : nullptr, &main)) {
         // The main part's box runs on across the seam, so its middle is the centre even there.
         minLon = main.minLon;
         maxLon = main.maxLon;
@@ -131,12 +138,12 @@ void flyBetweenPoints(double lon1, double lat1, double scale1, double lon2, doub
 }
 
 void flyBetweenCountries(const Dataset& dataset, int from, int to, double progress, View* view, double pullOut,
-                         Easing easing, double margin, double zoomAdjust, double minScale) {
+                         Easing easing, double margin, double zoomAdjust, double minScale, const Dataset* places) {
     if (!view) return;
     View start = *view;
     View end = *view;
-    fitViewToCountry(dataset, from, &start, margin);
-    fitViewToCountry(dataset, to, &end, margin);
+    fitViewToCountry(dataset, from, &start, margin, places);
+    fitViewToCountry(dataset, to, &end, margin, places);
     const double k = zoomAdjust > 0.0 ? zoomAdjust : 1.0;
     flyBetweenPoints(start.lon, start.lat, k * start.scale, end.lon, end.lat, k * end.scale, progress, view, pullOut,
                      easing, minScale, 400.0);

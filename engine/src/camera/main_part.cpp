@@ -54,9 +54,60 @@ std::optional<double> nearShift(const GeoBox& cluster, const GeoBox& part) {
     return best;
 }
 
+// Whether `p` lies inside the ring, at its own longitude or a turn west or east of it (the ring's
+// points run on across the seam).
+bool ringHolds(const std::vector<Point>& points, const DecodedRing& ring, const Point& p) {
+    for (const double shift : {0.0, -360.0, 360.0}) {
+        const double lon = p.lon + shift;
+        if (lon < ring.box.minLon || lon > ring.box.maxLon || p.lat < ring.box.minLat || p.lat > ring.box.maxLat)
+            continue;
+        bool inside = false;
+        const Point* q = points.data() + ring.first;
+        for (size_t i = 0, j = ring.count - 1; i < ring.count; j = i++) {
+            if ((q[i].lat > p.lat) != (q[j].lat > p.lat) &&
+                lon < q[j].lon + (p.lat - q[j].lat) * (q[i].lon - q[j].lon) / (q[i].lat - q[j].lat))
+                inside = !inside;
+        }
+        if (inside) return true;
+    }
+    return false;
+}
+
+GeoBox pointBox(const Point& p) {
+    GeoBox box;
+    box.add(p.lon, p.lat);
+    return box;
+}
+
+// The part holding the seat: the part it lies in, else (a coastal seat just off a coarse
+// outline) the nearest one.
+const DecodedRing* partHolding(const std::vector<Point>& points, const std::vector<const DecodedRing*>& parts,
+                               const Point& seat) {
+    const DecodedRing* nearest = nullptr;
+    double nearestGap = 0.0;
+    for (const DecodedRing* part : parts) {
+        if (ringHolds(points, *part, seat)) return part;
+        for (const double shift : {0.0, -360.0, 360.0}) {
+            const double gap = gapBetween(shifted(part->box, shift), pointBox(seat));
+            if (!nearest || gap < nearestGap) {
+                nearest = part;
+                nearestGap = gap;
+            }
+        }
+    }
+    return nearest;
+}
+
+// Extent of a box in degrees of arc: its longer side, a degree of longitude as long as at its
+// middle latitude.
+double extentOf(const GeoBox& box) {
+    const double middle = (box.minLat + box.maxLat) / 2.0;
+    return std::max((box.maxLon - box.minLon) * std::cos(middle * kDegToRad), box.maxLat - box.minLat);
+}
+
 }  // namespace
 
-bool mainPartBox(const Dataset& set, int index, GeoBox* box) {
+bool mainPartBox(const Dataset& set, int index, const Point* seat, GeoBox* box) {
     if (index < 0 || static_cast<size_t>(index) >= set.records.size()) return false;
     const CountryRecord& record = set.records[static_cast<size_t>(index)];
     const std::shared_ptr<const DecodedRings> decoded = set.decoded.get(set);
@@ -78,9 +129,25 @@ bool mainPartBox(const Dataset& set, int index, GeoBox* box) {
     }
     if (!largest) return false;
 
-    GeoBox cluster = largest->box;
+    const DecodedRing* main = seat ? partHolding(decoded->points, parts, *seat) : largest;
+    GeoBox cluster = main->box;
     std::vector<bool> taken(parts.size(), false);
-    for (size_t i = 0; i < parts.size(); ++i) taken[i] = parts[i] == largest;
+    for (size_t i = 0; i < parts.size(); ++i) taken[i] = parts[i] == main;
+    // The largest landmass joins the seat's part when the sea between them is no wider than that
+    // landmass is long: the frame of both is then at most about three times its size, and the
+    // country still fills it.
+    if (main != largest) {
+        for (const double shift : {0.0, -360.0, 360.0}) {
+            const GeoBox far = shifted(largest->box, shift);
+            if (gapBetween(cluster, far) > extentOf(largest->box)) continue;
+            GeoBox grown = cluster;
+            grown.add(far);
+            if (grown.maxLon - grown.minLon >= 360.0) continue;
+            cluster = grown;
+            for (size_t i = 0; i < parts.size(); ++i) taken[i] = taken[i] || parts[i] == largest;
+            break;
+        }
+    }
     for (bool grew = true; grew;) {
         grew = false;
         for (size_t i = 0; i < parts.size(); ++i) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "core/case_fold.hpp"
+
 namespace ot {
 
 namespace {
@@ -24,13 +26,61 @@ constexpr const char* kBase[] = {
 };
 static_assert(std::size(kBase) == 0x180 - 0xC0);
 
+// Small Greek vowels with tonos or dialytika, and the Cyrillic ё, each with the letter it is
+// written as without the mark: capitals carry no tonos, and ё is mostly typed as е.
+struct Unmarked {
+    const char* marked;
+    const char* plain;
+};
+constexpr Unmarked kUnmarked[] = {
+    {"ά", "α"}, {"έ", "ε"}, {"ή", "η"}, {"ί", "ι"}, {"ϊ", "ι"}, {"ΐ", "ι"}, {"ό", "ο"},
+    {"ύ", "υ"}, {"ϋ", "υ"}, {"ΰ", "υ"}, {"ώ", "ω"}, {"ё", "е"},
+};
+
+std::string withoutGreekAndCyrillicMarks(std::string text) {
+    // Greek and Cyrillic small letters start with these bytes; text without them has no such mark.
+    if (text.find_first_of("\xCE\xCF\xD1") == std::string::npos) return text;
+    for (const Unmarked& u : kUnmarked) {
+        const std::string_view marked(u.marked);
+        for (size_t at = text.find(marked); at != std::string::npos; at = text.find(marked, at))
+            text.replace(at, marked.size(), u.plain);
+    }
+    return text;
+}
+
 }  // namespace
 
+bool hasUmlaut(std::string_view utf8) {
+    for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+        if (static_cast<unsigned char>(utf8[i]) != 0xC3) continue;
+        switch (static_cast<unsigned char>(utf8[i + 1])) {
+            case 0x84: case 0x96: case 0x9C: case 0xA4: case 0xB6: case 0xBC: return true;
+            default: break;
+        }
+    }
+    return false;
+}
+
 std::string lookupForm(std::string_view utf8) {
-    std::string out = plainLatin(utf8);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    if (isAscii(utf8)) {
+        std::string out(utf8);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    return withoutGreekAndCyrillicMarks(plainLatin(foldCase(utf8)));
+}
+
+std::string umlautDigraphForm(std::string_view utf8) {
+    if (!hasUmlaut(utf8)) return lookupForm(utf8);
+    std::string folded = foldCase(utf8);
+    constexpr Unmarked kDigraphs[] = {{"ä", "ae"}, {"ö", "oe"}, {"ü", "ue"}};
+    for (const Unmarked& d : kDigraphs) {
+        const std::string_view umlaut(d.marked);
+        for (size_t at = folded.find(umlaut); at != std::string::npos; at = folded.find(umlaut, at))
+            folded.replace(at, umlaut.size(), d.plain);
+    }
+    return lookupForm(folded);
 }
 
 bool isAscii(std::string_view text) {

@@ -1,0 +1,18 @@
+#pragma once
+// Letter case left aside the way Unicode folds it, for the scripts names are typed in.
+
+#include <string>
+#include <string_view>
+
+namespace ot {
+
+// `utf8` with every capital of Basic Latin, Latin-1, Latin Extended-A and -B, Latin Extended
+// Additional, Greek and Cyrillic written as its small letter ("МОСКВА" reads "москва", "ΑΘΗΝΑ"
+// "αθηνα", "ẞ" "ß"); the Greek final sigma reads as the plain one. Other characters, and bytes
+// that are no well-formed UTF-8, stay as they are.
+std::string foldCase(std::string_view utf8);
+
+// Whether foldCase(utf8) == folded, without building the folded text.
+bool equalsFolded(std::string_view utf8, std::string_view folded);
+
+}  // namespace ot
