@@ -215,7 +215,7 @@ TEST(InstanceCamera, FlightReachesEveryCountryThatCanBeMarked) {
     const char* const goals[] = {"Malta",     "Dominica",   "Tonga",     "Cabo Verde", "Liechtenstein", "Mauritius",
                                  "Barbados",  "Samoa",      "Malediven", "Seychellen", "Palau",         "Jersey",
                                  "Nauru",     "Bermuda",    "Curaçao",   "St. Lucia",  "Komoren",       "Färöer",
-                                 "Luxemburg", "Malaysia"};
+                                 "Luxemburg", "Malaysia",   "Kap Verde"};
     const ot::Dataset& land = world("ne_10m.otd");
     const ot::Dataset& places = world("ne_10m_places.otd");
     const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {

@@ -108,18 +108,22 @@ TEST(ShippedGermanNames, PlacesFoundByTheirGermanNames) {
 struct CountryName {
     const char* query;
     const char* iso;
+    bool inCoarsestSet = true;  // small island states start at 50 m
 };
 constexpr CountryName kCountryNames[] = {
     {"Großbritannien", "GBR"},        {"England", "GBR"},         {"Holland", "NLD"},
     {"Tschechische Republik", "CZE"}, {"Weißrussland", "BLR"},    {"Birma", "MMR"},
     {"Burma", "MMR"},                 {"Osttimor", "TLS"},        {"Swasiland", "SWZ"},
     {"Demokratische Republik Kongo", "COD"}, {"Elfenbeinküste", "CIV"},
+    {"Kirgistan", "KGZ"},             {"Moldawien", "MDA"},       {"Bosnien-Herzegowina", "BIH"},
+    {"Kap Verde", "CPV", false},
 };
 
 TEST(ShippedGermanNames, CountriesFoundByTheirGermanNamesAtEveryLevel) {
     for (const int level : {110, 50, 10}) {
         const ot::Dataset countries = shippedSet(level, "");
         for (const CountryName& c : kCountryNames) {
+            if (level == 110 && !c.inCoarsestSet) continue;
             SCOPED_TRACE(std::to_string(level) + " m: " + c.query);
             const int index = countries.findCountry(c.query, nullptr, true);
             ASSERT_GE(index, 0);

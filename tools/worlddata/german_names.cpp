@@ -39,6 +39,10 @@ std::vector<std::string> germanCountryNames(const std::string& alpha2) {
         {"NL", {"Holland"}},
         {"BY", {"Weißrussland"}},
         {"MM", {"Birma", "Burma"}},
+        {"CV", {"Kap Verde"}},
+        {"KG", {"Kirgistan"}},
+        {"MD", {"Moldawien"}},
+        {"BA", {"Bosnien-Herzegowina"}},
     };
     const auto it = kNames.find(alpha2);
     return it == kNames.end() ? std::vector<std::string>() : it->second;
