@@ -1,5 +1,6 @@
 // Cost of a frame whose name lists are long and unknown: 10,000 entries of the colour and value
-// lists, 15,000 names of the highlight and pointer lists, against a frame with short lists. The
+// lists, 15,000 names of the highlight and pointer lists, against a frame with short lists; each
+// with the lists as they stay over an animation, and edited before every frame. The
 // 10 m world data (the set the plug-in checks names against) drawn flat at 1920 x 1080; each case
 // draws once first and skips with an error when nothing was drawn.
 
@@ -96,14 +97,29 @@ void frameWithLists(benchmark::State& state) {
         state.SkipWithError(("frame not drawn: " + err).c_str());
         return;
     }
+    // A list edited between frames is resolved again: its first entry changes every frame.
+    const bool edited = state.range(1) != 0;
+    const ot::MapStyle baseMap = map;
+    const ot::PointerStyleSet basePointers = pointers;
+    long frame = 0;
     for (auto _ : state) {
+        if (edited) {
+            const std::string first = "Neuland" + std::to_string(frame++) + ", ";
+            map.countryColours = first + baseMap.countryColours;
+            map.countryValues = first + baseMap.countryValues;
+            map.markCountry = first + baseMap.markCountry;
+            pointers.pointerCountries = first + basePointers.pointerCountries;
+        }
         drawFrame(image, map, pointers, &stats, &err);
         benchmark::DoNotOptimize(image.row(0));
     }
-    state.SetLabel(listName(list));
+    state.SetLabel(std::string(listName(list)) + (edited ? ", edited every frame" : ""));
 }
 
-BENCHMARK(frameWithLists)->DenseRange(kShort, kPointers)->ArgName("list")->Unit(benchmark::kMillisecond);
+BENCHMARK(frameWithLists)
+    ->ArgsProduct({benchmark::CreateDenseRange(kShort, kPointers, 1), {0, 1}})
+    ->ArgNames({"list", "edited"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
