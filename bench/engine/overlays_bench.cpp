@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,27 +15,22 @@
 #include "ot/overlays.hpp"
 #include "ot/projector.hpp"
 #include "ot/view.hpp"
+#include "world_sets.hpp"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-struct Data {
-    ot::Dataset land;
-    ot::Dataset places;
+struct Data : WorldSets {
     ot::FontFace face;
-    std::string error;
-    bool ok = false;
 };
 
 const Data& data() {
     static const Data loaded = [] {
         Data d;
-        const char* env = std::getenv("ORBITERRA_RESOURCES");
-        const std::string dir = env ? env : ORBITERRA_RESOURCES;
-        d.ok = d.land.load(dir + "/ne_50m.otd", &d.error) && d.places.load(dir + "/ne_50m_places.otd", &d.error) &&
-               ot::loadFontFace(dir + "/fonts/Inter.ttf", &d.face, &d.error);
+        loadWorldSets(50, &d);
+        d.ok = d.ok && ot::loadFontFace(benchResources() + "/fonts/Inter.ttf", &d.face, &d.error);
         return d;
     }();
     return loaded;

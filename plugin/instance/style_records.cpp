@@ -89,7 +89,7 @@ void OrbiterraPlugin::fillMapStyle(Frame& frame) const {
     m.landColour = fetchRgba(landColourParam, t);
     m.markColour = fetchRgba(markColourParam, t);
     m.fillWater = pget(fillWaterParam, t, true);
-    m.markCountry = pstr(markCountryParam, t);
+    m.markCountry = boundedList("markCountry", pstr(markCountryParam, t), ot::Repeats::merged);
     m.onlyHighlighted = pget(onlyHighlightedParam, t, false);
     m.markGlow = pget(markGlowParam, t, false);
     m.glowSize = pget(glowSizeParam, t, 45.0);
@@ -198,7 +198,7 @@ ot::PointerStyleSet OrbiterraPlugin::makePointerStyle(const Frame& frame) const 
     const double t = frame.t;
     ot::PointerStyleSet p;
     p.pointerShow = true;
-    p.pointerCountries = pstr(pointerCountriesParam, t);
+    p.pointerCountries = boundedList("pointerCountries", pstr(pointerCountriesParam, t), ot::Repeats::merged);
     p.pointerStyle = clampChoice(pchoice(pointerStyleParam, t, 0), 0, 3);
     p.pointerColour = fetchRgba(pointerColourParam, t);
     p.pointerWidth = pget(pointerWidthParam, t, 2.5);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "draw/pointer_shapes.hpp"
-#include "draw/split_list.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -19,7 +18,7 @@ namespace {
 
 using test::alphaOf;
 
-TEST(SplitList, TrimsAndDropsEmptyPieces) {
+TEST(BoundedNameList, TrimsAndDropsEmptyPieces) {
     struct Case {
         const char* text;
         std::vector<std::string> names;
@@ -29,12 +28,12 @@ TEST(SplitList, TrimsAndDropsEmptyPieces) {
         {" , ,\t,\r\n", {}},
         {"Chile", {"Chile"}},
         {" Chile ,,Peru, ", {"Chile", "Peru"}},
-        {"a b,\ta b\n,a b", {"a b", "a b", "a b"}},
+        {"a b,\ta b\n,a b", {"a b"}},
         {"Bosnien; Herzegowina", {"Bosnien; Herzegowina"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(splitList(c.text), c.names);
+        EXPECT_EQ(boundedNameList(c.text, Repeats::merged).names, c.names);
     }
 }
 

@@ -157,7 +157,91 @@ TEST(ColourLists, EntriesThatColourNothingAreNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
-        EXPECT_EQ(unusedColourEntries(land, c.list), c.unused);
+        const UnusedColourEntries unused = unusedColourEntries(land, c.list);
+        EXPECT_EQ(unused.entries, c.unused);
+        EXPECT_EQ(unused.leftOut, 0u);
+    }
+}
+
+// Countries where names and groups meet: a country whose name holds another's (Guinea), two that
+// share a part of their names (the Koreas), and one of each region that has a German name.
+Dataset regionFixture() {
+    return test::loadItems({
+        country("Guinea", "Guinea", "GIN", "Africa", "Africa", "Western Africa", {box(-15, 5, -11, 10)}),
+        country("Mali", "Mali", "MLI", "Africa", "Africa", "Western Africa", {box(-10, 11, 4, 24)}),
+        country("South Africa", "Südafrika", "ZAF", "Africa", "Africa", "Southern Africa", {box(17, -34, 32, -23)}),
+        country("France", "Frankreich", "FRA", "Europe", "Europe", "Western Europe", {box(-2, 43, 7, 50)}),
+        country("Spain", "Spanien", "ESP", "Europe", "Europe", "Southern Europe", {box(-9, 36, -3, 42)}),
+        country("North Korea", "Nordkorea", "PRK", "Asia", "Asia", "Eastern Asia", {box(125, 38, 130, 43)}),
+        country("South Korea", "Südkorea", "KOR", "Asia", "Asia", "Eastern Asia", {box(126, 34, 130, 37)}),
+        country("Costa Rica", "Costa Rica", "CRI", "North America", "Americas", "Central America",
+                {box(-86, 8, -82, 11)}),
+        country("Fiji", "Fidschi", "FJI", "Oceania", "Oceania", "Melanesia", {box(170, -19, 175, -16)}),
+        country("Brazil", "Brasilien", "BRA", "South America", "Americas", "South America", {box(-70, -30, -38, 2)}),
+    });
+}
+
+constexpr Probe kGuinea{"Guinea", -13, 8};
+constexpr Probe kSpain{"Spanien", -6, 39};
+constexpr Probe kNorthKorea{"Nordkorea", 127, 41};
+constexpr Probe kSouthKorea{"Südkorea", 128, 35.5};
+constexpr Probe kCostaRica{"Costa Rica", -84, 9.5};
+constexpr Probe kFiji{"Fidschi", 172, -17.5};
+
+uint32_t named(const char* colour) {
+    Rgba rgba;
+    EXPECT_TRUE(parseColour(colour, &rgba)) << colour;
+    return toBl(rgba);
+}
+
+TEST(ColourLists, CountriesKeepTheirColourOverGroupsWhateverTheOrder) {
+    const Dataset land = regionFixture();
+    struct Case {
+        const char* list;
+        std::vector<std::pair<Probe, const char*>> coloured;  // probe, colour name
+    };
+    const Case cases[] = {
+        {"Frankreich:rot, Europa:blau", {{kFrance, "rot"}, {kSpain, "blau"}}},
+        {"Europa:blau, Frankreich:rot", {{kFrance, "rot"}, {kSpain, "blau"}}},
+        {"Guinea:orange, Afrika:gelb", {{kGuinea, "orange"}, {kMali, "gelb"}, {kSouthAfrica, "gelb"}}},
+        {"Afrika:gelb; Guinea:orange", {{kGuinea, "orange"}, {kMali, "gelb"}}},
+        // Within countries and within groups the later entry still wins.
+        {"Frankreich:rot, Frankreich:grün, Europa:blau, Westeuropa:gelb", {{kFrance, "grün"}, {kSpain, "blau"}}},
+        {"Korea:grün", {{kNorthKorea, "grün"}, {kSouthKorea, "grün"}}},
+        {"Asien:blau, Korea:rot", {{kNorthKorea, "rot"}, {kSouthKorea, "rot"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const Image image = render(land, c.list);
+        for (const auto& [probe, colour] : c.coloured) EXPECT_EQ(at(image, probe), named(colour)) << probe.what;
+    }
+}
+
+TEST(ColourLists, ColourAndRegionNamesFoldCaseInAnyScript) {
+    const Dataset land = regionFixture();
+    struct Case {
+        const char* list;
+        std::vector<std::pair<Probe, const char*>> coloured;
+        std::vector<Probe> plain;
+    };
+    const Case cases[] = {
+        {"Mali: GRÜN", {{kMali, "grün"}}, {}},
+        {"Mali: TÜRKIS", {{kMali, "türkis"}}, {}},
+        {"Mali: DUNKELGRÜN", {{kMali, "dunkelgrün"}}, {}},
+        {"Mali: Weiß", {{kMali, "weiss"}}, {}},
+        {"Südliches Afrika: rot", {{kSouthAfrica, "rot"}}, {kMali, kGuinea}},
+        {"Südafrika (Region): rot", {{kSouthAfrica, "rot"}}, {kMali}},
+        {"SÜDAFRIKA (REGION): rot", {{kSouthAfrica, "rot"}}, {kMali}},
+        {"Mittelamerika: rot", {{kCostaRica, "rot"}}, {kBrazil}},
+        {"Melanesien: rot", {{kFiji, "rot"}}, {kBrazil}},
+        {"SÜDAMERIKA: rot", {{kBrazil, "rot"}}, {kCostaRica}},
+        {"Central America: rot, melanesia: blau", {{kCostaRica, "rot"}, {kFiji, "blau"}}, {kBrazil}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const Image image = render(land, c.list);
+        for (const auto& [probe, colour] : c.coloured) EXPECT_EQ(at(image, probe), named(colour)) << probe.what;
+        for (const Probe& p : c.plain) EXPECT_EQ(at(image, p), kPlain) << p.what;
     }
 }
 

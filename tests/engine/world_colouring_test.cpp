@@ -32,7 +32,7 @@ TEST(MatchesGroup, ContinentRegionOrSubregionInGermanOrEnglish) {
         {"South America", true, false},   // continent
         {"Amerika", true, false},         // German alias of the region "Americas"
         {"südamerika", true, false},
-        {"SÜDAMERIKA", false, false},     // capital umlaut not folded
+        {"SÜDAMERIKA", true, false},      // capitals of any script folded
         {"westeuropa", false, true},      // subregion
         {"europa", false, true},
         {"", false, false},

@@ -41,7 +41,7 @@ TEST(Catalog, LanguageTablesInColumnOrder)
 
 TEST(Catalog, KeysAreSortedUniqueAndOfTheExpectedLength)
 {
-    ASSERT_EQ(std::size(otui::catalog), 888u);
+    ASSERT_EQ(std::size(otui::catalog), 889u);
     for (std::size_t i = 0; i < otui::catalogRowCount; ++i) {
         const char* key = otui::catalog[i].key;
         ASSERT_NE(key, nullptr) << i;
@@ -53,7 +53,7 @@ TEST(Catalog, KeysAreSortedUniqueAndOfTheExpectedLength)
         }
     }
     EXPECT_STREQ(otui::catalog[0].key, "\nOffline bereit. Begrenzter Detailbereich.");
-    EXPECT_STREQ(otui::catalog[otui::catalogRowCount - 1].key, "Übrige abschwächen");
+    EXPECT_STREQ(otui::catalog[otui::catalogRowCount - 1].key, "… und %zu weitere");
 }
 
 TEST(Catalog, PrefixKeysSortDirectlyBeforeTheirLongerKeys)

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -85,6 +86,7 @@ TEST(OrbiterraRender, BadInputExitsWithStatusTwo) {
        {std::string("'/nonexistent/Missing.ofx.bundle' --list"), bundle + " --set nothing=1" + out,
         bundle + " --set opacity=abc" + out, bundle + " --set colour=1,2" + out, bundle + " --set mode=Round" + out,
         bundle + " --depth 12" + out, bundle + " --size 0x10" + out, bundle + " --frames 5-1" + out,
+        bundle + " --frames 2147483647-2147483648" + out, bundle + " --frames -2147483649-0" + out,
         bundle + " --out '/tmp/x-%s.png'", bundle + " --frames 0-3 --out /tmp/orbiterra-render-never/one.png",
         bundle + " --plugin org.other --describe", bundle + " --bogus", bundle + " --press nothing" + out,
         bundle + " --press opacity" + out, bundle + " --press" + out}) {
@@ -149,7 +151,7 @@ TEST(OrbiterraRender, PressesButtonsInCommandLineOrder) {
 TEST(OrbiterraRender, FramePatternsExpandOneIntegerOnly) {
   struct Case {
     const char* pattern;
-    int frame;
+    int64_t frame;
     const char* expected;  // null: rejected
   };
   const Case cases[] = {
@@ -158,6 +160,7 @@ TEST(OrbiterraRender, FramePatternsExpandOneIntegerOnly) {
       {"single.png", 1, "single.png"},                 {"f-%04d.png", -2, "f--002.png"},
       {"f-%s.png", 1, nullptr},                        {"f-%d-%d.png", 1, nullptr},
       {"f-%n.png", 1, nullptr},                        {"f-%", 1, nullptr},
+      {"f%d.png", 2147483647, "f2147483647.png"},      {"f%04d.png", -2147483648LL, "f-2147483648.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -317,6 +320,17 @@ TEST(OrbiterraRender, AFailedWriteLeavesTheFormerFrameWhole) {
   EXPECT_TRUE(std::filesystem::is_symlink(frame));
   EXPECT_EQ(fileBytes(dir / "frames" / "kept.png"), former);
   EXPECT_EQ(folderNames(dir / "frames"), std::vector<std::string>{"kept.png"});
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OrbiterraRender, RendersTheLastFramesOfTheRangeAndReturns) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orbiterra-render-last";
+  std::filesystem::remove_all(dir);
+  const ToolRun run = runTool(quoted(COLOURFILL_BUNDLE) +
+                              " --size 4x4 --frames 2147483646-2147483647 --key opacity@2147483647=0 --out " +
+                              quoted((dir / "f-%d.png").string()));
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"f-2147483646.png", "f-2147483647.png"}));
   std::filesystem::remove_all(dir);
 }
 

@@ -116,6 +116,22 @@ TEST(InstanceDispatch, ColourListNamesTheEntriesThatColourNothing) {
     EXPECT_EQ(o.out, "-\nOfxMessageWarning|Eigene Farben je Land: nicht erkannt: Atlantis: blau; Frankreich: purpur\n|");
 }
 
+TEST(InstanceDispatch, ColourListWarningStaysShortAndShowsControlsAsCodes) {
+    // A hostile entry first (a terminal title and clear-screen sequence), a long one, then
+    // thousands that colour nothing and a country at the end.
+    std::string list = "Fooland\x1b]0;X\x07\x1b[2J:rot, " + std::string(300, 'A') + ":rot";
+    for (int i = 0; i < 10000; ++i) list += ", Nirgendland" + std::to_string(i) + ":rot";
+    list += ", Frankreich:rot";
+    const Outcome o = run(realBundle(), [&](ofxhost::Instance& instance, std::string& out) {
+        instance.setString("countryColours", list);
+        for (const auto& m : instance.messages())
+            if (m.persistent) out = m.text;
+    });
+    // 10,004 entries (the semicolon splits the first): five named, the other 9,999 counted.
+    EXPECT_EQ(o.out, "Eigene Farben je Land: nicht erkannt: Fooland\\x1B]0; X\\x07\\x1B[2J:rot; " +
+                         std::string(48, 'A') + "…; Nirgendland0:rot; Nirgendland1:rot … und 9999 weitere");
+}
+
 TEST(InstanceDispatch, LanguageChangeRunsOnlyTheLanguageHandling) {
     const Outcome o = run(realBundle(), [](ofxhost::Instance& instance, std::string& out) {
         instance.setString("regionInfo", "unverändert", false);

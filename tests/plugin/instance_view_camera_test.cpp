@@ -164,6 +164,54 @@ TEST(InstanceCamera, FlightBetweenTwoCountriesAtSeveralProgressValues) {
     }
 }
 
+// Keys at the largest 32-bit frame numbers, where a frame counted in an int overflows: each frame
+// renders and returns, and the view follows the keys there and beyond.
+TEST(InstanceCamera, KeysAtTheEndOfTheFrameRangeRenderAndReturn) {
+    constexpr double kNear = 2147482000;
+    constexpr double kLast = 2147483647;
+    constexpr double kFirst = -2147483648.0;
+    struct Case {
+        double frame;
+        double lon;
+    };
+    const Case cases[] = {{kFirst, 0}, {0, 0}, {kNear, -90}, {(kNear + kLast) / 2, 0}, {kLast, 90}, {kLast + 1, 90}};
+    const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
+        instance.setKey("lon", 0, {0}, false);
+        instance.setKey("lon", kNear, {-90}, false);
+        instance.setKey("lon", kLast, {90}, false);
+        for (const Case& c : cases) renderFrame(instance, c.frame, kW, kH);
+    });
+    ASSERT_EQ(o.frames.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].frame);
+        EXPECT_EQ(number(o.frames[i], "t"), cases[i].frame);
+        EXPECT_NEAR(number(o.frames[i], "view.lon"), cases[i].lon, 1e-6);
+    }
+
+    // A flight keyed over the whole range arrives at its last frame.
+    const ot::Dataset& land = world("ne_110m.otd");
+    ot::View want = startView();
+    ot::flyBetweenCountries(land, land.findCountry("Germany", nullptr, true), land.findCountry("Italy", nullptr, true),
+                            1.0, &want, 0.7, ot::Easing::EaseInOutCubic, 0.25, 1.1, 1.2);
+    const Outcome flight = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
+        for (const auto& [id, value] : Settings{{"flyActive", {1}},
+                                                {"flyPullOut", {0.7}},
+                                                {"flyEasing", {10}},
+                                                {"flyMinZoom", {1.2}},
+                                                {"flyZoomAdjust", {1.1}},
+                                                {"flyCustomCurve", {0}}})
+            instance.setValue(id, value, false);
+        instance.setString("flyFrom", "Germany", false);
+        instance.setString("flyTo", "Italy", false);
+        instance.setKey("flyProgress", kFirst, {0}, false);
+        instance.setKey("flyProgress", kLast, {1}, false);
+        renderFrame(instance, kNear, kW, kH);
+        renderFrame(instance, kLast, kW, kH);
+    });
+    ASSERT_EQ(flight.frames.size(), 2u);
+    expectView(flight.frames[1], want);
+}
+
 TEST(InstanceCamera, CustomCurveIsAppliedOnceAndTheEngineGetsLinear) {
     const ot::Dataset& land = world("ne_10m.otd");
     const int from = land.findCountry("France", nullptr, true);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ot/otd_samples.hpp"
+#include "ot/otd_writer.hpp"
 #include "temp_folder.hpp"
 #include "tool_run.hpp"
 
@@ -31,6 +32,28 @@ TEST_F(OtdInfo, PrintsHeaderAndRecords) {
         EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
     }
     EXPECT_EQ(run.output.find("record 3:"), std::string::npos);
+}
+
+TEST_F(OtdInfo, WritesControlCharactersOfNamesAsCodes) {
+    ot::OtdWriter writer(1000000, 110);
+    ot::OtdItem item;
+    item.name = "Fooland\x1b]0;X\x07\x1b[2J";
+    item.localName = "Zeile\nrecord 9: gefälscht";
+    item.iso = "F\xC2\x9BO";
+    item.rings.push_back(ot::OtdRing{{{0, 0}, {1, 0}, {1, 1}}, 0, 0});
+    writer.add(item);
+    const std::string file = tmp.file("hostile.otd");
+    std::string err;
+    ASSERT_TRUE(writer.writeFile(file, &err)) << err;
+    const ToolRun run = otdInfo("'" + file + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* expected : {"record 0: Fooland\\x1B]0;X\\x07\\x1B[2J\n", "  local      Zeile\\nrecord 9: gefälscht\n",
+                                 "  iso        F\\u009BO\n"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.output.find("\nrecord 9"), std::string::npos);
 }
 
 TEST_F(OtdInfo, FailsWithTheLoadersMessage) {

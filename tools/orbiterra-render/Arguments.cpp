@@ -9,11 +9,19 @@ namespace render {
 
 namespace {
 
-// Frame numbers and sizes within +-10^9, so that frame arithmetic cannot overflow.
+// Sizes within +-10^9, so that size arithmetic cannot overflow.
 bool parseInt(const std::string& text, int* value) {
   int32_t v = 0;
   if (!ot::tool::parseInteger(text, &v) || v < -1000000000 || v > 1000000000) return false;
   *value = v;
+  return true;
+}
+
+// Frame numbers: any 32-bit integer, as hosts count frames.
+bool parseFrame(const std::string& text, int64_t* frame) {
+  int32_t v = 0;
+  if (!ot::tool::parseInteger(text, &v)) return false;
+  *frame = v;
   return true;
 }
 
@@ -68,10 +76,10 @@ bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::s
       if (!next(&value)) return fail(error, "--frames braucht A-B");
       const std::size_t dash = value.find('-', 1);
       if (dash == std::string::npos) {
-        if (!parseInt(value, &a.firstFrame)) return fail(error, "Ungueltiger Bildbereich: " + value);
+        if (!parseFrame(value, &a.firstFrame)) return fail(error, "Ungueltiger Bildbereich: " + value);
         a.lastFrame = a.firstFrame;
-      } else if (!parseInt(value.substr(0, dash), &a.firstFrame) ||
-                 !parseInt(value.substr(dash + 1), &a.lastFrame) || a.lastFrame < a.firstFrame) {
+      } else if (!parseFrame(value.substr(0, dash), &a.firstFrame) ||
+                 !parseFrame(value.substr(dash + 1), &a.lastFrame) || a.lastFrame < a.firstFrame) {
         return fail(error, "Ungueltiger Bildbereich: " + value);
       }
     } else if (arg == "--fps") {
@@ -125,7 +133,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::s
   return true;
 }
 
-bool formatFramePath(const std::string& pattern, int frame, std::string* path, std::string* error) {
+bool formatFramePath(const std::string& pattern, int64_t frame, std::string* path, std::string* error) {
   std::string result;
   int conversions = 0;
   for (std::size_t i = 0; i < pattern.size(); ++i) {

@@ -1,6 +1,7 @@
 // The command line of orbiterra-render.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ struct Arguments {
   Mode mode = Mode::Render;
   int width = 1920;
   int height = 1080;
-  int firstFrame = 0;
-  int lastFrame = 0;
+  // Any 32-bit frame numbers, held wider so that counting past the last one cannot overflow.
+  int64_t firstFrame = 0;
+  int64_t lastFrame = 0;
   double fps = 24.0;
   ofxhost::Depth depth = ofxhost::Depth::Byte;
   std::vector<Assignment> assignments;  // in command-line order
@@ -38,7 +40,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments* out, std::s
 
 // Expands an output pattern holding exactly one integer conversion such as %04d ("%%" is a percent
 // sign). False with a message for any other conversion, so no outside text acts as a format.
-bool formatFramePath(const std::string& pattern, int frame, std::string* path, std::string* error);
+bool formatFramePath(const std::string& pattern, int64_t frame, std::string* path, std::string* error);
 
 std::string usage();
 

@@ -71,8 +71,8 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
   options.projectWidth = args.width;
   options.projectHeight = args.height;
   options.frameRate = args.fps;
-  options.duration = args.lastFrame - args.firstFrame + 1;
-  options.firstFrame = args.firstFrame;
+  options.duration = static_cast<double>(args.lastFrame - args.firstFrame + 1);
+  options.firstFrame = static_cast<double>(args.firstFrame);
   options.depth = args.depth;
   OfxStatus status = kOfxStatFailed;
   auto instance = plugin.createInstance(options, &status);
@@ -113,13 +113,13 @@ int renderFrames(ofxhost::Plugin& plugin, const render::Arguments& args) {
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
 
   instance->clipPreferences(nullptr);
-  instance->beginSequence(args.firstFrame, args.lastFrame);
+  instance->beginSequence(static_cast<double>(args.firstFrame), static_cast<double>(args.lastFrame));
   int result = 0;
   // One host image for the whole sequence: the plug-in writes every pixel of each frame.
   ofxhost::Image image(args.width, args.height, args.depth);
   render::PngWriter writer;
-  for (int frame = args.firstFrame; frame <= args.lastFrame && result == 0; ++frame) {
-    if (OfxStatus s = instance->render(frame, image); s != kOfxStatOK) {
+  for (int64_t frame = args.firstFrame; frame <= args.lastFrame && result == 0; ++frame) {
+    if (OfxStatus s = instance->render(static_cast<double>(frame), image); s != kOfxStatOK) {
       result = fail(kRenderError, "Bild " + std::to_string(frame) + " liess sich nicht rendern (" + statusText(s) + ")");
       break;
     }

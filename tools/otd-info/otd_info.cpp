@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "ot/dataset.hpp"
+#include "ot/escaped_text.hpp"
 #include "regular_file.hpp"
 
 namespace {
@@ -26,8 +28,12 @@ bool parseCount(const char* text, size_t* count) {
     return true;
 }
 
+// A text of the data file, whole but with its control characters as codes: a file from elsewhere
+// must not send escapes to the terminal or forge lines of this output.
+std::string escaped(const char* text) { return ot::escapeControls(text, std::numeric_limits<size_t>::max()).text; }
+
 void printText(const char* label, const char* text) {
-    if (*text) std::printf("  %-10s %s\n", label, text);
+    if (*text) std::printf("  %-10s %s\n", label, escaped(text).c_str());
 }
 
 std::string zoomText(float zoom) {
@@ -39,7 +45,7 @@ std::string zoomText(float zoom) {
 
 void printRecord(const ot::Dataset& set, size_t index, std::vector<ot::Point>* scratch) {
     const ot::CountryRecord& r = set.records[index];
-    std::printf("\nrecord %zu: %s\n", index, set.str(r.name));
+    std::printf("\nrecord %zu: %s\n", index, escaped(set.str(r.name)).c_str());
     printText("local", set.str(r.localName));
     printText("iso", set.str(r.iso));
     printText("continent", set.str(r.continent));
@@ -93,7 +99,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "otd-info: %s\n", err.c_str());
         return 1;
     }
-    std::printf("file         %s\n", set.path.c_str());
+    std::printf("file         %s\n", escaped(set.path.c_str()).c_str());
     std::printf("format       OTD1 version %u\n", ot::otd::kVersion);
     std::printf("level        %d\n", set.level);
     std::printf("quantization %d\n", set.quantization);

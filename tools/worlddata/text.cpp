@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ot/plain_latin.hpp"
+#include "ot/utf8.hpp"
 
 namespace worlddata {
 
@@ -18,19 +19,6 @@ constexpr uint16_t kHighControls[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void appendCodePoint(std::string* out, uint32_t cp) {
-    if (cp < 0x80) {
-        out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 }  // namespace
 
 std::string cp1252ToUtf8(std::string_view bytes) {
@@ -39,7 +27,7 @@ std::string cp1252ToUtf8(std::string_view bytes) {
     for (unsigned char c : bytes) {
         uint32_t cp = c;
         if (c >= 0x80 && c < 0xA0) cp = kHighControls[c - 0x80] ? kHighControls[c - 0x80] : 0xFFFD;
-        appendCodePoint(&out, cp);
+        ot::appendUtf8(cp, &out);
     }
     return out;
 }

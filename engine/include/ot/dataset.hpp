@@ -124,6 +124,25 @@ private:
     mutable std::shared_ptr<const DecodedRings> rings_;
 };
 
+// A number no other data set of this process has carried: a set takes a new one when it is made,
+// copied or loaded, so that what was worked out for one set is never taken for another set that
+// later lies at the same address.
+class DatasetSerial {
+public:
+    DatasetSerial() : value_(next()) {}
+    DatasetSerial(const DatasetSerial&) : value_(next()) {}
+    DatasetSerial& operator=(const DatasetSerial&) {
+        renew();
+        return *this;
+    }
+    void renew() { value_ = next(); }
+    uint64_t value() const { return value_; }
+
+private:
+    static uint64_t next();
+    uint64_t value_;
+};
+
 struct Dataset {
     std::vector<uint8_t> geometry;
     std::vector<char> strings;  // ends with a NUL byte after a successful load
@@ -134,6 +153,7 @@ struct Dataset {
     int32_t quantization = 1;
     uint64_t points = 0;
     DecodedRingsSlot decoded;
+    DatasetSerial serial;
 
     // Reads and checks one file. On failure the four vectors are emptied, *err (if given) receives
     // a German message naming the file, and path, level, quantization and points keep their values.

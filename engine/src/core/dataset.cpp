@@ -1,6 +1,7 @@
 #include "ot/dataset.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -17,11 +18,17 @@ namespace ot {
 
 static_assert(std::endian::native == std::endian::little, "records are copied from the little-endian file as they are");
 
+uint64_t DatasetSerial::next() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 namespace {
 
 // Empties the set as every failed load does and reports `message`.
 bool failLoad(Dataset* set, std::string* err, const std::string& message) {
     set->decoded.reset();
+    set->serial.renew();
     set->geometry.clear();
     set->strings.clear();
     set->records.clear();
@@ -94,6 +101,7 @@ bool loadDatasetImage(const std::vector<uint8_t>& image, const std::string& file
 
     const uint8_t* bytes = image.data();
     set->decoded.reset();
+    set->serial.renew();
     copyTable(bytes + otd::kHeaderSize, layout.recordCount, &set->records);
     copyTable(bytes + layout.ringsAt, layout.ringCount, &set->rings);
     set->geometry.assign(bytes + layout.geometryAt, bytes + layout.stringsAt);

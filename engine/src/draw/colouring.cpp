@@ -6,6 +6,10 @@
 #include <locale.h>
 #include <string_view>
 
+#include "draw/list_cache.hpp"
+#include "ot/lower_case.hpp"
+#include "ot/name_list.hpp"
+#include "ot/plain_latin.hpp"
 #include "ot/style.hpp"
 
 namespace ot {
@@ -45,9 +49,19 @@ constexpr GroupAlias kAlias[] = {
     {"ostafrika", "eastern africa"},
     {"zentralafrika", "middle africa"},
     {"suedafrika (region)", "southern africa"},
+    {"südafrika (region)", "southern africa"},
+    {"suedliches afrika", "southern africa"},
+    {"südliches afrika", "southern africa"},
     {"karibik", "caribbean"},
+    {"mittelamerika", "central america"},
+    {"noerdliches amerika", "northern america"},
+    {"nördliches amerika", "northern america"},
+    {"australien und neuseeland", "australia and new zealand"},
+    {"melanesien", "melanesia"},
+    {"mikronesien", "micronesia"},
+    {"polynesien", "polynesia"},
 };
-static_assert(std::size(kAlias) == 27);
+static_assert(std::size(kAlias) == 37);
 
 struct NamedColour {
     const char* name;
@@ -78,13 +92,6 @@ const NamedColour* namedColour(std::string_view name) {
     return nullptr;
 }
 
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trim(std::string_view s) {
@@ -95,7 +102,7 @@ std::string_view trim(std::string_view s) {
 
 bool groupTextEquals(const Dataset& set, uint32_t offset, const std::string& group) {
     const char* text = set.str(offset);
-    return text[0] != '\0' && lowerAscii(text) == group;
+    return text[0] != '\0' && lowerCase(text) == group;
 }
 
 int hexDigit(char c) {
@@ -118,19 +125,28 @@ bool parseNumber(const std::string& text, double* out) {
     return true;
 }
 
-// Calls back with every item of a pair list (split at ';' and ','), and its name and value: the
-// trimmed sides of its last colon, both empty when it has none.
+// Calls back with each of the first kMaxListNames items of a pair list (split at ';' and ',')
+// that are not blank, with its name and value: the trimmed sides of its last colon, both empty
+// when it has none. Returns how many items that are not blank came after those.
 template <typename Visit>
-void forEachItem(std::string_view rest, Visit visit) {
+size_t forEachItem(std::string_view rest, Visit visit) {
+    size_t used = 0;
+    size_t leftOut = 0;
     while (true) {
         const size_t cut = rest.find_first_of(";,");
-        const std::string_view item = rest.substr(0, cut);
-        const size_t colon = item.rfind(':');
-        if (colon != std::string_view::npos) visit(item, trim(item.substr(0, colon)), trim(item.substr(colon + 1)));
-        else visit(item, std::string_view(), std::string_view());
+        const std::string_view item = trim(rest.substr(0, cut));
+        if (!item.empty() && used == kMaxListNames) {
+            ++leftOut;
+        } else if (!item.empty()) {
+            ++used;
+            const size_t colon = item.rfind(':');
+            if (colon != std::string_view::npos) visit(item, trim(item.substr(0, colon)), trim(item.substr(colon + 1)));
+            else visit(item, std::string_view(), std::string_view());
+        }
         if (cut == std::string_view::npos) break;
         rest.remove_prefix(cut + 1);
     }
+    return leftOut;
 }
 
 void addGroup(const Dataset& land, const std::string& group, std::vector<int>* out) {
@@ -139,64 +155,120 @@ void addGroup(const Dataset& land, const std::string& group, std::vector<int>* o
         if (matchesGroup(land, land.records[i], group)) out->push_back(i);
 }
 
+// Every record besides `found` whose shown or default name holds `name`, accents and case left
+// aside: "Korea" stands for both Koreas, not for whichever comes first in the set.
+void addOthersHolding(const Dataset& land, const std::string& name, int found, std::vector<int>* out) {
+    const std::string part = lookupForm(trim(name));
+    const int count = static_cast<int>(land.records.size());
+    for (int i = 0; i < count; ++i) {
+        if (i == found) continue;
+        const CountryRecord& r = land.records[static_cast<size_t>(i)];
+        if (lookupForm(land.str(r.localName)).find(part) != std::string::npos ||
+            lookupForm(land.str(r.name)).find(part) != std::string::npos)
+            out->push_back(i);
+    }
+}
+
 // The records a typed name stands for: an exact country name first, then a continent or region
-// ("Afrika" is the continent, not South Africa), and only then a country whose name holds it.
+// ("Afrika" is the continent, not South Africa), and only then the countries whose names hold it.
 struct NamedRecords {
     std::vector<int> records;
-    bool partial = false;  // found by the last of the three
+    bool group = false;    // found as a continent or region
+    bool partial = false;  // found as part of a name
 };
 
 NamedRecords recordsNamed(const Dataset& land, const std::string& name) {
+    listNamesLookedUp().fetch_add(1, std::memory_order_relaxed);
     NamedRecords named;
     int found = land.findCountry(name, nullptr, true);
     if (found < 0) {
         addGroup(land, name, &named.records);
-        if (!named.records.empty()) return named;
+        named.group = !named.records.empty();
+        if (named.group) return named;
         found = land.findCountry(name, &named.partial, false);
     }
     if (found >= 0) named.records.push_back(found);
+    if (named.partial) addOthersHolding(land, name, found, &named.records);
     return named;
 }
 
-void parseHighlights(const Dataset& land, const std::string& text, CountrySelection* sel) {
-    std::string_view rest(text);
-    while (true) {
-        const size_t comma = rest.find(',');
-        const std::string piece(trim(rest.substr(0, comma)));
-        if (!piece.empty()) {
-            const NamedRecords named = recordsNamed(land, piece);
-            if (sel->highlights.empty() && !named.records.empty()) {
-                sel->firstHighlight = named.records.front();
-                sel->partialMatch = named.partial;
-            }
-            sel->highlights.insert(sel->highlights.end(), named.records.begin(), named.records.end());
+// The highlight list's records, and the first of them with how it was found.
+struct Highlights {
+    std::vector<int> records;
+    int first = -1;
+    bool partial = false;
+};
+
+Highlights resolveHighlights(const Dataset& land, const std::string& text) {
+    Highlights found;
+    for (const std::string& piece : boundedNameList(text, Repeats::merged).names) {
+        const NamedRecords named = recordsNamed(land, piece);
+        if (found.records.empty() && !named.records.empty()) {
+            found.first = named.records.front();
+            found.partial = named.partial;
         }
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
+        found.records.insert(found.records.end(), named.records.begin(), named.records.end());
     }
+    return found;
+}
+
+using Colours = std::map<int, Rgba>;
+
+// Continents and regions are coloured first and the countries named on their own over them, so
+// that "Frankreich: rot, Europa: blau" leaves France red; within each, a later entry wins.
+Colours resolveColourPairs(const Dataset& land, const std::string& text) {
+    std::vector<std::pair<NamedRecords, Rgba>> named;
+    for (const auto& [name, value] : splitPairs(text)) {
+        Rgba colour;
+        if (parseColour(value, &colour)) named.emplace_back(recordsNamed(land, name), colour);
+    }
+    Colours colours;
+    for (const bool groups : {true, false}) {
+        for (const auto& [records, colour] : named) {
+            if (records.group != groups) continue;
+            for (int i : records.records) colours[i] = colour;
+        }
+    }
+    return colours;
+}
+
+using Values = std::vector<std::pair<int, double>>;
+
+Values resolveValuePairs(const Dataset& land, const std::string& text) {
+    Values kept;
+    for (const auto& [name, value] : splitPairs(text)) {
+        double v = 0.0;
+        if (!parseNumber(value, &v)) continue;
+        listNamesLookedUp().fetch_add(1, std::memory_order_relaxed);
+        const int found = land.findCountry(name, nullptr, false);
+        if (found >= 0) kept.emplace_back(found, v);
+    }
+    return kept;
+}
+
+ListCache<Highlights> highlightCache;
+ListCache<Colours> colourCache;
+ListCache<Values> valueCache;
+
+ListKey keyOf(const Dataset& land, const std::string& text) { return ListKey{text, {land.serial.value()}, 0}; }
+
+void selectHighlights(const Dataset& land, const std::string& text, CountrySelection* sel) {
+    const auto found = highlightCache.get(keyOf(land, text), [&] { return resolveHighlights(land, text); });
+    sel->highlights = found->records;
+    sel->firstHighlight = found->first;
+    sel->partialMatch = found->partial;
     sel->unresolved = !text.empty() && sel->highlights.empty();
 }
 
-void parseColourPairs(const Dataset& land, const std::string& text, CountrySelection* sel) {
-    for (const auto& [name, value] : splitPairs(text)) {
-        Rgba colour;
-        if (!parseColour(value, &colour)) continue;
-        for (int i : recordsNamed(land, name).records) sel->colours[i] = colour;
-    }
-}
-
-void parseValuePairs(const Dataset& land, const MapStyle& style, CountrySelection* sel) {
-    std::vector<std::pair<int, double>> kept;
+void selectValueColours(const Dataset& land, const MapStyle& style, CountrySelection* sel) {
+    const auto kept =
+        valueCache.get(keyOf(land, style.countryValues), [&] { return resolveValuePairs(land, style.countryValues); });
     double lowest = 0.0;
     double highest = 0.0;
-    for (const auto& [name, value] : splitPairs(style.countryValues)) {
-        double v = 0.0;
-        if (!parseNumber(value, &v)) continue;
-        const int found = land.findCountry(name, nullptr, false);
-        if (found < 0) continue;
-        lowest = kept.empty() ? v : std::fmin(lowest, v);
-        highest = kept.empty() ? v : std::fmax(highest, v);
-        kept.emplace_back(found, v);
+    for (size_t k = 0; k < kept->size(); ++k) {
+        const double v = (*kept)[k].second;
+        lowest = k == 0 ? v : std::fmin(lowest, v);
+        highest = k == 0 ? v : std::fmax(highest, v);
     }
     double lo = style.valueMin;
     double hi = style.valueMax;
@@ -206,7 +278,7 @@ void parseValuePairs(const Dataset& land, const MapStyle& style, CountrySelectio
     }
     const Rgba& a = style.valueLowColour;
     const Rgba& b = style.valueHighColour;
-    for (const auto& [index, v] : kept) {
+    for (const auto& [index, v] : *kept) {
         double t = (hi - lo > 1e-12) ? (v - lo) / (hi - lo) : 0.5;
         if (std::isnan(t)) t = 0.0;
         t = std::fmin(std::fmax(t, 0.0), 1.0);
@@ -218,7 +290,7 @@ void parseValuePairs(const Dataset& land, const MapStyle& style, CountrySelectio
 }  // namespace
 
 bool matchesGroup(const Dataset& set, const CountryRecord& record, const std::string& group) {
-    std::string name = lowerAscii(group);
+    std::string name = lowerCase(group);
     if (name.empty()) return false;
     for (const GroupAlias& alias : kAlias) {
         if (name == alias.german) {
@@ -238,13 +310,13 @@ std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& t
     return pairs;
 }
 
-std::vector<std::string> unusedColourEntries(const Dataset& land, const std::string& text) {
-    std::vector<std::string> unused;
-    forEachItem(text, [&](std::string_view item, std::string_view name, std::string_view value) {
+UnusedColourEntries unusedColourEntries(const Dataset& land, const std::string& text) {
+    UnusedColourEntries unused;
+    unused.leftOut = forEachItem(text, [&](std::string_view item, std::string_view name, std::string_view value) {
         Rgba colour;
         const bool used = !name.empty() && !value.empty() && parseColour(std::string(value), &colour) &&
                           !recordsNamed(land, std::string(name)).records.empty();
-        if (!used && !trim(item).empty()) unused.emplace_back(trim(item));
+        if (!used) unused.entries.emplace_back(item);
     });
     return unused;
 }
@@ -253,7 +325,7 @@ bool parseColour(const std::string& text, Rgba* out) {
     std::string s;
     for (char c : text)
         if (c != ' ' && c != '\t') s.push_back(c);
-    s = lowerAscii(s);
+    s = lowerCase(s);
     if (s.empty()) return false;
     if (s[0] == '#') {
         const size_t digits = s.size() - 1;
@@ -289,9 +361,10 @@ bool parseColour(const std::string& text, Rgba* out) {
 
 CountrySelection selectCountries(const Dataset& land, const MapStyle& style) {
     CountrySelection sel;
-    parseHighlights(land, style.markCountry, &sel);
-    parseColourPairs(land, style.countryColours, &sel);
-    parseValuePairs(land, style, &sel);
+    selectHighlights(land, style.markCountry, &sel);
+    sel.colours = *colourCache.get(keyOf(land, style.countryColours),
+                                   [&] { return resolveColourPairs(land, style.countryColours); });
+    selectValueColours(land, style, &sel);
     return sel;
 }
 

@@ -17,18 +17,20 @@ namespace ot {
 struct MapStyle;
 
 // A name in the highlight and colour lists stands for an exact country name first, then a group,
-// and only then for a country whose name holds it.
+// and only then for the countries whose names hold it. In the colour list a country named on its
+// own keeps its colour over any group named with it, whatever their order.
 
-// Whether the record's continent, region or subregion equals the group name (ASCII letters
-// compared without case); German group names such as "suedamerika" stand for their English group.
+// Whether the record's continent, region or subregion equals the group name (compared without
+// case, in any script); German group names such as "Südamerika" stand for their English group.
 bool matchesGroup(const Dataset& set, const CountryRecord& record, const std::string& group);
 
 // "name: value" items separated by ';' or ','; each item is split at its last colon and trimmed.
-// Items without a colon or with an empty side are dropped.
+// Items without a colon or with an empty side are dropped. Only the first kMaxListNames items that
+// are not blank are read, as with every name list.
 std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& text);
 
 // "#rrggbb", "#rrggbbaa" or a German colour name (opaque), each name also with "hell" or "dunkel"
-// before it. False, *out untouched, for anything else.
+// before it, in any case ("GRÜN"). False, *out untouched, for anything else.
 bool parseColour(const std::string& text, Rgba* out);
 
 struct CountrySelection {
@@ -39,7 +41,8 @@ struct CountrySelection {
     std::map<int, Rgba> colours;  // record index -> own colour; value colours replace pair colours
 };
 
-// Parses markCountry, countryColours and countryValues of the style, in that order, against the land set.
+// Parses markCountry, countryColours and countryValues of the style, in that order, against the
+// land set. Each list is resolved once for its text and set and then taken from a cache.
 CountrySelection selectCountries(const Dataset& land, const MapStyle& style);
 
 // Countries of one colour, filled together: where two of them meet, the shared border is

@@ -2,18 +2,17 @@
 #include <cmath>
 #include <set>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "draw/byte_colour.hpp"
 #include "draw/glow.hpp"
 #include "draw/pointer_shapes.hpp"
-#include "draw/split_list.hpp"
+#include "draw/list_cache.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"
 #include "ot/lookup.hpp"
+#include "ot/name_list.hpp"
 #include "ot/overlays.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
@@ -108,6 +107,35 @@ void drawSharedGlow(Context& ctx, const PointerStyleSet& style, const Image& tar
                    target.height());
 }
 
+// The items the pointer list names, in its order. An item named twice (the same name again, or
+// its code beside its name) is marked once: copies would pile up in the shared path, and filling
+// stacked copies grows with their square.
+std::vector<ResolvedName> resolvePointerList(const Dataset& land, const Dataset* places, const Dataset* regionalPlaces,
+                                             const std::string& text, bool preferRegional) {
+    std::vector<ResolvedName> items;
+    std::set<std::pair<const Dataset*, int>> marked;
+    for (const std::string& name : boundedNameList(text, Repeats::merged).names) {
+        listNamesLookedUp().fetch_add(1, std::memory_order_relaxed);
+        const ResolvedName found = resolveName(land, places, name, regionalPlaces, preferRegional);
+        if (found.index >= 0 && found.dataset != nullptr && marked.insert({found.dataset, found.index}).second)
+            items.push_back(found);
+    }
+    return items;
+}
+
+ListCache<std::vector<ResolvedName>> pointerListCache;
+
+std::shared_ptr<const std::vector<ResolvedName>> markedItems(const Dataset& land, const Dataset* places,
+                                                             const Dataset* regionalPlaces,
+                                                             const PointerStyleSet& style) {
+    const bool pin = style.pointerStyle == kStylePin;
+    const auto serial = [](const Dataset* set) { return set ? set->serial.value() : 0; };
+    ListKey key{style.pointerCountries, {land.serial.value(), serial(places), serial(regionalPlaces)}, pin ? 1 : 0};
+    return pointerListCache.get(std::move(key), [&] {
+        return resolvePointerList(land, places, regionalPlaces, style.pointerCountries, pin);
+    });
+}
+
 }  // namespace
 
 double pinScale(double s, double dotSize) { return s * std::clamp(dotSize / 14.0, 0.25, 5.0); }
@@ -143,22 +171,15 @@ void drawPointers(Context& ctx, const Dataset& land, const Projector& projector,
                   const Dataset* regionalPlaces) {
     if (drawn) *drawn = 0;
     if (!style.pointerShow || style.pointerCountries.empty()) return;
-    const std::vector<std::string> names = splitList(style.pointerCountries);
-    if (names.empty()) return;
+    const auto items = markedItems(land, places, regionalPlaces, style);
+    if (items->empty()) return;
 
     const double s = view.height / 1080.0;
     const bool outline = style.pointerStyle == kStyleOutline;
     Path shared;
     std::vector<Point> scratch;
     int count = 0;
-    // An item named twice (the same name again, or its code beside its name) is marked once:
-    // copies would pile up in the shared path, and filling stacked copies grows with their square.
-    std::unordered_set<std::string_view> seenNames;
-    std::set<std::pair<const Dataset*, int>> marked;
-    for (const std::string& name : names) {
-        if (!seenNames.insert(name).second) continue;
-        const ResolvedName found = resolveName(land, places, name, regionalPlaces, style.pointerStyle == kStylePin);
-        if (found.index < 0 || found.dataset == nullptr || !marked.insert({found.dataset, found.index}).second) continue;
+    for (const ResolvedName& found : *items) {
         const CountryRecord& record = found.dataset->records[static_cast<size_t>(found.index)];
         double x = 0.0, y = 0.0;
         if (style.pointerStyle == kStylePin) {

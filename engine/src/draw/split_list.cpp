@@ -1,5 +1,3 @@
-#include "draw/split_list.hpp"
-
 #include <string_view>
 #include <unordered_set>
 
@@ -26,12 +24,6 @@ void forEachName(std::string_view rest, Use&& use) {
 }
 
 }  // namespace
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> names;
-    forEachName(text, [&](std::string_view name) { names.emplace_back(name); });
-    return names;
-}
 
 NameList boundedNameList(const std::string& text, Repeats repeats) {
     NameList list;

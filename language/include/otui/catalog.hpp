@@ -23,7 +23,7 @@ struct CatalogEntry {
     const char* german;
 };
 
-inline constexpr std::size_t catalogRowCount = 888;
+inline constexpr std::size_t catalogRowCount = 889;
 // Sorted by the bytes of the key (strcmp order), keys unique.
 extern const CatalogEntry catalog[catalogRowCount];
 
