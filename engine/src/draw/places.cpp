@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "draw/label_common.hpp"
+#include "draw/place_choice.hpp"
 #include "draw/zoom_steady_claims.hpp"
 #include "ot/contrast.hpp"
 #include "ot/label_space.hpp"
@@ -19,7 +19,6 @@
 #include "ot/label_placement.hpp"
 #include "ot/label_style.hpp"
 #include "ot/labels.hpp"
-#include "ot/name_list.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
 #include "ot/text_ground.hpp"
@@ -28,27 +27,6 @@
 namespace ot {
 
 namespace {
-
-// The places the style asks for: the named ones (a name without a match counts as missing; a
-// long list is cut, see name_list.hpp), or every place of at least the least population.
-std::vector<uint32_t> chosenPlaces(const Dataset& places, const PlaceStyle& style, int* missing) {
-  std::vector<uint32_t> chosen;
-  if (style.placesOnly.empty()) {
-    for (size_t i = 0; i < places.records.size(); ++i)
-      if (places.records[i].population >= style.placesMinPop) chosen.push_back(static_cast<uint32_t>(i));
-    return chosen;
-  }
-  // A place is chosen once, also when two names (or a name given twice) find it.
-  std::unordered_set<uint32_t> taken;
-  for (const std::string& name : boundedNameList(style.placesOnly, Repeats::merged).names) {
-    const int index = places.findPlace(name, false);
-    if (index < 0)
-      ++*missing;
-    else if (taken.insert(static_cast<uint32_t>(index)).second)
-      chosen.push_back(static_cast<uint32_t>(index));
-  }
-  return chosen;
-}
 
 // One place over the levels it is drawn from: its record in the level drawn at factor 1 where it
 // is there, and the zoom factors over which it is drawn.

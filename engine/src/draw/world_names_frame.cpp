@@ -1,0 +1,150 @@
+// The world's names on one frame: those whose range holds the frame's map scale and whose point
+// lies on the frame. The ranges keep them apart on a flat, unturned map; what they cannot
+// foresee takes a name away, never adds one: the panels and station names already on the frame,
+// the globe's rim and its bending, a turned or tilted map, and a name moved inside the frame
+// onto another.
+
+#include <cmath>
+#include <vector>
+
+#include "draw/label_common.hpp"
+#include "draw/world_name_items.hpp"
+#include "ot/contrast.hpp"
+#include "ot/font.hpp"
+#include "ot/label_space.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+#include "ot/world_names.hpp"
+
+namespace ot {
+
+namespace {
+
+
+Box scaledAt(const Box& b, double o, Vec2 at) { return {at.x + o * b.x0, at.y + o * b.y0, at.x + o * b.x1, at.y + o * b.y1}; }
+
+struct FrameWork {
+  const WorldNameRanges& ranges;
+  const Projector& projector;
+  const View& view;
+  LabelSpace& space;
+  double o = 1.0;
+  double z = 0.0;
+  int removed = 0;
+
+  // The name's box on the frame, moved inside it where its point is near an edge; false where
+  // the name cannot stand there.
+  bool fitOnFrame(const WorldName& n, Vec2 at, double g, Box* box, Vec2* shift) const {
+    const double w = view.width;
+    const double h = view.height;
+    *shift = {0, 0};
+    switch (n.kind) {
+      case WorldNameKind::Dot:
+        *box = scaledAt(n.box, o, at);
+        return true;
+      case WorldNameKind::PlaceName: {
+        *box = scaledAt(n.inkBox, o, at);
+        if (!moveInside(*box, w, h, 0.0, shift)) return false;
+        *box = shifted(*box, *shift);
+        // Pushed back onto its own dot, it would hide it.
+        const Box dot = scaledAt(ranges.names[n.dot].box, o, at);
+        return !touchesOrOverlaps(*box, dot);
+      }
+      case WorldNameKind::Country:
+        *box = scaledAt(grownBox(n.box, n.pad, g), o, at);
+        // A boxed name near the edge is left out rather than cut; a plain one moves inside.
+        if (ranges.settings.labels.labelBoxes)
+          return box->x0 >= o && box->y0 >= o && box->x1 <= w - o && box->y1 <= h - o;
+        if (!moveInside(*box, w, h, o, shift)) return false;
+        *box = shifted(*box, *shift);
+        return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& projector, const View& view,
+                                const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
+                                LabelSpace& space, int* removed) {
+  WorldNameLayers layers;
+  if (removed) *removed = 0;
+  if (!(view.height > 0 && view.width > 0)) return layers;
+  FrameWork work{ranges, projector, view, space};
+  work.o = view.height / 1080.0;
+  work.z = mapScaleOf(view);
+  const double o = work.o;
+  const WorldNameSettings& s = ranges.settings;
+  const Rgba labelBacking = readableBacking(labels.labelColour, labels.labelOutlineColour);
+  const Rgba placeBacking = readableBacking(places.placesTextColour, places.placesOutlineColour);
+  layers.places.dotRadius = s.places.placesDotSize * o / 2;
+  layers.places.dotColour = places.placesDotColour;
+
+  std::vector<char> kept(ranges.names.size(), 0);
+  Font placeFont;
+  Font font;
+  GlyphRun run;
+  for (size_t i = 0; i < ranges.names.size(); ++i) {
+    const WorldName& n = ranges.names[i];
+    if (!n.isShown(work.z)) continue;
+    // The world repeats east and west; the copy nearest the view's centre is named.
+    double x = 0.0;
+    double y = 0.0;
+    if (!projector.project(Projector::unwrapLon(n.lon, view.lon), n.lat, &x, &y)) continue;
+    if (!(x >= 0 && x <= view.width && y >= 0 && y <= view.height)) continue;
+    const double g = n.grows ? nameGrowth(s, n.size, work.z) : 1.0;
+    Box box;
+    Vec2 shift;
+    const bool fits = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift) &&
+                      insideGlobe(projector, box) && space.isFree(box) &&
+                      (n.text.empty() || !space.sameNameNear(n.text, {x, y}, kSameSpotPx * o));
+    if (!fits) {
+      ++work.removed;
+      continue;
+    }
+    if (n.kind == WorldNameKind::Dot) {
+      kept[i] = 1;
+      space.take(box, TakenKind::Dot);
+      layers.places.dots.push_back({x, y});
+      ++layers.places.count;
+      continue;
+    }
+    const double size = o * n.size * g;
+    Font& textFont = n.kind == WorldNameKind::PlaceName ? placeFont : font;
+    if ((textFont.isEmpty() || textFont.size() != static_cast<float>(size)) &&
+        !textFont.create(face, static_cast<float>(size)))
+      continue;
+    if (!textFont.shape(n.text, &run)) continue;
+    kept[i] = 1;
+    PlacedText placed;
+    placed.text = n.text;
+    placed.run = run;
+    placed.size = size;
+    placed.origin = {x + o * g * n.origin.x + shift.x, y + o * g * n.origin.y + shift.y};
+    placed.box = box;
+    if (n.kind == WorldNameKind::Country) {
+      placed.fill = labels.labelColour;
+      placed.halo = labelBacking;
+      if (s.labels.labelBoxes) {
+        placed.framed = true;
+        placed.frame = scaledAt(grownBox(n.frame, {n.pad.x - 0.5, n.pad.y - 0.5}, g), o, {x, y});
+        placed.frameWidth = o;
+      } else if (s.labels.labelOutline > 0) {
+        placed.haloWidth = o * s.labels.labelOutline;
+      }
+      layers.countries.texts.push_back(std::move(placed));
+      ++layers.countries.count;
+    } else {
+      placed.fill = places.placesTextColour;
+      placed.halo = placeBacking;
+      placed.haloWidth = s.places.placesOutline > 0 ? o * s.places.placesOutline : 0.0;
+      layers.places.texts.push_back(std::move(placed));
+    }
+    space.take(box, TakenKind::Text, n.text, {x, y});
+  }
+  if (removed) *removed = work.removed;
+  return layers;
+}
+
+}  // namespace ot
