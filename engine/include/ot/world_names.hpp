@@ -71,6 +71,7 @@ struct WorldName {
   double from = 0.0;  // shown at map scales from <= z < to
   double to = 0.0;
   int dot = -1;       // a place's name: its dot's index
+  std::vector<int> records;  // a country: its record in each of the country levels, or -1
   bool isShown(double z) const { return from <= z && z < to; }
 };
 

@@ -99,15 +99,15 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
     const CountryRecord& record = data.records[source->record];
     View view;
     view.projection = s.projection;
-    view.lon = record.labelLon;
-    view.lat = record.labelLat;
+    view.lon = n.lon;
+    view.lat = n.lat;
     view.scale = z / unit;
     view.height = 1080;
     view.width = static_cast<int32_t>(std::lround(s.aspect * 1080.0));
     const Projector projector(view);
     double x = 0.0;
     double y = 0.0;
-    projector.project(record.labelLon, record.labelLat, &x, &y);
+    projector.project(n.lon, n.lat, &x, &y);
     const Box box = shifted(grownBox(c.item.spots[0].box, c.item.name.pad, nameGrowth(s, n.size, z)), {x, y});
     if (projectedArea(record, projector, view) < box.width() * box.height()) continue;
     LandUnderLabels land(data, projector, view);
@@ -143,6 +143,7 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
         c.item.name.lo = std::min(c.item.name.lo, lo);
         c.item.name.hi = std::max(c.item.name.hi, hi);
         c.sources.push_back({l, index});
+        c.item.name.records[l] = static_cast<int>(index);
         c.marked = c.marked || isMarked;
         continue;
       }
@@ -162,6 +163,8 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
       n.grows = !style.constantSize;
       n.lo = lo;
       n.hi = hi;
+      n.records.assign(s.countryLevels.size(), -1);
+      n.records[l] = static_cast<int>(index);
       if (style.labelBoxes) {
         const std::optional<NameSpot> spot = boxedSpot(font, run, &n.frame, &n.pad);
         if (!spot) continue;

@@ -5,9 +5,11 @@
 // onto another.
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "draw/label_common.hpp"
+#include "draw/label_land.hpp"
 #include "draw/world_name_items.hpp"
 #include "ot/contrast.hpp"
 #include "ot/font.hpp"
@@ -31,6 +33,27 @@ struct FrameWork {
   double o = 1.0;
   double z = 0.0;
   int removed = 0;
+  // Where the map bends (the globe) or turns, a country's name is checked again on the land the
+  // frame shows: the level drawn now and whose land lies under it.
+  int level = -1;
+  std::unique_ptr<LandUnderLabels> land;
+
+  void findLandToCheck() {
+    const WorldNameSettings& s = ranges.settings;
+    const bool bent = view.projection == kProjectionGlobe || view.rotation != 0.0 || projector.tilted;
+    if (!bent) return;
+    for (size_t l = 0; l < s.countryLevels.size(); ++l) {
+      const LevelSpan& span = s.countryLevels[l];
+      if (span.data && span.from <= view.scale && view.scale < span.to) level = static_cast<int>(l);
+    }
+    if (level >= 0) land = std::make_unique<LandUnderLabels>(*s.countryLevels[level].data, projector, view);
+  }
+
+  bool onOwnLand(const WorldName& n, const Box& box) const {
+    if (n.kind != WorldNameKind::Country || !land) return true;
+    const int record = n.records[level];
+    return record < 0 || land->ownsMostOf(box, static_cast<uint32_t>(record));
+  }
 
   // The name's box on the frame, moved inside it where its point is near an edge; false where
   // the name cannot stand there.
@@ -74,6 +97,7 @@ WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& 
   FrameWork work{ranges, projector, view, space};
   work.o = view.height / 1080.0;
   work.z = mapScaleOf(view);
+  work.findLandToCheck();
   const double o = work.o;
   const WorldNameSettings& s = ranges.settings;
   const Rgba labelBacking = readableBacking(labels.labelColour, labels.labelOutlineColour);
@@ -97,7 +121,7 @@ WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& 
     Box box;
     Vec2 shift;
     const bool fits = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift) &&
-                      insideGlobe(projector, box) && space.isFree(box) &&
+                      insideGlobe(projector, box) && space.isFree(box) && work.onOwnLand(n, box) &&
                       (n.text.empty() || !space.sameNameNear(n.text, {x, y}, kSameSpotPx * o));
     if (!fits) {
       ++work.removed;
