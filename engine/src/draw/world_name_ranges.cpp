@@ -20,6 +20,8 @@ namespace ot {
 namespace {
 
 constexpr double kMaxLabelPx = 400.0;
+// The least ratio of the end of a name's range to its start.
+constexpr double kLeastRange = 1.25;
 // Cells of the index of names already given a range, in degrees.
 constexpr double kCellDeg = 4.0;
 constexpr int kColumns = 90;
@@ -108,6 +110,8 @@ class RangeWork {
       n.inkBox = item.spots[best].inkBox;
       n.from = std::min(bestFrom, n.hi);
       n.to = n.hi;
+      // A range shorter than a small zoom would show the name only for a moment.
+      if (n.to < kLeastRange * n.from) n.from = n.to;
       if (n.from < n.to) index_.add(static_cast<int>(i), n.lon, n.lat);
     }
   }

@@ -23,6 +23,9 @@ namespace ot {
 namespace {
 
 
+// The share of the frame, about its centre, in which a name shows at the scale its range begins.
+constexpr double kStartReach = 0.8;
+
 Box scaledAt(const Box& b, double o, Vec2 at) { return {at.x + o * b.x0, at.y + o * b.y0, at.x + o * b.x1, at.y + o * b.y1}; }
 
 struct FrameWork {
@@ -47,6 +50,16 @@ struct FrameWork {
       if (span.data && span.from <= view.scale && view.scale < span.to) level = static_cast<int>(l);
     }
     if (level >= 0) land = std::make_unique<LandUnderLabels>(*s.countryLevels[level].data, projector, view);
+  }
+
+  // A name shows where, at the scale its range begins, its point would lie well inside the
+  // frame: zooming in, a name does not come up at the edge only to be carried off it a moment
+  // later, and zooming out, one carried in at the edge is not gone a moment later.
+  bool wellInsideAtItsStart(const WorldName& n, double x, double y) const {
+    if (!(n.from > 0)) return true;
+    const double shrink = n.from / z;
+    return std::fabs(x - projector.centerX) * shrink <= kStartReach * view.width / 2 &&
+           std::fabs(y - projector.centerY) * shrink <= kStartReach * view.height / 2;
   }
 
   bool onOwnLand(const WorldName& n, const Box& box) const {
@@ -109,37 +122,45 @@ WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& 
   Font placeFont;
   Font font;
   GlyphRun run;
-  for (size_t i = 0; i < ranges.names.size(); ++i) {
+  // A name moved inside the frame at an edge comes after the names standing where their ranges
+  // put them: one entering the frame does not push aside a name that stood there before.
+  std::vector<size_t> movedIn;
+  const auto placeName = [&](size_t i, bool movedPass) {
     const WorldName& n = ranges.names[i];
-    if (!n.isShown(work.z)) continue;
+    if (!n.isShown(work.z)) return;
     // The world repeats east and west; the copy nearest the view's centre is named.
     double x = 0.0;
     double y = 0.0;
-    if (!projector.project(Projector::unwrapLon(n.lon, view.lon), n.lat, &x, &y)) continue;
-    if (!(x >= 0 && x <= view.width && y >= 0 && y <= view.height)) continue;
+    if (!projector.project(Projector::unwrapLon(n.lon, view.lon), n.lat, &x, &y)) return;
+    if (!(x >= 0 && x <= view.width && y >= 0 && y <= view.height)) return;
+    if (!work.wellInsideAtItsStart(n, x, y)) return;
     const double g = n.grows ? nameGrowth(s, n.size, work.z) : 1.0;
     Box box;
     Vec2 shift;
-    const bool fits = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift) &&
-                      insideGlobe(projector, box) && space.isFree(box) && work.onOwnLand(n, box) &&
+    const bool onFrame = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift);
+    if (onFrame && !movedPass && (shift.x != 0.0 || shift.y != 0.0)) {
+      movedIn.push_back(i);
+      return;
+    }
+    const bool fits = onFrame && insideGlobe(projector, box) && space.isFree(box) && work.onOwnLand(n, box) &&
                       (n.text.empty() || !space.sameNameNear(n.text, {x, y}, kSameSpotPx * o));
     if (!fits) {
       ++work.removed;
-      continue;
+      return;
     }
     if (n.kind == WorldNameKind::Dot) {
       kept[i] = 1;
       space.take(box, TakenKind::Dot);
       layers.places.dots.push_back({x, y});
       ++layers.places.count;
-      continue;
+      return;
     }
     const double size = o * n.size * g;
     Font& textFont = n.kind == WorldNameKind::PlaceName ? placeFont : font;
     if ((textFont.isEmpty() || textFont.size() != static_cast<float>(size)) &&
         !textFont.create(face, static_cast<float>(size)))
-      continue;
-    if (!textFont.shape(n.text, &run)) continue;
+      return;
+    if (!textFont.shape(n.text, &run)) return;
     kept[i] = 1;
     PlacedText placed;
     placed.text = n.text;
@@ -166,7 +187,9 @@ WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& 
       layers.places.texts.push_back(std::move(placed));
     }
     space.take(box, TakenKind::Text, n.text, {x, y});
-  }
+  };
+  for (size_t i = 0; i < ranges.names.size(); ++i) placeName(i, false);
+  for (const size_t i : movedIn) placeName(i, true);
   if (removed) *removed = work.removed;
   return layers;
 }
