@@ -129,6 +129,26 @@ TEST(WorldNameRanges, ACountryNameComesFirstAndACityOnItsPointNeverShows) {
   EXPECT_EQ(shownAt(*r, 1.02 * ortFrom), Texts({"Landia", "Ort"}));
 }
 
+TEST(WorldNameRanges, ANameKeepsItsPlaceAsAFinerLevelComesIn) {
+  // "Alt" is in both levels; the larger "Neu", a degree below it, only in the finer one; "Beide"
+  // is in both, a little apart.
+  const Dataset coarse = loadItems({place("Alt", 1e6, 0, 0), place("Beide", 2e6, -60, 0)});
+  const Dataset fine =
+      loadItems({place("Alt", 1e6, 0, 0), place("Neu", 5e6, 0, -1), place("Beide", 2e6, -60.3, 0.2)});
+  WorldNameSettings s = placeSettings(coarse);
+  s.placeLevels = {{&coarse, 0.0, 1.0}, {&fine, 1.0, kInf}};
+  const auto r = computeWorldNameRanges(s, labelFace());
+  // Before and after the change of level the same names stand, "Beide" once.
+  EXPECT_EQ(shownAt(*r, 0.9 * kTurnAtScaleOne), Texts({"Beide", "Alt"}));
+  EXPECT_EQ(shownAt(*r, 1.1 * kTurnAtScaleOne), Texts({"Beide", "Alt"}));
+  // The finer level's larger place waits until Alt's name leaves its dot.
+  const WorldName& neu = named(*r, "Neu");
+  EXPECT_GT(r->names[neu.dot].from, 1.1 * kTurnAtScaleOne);
+  // Alone, the finer level gives the larger place the spot.
+  s.placeLevels = {{&fine, 0.0, kInf}};
+  EXPECT_EQ(shownAt(*computeWorldNameRanges(s, labelFace()), 1.1 * kTurnAtScaleOne), Texts({"Neu", "Beide"}));
+}
+
 TEST(WorldNameRanges, EveryFrameSizeShowsTheSameNames) {
   const Dataset places = loadItems({place("Alpha", 2e6, 0, 0), place("Beta", 1e6, 1, 0), place("Gamma", 9e5, 0.5, 0.3),
                                     place("Delta", 8e5, -3, 1), place("Epsilon", 7e5, 2, -1)});

@@ -28,6 +28,14 @@ namespace ot {
 
 namespace {
 
+// A set of places and the zoom factors, against the frame's own scale, over which the map draws
+// from it.
+struct PlaceLevel {
+  const Dataset* places = nullptr;
+  double from = 0.0;
+  double to = 0.0;
+};
+
 // One place over the levels it is drawn from: its record in the level drawn at factor 1 where it
 // is there, and the zoom factors over which it is drawn.
 struct LevelledPlace {
@@ -100,15 +108,8 @@ std::vector<LevelledPlace> levelledPlaces(const std::vector<PlaceLevel>& levels,
   return found;
 }
 
-}  // namespace
-
-TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
-                      const FontFace& face, LabelSpace& space, int* missing) {
-  return placePlaces({PlaceLevel{&places, 0.0, INFINITY}}, projector, view, style, face, space, missing);
-}
-
-TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
-                      const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing) {
+TextLayer placeLevelledPlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
+                              const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing) {
   TextLayer layer;
   if (missing) *missing = 0;
   if (!style.placesShow) return layer;
@@ -270,6 +271,13 @@ TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& pr
     }
   }
   return layer;
+}
+
+}  // namespace
+
+TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
+                      const FontFace& face, LabelSpace& space, int* missing) {
+  return placeLevelledPlaces({PlaceLevel{&places, 0.0, INFINITY}}, projector, view, style, face, space, missing);
 }
 
 void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector, const View& view,
