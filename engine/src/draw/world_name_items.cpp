@@ -87,31 +87,30 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
   const WorldName& n = c.item.name;
   const double unit = mapScaleOf(s.projection, s.aspect, 1.0);
   double z = std::max(n.lo, mapScaleOf(s.projection, s.aspect, kLeastLandScale));
+  // The coarsest level's outlines stand for all: finer ones would be read and decoded for the
+  // few small countries that need a closer view, and tell nothing more of whose land lies where.
+  const CountrySource& source = c.sources.front();
+  const Dataset& data = *s.countryLevels[source.level].data;
+  const CountryRecord& record = data.records[source.record];
   for (int step = 0; step < kLandSteps && z < n.hi; ++step, z *= kLandStep) {
-    const CountrySource* source = nullptr;
-    for (const CountrySource& each : c.sources) {
-      const LevelSpan& level = s.countryLevels[each.level];
-      if (mapScaleOf(s.projection, s.aspect, level.from) <= z && z < mapScaleOf(s.projection, s.aspect, level.to))
-        source = &each;
-    }
-    if (!source) continue;
-    const Dataset& data = *s.countryLevels[source->level].data;
-    const CountryRecord& record = data.records[source->record];
+    // A frame just around the name, at the scale of a frame 1080 lines high: only the land
+    // under the name is read.
+    const Box named = grownBox(c.item.spots[0].box, c.item.name.pad, nameGrowth(s, n.size, z));
+    const double halfWidth = std::ceil(std::max(std::fabs(named.x0), std::fabs(named.x1))) + 2.0;
+    const double halfHeight = std::ceil(std::max(std::fabs(named.y0), std::fabs(named.y1))) + 2.0;
     View view;
     view.projection = s.projection;
     view.lon = n.lon;
     view.lat = n.lat;
-    view.scale = z / unit;
-    view.height = 1080;
-    view.width = static_cast<int32_t>(std::lround(s.aspect * 1080.0));
+    view.width = static_cast<int32_t>(2 * halfWidth);
+    view.height = static_cast<int32_t>(2 * halfHeight);
+    // The same pixels per degree as the whole frame: flat maps go by the width, the globe by the height.
+    view.scale = s.projection == kProjectionGlobe ? z / unit * 1080.0 / view.height
+                                                  : z / unit * s.aspect * 1080.0 / view.width;
     const Projector projector(view);
-    double x = 0.0;
-    double y = 0.0;
-    projector.project(n.lon, n.lat, &x, &y);
-    const Box box = shifted(grownBox(c.item.spots[0].box, c.item.name.pad, nameGrowth(s, n.size, z)), {x, y});
+    const Box box = shifted(named, {halfWidth, halfHeight});
     if (projectedArea(record, projector, view) < box.width() * box.height()) continue;
-    LandUnderLabels land(data, projector, view);
-    if (land.ownsMostOf(box, source->record)) return step == 0 ? n.lo : z;
+    if (LandUnderLabels(data, projector, view).ownsMostOf(box, source.record)) return step == 0 ? n.lo : z;
   }
   return NAN;
 }
