@@ -5,9 +5,9 @@
 // name waits until that stretch ends.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
 #include "draw/name_conflicts.hpp"
 #include "draw/world_name_items.hpp"
@@ -27,45 +27,68 @@ constexpr double kCellDeg = 4.0;
 constexpr int kColumns = 90;
 constexpr int kRows = 45;
 
-// The names given a range so far, by the cell of their point; those that may meet names far
-// away (a range reaching down to the whole world) are looked at by all.
+// The names given a range so far, in tiers by the scale their range starts at, each tier by the
+// cell of their point. A name whose range starts at z can only meet names within its reach at z,
+// so the higher a tier, the fewer of its cells a name looks at.
 class RangedIndex {
  public:
-  void add(int item, double lon, double lat) {
-    all_.push_back(item);
-    cells_[cellOf(lon, lat)].push_back(item);
+  void add(int item, double from, double lon, double lat, double reach) {
+    Tier& tier = tiers_[tierOf(from)];
+    tier.maxReach = std::max(tier.maxReach, reach);
+    tier.all.push_back(item);
+    if (tier.cells.empty()) tier.cells.resize(kColumns * kRows);
+    tier.cells[cellOf(lon, lat)].push_back(item);
   }
-  // Calls visit(item) for every name whose point lies within `reachLon` and `reachLat` degrees.
-  template <typename Visit>
-  void near(double lon, double lat, double reachLon, double reachLat, Visit visit) const {
-    if (!(reachLon < 90.0 && reachLat < 45.0)) {
-      for (int item : all_) visit(item);
-      return;
-    }
-    const int c0 = static_cast<int>(std::floor((lon - reachLon + 180.0) / kCellDeg));
-    const int c1 = static_cast<int>(std::floor((lon + reachLon + 180.0) / kCellDeg));
-    const int r0 = std::max(0, static_cast<int>(std::floor((lat - reachLat + 90.0) / kCellDeg)));
-    const int r1 = std::min(kRows - 1, static_cast<int>(std::floor((lat + reachLat + 90.0) / kCellDeg)));
-    for (int c = c0; c <= c1; ++c) {
-      const int column = ((c % kColumns) + kColumns) % kColumns;
-      for (int r = r0; r <= r1; ++r) {
-        const auto found = cells_.find(column * kRows + r);
-        if (found == cells_.end()) continue;
-        for (int item : found->second) visit(item);
+  // Calls visit(item) for every name that may lie within reach of (lon, lat): `reach(z, r)` gives
+  // the reach in degrees of longitude and latitude at scale z of a name meeting one whose box
+  // reaches r pixels at growth 1.
+  template <typename Reach, typename Visit>
+  void near(double lon, double lat, double lo, Reach reach, Visit visit) const {
+    for (size_t t = 0; t < kTiers; ++t) {
+      const Tier& tier = tiers_[t];
+      if (tier.all.empty()) continue;
+      const Vec2 r = reach(std::max(lo, tierLow(t)), tier.maxReach);
+      if (!(r.x < 90.0 && r.y < 45.0)) {
+        for (int item : tier.all) visit(item);
+        continue;
+      }
+      const int c0 = static_cast<int>(std::floor((lon - r.x + 180.0) / kCellDeg));
+      const int c1 = static_cast<int>(std::floor((lon + r.x + 180.0) / kCellDeg));
+      const int r0 = std::max(0, static_cast<int>(std::floor((lat - r.y + 90.0) / kCellDeg)));
+      const int r1 = std::min(kRows - 1, static_cast<int>(std::floor((lat + r.y + 90.0) / kCellDeg)));
+      for (int c = c0; c <= c1; ++c) {
+        const int column = ((c % kColumns) + kColumns) % kColumns;
+        for (int row = r0; row <= r1; ++row)
+          for (int item : tier.cells[column * kRows + row]) visit(item);
       }
     }
   }
 
  private:
+  // Tier t holds the names whose range starts from kFirstTier * 4^(t - 1) on; tier 0 those below.
+  static constexpr size_t kTiers = 10;
+  static constexpr double kFirstTier = 1000.0;
+  static double tierLow(size_t t) { return t == 0 ? 0.0 : kFirstTier * std::pow(4.0, double(t - 1)); }
+  static size_t tierOf(double from) {
+    size_t t = 0;
+    while (t + 1 < kTiers && from >= tierLow(t + 1)) ++t;
+    return t;
+  }
   static int cellOf(double lon, double lat) {
     const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
     const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / kCellDeg)), 0, kColumns - 1);
     const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / kCellDeg)), 0, kRows - 1);
     return column * kRows + row;
   }
-  std::vector<int> all_;
-  std::unordered_map<int, std::vector<int>> cells_;
+  struct Tier {
+    std::vector<int> all;
+    std::vector<std::vector<int>> cells;
+    double maxReach = 0.0;
+  };
+  std::array<Tier, kTiers> tiers_;
 };
+
+double wrappedDegrees(double d) { return d - 360.0 * std::floor((d + 180.0) / 360.0); }
 
 // The farthest any box reaches from its point, at growth g.
 double reachOf(const Box& box, Vec2 pad, double g) {
@@ -75,13 +98,7 @@ double reachOf(const Box& box, Vec2 pad, double g) {
 
 class RangeWork {
  public:
-  RangeWork(const WorldNameSettings& settings, std::vector<NameItem>& items) : s_(settings), items_(items) {
-    for (const NameItem& item : items_)
-      for (const NameSpot& spot : item.spots) {
-        double& reach = item.name.grows ? growingReach_ : fixedReach_;
-        reach = std::max(reach, reachOf(spot.box, item.name.pad, 1.0));
-      }
-  }
+  RangeWork(const WorldNameSettings& settings, std::vector<NameItem>& items) : s_(settings), items_(items) {}
 
   void run() {
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -112,12 +129,18 @@ class RangeWork {
       n.to = n.hi;
       // A range shorter than a small zoom would show the name only for a moment.
       if (n.to < kLeastRange * n.from) n.from = n.to;
-      if (n.from < n.to) index_.add(static_cast<int>(i), n.lon, n.lat);
+      reach_[i] = reachOf(n.box, n.pad, 1.0);
+      if (n.from < n.to) index_.add(static_cast<int>(i), n.from, n.lon, n.lat, reach_[i]);
     }
   }
 
  private:
   double growth(const WorldName& n, double z) const { return n.grows ? nameGrowth(s_, n.size, z) : 1.0; }
+  // The most any name grows at z.
+  double anyGrowth(double z) const {
+    if (s_.labels.constantSize) return 1.0;
+    return std::max(1.0, std::sqrt(std::max(z / mapScaleOf(s_.projection, s_.aspect, 1.0), 0.01)));
+  }
 
   // The least scale within the name's levels at which, standing at `spot`, it is clear of every
   // earlier name shown there.
@@ -126,18 +149,29 @@ class RangeWork {
     const WorldName& n = item.name;
     const double lo = n.lo;
     double from = lo;
-    // A name can only meet one whose point lies within both names' reach at its least scale.
-    const double g = std::max(growth(n, lo), 1.0);
-    const double reach = reachOf(spot.box, n.pad, g) + fixedReach_ + growingReach_ * g;
-    const double reachTurns = lo > 0 ? reach / lo : INFINITY;
-    const double reachLat = reachTurns * 360.0;
-    double reachLon = reachLat;
-    if (s_.projection == 2) reachLon /= std::max(std::cos(std::min(89.0, std::fabs(n.lat) + reachLat) * std::numbers::pi / 180.0), 1e-3);
-    index_.near(n.lon, n.lat, reachLon, reachLat, [&](int k) {
+    const double ownReach = reachOf(spot.box, n.pad, 1.0);
+    // Two names meet at z only while their points lie within both boxes' reach at z; the reach
+    // shrinks against the scale as z grows.
+    const auto reachAt = [&](double z, double tierReach) {
+      const double reach = reachOf(spot.box, n.pad, growth(n, z)) + tierReach * anyGrowth(z);
+      const double lat = z > 0 ? reach / z * 360.0 : INFINITY;
+      double lon = lat;
+      // The globe shortens a degree of longitude towards the poles.
+      if (s_.projection == kProjectionGlobe)
+        lon /= std::max(std::cos(std::min(89.0, std::fabs(n.lat) + lat) * std::numbers::pi / 180.0), 1e-3);
+      return Vec2{lon, lat};
+    };
+    index_.near(n.lon, n.lat, lo, reachAt, [&](int k) {
       if (k == n.dot) return;
       const WorldName& other = items_[k].name;
       // Only where the other name is shown and this one may be.
-      if (!(std::max(other.from, lo) < std::min(other.to, n.hi))) return;
+      const double zMin = std::max(other.from, lo);
+      if (!(zMin < std::min(other.to, n.hi))) return;
+      // Points further apart than both boxes reach at the least scale both show at never meet.
+      const double reach = (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach) +
+                           (other.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : reach_[k]);
+      if (std::fabs(other.lat - n.lat) / 360.0 * zMin > reach) return;
+      if (s_.projection != kProjectionGlobe && std::fabs(wrappedDegrees(other.lon - n.lon)) / 360.0 * zMin > reach) return;
       const Vec2 d = planeOffset(s_.projection, other.lon, other.lat, n.lon, n.lat);
       double parts = 0.0;
       if (!n.grows && !other.grows) {
@@ -159,8 +193,7 @@ class RangeWork {
   const WorldNameSettings& s_;
   std::vector<NameItem>& items_;
   RangedIndex index_;
-  double fixedReach_ = 0.0;
-  double growingReach_ = 0.0;
+  std::vector<double> reach_ = std::vector<double>(items_.size(), 0.0);  // of the spot taken, at growth 1
 };
 
 }  // namespace
