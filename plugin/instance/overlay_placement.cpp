@@ -144,7 +144,7 @@ OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f, bool reportSteps
         const std::shared_ptr<const ot::WorldNameRanges> ranges =
             worldNameRanges(settings, labelFontPath(f), *labelFace);
         ot::WorldNameLayers names = ot::placeWorldNames(*ranges, projector, f.view, labelStyle, placeStyle,
-                                                        *labelFace, space, &out.namesTakenAway);
+                                                        *labelFace, space, nullptr);
         out.countries = std::move(names.countries);
         out.places = std::move(names.places);
     }

@@ -46,5 +46,4 @@ struct OverlayTexts {
     ot::TextLayer countries;
     bool placesOn = false;
     ot::TextLayer places;
-    int namesTakenAway = 0;  // country and place names in range and view the frame took away
 };
