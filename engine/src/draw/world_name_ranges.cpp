@@ -153,7 +153,8 @@ class RangeWork {
     // Two names meet at z only while their points lie within both boxes' reach at z; the reach
     // shrinks against the scale as z grows.
     const auto reachAt = [&](double z, double tierReach) {
-      const double reach = reachOf(spot.box, n.pad, growth(n, z)) + tierReach * anyGrowth(z);
+      const double reach =
+          std::max(reachOf(spot.box, n.pad, growth(n, z)) + tierReach * anyGrowth(z), kSameSpotPx);
       const double lat = z > 0 ? reach / z * 360.0 : INFINITY;
       double lon = lat;
       // The globe shortens a degree of longitude towards the poles.
@@ -167,9 +168,12 @@ class RangeWork {
       // Only where the other name is shown and this one may be.
       const double zMin = std::max(other.from, lo);
       if (!(zMin < std::min(other.to, n.hi))) return;
-      // Points further apart than both boxes reach at the least scale both show at never meet.
-      const double reach = (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach) +
-                           (other.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : reach_[k]);
+      // Points further apart than both boxes reach at the least scale both show at never meet,
+      // nor do two of one name further apart than the same spot.
+      const bool sameName = !item.sameNameKey.empty() && item.sameNameKey == items_[k].sameNameKey;
+      const double reach = std::max(sameName ? kSameSpotPx : 0.0,
+                                    (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach) +
+                                        (other.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : reach_[k]));
       if (std::fabs(other.lat - n.lat) / 360.0 * zMin > reach) return;
       if (s_.projection != kProjectionGlobe && std::fabs(wrappedDegrees(other.lon - n.lon)) / 360.0 * zMin > reach) return;
       const Vec2 d = planeOffset(s_.projection, other.lon, other.lat, n.lon, n.lat);
@@ -180,8 +184,7 @@ class RangeWork {
         parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
                              [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
       }
-      if (!item.sameNameKey.empty() && item.sameNameKey == items_[k].sameNameKey)
-        parts = std::max(parts, nearUntil(d, kSameSpotPx));
+      if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
       const double ends = std::min(parts, other.to);
       // The stretch over which the other name is shown and meets this one reaches into this one's
       // levels: it waits until that stretch ends.
