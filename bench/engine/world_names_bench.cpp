@@ -61,18 +61,34 @@ ot::WorldNameSettings settings(double minPop) {
     return s;
 }
 
-// Range: the least population of a place (0: every place of every level).
+// Ranges worked out anew after a change, as a slider drag asks for them. Range 0: the least
+// population of a place (0: every place of every level); range 1: what changes between two
+// workings, 0 the country names' size (everything is read again), 1 the least population (what
+// was read of the countries' land is kept).
 void BM_RangesWorkedOut(benchmark::State& state) {
     if (!data().ok) {
         state.SkipWithError(data().error.c_str());
         return;
     }
-    const ot::WorldNameSettings s = settings(static_cast<double>(state.range(0)));
-    size_t names = ot::computeWorldNameRanges(s, data().face)->names.size();
-    for (auto _ : state) benchmark::DoNotOptimize(ot::computeWorldNameRanges(s, data().face));
+    ot::WorldNameSettings s = settings(static_cast<double>(state.range(0)));
+    const size_t names = ot::computeWorldNameRanges(s, data().face)->names.size();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (state.range(1) == 0)
+            s.labels.labelSize = 1.0 + 1e-9 * step;
+        else
+            s.places.placesMinPop = static_cast<double>(state.range(0)) + 1e-6 * step;
+        benchmark::DoNotOptimize(ot::computeWorldNameRanges(s, data().face));
+    }
     state.counters["names"] = static_cast<double>(names);
 }
-BENCHMARK(BM_RangesWorkedOut)->Arg(1000000)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangesWorkedOut)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A 1920 x 1080 frame over Europe at the view scale of the range (in tenths).
 void BM_FrameNamesChosen(benchmark::State& state) {

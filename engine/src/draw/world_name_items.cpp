@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <mutex>
 #include <unordered_map>
 
 #include "draw/label_common.hpp"
@@ -115,6 +116,53 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
   return NAN;
 }
 
+// What ownLandFrom reads of a name; equal keys give equal answers, so a change of the places or
+// of the marked countries does not read the land again.
+struct OwnLandKey {
+  const Dataset* data = nullptr;
+  uint32_t record = 0;
+  int projection = 0;
+  double aspect = 0.0;
+  Box box;
+  Vec2 pad;
+  double size = 0.0;
+  bool grows = false;
+  double lo = 0.0;
+  double hi = 0.0;
+  bool operator==(const OwnLandKey& o) const {
+    return data == o.data && record == o.record && projection == o.projection && aspect == o.aspect &&
+           box.x0 == o.box.x0 && box.y0 == o.box.y0 && box.x1 == o.box.x1 && box.y1 == o.box.y1 && pad.x == o.pad.x &&
+           pad.y == o.pad.y && size == o.size && grows == o.grows && lo == o.lo && hi == o.hi;
+  }
+};
+
+struct OwnLandKeyHash {
+  size_t operator()(const OwnLandKey& k) const {
+    return std::hash<const void*>()(k.data) ^ (std::hash<uint32_t>()(k.record) * 31) ^
+           (std::hash<double>()(k.box.x1 - k.box.x0) * 131) ^ (std::hash<double>()(k.lo) * 7);
+  }
+};
+
+// ownLandFrom, answered once per key in the process; the store starts afresh when it grows large.
+double ownLandFromKept(const WorldNameSettings& s, const CountryItem& c) {
+  static std::mutex mutex;
+  static std::unordered_map<OwnLandKey, double, OwnLandKeyHash> kept;
+  constexpr size_t kMostKept = 20000;
+  const WorldName& n = c.item.name;
+  const CountrySource& source = c.sources.front();
+  const OwnLandKey key{s.countryLevels[source.level].data, source.record, s.projection, s.aspect, c.item.spots[0].box,
+                       n.pad, n.size, n.grows, n.lo, n.hi};
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+  }
+  const double from = ownLandFrom(s, c);
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (kept.size() >= kMostKept) kept.clear();
+  kept.emplace(key, from);
+  return from;
+}
+
 std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace& face) {
   std::vector<CountryItem> found;
   const LabelStyle& style = s.labels;
@@ -203,7 +251,7 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
       if (least > 0.1) n.lo = std::max(n.lo, least * least * unit);
     }
     if (n.lo < n.hi) {
-      const double from = ownLandFrom(s, c);
+      const double from = ownLandFromKept(s, c);
       n.lo = std::isnan(from) ? n.hi : std::max(n.lo, from);
     }
   }
