@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "labels_fixture.hpp"
@@ -159,6 +160,34 @@ TEST(WorldNameRanges, EveryFrameSizeShowsTheSameNames) {
     EXPECT_EQ(shownAt(*r, z, 3840, 2160), hd);
     EXPECT_EQ(shownAt(*r, z, 960, 540), hd);
     EXPECT_EQ(shownAt(*r, z, 480, 270), hd);
+  }
+}
+
+TEST(WorldNameRanges, ThreadsWorkingThemOutAtOnceAgree) {
+  OtdItem country = labelItem("Landia", 0, 0, 1);
+  country.boundsFromRings = false;
+  country.minLon = -60;
+  country.maxLon = 60;
+  country.minLat = -60;
+  country.maxLat = 60;
+  const Dataset countries = loadItems({country});
+  const Dataset places = loadItems({place("Alpha", 2e6, 0, -3), place("Beta", 1e6, 1, -3), place("Gamma", 9e5, 3, 2)});
+  WorldNameSettings s = placeSettings(places);
+  s.labelsOn = true;
+  s.countryLevels = {{&countries, 0.0, kInf}};
+  const FontFace face = labelFace();
+  const auto serial = computeWorldNameRanges(s, face);
+  std::vector<std::shared_ptr<const WorldNameRanges>> found(6);
+  std::vector<std::thread> threads;
+  for (auto& f : found) threads.emplace_back([&] { f = computeWorldNameRanges(s, face); });
+  for (std::thread& t : threads) t.join();
+  for (const auto& f : found) {
+    ASSERT_EQ(f->names.size(), serial->names.size());
+    for (size_t i = 0; i < f->names.size(); ++i) {
+      EXPECT_EQ(f->names[i].text, serial->names[i].text);
+      EXPECT_EQ(f->names[i].from, serial->names[i].from);
+      EXPECT_EQ(f->names[i].to, serial->names[i].to);
+    }
   }
 }
 
