@@ -60,6 +60,17 @@ std::vector<std::string> shownAt(const WorldNameRanges& r, double z, int width =
 
 using Texts = std::vector<std::string>;
 
+// A country at (0, 0), 120 degrees across, with no outlines: far larger than its name.
+OtdItem landia() {
+  OtdItem country = labelItem("Landia", 0, 0, 1);
+  country.boundsFromRings = false;
+  country.minLon = -60;
+  country.maxLon = 60;
+  country.minLat = -60;
+  country.maxLat = 60;
+  return country;
+}
+
 TEST(WorldNameRanges, TwoPlacesPartAtTheScaleWhereTheLargerOnesNameLeavesTheSmallerOnesDot) {
   const Dataset places = loadItems({place("Alpha", 2e6, 0, 0), place("Beta", 1e6, 1, 0)});
   const auto r = computeWorldNameRanges(placeSettings(places), labelFace());
@@ -102,13 +113,7 @@ TEST(WorldNameRanges, AChainOfThreeShowsTheThirdBeforeTheSecond) {
 }
 
 TEST(WorldNameRanges, ACountryNameComesFirstAndACityOnItsPointNeverShows) {
-  OtdItem country = labelItem("Landia", 0, 0, 1);
-  country.boundsFromRings = false;
-  country.minLon = -60;
-  country.maxLon = 60;
-  country.minLat = -60;
-  country.maxLat = 60;
-  const Dataset countries = loadItems({country});
+  const Dataset countries = loadItems({landia()});
   // The cities are more populous than the country: precedence still goes to the country.
   const Dataset places = loadItems({place("Stadt", 5e7, 0, 0), place("Ort", 4e7, 0, -2)});
   WorldNameSettings s = placeSettings(places);
@@ -164,13 +169,7 @@ TEST(WorldNameRanges, EveryFrameSizeShowsTheSameNames) {
 }
 
 TEST(WorldNameRanges, ThreadsWorkingThemOutAtOnceAgree) {
-  OtdItem country = labelItem("Landia", 0, 0, 1);
-  country.boundsFromRings = false;
-  country.minLon = -60;
-  country.maxLon = 60;
-  country.minLat = -60;
-  country.maxLat = 60;
-  const Dataset countries = loadItems({country});
+  const Dataset countries = loadItems({landia()});
   const Dataset places = loadItems({place("Alpha", 2e6, 0, -3), place("Beta", 1e6, 1, -3), place("Gamma", 9e5, 3, 2)});
   WorldNameSettings s = placeSettings(places);
   s.labelsOn = true;
