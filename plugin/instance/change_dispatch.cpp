@@ -1,7 +1,6 @@
 // What a changed parameter or a pressed button sets off. The instance's own writes come back
 // here while the writing operation still runs and are dispatched like any user edit.
 
-#include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <string_view>
@@ -23,15 +22,7 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
 
 }  // namespace
 
-bool OrbiterraPlugin::isColour(const std::string& paramName) const {
-    return std::any_of(inspectorControls.begin(), inspectorControls.end(), [&](const InspectorControl& control) {
-        return control.name == paramName && dynamic_cast<const OFX::RGBAParam*>(control.param) != nullptr;
-    });
-}
-
 void OrbiterraPlugin::changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) {
-    // A colour moves no name: the names worked out along the animation stay good.
-    if (!isColour(paramName)) ++paramChanges;
     try {
         if (otui::handleLanguageChange(*this, args, paramName, otui::Product::Edition2D)) return;
         const std::string_view id = paramName;

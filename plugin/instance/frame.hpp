@@ -44,9 +44,6 @@ struct Frame {
     std::shared_ptr<const OrbiterraPlugin::RoadSnapshot> snapshot;
     std::shared_ptr<const ot::ImportedRoute> importedRoute;
 
-    // Along an animation, the run of frames over which each country's and place's name is written.
-    std::shared_ptr<const AnimationNames> animationNames;
-
     int level = 110;
     const ot::Dataset* land = nullptr;
     ot::Image image;

@@ -7,13 +7,11 @@
 //   1. the panels, where the user put them: navigation cards, credits line, information box (it
 //      stacks below or above the others in its corner, or takes the next free corner);
 //   2. the station names of an imported route;
-//   3. the labels of the marked countries;
-//   4. the world places, the largest first, with their dots;
-//   5. the other country labels, the most important first; a country smaller on screen than its
-//      name gives way to a place, a larger one may step a little aside;
-//   along an animation a country's or world place's name is then written only over its one run
-//   of frames (animation_names.cpp);
-//   6. the regional place names, then the road names.
+//   3. the country names, the marked ones first, then the most important; then the world places,
+//      a coarser level's before a finer one's, the largest first, with their dots. Each of these
+//      is shown over its range of map scales, worked out once (world_names.hpp); a frame only
+//      takes away those that land on what came before;
+//   4. the regional place names, then the road names.
 // A text of the same name standing by the same spot is written once. The drawing keeps the
 // layer order below, so halos and dots lie as they always did.
 

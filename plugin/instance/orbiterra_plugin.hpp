@@ -37,7 +37,6 @@
 struct Frame;
 struct OverlaySources;
 struct OverlayTexts;
-struct AnimationNames;
 
 class OrbiterraPlugin : public OFX::ImageEffect {
 public:
@@ -127,10 +126,6 @@ private:
     OverlaySources overlaySources(const Frame& frame) const;
     // Where the frame's panels and texts go; `reportSteps` false for a frame only looked at.
     OverlayTexts placeOverlayTexts(const Frame& frame, bool reportSteps) const;
-    // The run of frames over which each country's and world place's name is written along the
-    // animation the frame belongs to; none where nothing is animated.
-    std::shared_ptr<const AnimationNames> animationNamesFor(const Frame& frame);
-    std::pair<double, double> keySpan() const;
     bool applyOpacityAndCopy(Frame& frame) const;
     void logTiming(const Frame& frame) const;
 
@@ -192,25 +187,6 @@ private:
     std::unique_ptr<ot::RoadRouter> router;
     std::shared_ptr<const RoadSnapshot> roadCache;
 
-    bool isColour(const std::string& paramName) const;
-    // Counts every change of a parameter that can move a name, so that what was worked out from
-    // them can tell it is old.
-    std::atomic<uint64_t> paramChanges{0};
-    // The names' runs of the animation last looked at, and what they were worked out for.
-    struct AnimationNamesFor {
-        uint64_t paramChanges = 0;
-        int width = 0;
-        int height = 0;
-        double renderScale = 1.0;
-        int first = 0;
-        int last = -1;
-        const void* region = nullptr;
-        const void* route = nullptr;
-        bool operator==(const AnimationNamesFor&) const = default;
-    };
-    std::mutex animationNamesMutex;
-    AnimationNamesFor animationNamesAskedFor;
-    std::shared_ptr<const AnimationNames> animationNames;
 
     OFX::ChoiceParam* routeModeParam = nullptr;
     OFX::PushButtonParam* routePlanParam = nullptr;

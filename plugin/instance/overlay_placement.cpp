@@ -1,49 +1,48 @@
 // Where the frame's panels and texts go, before anything of them is drawn: the panels, the
-// station names of an imported route, the marked countries' labels, the world places and the
-// other country labels, each keeping off what came before (frame_layers.cpp has the order).
+// station names of an imported route, the country names and the world places, each keeping off
+// what came before (frame_layers.cpp has the order).
 
 #include <ot/dataset.hpp>
 #include <ot/label_space.hpp>
 #include <ot/labels.hpp>
 #include <ot/overlays.hpp>
 #include <ot/projector.hpp>
+#include <ot/world_names.hpp>
 
 #include <cmath>
-#include <iterator>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "instance/caches.hpp"
 #include "instance/frame.hpp"
-#include "instance/name_runs.hpp"
 #include "instance/overlay_texts.hpp"
 #include "instance/param_readers.hpp"
+#include "instance/world_name_cache.hpp"
 #include "resources/resource_path.hpp"
 
 namespace {
 
-// The world place levels, coarsest first, each over the zoom factors at which it is drawn; only
-// the frame's own level where the level does not follow the scale.
-std::vector<ot::PlaceLevel> worldPlaceLevels(int level, bool followsScale, double scale) {
-    const ot::Dataset& own = dataset(level, Layer::Places);
-    if (own.records.empty()) return {};
-    if (!followsScale) return {{&own, 0.0, INFINITY}};
-    std::vector<ot::PlaceLevel> levels;
+// Detail levels, coarsest first, each over the view scales at which it is drawn; only `level`
+// where the level does not follow the scale.
+std::vector<ot::LevelSpan> levelSpans(Layer layer, int level, bool followsScale) {
+    std::vector<ot::LevelSpan> levels;
+    if (!followsScale) {
+        const ot::Dataset& own = dataset(level, layer);
+        if (!own.records.empty()) levels.push_back({&own, 0.0, INFINITY});
+        return levels;
+    }
     for (const int each : {110, 50, 10}) {
         const ot::ScaleSpan span = ot::detailLevelScales(each);
-        const ot::Dataset& places = dataset(each, Layer::Places);
-        if (!places.records.empty()) levels.push_back({&places, span.from / scale, span.to / scale});
+        const ot::Dataset& data = dataset(each, layer);
+        if (!data.records.empty()) levels.push_back({&data, span.from, span.to});
     }
     return levels;
 }
 
-// Takes out of `layer` and `space` the names placed at `frame` that their runs leave out.
-void keepToRuns(const NameRuns& runs, double frame, ot::TextLayer* layer, ot::LabelSpace* space) {
-    std::erase_if(layer->texts, [&](const ot::PlacedText& p) {
-        if (runs.writes(p.text, frame)) return false;
-        space->release(p.text, p.box);
-        return true;
-    });
+// The ranges read the frame's shape; rounded, frames of one shape in any size share them.
+double roundedAspect(int width, int height) {
+    if (width <= 0 || height <= 0) return 16.0 / 9.0;
+    return std::round(1e4 * width / height) / 1e4;
 }
 
 }  // namespace
@@ -115,38 +114,39 @@ OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f, bool reportSteps
         for (const frame::StationLabel& label : out.stations) out.stationBoxes.push_back(label.box);
     }
 
+    // Country names, the marked ones first, then the world places, each shown over its range of
+    // map scales (world_name_cache.cpp); here the frame only takes away what stands in the way.
     out.labelsOn = pget(showLabelsParam, t, false) && labelFace;
-    const ot::LabelStyle labelStyle = out.labelsOn ? makeLabelStyle(f) : ot::LabelStyle{};
-    const std::vector<int> marked =
-        out.labelsOn ? ot::markedCountries(*f.land, f.mapStyle.markCountry) : std::vector<int>{};
-    if (out.labelsOn && !marked.empty())
-        out.countries = ot::placeLabels(*f.land, projector, f.view, labelStyle, *labelFace, space,
-                                        ot::RecordPick::Only, marked);
-
     out.placesOn = pget(placesShowParam, t, false) && labelFace;
-    if (out.placesOn) {
-        // A list of names is found in the finest level at every scale.
-        const bool listed = !pstr(placesOnlyParam, t).empty();
-        const bool followsScale =
-            !listed && pchoice(detailLevelParam, t, 0) == 0 && f.level == ot::chooseDetailLevel(f.view.scale);
-        const std::vector<ot::PlaceLevel> levels = worldPlaceLevels(listed ? 10 : f.level, followsScale, f.view.scale);
-        if (!levels.empty())
-            out.places = ot::placePlaces(levels, projector, f.view, makeWorldPlaceStyle(f), *labelFace, space, nullptr);
-        else
-            out.placesOn = false;
-    }
-    if (out.labelsOn) {
-        ot::TextLayer others = ot::placeLabels(*f.land, projector, f.view, labelStyle, *labelFace, space,
-                                               ot::RecordPick::AllBut, marked);
-        out.countries.texts.insert(out.countries.texts.end(), std::make_move_iterator(others.texts.begin()),
-                                   std::make_move_iterator(others.texts.end()));
-        out.countries.count += others.count;
-    }
-    // Along an animation a name is written only over its one run of frames; a place keeps its dot.
-    if (f.animationNames) {
-        keepToRuns(f.animationNames->countries, t, &out.countries, &space);
-        out.countries.count = static_cast<int>(out.countries.texts.size());
-        keepToRuns(f.animationNames->places, t, &out.places, &space);
+    if (out.labelsOn || out.placesOn) {
+        ot::WorldNameSettings settings;
+        settings.projection = f.view.projection == ot::kProjectionGlobe ? ot::kProjectionGlobe
+                              : f.view.projection == ot::kProjectionMercator ? ot::kProjectionMercator
+                                                                            : ot::kProjectionEquirectangular;
+        settings.aspect = roundedAspect(f.W, f.H);
+        const bool automatic = pchoice(detailLevelParam, t, 0) == 0 && f.level == ot::chooseDetailLevel(f.view.scale);
+        settings.labelsOn = out.labelsOn;
+        const ot::LabelStyle labelStyle = out.labelsOn ? makeLabelStyle(f) : ot::LabelStyle{};
+        const ot::PlaceStyle placeStyle = out.placesOn ? makeWorldPlaceStyle(f) : ot::PlaceStyle{};
+        if (out.labelsOn) {
+            settings.labels = labelStyle;
+            settings.markCountry = f.mapStyle.markCountry;
+            settings.countryLevels = levelSpans(Layer::Land, f.level, automatic);
+        }
+        if (out.placesOn) {
+            // A list of names is found in the finest level at every scale.
+            const bool listed = !placeStyle.placesOnly.empty();
+            settings.placesOn = true;
+            settings.places = placeStyle;
+            settings.placeLevels = levelSpans(Layer::Places, listed ? 10 : f.level, automatic && !listed);
+            if (settings.placeLevels.empty()) out.placesOn = false;
+        }
+        const std::shared_ptr<const ot::WorldNameRanges> ranges =
+            worldNameRanges(settings, labelFontPath(f), *labelFace);
+        ot::WorldNameLayers names = ot::placeWorldNames(*ranges, projector, f.view, labelStyle, placeStyle,
+                                                        *labelFace, space, nullptr);
+        out.countries = std::move(names.countries);
+        out.places = std::move(names.places);
     }
     return out;
 }

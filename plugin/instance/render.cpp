@@ -3,7 +3,7 @@
 // image gets its opacity and is copied into the host's buffer.
 //
 // Order: start, view, map style, route source, camera (framing, flight, route follow, globe
-// spin), detail level, base map, names along the animation, [states outline, regional map,
+// spin), detail level, base map, [states outline, regional map,
 // pointers, route line, route marker and station label placement, country labels, world places,
 // regional labels and credits, station labels and credits, route marker, navigation display,
 // information box, pixel look], scene opacity, copy, timing line. A step that needs a style
@@ -39,7 +39,6 @@ void OrbiterraPlugin::render(const OFX::RenderArguments& args) {
         probeFrame(*this, frame);
         if (chooseLevel(frame) && drawBaseMap(frame)) {
             frame::recordStep(frame::Step::BaseMap);
-            frame.animationNames = animationNamesFor(frame);
             if (drawOverlays(frame)) {
                 if (frame.studio) frame::recordStep(frame::Step::SceneOpacity);
                 if (applyOpacityAndCopy(frame)) {

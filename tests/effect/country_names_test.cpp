@@ -87,15 +87,15 @@ const char* displayName(const ot::Dataset& data, const ot::CountryRecord& r) {
     return local[0] != '\0' ? local : data.str(r.name);
 }
 
-// The country a text names: same name (in capitals or not) and label point where the text's is.
-int namedCountry(const ot::Dataset& data, const ot::Projector& projector, const ot::View& view, const Taken& t) {
-    for (size_t i = 0; i < data.records.size(); ++i) {
-        const ot::CountryRecord& r = data.records[i];
-        if (ot::upperUtf8(displayName(data, r)) != ot::upperUtf8(t.text)) continue;
-        double x = 0, y = 0;
-        if (!projector.project(ot::Projector::unwrapLon(r.labelLon, view.lon), r.labelLat, &x, &y)) continue;
-        if (std::fabs(x - t.anchorX) < 1 && std::fabs(y - t.anchorY) < 1) return static_cast<int>(i);
-    }
+// The country a text names: same name (in capitals or not), and no place's dot at its point. A
+// name keeps the point of the coarsest level that has it, so the point is not compared.
+int namedCountry(const ot::Dataset& data, const Frame& frame, const Taken& t) {
+    for (const Taken& d : frame)
+        if (d.kind == "dot" && std::fabs((d.x0 + d.x1) / 2 - t.anchorX) < 1e-3 &&
+            std::fabs((d.y0 + d.y1) / 2 - t.anchorY) < 1e-3)
+            return -1;
+    for (size_t i = 0; i < data.records.size(); ++i)
+        if (ot::upperUtf8(displayName(data, data.records[i])) == ot::upperUtf8(t.text)) return static_cast<int>(i);
     return -1;
 }
 
@@ -112,7 +112,7 @@ std::string countryNamesOff(const Frame& frame, const FrameView& fv) {
     std::string off;
     for (const Taken& t : frame) {
         if (t.kind != "text") continue;
-        const int self = namedCountry(data, projector, fv.view, t);
+        const int self = namedCountry(data, frame, t);
         if (self < 0) continue;
         ++names;
         const bool coversPoint = t.anchorX >= t.x0 && t.anchorX <= t.x1 && t.anchorY >= t.y0 && t.anchorY <= t.y1;

@@ -1,21 +1,28 @@
 #include "taken_space.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "instance_test_support.hpp"
 
 namespace takenspace {
 
 std::vector<Frame> takenSpace(ofxhost::Instance& instance, const std::vector<double>& times, int width, int height,
-                              std::vector<ofxhost::Image>* images, std::vector<FrameView>* views) {
+                              std::vector<ofxhost::Image>* images, std::vector<FrameView>* views,
+                              double renderScale) {
     const std::string file = std::string(std::getenv("HOME")) + "/texts.txt";
     std::remove(file.c_str());
     ::setenv("ORBITERRA_FRAME_TEXTS", file.c_str(), 1);
     for (double time : times) {
-        ofxhost::Image image = instancetest::renderFrame(instance, time, width, height);
+        const int w = static_cast<int>(std::lround(width * renderScale));
+        const int h = static_cast<int>(std::lround(height * renderScale));
+        ofxhost::Image image(w, h, ofxhost::Depth::Byte);
+        if (instance.render(time, image, {0, 0, w, h}, {renderScale, renderScale}) != kOfxStatOK)
+            throw std::runtime_error("render failed at frame " + std::to_string(time));
         if (images) images->push_back(std::move(image));
     }
     ::unsetenv("ORBITERRA_FRAME_TEXTS");

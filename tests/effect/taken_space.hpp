@@ -24,8 +24,10 @@ struct FrameView {
 };
 
 // Renders frames `times` with the recorder on; one list of taken boxes per frame, the frames'
-// pixels when `images` is given and their views when `views` is given.
+// pixels when `images` is given and their views when `views` is given. At a render scale below 1
+// the frames are that much smaller than `width` x `height`.
 std::vector<Frame> takenSpace(ofxhost::Instance& instance, const std::vector<double>& times, int width, int height,
-                              std::vector<ofxhost::Image>* images = nullptr, std::vector<FrameView>* views = nullptr);
+                              std::vector<ofxhost::Image>* images = nullptr, std::vector<FrameView>* views = nullptr,
+                              double renderScale = 1.0);
 
 }  // namespace takenspace

@@ -118,14 +118,14 @@ TEST(TextSpace, TableOfViews) {
     };
     const Case cases[] = {
         {"Europe at scale 6", [](ofxhost::Instance& i) { labelsAndPlaces(i); view(i, 12, 50, 2.585); },
-         {"Deutschland", "Italien", "Rom", "Brüssel"}},
+         {"Deutschland", "Italien", "Rom", "München"}},
         {"atlas look, zoom 3.2 over 11 E 48 N",
          [](ofxhost::Instance& i) {
              i.setValue("preset", {2});
              labelsAndPlaces(i);
              view(i, 11, 48, 3.2);
          },
-         {"Schweiz", "Amsterdam", "Österreich", "Brüssel", "Rom"}},
+         {"Schweiz", "Hamburg", "Österreich", "Belgien", "Rom"}},
         {"atlas look with boxed labels",
          [](ofxhost::Instance& i) {
              i.setValue("preset", {2});
@@ -133,7 +133,7 @@ TEST(TextSpace, TableOfViews) {
              i.setValue("labelBoxes", {1});
              view(i, 11, 48, 3.2);
          },
-         {"Schweiz", "Amsterdam", "Deutschland", "Rom"}},
+         {"Schweiz", "Hamburg", "Deutschland", "Rom"}},
         {"Italy", [](ofxhost::Instance& i) {
              labelsAndPlaces(i);
              i.setValue("placesMinPop", {300000});

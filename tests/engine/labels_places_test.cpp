@@ -199,32 +199,5 @@ TEST(Places, OffFramePlacesAreSkippedAndTheNearCopyIsUsed) {
   EXPECT_EQ(d.image.pixelAt(360 + 18 * 8, 540), 0xFFFF0000u);
 }
 
-TEST(Places, ANameKeepsItsPlaceAsAFinerLevelComesIn) {
-  // "Alt" is in both levels; the larger "Neu", 2 px below it, only in the finer one; "Beide" is
-  // in both, a little apart.
-  const Dataset coarse = loadItems({place("Alt", 1e6, 0, 0), place("Beide", 2e6, -60, 0)});
-  const Dataset fine =
-      loadItems({place("Alt", 1e6, 0, 0), place("Neu", 5e6, 0, -1), place("Beide", 2e6, -60.3, 0.2)});
-  const View view = frameView(kWidth, kHeight);
-  const Projector projector(view);
-  const FontFace face = labelFace();
-  PlaceStyle style;
-  style.placesMinPop = 0;
-  const auto placed = [&](double fineFrom) {
-    LabelSpace space;
-    const TextLayer layer = placePlaces({{&coarse, 0.0, fineFrom}, {&fine, fineFrom, INFINITY}}, projector, view,
-                                        style, face, space, nullptr);
-    std::string out = std::to_string(layer.dots.size()) + " dots:";
-    for (const PlacedText& t : layer.texts) out += " " + t.text;
-    return out;
-  };
-  // Before, at and after the change of level the same names stand, "Beide" once.
-  EXPECT_EQ(placed(1.5), "2 dots: Beide Alt");
-  EXPECT_EQ(placed(1.0), "2 dots: Beide Alt");
-  EXPECT_EQ(placed(0.7), "2 dots: Beide Alt");
-  // Alone, the finer level gives the larger place the spot.
-  EXPECT_EQ(placed(0.0), "2 dots: Neu Beide");
-}
-
 }  // namespace
 }  // namespace ot::test

@@ -35,8 +35,6 @@ class LabelSpace {
   // Whether a text of the same name, in capitals or not, already names a point within `radius`
   // pixels of `anchor`.
   bool sameNameNear(std::string_view text, Vec2 anchor, double radius) const;
-  // Gives back the texts `text` took at exactly `box`: a text decided away after its placing.
-  void release(const std::string& text, const Box& box);
   // The boxes taken so far, in the order they were taken.
   std::vector<Box> boxes() const;
   const std::vector<TakenBox>& taken() const { return taken_; }

@@ -85,22 +85,6 @@ std::vector<int> markedCountries(const Dataset& data, const std::string& markCou
 TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
                       const FontFace& face, LabelSpace& space, int* missing);
 
-// A set of places and the zoom factors, against the frame's own scale, over which the map draws
-// from it: a detail level that a zoom from this frame passes through.
-struct PlaceLevel {
-  const Dataset* places = nullptr;
-  double from = 0.0;
-  double to = 0.0;
-};
-
-// The same over the detail levels, coarsest first, one of them drawn at factor 1: a place in
-// several levels (the same name close by) is one place, the coarser levels' places come first, so
-// names stay put as a zoom changes the level. A place that only a finer level has cannot take the
-// spot of one drawn now and is left out until its level is drawn; the finer levels tell where
-// each place drawn now ends.
-TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
-                      const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing);
-
 // Country names at their label points, lowest rank first, sized by rank. *drawn (when given) is
 // set to 0 at once and finally to the number of labels drawn. Leaves the last stroke width set.
 void drawLabels(Context& ctx, const Dataset& data, const Projector& projector, const View& view,

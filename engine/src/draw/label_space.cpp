@@ -23,13 +23,6 @@ void LabelSpace::take(const Box& box, TakenKind kind, std::string text, Vec2 anc
   if (isUsableBox(box)) taken_.push_back({box, kind, std::move(text), anchor});
 }
 
-void LabelSpace::release(const std::string& text, const Box& box) {
-  std::erase_if(taken_, [&](const TakenBox& t) {
-    return t.kind == TakenKind::Text && t.text == text && t.box.x0 == box.x0 && t.box.y0 == box.y0 &&
-           t.box.x1 == box.x1 && t.box.y1 == box.y1;
-  });
-}
-
 bool LabelSpace::sameNameNear(std::string_view text, Vec2 anchor, double radius) const {
   // A country's name in capitals names the same thing as a city's in small letters.
   const std::string upper = upperUtf8(std::string(text));

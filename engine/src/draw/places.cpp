@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "draw/label_common.hpp"
+#include "draw/place_choice.hpp"
 #include "draw/zoom_steady_claims.hpp"
 #include "ot/contrast.hpp"
 #include "ot/label_space.hpp"
@@ -19,7 +19,6 @@
 #include "ot/label_placement.hpp"
 #include "ot/label_style.hpp"
 #include "ot/labels.hpp"
-#include "ot/name_list.hpp"
 #include "ot/path.hpp"
 #include "ot/projector.hpp"
 #include "ot/text_ground.hpp"
@@ -29,26 +28,13 @@ namespace ot {
 
 namespace {
 
-// The places the style asks for: the named ones (a name without a match counts as missing; a
-// long list is cut, see name_list.hpp), or every place of at least the least population.
-std::vector<uint32_t> chosenPlaces(const Dataset& places, const PlaceStyle& style, int* missing) {
-  std::vector<uint32_t> chosen;
-  if (style.placesOnly.empty()) {
-    for (size_t i = 0; i < places.records.size(); ++i)
-      if (places.records[i].population >= style.placesMinPop) chosen.push_back(static_cast<uint32_t>(i));
-    return chosen;
-  }
-  // A place is chosen once, also when two names (or a name given twice) find it.
-  std::unordered_set<uint32_t> taken;
-  for (const std::string& name : boundedNameList(style.placesOnly, Repeats::merged).names) {
-    const int index = places.findPlace(name, false);
-    if (index < 0)
-      ++*missing;
-    else if (taken.insert(static_cast<uint32_t>(index)).second)
-      chosen.push_back(static_cast<uint32_t>(index));
-  }
-  return chosen;
-}
+// A set of places and the zoom factors, against the frame's own scale, over which the map draws
+// from it.
+struct PlaceLevel {
+  const Dataset* places = nullptr;
+  double from = 0.0;
+  double to = 0.0;
+};
 
 // One place over the levels it is drawn from: its record in the level drawn at factor 1 where it
 // is there, and the zoom factors over which it is drawn.
@@ -122,15 +108,8 @@ std::vector<LevelledPlace> levelledPlaces(const std::vector<PlaceLevel>& levels,
   return found;
 }
 
-}  // namespace
-
-TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
-                      const FontFace& face, LabelSpace& space, int* missing) {
-  return placePlaces({PlaceLevel{&places, 0.0, INFINITY}}, projector, view, style, face, space, missing);
-}
-
-TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
-                      const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing) {
+TextLayer placeLevelledPlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
+                              const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing) {
   TextLayer layer;
   if (missing) *missing = 0;
   if (!style.placesShow) return layer;
@@ -292,6 +271,13 @@ TextLayer placePlaces(const std::vector<PlaceLevel>& levels, const Projector& pr
     }
   }
   return layer;
+}
+
+}  // namespace
+
+TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
+                      const FontFace& face, LabelSpace& space, int* missing) {
+  return placeLevelledPlaces({PlaceLevel{&places, 0.0, INFINITY}}, projector, view, style, face, space, missing);
 }
 
 void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector, const View& view,

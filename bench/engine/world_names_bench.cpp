@@ -1,0 +1,122 @@
+// Cost of working out the world names' ranges (once per set of values they depend on) and of
+// choosing a frame's names from them, over the committed world data of every detail level. The
+// rings are decoded once before timing, as a running plug-in has them after its first frame.
+// ORBITERRA_RESOURCES in the environment points elsewhere than the source tree's resources.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "ot/dataset.hpp"
+#include "ot/font.hpp"
+#include "ot/label_space.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+#include "ot/world_names.hpp"
+
+namespace {
+
+struct Data {
+    ot::Dataset land[3];
+    ot::Dataset places[3];
+    ot::FontFace face;
+    std::string error;
+    bool ok = false;
+};
+
+constexpr int kLevels[3] = {110, 50, 10};
+
+const Data& data() {
+    static const Data loaded = [] {
+        Data d;
+        const char* env = std::getenv("ORBITERRA_RESOURCES");
+        const std::string dir = env ? env : ORBITERRA_RESOURCES;
+        d.ok = ot::loadFontFace(dir + "/fonts/SourceSerif4.ttf", &d.face, &d.error);
+        for (int l = 0; l < 3 && d.ok; ++l) {
+            const std::string level = std::to_string(kLevels[l]);
+            d.ok = d.land[l].load(dir + "/ne_" + level + "m.otd", &d.error) &&
+                   d.places[l].load(dir + "/ne_" + level + "m_places.otd", &d.error);
+        }
+        return d;
+    }();
+    return loaded;
+}
+
+// Country names and places over the three levels as the plug-in asks for them, a 16:9 frame.
+ot::WorldNameSettings settings(double minPop) {
+    const Data& d = data();
+    ot::WorldNameSettings s;
+    s.projection = ot::kProjectionEquirectangular;
+    s.aspect = 16.0 / 9.0;
+    s.labelsOn = true;
+    s.placesOn = true;
+    s.places.placesMinPop = minPop;
+    for (int l = 0; l < 3; ++l) {
+        const ot::ScaleSpan span = ot::detailLevelScales(kLevels[l]);
+        s.countryLevels.push_back({&d.land[l], span.from, span.to});
+        s.placeLevels.push_back({&d.places[l], span.from, span.to});
+    }
+    return s;
+}
+
+// Ranges worked out anew after a change, as a slider drag asks for them. Range 0: the least
+// population of a place (0: every place of every level); range 1: what changes between two
+// workings, 0 the country names' size (everything is read again), 1 the least population (what
+// was read of the countries' land is kept).
+void BM_RangesWorkedOut(benchmark::State& state) {
+    if (!data().ok) {
+        state.SkipWithError(data().error.c_str());
+        return;
+    }
+    ot::WorldNameSettings s = settings(static_cast<double>(state.range(0)));
+    const size_t names = ot::computeWorldNameRanges(s, data().face)->names.size();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (state.range(1) == 0)
+            s.labels.labelSize = 1.0 + 1e-9 * step;
+        else
+            s.places.placesMinPop = static_cast<double>(state.range(0)) + 1e-6 * step;
+        benchmark::DoNotOptimize(ot::computeWorldNameRanges(s, data().face));
+    }
+    state.counters["names"] = static_cast<double>(names);
+}
+BENCHMARK(BM_RangesWorkedOut)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A 1920 x 1080 frame over Europe at the view scale of the range (in tenths).
+void BM_FrameNamesChosen(benchmark::State& state) {
+    if (!data().ok) {
+        state.SkipWithError(data().error.c_str());
+        return;
+    }
+    const auto ranges = ot::computeWorldNameRanges(settings(1000000), data().face);
+    ot::View view;
+    view.lon = 10;
+    view.lat = 50;
+    view.scale = static_cast<double>(state.range(0)) / 10.0;
+    view.width = 1920;
+    view.height = 1080;
+    const ot::Projector projector(view);
+    int shown = 0;
+    for (auto _ : state) {
+        ot::LabelSpace space;
+        const ot::WorldNameLayers layers = ot::placeWorldNames(*ranges, projector, view, ranges->settings.labels,
+                                                               ranges->settings.places, data().face, space, nullptr);
+        shown = static_cast<int>(layers.countries.texts.size() + layers.places.texts.size());
+        benchmark::DoNotOptimize(shown);
+    }
+    if (shown == 0) state.SkipWithError("no name shown");
+    state.counters["names"] = shown;
+}
+BENCHMARK(BM_FrameNamesChosen)->Arg(8)->Arg(80)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

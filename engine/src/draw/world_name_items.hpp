@@ -1,0 +1,32 @@
+#pragma once
+// The world's names as boxes beside their points, in order of precedence, with the map scales
+// their levels and own rules allow; their ranges are worked out in world_name_ranges.cpp.
+
+#include <string>
+#include <vector>
+
+#include "ot/world_names.hpp"
+
+namespace ot {
+
+class FontFace;
+
+// One place a name may stand beside its point.
+struct NameSpot {
+  Vec2 origin;
+  Box box;     // what it takes against the other names (a place's name: with its dot)
+  Box inkBox;  // a place's name: its text alone
+};
+
+struct NameItem {
+  WorldName name;
+  std::vector<NameSpot> spots;  // the first that gives the longest range is taken
+  std::string sameNameKey;      // a text in capitals; a name by the same text near it is left out
+};
+
+std::vector<NameItem> worldNameItems(const WorldNameSettings& settings, const FontFace& face);
+
+// A name's box at growth g.
+Box grownBox(const Box& box, Vec2 pad, double g);
+
+}  // namespace ot

@@ -1,0 +1,251 @@
+// Each name's range of map scales, in order of precedence: a name starts at the least scale at
+// which it stands clear of every name before it that is shown there, and keeps its range to the
+// end of its level. Two boxes beside their points meet below one scale and stand apart above it,
+// so a name before this one that meets it does so over one stretch of its own range, and this
+// name waits until that stretch ends.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "draw/name_conflicts.hpp"
+#include "draw/world_name_items.hpp"
+#include "ot/font.hpp"
+#include "ot/view.hpp"
+#include "ot/world_names.hpp"
+
+namespace ot {
+
+namespace {
+
+constexpr double kMaxLabelPx = 400.0;
+// The least ratio of the end of a name's range to its start.
+constexpr double kLeastRange = 1.25;
+// Cells of the index of names already given a range, in degrees.
+constexpr double kCellDeg = 4.0;
+constexpr int kColumns = 90;
+constexpr int kRows = 45;
+
+// The names given a range so far, in tiers by the scale their range starts at, each tier by the
+// cell of their point. A name whose range starts at z can only meet names within its reach at z,
+// so the higher a tier, the fewer of its cells a name looks at.
+class RangedIndex {
+ public:
+  void add(int item, double from, double lon, double lat, double reach) {
+    Tier& tier = tiers_[tierOf(from)];
+    tier.maxReach = std::max(tier.maxReach, reach);
+    tier.all.push_back(item);
+    if (tier.cells.empty()) tier.cells.resize(kColumns * kRows);
+    tier.cells[cellOf(lon, lat)].push_back(item);
+  }
+  // Calls visit(item) for every name that may lie within reach of (lon, lat): `reach(z, r)` gives
+  // the reach in degrees of longitude and latitude at scale z of a name meeting one whose box
+  // reaches r pixels at growth 1.
+  template <typename Reach, typename Visit>
+  void near(double lon, double lat, double lo, Reach reach, Visit visit) const {
+    for (size_t t = 0; t < kTiers; ++t) {
+      const Tier& tier = tiers_[t];
+      if (tier.all.empty()) continue;
+      const Vec2 r = reach(std::max(lo, tierLow(t)), tier.maxReach);
+      if (!(r.x < 90.0 && r.y < 45.0)) {
+        for (int item : tier.all) visit(item);
+        continue;
+      }
+      const int c0 = static_cast<int>(std::floor((lon - r.x + 180.0) / kCellDeg));
+      const int c1 = static_cast<int>(std::floor((lon + r.x + 180.0) / kCellDeg));
+      const int r0 = std::max(0, static_cast<int>(std::floor((lat - r.y + 90.0) / kCellDeg)));
+      const int r1 = std::min(kRows - 1, static_cast<int>(std::floor((lat + r.y + 90.0) / kCellDeg)));
+      for (int c = c0; c <= c1; ++c) {
+        const int column = ((c % kColumns) + kColumns) % kColumns;
+        for (int row = r0; row <= r1; ++row)
+          for (int item : tier.cells[column * kRows + row]) visit(item);
+      }
+    }
+  }
+
+ private:
+  // Tier t holds the names whose range starts from kFirstTier * 4^(t - 1) on; tier 0 those below.
+  static constexpr size_t kTiers = 10;
+  static constexpr double kFirstTier = 1000.0;
+  static double tierLow(size_t t) { return t == 0 ? 0.0 : kFirstTier * std::pow(4.0, double(t - 1)); }
+  static size_t tierOf(double from) {
+    size_t t = 0;
+    while (t + 1 < kTiers && from >= tierLow(t + 1)) ++t;
+    return t;
+  }
+  static int cellOf(double lon, double lat) {
+    const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
+    const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / kCellDeg)), 0, kColumns - 1);
+    const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / kCellDeg)), 0, kRows - 1);
+    return column * kRows + row;
+  }
+  struct Tier {
+    std::vector<int> all;
+    std::vector<std::vector<int>> cells;
+    double maxReach = 0.0;
+  };
+  std::array<Tier, kTiers> tiers_;
+};
+
+double wrappedDegrees(double d) { return d - 360.0 * std::floor((d + 180.0) / 360.0); }
+
+// The farthest any box reaches from its point, at growth g.
+double reachOf(const Box& box, Vec2 pad, double g) {
+  const Box b = grownBox(box, pad, g);
+  return std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+}
+
+class RangeWork {
+ public:
+  RangeWork(const WorldNameSettings& settings, std::vector<NameItem>& items) : s_(settings), items_(items) {}
+
+  void run() {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      NameItem& item = items_[i];
+      WorldName& n = item.name;
+      if (n.dot >= 0) {
+        // A place's name shows only with its dot.
+        const WorldName& dot = items_[n.dot].name;
+        n.lo = std::max(n.lo, dot.from);
+        n.hi = std::min(n.hi, dot.to);
+      }
+      n.from = n.to = n.hi;
+      if (!(n.lo < n.hi) || item.spots.empty()) continue;
+      // The spot that shows the name over the longest range; the first among equals.
+      size_t best = 0;
+      double bestFrom = INFINITY;
+      for (size_t k = 0; k < item.spots.size(); ++k) {
+        const double from = firstClearScale(static_cast<int>(i), item.spots[k]);
+        if (from < bestFrom) {
+          bestFrom = from;
+          best = k;
+        }
+      }
+      n.origin = item.spots[best].origin;
+      n.box = item.spots[best].box;
+      n.inkBox = item.spots[best].inkBox;
+      n.from = std::min(bestFrom, n.hi);
+      n.to = n.hi;
+      // A range shorter than a small zoom would show the name only for a moment.
+      if (n.to < kLeastRange * n.from) n.from = n.to;
+      reach_[i] = reachOf(n.box, n.pad, 1.0);
+      if (n.from < n.to) index_.add(static_cast<int>(i), n.from, n.lon, n.lat, reach_[i]);
+    }
+  }
+
+ private:
+  double growth(const WorldName& n, double z) const { return n.grows ? nameGrowth(s_, n.size, z) : 1.0; }
+  // The most any name grows at z.
+  double anyGrowth(double z) const {
+    if (s_.labels.constantSize) return 1.0;
+    return std::max(1.0, std::sqrt(std::max(z / mapScaleOf(s_.projection, s_.aspect, 1.0), 0.01)));
+  }
+
+  // The least scale within the name's levels at which, standing at `spot`, it is clear of every
+  // earlier name shown there.
+  double firstClearScale(int i, const NameSpot& spot) const {
+    const NameItem& item = items_[i];
+    const WorldName& n = item.name;
+    const double lo = n.lo;
+    double from = lo;
+    const double ownReach = reachOf(spot.box, n.pad, 1.0);
+    // Two names meet at z only while their points lie within both boxes' reach at z; the reach
+    // shrinks against the scale as z grows.
+    const auto reachAt = [&](double z, double tierReach) {
+      const double reach =
+          std::max(reachOf(spot.box, n.pad, growth(n, z)) + tierReach * anyGrowth(z), kSameSpotPx);
+      const double lat = z > 0 ? reach / z * 360.0 : INFINITY;
+      double lon = lat;
+      // The globe shortens a degree of longitude towards the poles.
+      if (s_.projection == kProjectionGlobe)
+        lon /= std::max(std::cos(std::min(89.0, std::fabs(n.lat) + lat) * std::numbers::pi / 180.0), 1e-3);
+      return Vec2{lon, lat};
+    };
+    index_.near(n.lon, n.lat, lo, reachAt, [&](int k) {
+      if (k == n.dot) return;
+      const WorldName& other = items_[k].name;
+      // Only where the other name is shown and this one may be.
+      const double zMin = std::max(other.from, lo);
+      if (!(zMin < std::min(other.to, n.hi))) return;
+      // Points further apart than both boxes reach at the least scale both show at never meet,
+      // nor do two of one name further apart than the same spot.
+      const bool sameName = !item.sameNameKey.empty() && item.sameNameKey == items_[k].sameNameKey;
+      const double reach = std::max(sameName ? kSameSpotPx : 0.0,
+                                    (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach) +
+                                        (other.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : reach_[k]));
+      if (std::fabs(other.lat - n.lat) / 360.0 * zMin > reach) return;
+      if (s_.projection != kProjectionGlobe && std::fabs(wrappedDegrees(other.lon - n.lon)) / 360.0 * zMin > reach) return;
+      const Vec2 d = planeOffset(s_.projection, other.lon, other.lat, n.lon, n.lat);
+      double parts = 0.0;
+      if (!n.grows && !other.grows) {
+        parts = partingScale(other.box, spot.box, d);
+      } else {
+        parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
+                             [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
+      }
+      if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
+      const double ends = std::min(parts, other.to);
+      // The stretch over which the other name is shown and meets this one reaches into this one's
+      // levels: it waits until that stretch ends.
+      if (std::max(other.from, lo) < ends) from = std::max(from, ends);
+    });
+    return from;
+  }
+
+  const WorldNameSettings& s_;
+  std::vector<NameItem>& items_;
+  RangedIndex index_;
+  std::vector<double> reach_ = std::vector<double>(items_.size(), 0.0);  // of the spot taken, at growth 1
+};
+
+}  // namespace
+
+bool giveSameRanges(const WorldNameSettings& a, const WorldNameSettings& b) {
+  const auto sameLevels = [](const std::vector<LevelSpan>& x, const std::vector<LevelSpan>& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const LevelSpan& p, const LevelSpan& q) {
+      return p.data == q.data && p.from == q.from && p.to == q.to;
+    });
+  };
+  const LabelStyle& la = a.labels;
+  const LabelStyle& lb = b.labels;
+  const PlaceStyle& pa = a.places;
+  const PlaceStyle& pb = b.places;
+  return a.projection == b.projection && a.aspect == b.aspect && a.labelsOn == b.labelsOn &&
+         la.showLabels == lb.showLabels && la.constantSize == lb.constantSize && la.labelSize == lb.labelSize &&
+         la.labelUpper == lb.labelUpper && la.labelRank == lb.labelRank && la.labelOutline == lb.labelOutline &&
+         la.labelBoxes == lb.labelBoxes && a.markCountry == b.markCountry && sameLevels(a.countryLevels, b.countryLevels) &&
+         a.placesOn == b.placesOn && pa.placesShow == pb.placesShow && pa.placesOnly == pb.placesOnly &&
+         pa.placesMinPop == pb.placesMinPop && pa.placesDotSize == pb.placesDotSize &&
+         pa.placesTextSize == pb.placesTextSize && pa.placesNames == pb.placesNames &&
+         pa.placesOutline == pb.placesOutline && sameLevels(a.placeLevels, b.placeLevels);
+}
+
+double mapScaleOf(int projection, double aspect, double viewScale) {
+  if (projection == kProjectionGlobe) return viewScale * 0.45 * 1080.0 * 2.0 * std::numbers::pi;
+  return viewScale * aspect * 1080.0;
+}
+
+double mapScaleOf(const View& view) {
+  const double aspect = view.width > 0 && view.height > 0 ? double(view.width) / view.height : 16.0 / 9.0;
+  return mapScaleOf(view.projection, aspect, view.scale);
+}
+
+double nameGrowth(const WorldNameSettings& settings, double size, double z) {
+  if (settings.labels.constantSize) return 1.0;
+  const double scale = z / mapScaleOf(settings.projection, settings.aspect, 1.0);
+  return std::min(std::sqrt(std::max(scale, 0.01)), size > 0 ? kMaxLabelPx / size : 1.0);
+}
+
+std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSettings& settings,
+                                                              const FontFace& face) {
+  auto ranges = std::make_shared<WorldNameRanges>();
+  ranges->settings = settings;
+  std::vector<NameItem> items = worldNameItems(settings, face);
+  RangeWork(settings, items).run();
+  ranges->names.reserve(items.size());
+  for (NameItem& item : items) ranges->names.push_back(std::move(item.name));
+  return ranges;
+}
+
+}  // namespace ot

@@ -1,0 +1,36 @@
+#include "instance/world_name_cache.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Sets kept at once: a few instances with their own looks, a viewer and a render copy.
+constexpr size_t kKeptRanges = 8;
+
+struct Kept {
+    std::string fontPath;
+    std::shared_ptr<const ot::WorldNameRanges> ranges;
+};
+
+}  // namespace
+
+std::shared_ptr<const ot::WorldNameRanges> worldNameRanges(const ot::WorldNameSettings& settings,
+                                                           const std::string& fontPath, const ot::FontFace& face) {
+    static std::mutex mutex;
+    static std::vector<Kept> kept;  // the most recently used last
+    // Worked out under the lock: frames of one look wait for the one working it out instead of
+    // each doing the same.
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.fontPath == fontPath && ot::giveSameRanges(k.ranges->settings, settings);
+    });
+    if (found != kept.end()) {
+        std::rotate(found, found + 1, kept.end());
+        return kept.back().ranges;
+    }
+    if (kept.size() >= kKeptRanges) kept.erase(kept.begin());
+    kept.push_back({fontPath, ot::computeWorldNameRanges(settings, face)});
+    return kept.back().ranges;
+}

@@ -1,0 +1,219 @@
+// Country names and world places by map scale: each name's range starts where it stands clear of
+// every name before it that is shown there, and a frame shows exactly the names whose range holds
+// its scale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "labels_fixture.hpp"
+#include "ot/label_space.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+#include "ot/world_names.hpp"
+#include "world_fixture.hpp"
+
+namespace ot::test {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// A flat 16:9 map: one turn of longitude is 1920 pixels at 1080 lines at view scale 1.
+constexpr double kTurnAtScaleOne = 1920.0;
+
+WorldNameSettings placeSettings(const Dataset& places) {
+  WorldNameSettings s;
+  s.projection = kProjectionEquirectangular;
+  s.aspect = 16.0 / 9.0;
+  s.placesOn = true;
+  s.places.placesMinPop = 0;
+  s.placeLevels = {{&places, 0.0, kInf}};
+  return s;
+}
+
+const WorldName& named(const WorldNameRanges& r, const std::string& text) {
+  for (const WorldName& n : r.names)
+    if (n.text == text) return n;
+  ADD_FAILURE() << "no name " << text;
+  return r.names.front();
+}
+
+// The texts a 1920 x 1080 (or larger) frame over (0, 0) shows at map scale z.
+std::vector<std::string> shownAt(const WorldNameRanges& r, double z, int width = 1920, int height = 1080) {
+  View view;
+  view.width = width;
+  view.height = height;
+  view.scale = z / kTurnAtScaleOne;
+  LabelSpace space;
+  int removed = -1;
+  const WorldNameLayers layers =
+      placeWorldNames(r, Projector(view), view, LabelStyle{}, PlaceStyle{}, labelFace(), space, &removed);
+  EXPECT_EQ(removed, 0) << "a flat, unturned frame with nothing else on it takes no name away";
+  std::vector<std::string> texts;
+  for (const PlacedText& t : layers.countries.texts) texts.push_back(t.text);
+  for (const PlacedText& t : layers.places.texts) texts.push_back(t.text);
+  return texts;
+}
+
+using Texts = std::vector<std::string>;
+
+// A country at (0, 0), 120 degrees across, with no outlines: far larger than its name.
+OtdItem landia() {
+  OtdItem country = labelItem("Landia", 0, 0, 1);
+  country.boundsFromRings = false;
+  country.minLon = -60;
+  country.maxLon = 60;
+  country.minLat = -60;
+  country.maxLat = 60;
+  return country;
+}
+
+TEST(WorldNameRanges, TwoPlacesPartAtTheScaleWhereTheLargerOnesNameLeavesTheSmallerOnesDot) {
+  const Dataset places = loadItems({place("Alpha", 2e6, 0, 0), place("Beta", 1e6, 1, 0)});
+  const auto r = computeWorldNameRanges(placeSettings(places), labelFace());
+  ASSERT_EQ(r->names.size(), 4u);
+  const WorldName& alpha = named(*r, "Alpha");
+  const WorldName& beta = named(*r, "Beta");
+  const WorldName& betaDot = r->names[beta.dot];
+  EXPECT_EQ(alpha.from, 0.0);
+  EXPECT_EQ(alpha.to, kInf);
+  // Alpha's name stands east of its dot; Beta's dot, one degree further east, is clear of it once
+  // a degree is as long as the reach of Alpha's name to the west edge of Beta's dot.
+  EXPECT_GT(alpha.origin.x, 0.0);
+  const double parts = 360.0 * (alpha.box.x1 - betaDot.box.x0);
+  EXPECT_NEAR(betaDot.from, parts, parts * 1e-6);
+  // Beta's name east of its dot starts with it; west, it would wait longer.
+  EXPECT_GT(beta.origin.x, 0.0);
+  EXPECT_NEAR(beta.from, parts, parts * 1e-6);
+  EXPECT_EQ(shownAt(*r, 0.98 * parts), Texts({"Alpha"}));
+  EXPECT_EQ(shownAt(*r, 1.02 * parts), Texts({"Alpha", "Beta"}));
+}
+
+TEST(WorldNameRanges, AChainOfThreeShowsTheThirdBeforeTheSecond) {
+  // A long name, a short one a degree east of it and a third a degree further: the second waits
+  // for the first; the third meets the second only where the second is not yet shown, so it
+  // waits for the first alone, which leaves it at half the scale.
+  const Dataset places =
+      loadItems({place("Alphabetagamma", 3e6, 0, 0), place("Bo", 2e6, 1, 0), place("Ce", 1e6, 2, 0)});
+  const auto r = computeWorldNameRanges(placeSettings(places), labelFace());
+  const WorldName& a = named(*r, "Alphabetagamma");
+  const WorldName& b = named(*r, "Bo");
+  const WorldName& c = named(*r, "Ce");
+  const double bFrom = 360.0 * (a.box.x1 - r->names[b.dot].box.x0);
+  const double cFrom = 360.0 * (a.box.x1 - r->names[c.dot].box.x0) / 2.0;
+  EXPECT_NEAR(b.from, bFrom, bFrom * 1e-6);
+  EXPECT_NEAR(c.from, cFrom, cFrom * 1e-6);
+  ASSERT_LT(c.from, b.from);
+  EXPECT_EQ(shownAt(*r, 0.98 * cFrom), Texts({"Alphabetagamma"}));
+  EXPECT_EQ(shownAt(*r, (cFrom + bFrom) / 2), Texts({"Alphabetagamma", "Ce"}));
+  EXPECT_EQ(shownAt(*r, 1.02 * bFrom), Texts({"Alphabetagamma", "Bo", "Ce"}));
+}
+
+TEST(WorldNameRanges, ACountryNameComesFirstAndACityOnItsPointNeverShows) {
+  const Dataset countries = loadItems({landia()});
+  // The cities are more populous than the country: precedence still goes to the country.
+  const Dataset places = loadItems({place("Stadt", 5e7, 0, 0), place("Ort", 4e7, 0, -2)});
+  WorldNameSettings s = placeSettings(places);
+  s.labelsOn = true;
+  s.countryLevels = {{&countries, 0.0, kInf}};
+  const auto r = computeWorldNameRanges(s, labelFace());
+  ASSERT_EQ(r->names.front().text, "Landia");
+  const WorldName& landia = r->names.front();
+  EXPECT_EQ(landia.from, 0.0);
+  const WorldName& stadt = named(*r, "Stadt");
+  EXPECT_FALSE(r->names[stadt.dot].from < r->names[stadt.dot].to) << "its dot lies under the name at every scale";
+  EXPECT_FALSE(stadt.from < stadt.to);
+  // Two degrees south, the city's dot and name part from the country's name where the degrees
+  // span the country name's lower half and the city's upper reach.
+  const WorldName& ort = named(*r, "Ort");
+  const double ortFrom = 360.0 * (landia.box.y1 - ort.box.y0) / 2.0;
+  EXPECT_NEAR(ort.from, ortFrom, ortFrom * 1e-6);
+  EXPECT_EQ(shownAt(*r, 0.98 * ortFrom), Texts({"Landia"}));
+  EXPECT_EQ(shownAt(*r, 1.02 * ortFrom), Texts({"Landia", "Ort"}));
+}
+
+TEST(WorldNameRanges, ANameKeepsItsPlaceAsAFinerLevelComesIn) {
+  // "Alt" is in both levels; the larger "Neu", a degree below it, only in the finer one; "Beide"
+  // is in both, a little apart.
+  const Dataset coarse = loadItems({place("Alt", 1e6, 0, 0), place("Beide", 2e6, -60, 0)});
+  const Dataset fine =
+      loadItems({place("Alt", 1e6, 0, 0), place("Neu", 5e6, 0, -1), place("Beide", 2e6, -60.3, 0.2)});
+  WorldNameSettings s = placeSettings(coarse);
+  s.placeLevels = {{&coarse, 0.0, 1.0}, {&fine, 1.0, kInf}};
+  const auto r = computeWorldNameRanges(s, labelFace());
+  // Before and after the change of level the same names stand, "Beide" once.
+  EXPECT_EQ(shownAt(*r, 0.9 * kTurnAtScaleOne), Texts({"Beide", "Alt"}));
+  EXPECT_EQ(shownAt(*r, 1.1 * kTurnAtScaleOne), Texts({"Beide", "Alt"}));
+  // The finer level's larger place waits until Alt's name leaves its dot.
+  const WorldName& neu = named(*r, "Neu");
+  EXPECT_GT(r->names[neu.dot].from, 1.1 * kTurnAtScaleOne);
+  // Alone, the finer level gives the larger place the spot.
+  s.placeLevels = {{&fine, 0.0, kInf}};
+  EXPECT_EQ(shownAt(*computeWorldNameRanges(s, labelFace()), 1.1 * kTurnAtScaleOne), Texts({"Neu", "Beide"}));
+}
+
+TEST(WorldNameRanges, EveryFrameSizeShowsTheSameNames) {
+  const Dataset places = loadItems({place("Alpha", 2e6, 0, 0), place("Beta", 1e6, 1, 0), place("Gamma", 9e5, 0.5, 0.3),
+                                    place("Delta", 8e5, -3, 1), place("Epsilon", 7e5, 2, -1)});
+  const auto r = computeWorldNameRanges(placeSettings(places), labelFace());
+  for (const double z : {2000.0, 8000.0, 20000.0, 60000.0}) {
+    SCOPED_TRACE(z);
+    const Texts hd = shownAt(*r, z);
+    EXPECT_EQ(shownAt(*r, z, 3840, 2160), hd);
+    EXPECT_EQ(shownAt(*r, z, 960, 540), hd);
+    EXPECT_EQ(shownAt(*r, z, 480, 270), hd);
+  }
+}
+
+TEST(WorldNameRanges, ThreadsWorkingThemOutAtOnceAgree) {
+  const Dataset countries = loadItems({landia()});
+  const Dataset places = loadItems({place("Alpha", 2e6, 0, -3), place("Beta", 1e6, 1, -3), place("Gamma", 9e5, 3, 2)});
+  WorldNameSettings s = placeSettings(places);
+  s.labelsOn = true;
+  s.countryLevels = {{&countries, 0.0, kInf}};
+  const FontFace face = labelFace();
+  const auto serial = computeWorldNameRanges(s, face);
+  std::vector<std::shared_ptr<const WorldNameRanges>> found(6);
+  std::vector<std::thread> threads;
+  for (auto& f : found) threads.emplace_back([&] { f = computeWorldNameRanges(s, face); });
+  for (std::thread& t : threads) t.join();
+  for (const auto& f : found) {
+    ASSERT_EQ(f->names.size(), serial->names.size());
+    for (size_t i = 0; i < f->names.size(); ++i) {
+      EXPECT_EQ(f->names[i].text, serial->names[i].text);
+      EXPECT_EQ(f->names[i].from, serial->names[i].from);
+      EXPECT_EQ(f->names[i].to, serial->names[i].to);
+    }
+  }
+}
+
+TEST(WorldNameRanges, SettingsThatMoveNoNameGiveTheSameRanges) {
+  const Dataset places = loadItems({place("Alpha", 2e6, 0, 0)});
+  const WorldNameSettings base = placeSettings(places);
+  struct Case {
+    const char* name;
+    void (*change)(WorldNameSettings*);
+    bool same;
+  };
+  const Case cases[] = {
+      {"text colour", [](WorldNameSettings* s) { s->places.placesTextColour = {1, 0, 0, 1}; }, true},
+      {"dot colour", [](WorldNameSettings* s) { s->labels.labelColour = {0, 1, 0, 1}; }, true},
+      {"least population", [](WorldNameSettings* s) { s->places.placesMinPop = 5; }, false},
+      {"text size", [](WorldNameSettings* s) { s->places.placesTextSize = 2; }, false},
+      {"frame shape", [](WorldNameSettings* s) { s->aspect = 9.0 / 16.0; }, false},
+      {"projection", [](WorldNameSettings* s) { s->projection = kProjectionGlobe; }, false},
+      {"marked country", [](WorldNameSettings* s) { s->markCountry = "Italien"; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldNameSettings changed = base;
+    c.change(&changed);
+    EXPECT_EQ(giveSameRanges(base, changed), c.same);
+  }
+}
+
+}  // namespace
+}  // namespace ot::test
