@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "instance_test_support.hpp"
 #include "ot/camera.hpp"
@@ -174,25 +175,32 @@ TEST(InstanceCamera, KeysAtTheEndOfTheFrameRangeRenderAndReturn) {
         double frame;
         double lon;
     };
-    const Case cases[] = {{kFirst, 0}, {0, 0}, {kNear, -90}, {(kNear + kLast) / 2, 0}, {kLast, 90}, {kLast + 1, 90}};
-    const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
-        instance.setKey("lon", 0, {0}, false);
-        instance.setKey("lon", kNear, {-90}, false);
-        instance.setKey("lon", kLast, {90}, false);
-        for (const Case& c : cases) renderFrame(instance, c.frame, kW, kH);
-    });
-    ASSERT_EQ(o.frames.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].frame);
-        EXPECT_EQ(number(o.frames[i], "t"), cases[i].frame);
-        EXPECT_NEAR(number(o.frames[i], "view.lon"), cases[i].lon, 1e-6);
+    // With and without a key at frame 0: keys only at the last frames span no frame counter.
+    for (const bool keyAtZero : {true, false}) {
+        SCOPED_TRACE(keyAtZero ? "key at 0" : "keys at the end only");
+        std::vector<Case> cases = {{kFirst, -90}, {kNear, -90}, {(kNear + kLast) / 2, 0}, {kLast, 90}, {kLast + 1, 90}};
+        if (keyAtZero) cases = {{kFirst, 0}, {0, 0}, {kNear, -90}, {(kNear + kLast) / 2, 0}, {kLast, 90}, {kLast + 1, 90}};
+        const Outcome o = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
+            instance.setValue("showLabels", {1}, false);
+            instance.setValue("placesShow", {1}, false);
+            if (keyAtZero) instance.setKey("lon", 0, {0}, false);
+            instance.setKey("lon", kNear, {-90}, false);
+            instance.setKey("lon", kLast, {90}, false);
+            for (const Case& c : cases) renderFrame(instance, c.frame, kW, kH);
+        });
+        ASSERT_EQ(o.frames.size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].frame);
+            EXPECT_EQ(number(o.frames[i], "t"), cases[i].frame);
+            EXPECT_NEAR(number(o.frames[i], "view.lon"), cases[i].lon, 1e-6);
+        }
     }
 
     // A flight keyed over the whole range arrives at its last frame.
-    const ot::Dataset& land = world("ne_110m.otd");
+    const ot::Dataset& land = world("ne_10m.otd");
     ot::View want = startView();
     ot::flyBetweenCountries(land, land.findCountry("Germany", nullptr, true), land.findCountry("Italy", nullptr, true),
-                            1.0, &want, 0.7, ot::Easing::EaseInOutCubic, 0.25, 1.1, 1.2);
+                            1.0, &want, 0.7, ot::Easing::EaseInOutCubic, 0.25, 1.1, 1.2, &world("ne_10m_places.otd"));
     const Outcome flight = run(probeBundle(), [&](ofxhost::Instance& instance, std::string&) {
         for (const auto& [id, value] : Settings{{"flyActive", {1}},
                                                 {"flyPullOut", {0.7}},
