@@ -1,4 +1,4 @@
-#include "core/case_fold.hpp"
+#include "ot/case_fold.hpp"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "ot/lookup.hpp"
 #include "ot/plain_latin.hpp"
 
-#include "core/case_fold.hpp"
+#include "ot/case_fold.hpp"
 
 namespace ot {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "core/case_fold.hpp"
+#include "ot/case_fold.hpp"
 
 namespace ot {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "draw/list_cache.hpp"
-#include "ot/lower_case.hpp"
+#include "ot/case_fold.hpp"
 #include "ot/name_list.hpp"
 #include "ot/plain_latin.hpp"
 #include "ot/style.hpp"
@@ -102,7 +102,7 @@ std::string_view trim(std::string_view s) {
 
 bool groupTextEquals(const Dataset& set, uint32_t offset, const std::string& group) {
     const char* text = set.str(offset);
-    return text[0] != '\0' && lowerCase(text) == group;
+    return text[0] != '\0' && equalsFolded(text, group);
 }
 
 int hexDigit(char c) {
@@ -290,7 +290,7 @@ void selectValueColours(const Dataset& land, const MapStyle& style, CountrySelec
 }  // namespace
 
 bool matchesGroup(const Dataset& set, const CountryRecord& record, const std::string& group) {
-    std::string name = lowerCase(group);
+    std::string name = foldCase(group);
     if (name.empty()) return false;
     for (const GroupAlias& alias : kAlias) {
         if (name == alias.german) {
@@ -325,7 +325,7 @@ bool parseColour(const std::string& text, Rgba* out) {
     std::string s;
     for (char c : text)
         if (c != ' ' && c != '\t') s.push_back(c);
-    s = lowerCase(s);
+    s = foldCase(s);
     if (s.empty()) return false;
     if (s[0] == '#') {
         const size_t digits = s.size() - 1;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "ot/lower_case.hpp"
+#include "ot/case_fold.hpp"
 
 namespace ot {
 namespace {
 
-TEST(LowerCase, CapitalsOfEveryScriptANameComesIn) {
+TEST(CaseFold, CapitalsOfEveryScriptANameComesIn) {
     struct Case {
         const char* text;
         const char* lower;
@@ -22,6 +22,7 @@ TEST(LowerCase, CapitalsOfEveryScriptANameComesIn) {
         {"STRAẞE", "straße"},
         {"МОСКВА ЁЛКА ЄЇ", "москва ёлка єї"},
         {"ΑΘΉΝΑ ΣΏΜΑ", "αθήνα σώμα"},
+        {"ΟΔΟΣ οδος", "οδοσ οδοσ"},
         {"HÀ NỘI", "hà nội"},
         {"already small ß ÿ", "already small ß ÿ"},
         {"東京 😀", "東京 😀"},
@@ -29,7 +30,7 @@ TEST(LowerCase, CapitalsOfEveryScriptANameComesIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(lowerCase(c.text), c.lower);
+        EXPECT_EQ(foldCase(c.text), c.lower);
     }
 }
 
