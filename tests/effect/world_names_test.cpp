@@ -268,6 +268,17 @@ TEST(WorldNames, EveryFrameSizeAndRenderScaleShowsTheSameNames) {
         [](ofxhost::Instance& i) { atlasView(i, 120, 35, 2.5); },
         [](ofxhost::Instance& i) { atlasView(i, -60, -20, 2.5); },
         [](ofxhost::Instance& i) { atlasView(i, 10, 50, 3.5); },
+        // Tilted and on the globe, where names go by the scale about their own point.
+        [](ofxhost::Instance& i) {
+            atlasView(i, 20, 5, 2);
+            i.setValue("preset", {5});
+            i.setValue("showLabels", {1});
+            i.setValue("placesShow", {1});
+        },
+        [](ofxhost::Instance& i) {
+            atlasView(i, 12.5, 42, 3);
+            i.setValue("projection", {2});
+        },
     };
     for (size_t v = 0; v < std::size(views); ++v) {
         SCOPED_TRACE(v);
