@@ -197,18 +197,63 @@ std::string flashes(const std::map<std::string, std::vector<bool>>& shown) {
     return out;
 }
 
+// Along the animation, with `look` set after its values: "names=N" and a line per flash.
+std::string flashesAlong(const Animation& a, const ViewSetup& look, int width, int height) {
+    ofxhost::InstanceOptions options;
+    options.projectWidth = width;
+    options.projectHeight = height;
+    const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, options, [&](ofxhost::Instance& i, std::string& out) {
+        animate(i, a);
+        look(i);
+        const auto shown = shownOn(takenSpace(i, framesUpTo(a.last), width, height));
+        out = "names=" + std::to_string(shown.size()) + "\n" + flashes(shown);
+    });
+    return o.out;
+}
+
+void expectNoFlash(const std::string& out) {
+    EXPECT_EQ(out.rfind("names=", 0), 0u) << out;
+    EXPECT_EQ(out.find("names=0"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+}
+
+const Animation& animationNamed(const std::vector<Animation>& all, const std::string& name) {
+    return *std::find_if(all.begin(), all.end(), [&](const Animation& a) { return name == a.name; });
+}
+
 TEST(WorldNames, NoNameFlashesUpAlongZoomsAFlightAndAPan) {
     for (const Animation& a : animations()) {
         if (std::string(a.name) == "example route growing") continue;
         SCOPED_TRACE(a.name);
-        const Outcome o = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& i, std::string& out) {
-            animate(i, a);
-            const auto shown = shownOn(takenSpace(i, framesUpTo(a.last), 1920, 1080));
-            out = "names=" + std::to_string(shown.size()) + "\n" + flashes(shown);
-        });
-        EXPECT_EQ(o.out.rfind("names=", 0), 0u) << o.out;
-        EXPECT_EQ(o.out.find("names=0"), std::string::npos) << o.out;
-        EXPECT_EQ(o.out.find('\n'), o.out.size() - 1) << o.out;
+        expectNoFlash(flashesAlong(a, [](ofxhost::Instance&) {}, 1920, 1080));
+    }
+}
+
+// On a tilted map the far side crowds the names and the near side spreads them, and on the globe
+// the rim does: names there go by the scale about their own point, and a name does not take the
+// spot of a more important one that is about to come onto the frame or be moved inside it.
+TEST(WorldNames, NoNameFlashesUpOnATiltedMapOrTheGlobe) {
+    struct Case {
+        const char* look;
+        ViewSetup setUp;
+        const char* animation;
+    };
+    const ViewSetup studio = [](ofxhost::Instance& i) {
+        i.setValue("preset", {5});
+        i.setValue("showLabels", {1});
+        i.setValue("placesShow", {1});
+    };
+    const ViewSetup globe = [](ofxhost::Instance& i) { i.setValue("projection", {2}); };
+    const Case cases[] = {
+        {"tilted", studio, "zoom out of Africa"},
+        {"tilted", studio, "pan along 48 N"},
+        {"globe", globe, "zoom into Italy"},
+        {"globe", globe, "zoom out of Africa"},
+    };
+    const std::vector<Animation> all = animations();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.look) + ", " + c.animation);
+        expectNoFlash(flashesAlong(animationNamed(all, c.animation), c.setUp, 960, 540));
     }
 }
 
@@ -223,6 +268,17 @@ TEST(WorldNames, EveryFrameSizeAndRenderScaleShowsTheSameNames) {
         [](ofxhost::Instance& i) { atlasView(i, 120, 35, 2.5); },
         [](ofxhost::Instance& i) { atlasView(i, -60, -20, 2.5); },
         [](ofxhost::Instance& i) { atlasView(i, 10, 50, 3.5); },
+        // Tilted and on the globe, where names go by the scale about their own point.
+        [](ofxhost::Instance& i) {
+            atlasView(i, 20, 5, 2);
+            i.setValue("preset", {5});
+            i.setValue("showLabels", {1});
+            i.setValue("placesShow", {1});
+        },
+        [](ofxhost::Instance& i) {
+            atlasView(i, 12.5, 42, 3);
+            i.setValue("projection", {2});
+        },
     };
     for (size_t v = 0; v < std::size(views); ++v) {
         SCOPED_TRACE(v);
@@ -312,3 +368,4 @@ TEST(WorldNames, TheInformationBoxTakesOnlyTheNamesItCovers) {
 }
 
 }  // namespace
+

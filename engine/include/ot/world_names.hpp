@@ -3,9 +3,9 @@
 // over which it is shown: it starts where the name stands clear of every more important name
 // shown there and ends only where its detail level ends, so zooming in never takes a name away
 // and a view shows the same names whatever the frame's size, render scale or animation. A frame
-// then shows the names whose range holds its scale, and only takes away what the ranges cannot
-// foresee (panels, station names, the globe's rim, a turned or tilted map, a name pushed inside
-// the frame onto another).
+// then shows the names whose range holds its scale (where the map bends, its scale about the
+// name's point), and only takes away what the ranges cannot foresee (panels, station names, the
+// globe's rim, a turned or tilted map, a name pushed inside the frame onto another).
 //
 // Sizes and positions are pixels at 1080 lines. The map scale is the length of one turn of
 // longitude (360 degrees) in those pixels at the view's centre.
@@ -93,8 +93,8 @@ double nameGrowth(const WorldNameSettings& settings, double size, double z);
 std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSettings& settings,
                                                               const FontFace& face);
 
-// The frame's country names and places: those whose range holds the view's scale and whose
-// point is on the frame, less those the frame's taken space or the view's bending takes away.
+// The frame's country names and places: those whose range holds the scale (about their point)
+// and whose point is on the frame, less those the taken space or the view's bending takes away.
 // The space gains every kept box. *removed (when given) counts the names taken away.
 struct WorldNameLayers {
   TextLayer countries;

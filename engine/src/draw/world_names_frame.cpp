@@ -1,15 +1,17 @@
-// The world's names on one frame: those whose range holds the frame's map scale and whose point
-// lies on the frame. The ranges keep them apart on a flat, unturned map; what they cannot
-// foresee takes a name away, never adds one: the panels and station names already on the frame,
-// the globe's rim and its bending, a turned or tilted map, and a name moved inside the frame
-// onto another.
+// The world's names on one frame: those whose range holds the map's scale about their point and
+// whose point lies on the frame. The ranges keep them apart on a flat, unturned map; what they
+// cannot foresee takes a name away, never adds one: the panels and station names already on the
+// frame, the globe's rim and its bending, a turned or tilted map, and a name moved inside the
+// frame onto another.
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "draw/label_common.hpp"
 #include "draw/label_land.hpp"
+#include "draw/name_conflicts.hpp"
 #include "draw/world_name_items.hpp"
 #include "ot/contrast.hpp"
 #include "ot/font.hpp"
@@ -25,6 +27,12 @@ namespace {
 
 // The share of the frame, about its centre, in which a name shows at the scale its range begins.
 constexpr double kStartReach = 0.8;
+// The most the scale about a point of a bent map is taken to exceed the view's.
+constexpr double kMostStretch = 4.0;
+// How far off the frame, in pixels at 1080 lines, the point of a name still holding its spot may lie.
+constexpr double kHeldReachPx = 60.0;
+// Steps towards the view at which a bent map's scale about a point is the start of its range.
+constexpr int kStartSteps = 2;
 
 Box scaledAt(const Box& b, double o, Vec2 at) { return {at.x + o * b.x0, at.y + o * b.y0, at.x + o * b.x1, at.y + o * b.y1}; }
 
@@ -40,10 +48,21 @@ struct FrameWork {
   // frame shows: the level drawn now and whose land lies under it.
   int level = -1;
   std::unique_ptr<LandUnderLabels> land;
+  bool bent = false;
+  // Where the map bends: the spots, at their own points, of names waiting to be moved inside the
+  // frame and of names whose points lie just off it. A less important name does not take them in
+  // the meantime, only to lose its place a frame later.
+  std::vector<std::pair<size_t, Box>> held;
+
+  bool meetsHeld(size_t i, const Box& box) const {
+    for (const auto& [k, b] : held)
+      if (k < i && touchesOrOverlaps(box, b)) return true;
+    return false;
+  }
 
   void findLandToCheck() {
     const WorldNameSettings& s = ranges.settings;
-    const bool bent = view.projection == kProjectionGlobe || view.rotation != 0.0 || projector.tilted;
+    bent = view.projection == kProjectionGlobe || view.rotation != 0.0 || projector.tilted;
     if (!bent) return;
     for (size_t l = 0; l < s.countryLevels.size(); ++l) {
       const LevelSpan& span = s.countryLevels[l];
@@ -52,12 +71,56 @@ struct FrameWork {
     if (level >= 0) land = std::make_unique<LandUnderLabels>(*s.countryLevels[level].data, projector, view);
   }
 
+  // The map's scale about the point `at` of (lon, lat): on a flat, unturned map the view's; where
+  // the map bends or is tilted, the view's times the stretch of the frame there against the flat
+  // map the ranges were worked out on (as the square root of the stretch of an area). The far side
+  // of a tilted map and the globe's rim crowd the points, so they show the names of a smaller
+  // scale, and two names near each other go by nearly the same scale as the ranges assume.
+  double scaleAbout(double lon, double lat, Vec2 at) const {
+    if (!bent) return z;
+    return scaleAbout(projector, z, lon, lat, at);
+  }
+  // The same on the view `on` of map scale `zOn`.
+  double scaleAbout(const Projector& on, double zOn, double lon, double lat, Vec2 at) const {
+    const double step = 4.0 * 360.0 / zOn;  // a few pixels
+    const double lat2 = lat < 0 ? lat + step : lat - step;
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    if (!on.project(lon + step, lat, &x1, &y1) || !on.project(lon, lat2, &x2, &y2)) return 0.0;
+    const Vec2 d1 = planeOffset(ranges.settings.projection, lon, lat, lon + step, lat);
+    const Vec2 d2 = planeOffset(ranges.settings.projection, lon, lat, lon, lat2);
+    const double planeArea = d1.x * d2.y - d2.x * d1.y;
+    const double frameArea = ((x1 - at.x) * (y2 - at.y) - (x2 - at.x) * (y1 - at.y)) / (o * o);
+    if (!(std::fabs(planeArea) > 0.0)) return zOn;
+    return std::min(std::sqrt(std::fabs(frameArea / planeArea)), kMostStretch * zOn);
+  }
+
   // A name shows where, at the scale its range begins, its point would lie well inside the
   // frame: zooming in, a name does not come up at the edge only to be carried off it a moment
   // later, and zooming out, one carried in at the edge is not gone a moment later.
-  bool wellInsideAtItsStart(const WorldName& n, double x, double y) const {
+  // Where the map bends, the point is projected on the view at that scale, whose bending differs.
+  bool wellInsideAtItsStart(const WorldName& n, double lon, double x, double y, double zAt) const {
     if (!(n.from > 0)) return true;
-    const double shrink = n.from / z;
+    const double shrink = n.from / zAt;
+    if (bent && shrink < 1.0) {
+      // The scale about the point differs there too: a few steps find the view whose scale about
+      // the point is the range's start.
+      View atStart = view;
+      double scale = shrink;
+      for (int step = 0;; ++step) {
+        atStart.scale = view.scale * scale;
+        const Projector there(atStart);
+        if (!there.project(lon, n.lat, &x, &y)) return false;
+        if (step == kStartSteps) break;
+        const double zThere = scaleAbout(there, z * scale, lon, n.lat, {x, y});
+        if (!(zThere > 0.0)) return false;
+        scale *= n.from / zThere;
+      }
+      return std::fabs(x - projector.centerX) <= kStartReach * view.width / 2 &&
+             std::fabs(y - projector.centerY) <= kStartReach * view.height / 2;
+    }
     return std::fabs(x - projector.centerX) * shrink <= kStartReach * view.width / 2 &&
            std::fabs(y - projector.centerY) * shrink <= kStartReach * view.height / 2;
   }
@@ -127,23 +190,34 @@ WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& 
   std::vector<size_t> movedIn;
   const auto placeName = [&](size_t i, bool movedPass) {
     const WorldName& n = ranges.names[i];
-    if (!n.isShown(work.z)) return;
+    if (work.bent ? !(n.from < kMostStretch * work.z) : !n.isShown(work.z)) return;
     // The world repeats east and west; the copy nearest the view's centre is named.
+    const double lon = Projector::unwrapLon(n.lon, view.lon);
     double x = 0.0;
     double y = 0.0;
-    if (!projector.project(Projector::unwrapLon(n.lon, view.lon), n.lat, &x, &y)) return;
-    if (!(x >= 0 && x <= view.width && y >= 0 && y <= view.height)) return;
-    if (!work.wellInsideAtItsStart(n, x, y)) return;
+    if (!projector.project(lon, n.lat, &x, &y)) return;
+    const bool inFrame = x >= 0 && x <= view.width && y >= 0 && y <= view.height;
+    const double reach = kHeldReachPx * o;
+    if (!inFrame && !(work.bent && x >= -reach && x <= view.width + reach && y >= -reach && y <= view.height + reach))
+      return;
+    const double zAt = work.scaleAbout(lon, n.lat, {x, y});
     const double g = n.grows ? nameGrowth(s, n.size, work.z) : 1.0;
+    if (!inFrame) {
+      if (n.isShown(zAt)) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
+      return;
+    }
+    if (!n.isShown(zAt) || !work.wellInsideAtItsStart(n, lon, x, y, zAt)) return;
     Box box;
     Vec2 shift;
     const bool onFrame = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift);
     if (onFrame && !movedPass && (shift.x != 0.0 || shift.y != 0.0)) {
       movedIn.push_back(i);
+      if (work.bent) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
       return;
     }
     const bool fits = onFrame && insideGlobe(projector, box) && space.isFree(box) && work.onOwnLand(n, box) &&
-                      (n.text.empty() || !space.sameNameNear(n.text, {x, y}, kSameSpotPx * o));
+                      (n.text.empty() || !space.sameNameNear(n.text, {x, y}, kSameSpotPx * o)) &&
+                      !(work.bent && work.meetsHeld(i, box));
     if (!fits) {
       ++work.removed;
       return;
