@@ -101,6 +101,7 @@ void LandUnderLabels::project(Copy& copy) {
   copy.projected = true;
   const CountryRecord& record = data_.records[copy.record];
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
+  const bool plain = view_.projection == kProjectionEquirectangular && !projector_.tilted && view_.rotation == 0.0;
   const size_t first = record.firstRing;
   const size_t last = std::min<size_t>(decoded_->rings.size(), first + record.ringCount);
   for (size_t r = first; r < last; ++r) {
@@ -114,8 +115,15 @@ void LandUnderLabels::project(Copy& copy) {
     auto add = [&](double lon, double lat) {
       double x = 0.0;
       double y = 0.0;
-      // As the land is filled: a point on the globe's far side lies on the rim.
-      seen |= projector_.projectClamped(lon + copy.shift, lat, &x, &y);
+      if (plain) {
+        // The projector's own arithmetic for a plain map, without its calls for every point.
+        x = (lon + copy.shift - view_.lon) * projector_.pixelsPerDegree + projector_.centerX;
+        y = -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
+        seen = true;
+      } else {
+        // As the land is filled: a point on the globe's far side lies on the rim.
+        seen |= projector_.projectClamped(lon + copy.shift, lat, &x, &y);
+      }
       if (!std::isfinite(x) || !std::isfinite(y)) return;
       out.points.push_back({x, y});
       grow(&out.bounds, x, y);
@@ -131,7 +139,6 @@ void LandUnderLabels::project(Copy& copy) {
     }
     // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
     if (!seen || out.points.size() < 3) continue;
-    sortIntoStrips(&out);
     copy.rings.push_back(std::move(out));
   }
 }
@@ -165,29 +172,67 @@ void LandUnderLabels::sortIntoStrips(Ring* ring) const {
       for (size_t k = first; k <= last; ++k) ring->stripEdges[fill[k]++] = static_cast<uint32_t>(i);
 }
 
+void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, std::vector<double>* crossings) {
+  const size_t n = ring.points.size();
+  const Vec2& a = ring.points[edge];
+  const Vec2& b = ring.points[edge == 0 ? n - 1 : edge - 1];
+  if ((a.y > y) != (b.y > y)) crossings->push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+}
+
 double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
   if (!copy.projected) project(copy);
-  double length = 0.0;
+  // Most copies are asked once (a name tried on its own land): one pass over the edges answers
+  // that; sorting them into strips pays from the second question on.
+  const bool once = copy.asked++ == 0;
+  if (!once)
+    for (Ring& ring : copy.rings)
+      if (ring.stripStart.empty()) sortIntoStrips(&ring);
+  double ys[kRows];
   for (int r = 0; r < kRows; ++r) {
-    const double y = box.y0 + box.height() * (r + 0.5) / kRows;
-    if (!(y >= 0.0 && y <= view_.height)) continue;
-    const size_t strip = static_cast<size_t>(y / kStripPx);
-    // Where the record's rings cross the row; between every two crossings lies its land (rings
+    ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
+    rowCrossings_[r].clear();
+  }
+  if (once) {
+    const double rowsLow = std::min(ys[0], ys[kRows - 1]);
+    const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
+    // Where the record's rings cross the rows; between every two crossings lies its land (rings
     // of one record do not overlap, and a hole inside an outer ring ends the land it cuts).
-    crossings_.clear();
     for (const Ring& ring : copy.rings) {
-      if (ring.bounds.y0 > y || ring.bounds.y1 < y || ring.bounds.x1 < box.x0 || ring.bounds.x0 > box.x1) continue;
+      if (ring.bounds.x1 < box.x0 || ring.bounds.x0 > box.x1) continue;
+      bool any = false;
+      bool rows[kRows];
+      for (int r = 0; r < kRows; ++r) {
+        rows[r] = ys[r] >= 0.0 && ys[r] <= view_.height && !(ring.bounds.y0 > ys[r] || ring.bounds.y1 < ys[r]);
+        any |= rows[r];
+      }
+      if (!any) continue;
       const size_t n = ring.points.size();
-      for (uint32_t e = ring.stripStart[strip]; e < ring.stripStart[strip + 1]; ++e) {
-        const size_t i = ring.stripEdges[e];
-        const Vec2& a = ring.points[i];
-        const Vec2& b = ring.points[i == 0 ? n - 1 : i - 1];
-        if ((a.y > y) != (b.y > y)) crossings_.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+      for (size_t i = 0; i < n; ++i) {
+        const double ay = ring.points[i].y;
+        const double by = ring.points[i == 0 ? n - 1 : i - 1].y;
+        // A row is crossed where it lies within the edge's span.
+        if (std::max(ay, by) <= rowsLow || std::min(ay, by) > rowsHigh) continue;
+        for (int r = 0; r < kRows; ++r)
+          if (rows[r]) addCrossings(ring, static_cast<uint32_t>(i), ys[r], &rowCrossings_[r]);
       }
     }
-    std::sort(crossings_.begin(), crossings_.end());
-    for (size_t i = 0; i + 1 < crossings_.size(); i += 2)
-      length += std::max(0.0, std::min(crossings_[i + 1], box.x1) - std::max(crossings_[i], box.x0));
+  } else {
+    for (int r = 0; r < kRows; ++r) {
+      const double y = ys[r];
+      if (!(y >= 0.0 && y <= view_.height)) continue;
+      const size_t strip = static_cast<size_t>(y / kStripPx);
+      for (const Ring& ring : copy.rings) {
+        if (ring.bounds.y0 > y || ring.bounds.y1 < y || ring.bounds.x1 < box.x0 || ring.bounds.x0 > box.x1) continue;
+        for (uint32_t e = ring.stripStart[strip]; e < ring.stripStart[strip + 1]; ++e)
+          addCrossings(ring, ring.stripEdges[e], y, &rowCrossings_[r]);
+      }
+    }
+  }
+  double length = 0.0;
+  for (std::vector<double>& crossings : rowCrossings_) {
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+      length += std::max(0.0, std::min(crossings[i + 1], box.x1) - std::max(crossings[i], box.x0));
   }
   return length;
 }
@@ -206,6 +251,12 @@ LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self,
 }
 
 bool LandUnderLabels::ownsMostOf(const Box& box, uint32_t self) {
+  if (!copiesFound_) findCopies();
+  // Where no other country comes near the box, all the land under it is the country's own.
+  const bool alone = std::none_of(copies_.begin(), copies_.end(), [&](const Copy& copy) {
+    return copy.record != self && touchesOrOverlaps(copy.bounds, box);
+  });
+  if (alone) return true;
   const Shares shares = sharesOf(box, self, false);
   return shares.own >= kOwnShare * shares.land;
 }

@@ -32,7 +32,8 @@ class LandUnderLabels {
 
  private:
   // A projected ring. Edge i runs from point i - 1 (the last for i = 0) to point i; the edges
-  // that reach into strip k of the frame's rows are stripEdges[stripStart[k] .. stripStart[k + 1]).
+  // that reach into strip k of the frame's rows are stripEdges[stripStart[k] .. stripStart[k + 1]),
+  // sorted into strips only once the copy is asked for a second time.
   struct Ring {
     std::vector<Vec2> points;
     Box bounds;
@@ -46,6 +47,7 @@ class LandUnderLabels {
     double shift = 0.0;
     Box bounds;
     bool projected = false;
+    int asked = 0;
     std::vector<Ring> rings;
   };
 
@@ -63,6 +65,8 @@ class LandUnderLabels {
   void sortIntoStrips(Ring* ring) const;
   // The summed length of the copy's land along the rows across `box`.
   double lengthAlongRows(Copy& copy, const Box& box);
+  // Where the ring's edge crosses row y, if it does, added to `crossings`.
+  static void addCrossings(const Ring& ring, uint32_t edge, double y, std::vector<double>* crossings);
 
   const Dataset& data_;
   const Projector& projector_;
@@ -70,7 +74,7 @@ class LandUnderLabels {
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
   std::vector<Copy> copies_;
-  std::vector<double> crossings_;
+  std::vector<double> rowCrossings_[6];
 };
 
 }  // namespace ot
