@@ -43,7 +43,15 @@ void grow(Box* b, double x, double y) {
 }  // namespace
 
 LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector, const View& view)
-    : data_(data), projector_(projector), view_(view) {}
+    : data_(data),
+      projector_(projector),
+      view_(view),
+      plain_(view.projection == kProjectionEquirectangular && !projector.tilted && view.rotation == 0.0) {}
+
+inline Vec2 LandUnderLabels::plainPoint(double lon, double lat) const {
+  return {(lon - view_.lon) * projector_.pixelsPerDegree + projector_.centerX,
+          -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY};
+}
 
 Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
   // A flat map keeps straight lines straight, so the corners of a box bound it; the globe bends
@@ -53,11 +61,14 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
   Box bounds = emptyBox();
   for (int i = 0; i < grid; ++i) {
     for (int j = 0; j < grid; ++j) {
-      double x = 0.0;
-      double y = 0.0;
-      projector_.projectClamped(box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift,
-                                box.minLat + (box.maxLat - box.minLat) * j / (grid - 1), &x, &y);
-      grow(&bounds, x, y);
+      const double lon = box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift;
+      const double lat = box.minLat + (box.maxLat - box.minLat) * j / (grid - 1);
+      Vec2 p;
+      if (plain_)
+        p = plainPoint(lon, lat);
+      else
+        projector_.projectClamped(lon, lat, &p.x, &p.y);
+      grow(&bounds, p.x, p.y);
     }
   }
   if (!(bounds.x0 <= bounds.x1)) return bounds;
@@ -97,11 +108,46 @@ void LandUnderLabels::findCopies() {
   }
 }
 
+template <typename GeoPoint>
+bool LandUnderLabels::projectRing(const GeoPoint* points, size_t count, double shift, Ring* out) const {
+  out->points.resize(count);
+  if (plain_) {
+    // A point that does not project leaves the ring to the projector.
+    Box b = emptyBox();
+    bool finite = true;
+    for (size_t i = 0; i < count; ++i) {
+      const Vec2 p = plainPoint(double(points[i].lon) + shift, points[i].lat);
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+      out->points[i] = p;
+      b.x0 = std::min(b.x0, p.x);
+      b.y0 = std::min(b.y0, p.y);
+      b.x1 = std::max(b.x1, p.x);
+      b.y1 = std::max(b.y1, p.y);
+    }
+    if (finite) {
+      out->bounds = b;
+      return count > 0;
+    }
+  }
+  out->points.clear();
+  out->bounds = emptyBox();
+  bool seen = false;
+  for (size_t i = 0; i < count; ++i) {
+    double x = 0.0;
+    double y = 0.0;
+    // As the land is filled: a point on the globe's far side lies on the rim.
+    seen |= projector_.projectClamped(double(points[i].lon) + shift, points[i].lat, &x, &y);
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    out->points.push_back({x, y});
+    grow(&out->bounds, x, y);
+  }
+  return seen;
+}
+
 void LandUnderLabels::project(Copy& copy) {
   copy.projected = true;
   const CountryRecord& record = data_.records[copy.record];
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
-  const bool plain = view_.projection == kProjectionEquirectangular && !projector_.tilted && view_.rotation == 0.0;
   const size_t first = record.firstRing;
   const size_t last = std::min<size_t>(decoded_->rings.size(), first + record.ringCount);
   for (size_t r = first; r < last; ++r) {
@@ -110,32 +156,12 @@ void LandUnderLabels::project(Copy& copy) {
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
     Ring out;
-    out.bounds = emptyBox();
     bool seen = false;
-    auto add = [&](double lon, double lat) {
-      double x = 0.0;
-      double y = 0.0;
-      if (plain) {
-        // The projector's own arithmetic for a plain map, without its calls for every point.
-        x = (lon + copy.shift - view_.lon) * projector_.pixelsPerDegree + projector_.centerX;
-        y = -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
-        seen = true;
-      } else {
-        // As the land is filled: a point on the globe's far side lies on the rim.
-        seen |= projector_.projectClamped(lon + copy.shift, lat, &x, &y);
-      }
-      if (!std::isfinite(x) || !std::isfinite(y)) return;
-      out.points.push_back({x, y});
-      grow(&out.bounds, x, y);
-    };
     if (thinned < 0) {
-      out.points.reserve(ring.count);
-      for (size_t i = ring.first; i < ring.first + ring.count; ++i) add(decoded_->points[i].lon, decoded_->points[i].lat);
+      seen = projectRing(&decoded_->points[ring.first], ring.count, copy.shift, &out);
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
-      const std::vector<ThinPoint>& points = decoded_->thinned[static_cast<size_t>(thinned)];
-      out.points.reserve(span.count);
-      for (size_t i = span.first; i < span.first + span.count; ++i) add(points[i].lon, points[i].lat);
+      seen = projectRing(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count, copy.shift, &out);
     }
     // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
     if (!seen || out.points.size() < 3) continue;

@@ -62,6 +62,13 @@ class LandUnderLabels {
   Box screenBounds(const GeoBox& box, double shift) const;
   void findCopies();
   void project(Copy& copy);
+  // Projects a ring's points into `out` (the finite ones, with their bounds); false when none lies
+  // on the visible side.
+  template <typename GeoPoint>
+  bool projectRing(const GeoPoint* points, size_t count, double shift, Ring* out) const;
+  // A point of a plain map (flat, neither turned nor tilted) by the projector's own arithmetic,
+  // without its calls for every point.
+  Vec2 plainPoint(double lon, double lat) const;
   void sortIntoStrips(Ring* ring) const;
   // The summed length of the copy's land along the rows across `box`.
   double lengthAlongRows(Copy& copy, const Box& box);
@@ -71,6 +78,7 @@ class LandUnderLabels {
   const Dataset& data_;
   const Projector& projector_;
   const View& view_;
+  const bool plain_;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
   std::vector<Copy> copies_;
