@@ -30,6 +30,9 @@ constexpr double kStripPx = 8.0;
 constexpr int kGlobeBoundsGrid = 5;
 constexpr double kGlobeBoundsSlack = 0.1;
 
+// Where the edge from a to b crosses row y.
+double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
+
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
 void grow(Box* b, double x, double y) {
@@ -48,9 +51,12 @@ LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector
       view_(view),
       plain_(view.projection == kProjectionEquirectangular && !projector.tilted && view.rotation == 0.0) {}
 
-inline Vec2 LandUnderLabels::plainPoint(double lon, double lat) const {
-  return {(lon - view_.lon) * projector_.pixelsPerDegree + projector_.centerX,
-          -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY};
+inline double LandUnderLabels::plainX(double lon) const {
+  return (lon - view_.lon) * projector_.pixelsPerDegree + projector_.centerX;
+}
+
+inline double LandUnderLabels::plainY(double lat) const {
+  return -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
 }
 
 Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
@@ -65,7 +71,7 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
       const double lat = box.minLat + (box.maxLat - box.minLat) * j / (grid - 1);
       Vec2 p;
       if (plain_)
-        p = plainPoint(lon, lat);
+        p = {plainX(lon), plainY(lat)};
       else
         projector_.projectClamped(lon, lat, &p.x, &p.y);
       grow(&bounds, p.x, p.y);
@@ -116,7 +122,7 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, size_t count, double s
     Box b = emptyBox();
     bool finite = true;
     for (size_t i = 0; i < count; ++i) {
-      const Vec2 p = plainPoint(double(points[i].lon) + shift, points[i].lat);
+      const Vec2 p = Vec2{plainX(double(points[i].lon) + shift), plainY(points[i].lat)};
       finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       out->points[i] = p;
       b.x0 = std::min(b.x0, p.x);
@@ -144,8 +150,8 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, size_t count, double s
   return seen;
 }
 
-void LandUnderLabels::project(Copy& copy) {
-  copy.projected = true;
+template <typename Visit>
+void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
   const CountryRecord& record = data_.records[copy.record];
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
   const size_t first = record.firstRing;
@@ -155,18 +161,83 @@ void LandUnderLabels::project(Copy& copy) {
     if (ring.open || ring.box.isEmpty || !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame)) continue;
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
-    Ring out;
-    bool seen = false;
     if (thinned < 0) {
-      seen = projectRing(&decoded_->points[ring.first], ring.count, copy.shift, &out);
+      visit(&decoded_->points[ring.first], ring.count);
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
-      seen = projectRing(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count, copy.shift, &out);
+      visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count);
     }
-    // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
-    if (!seen || out.points.size() < 3) continue;
-    copy.rings.push_back(std::move(out));
   }
+}
+
+void LandUnderLabels::project(Copy& copy) {
+  copy.projected = true;
+  forRingsOnFrame(copy, [&](const auto* points, size_t count) {
+    Ring out;
+    const bool seen = projectRing(points, count, copy.shift, &out);
+    // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
+    if (!seen || out.points.size() < 3) return;
+    copy.rings.push_back(std::move(out));
+  });
+}
+
+template <typename GeoPoint>
+bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, double shift, const Box& box,
+                                        const double* ys) {
+  // The projection keeps the order of longitudes and turns that of latitudes, so the ring's
+  // bounds on the frame are those of its extreme degrees.
+  double minLon = HUGE_VAL;
+  double maxLon = -HUGE_VAL;
+  double minLat = HUGE_VAL;
+  double maxLat = -HUGE_VAL;
+  for (size_t i = 0; i < count; ++i) {
+    const double lon = points[i].lon;
+    const double lat = points[i].lat;
+    if (!std::isfinite(lon) || !std::isfinite(lat)) return false;
+    minLon = std::min(minLon, lon);
+    maxLon = std::max(maxLon, lon);
+    minLat = std::min(minLat, lat);
+    maxLat = std::max(maxLat, lat);
+  }
+  if (count < 3) return true;
+  const Box bounds{plainX(minLon + shift), plainY(maxLat), plainX(maxLon + shift), plainY(minLat)};
+  if (!std::isfinite(bounds.x0) || !std::isfinite(bounds.y0) || !std::isfinite(bounds.x1) || !std::isfinite(bounds.y1))
+    return false;
+  if (bounds.x1 < box.x0 || bounds.x0 > box.x1) return true;
+  bool rows[kRows];
+  bool any = false;
+  for (int r = 0; r < kRows; ++r) {
+    rows[r] = ys[r] >= 0.0 && ys[r] <= view_.height && !(bounds.y0 > ys[r] || bounds.y1 < ys[r]);
+    any |= rows[r];
+  }
+  if (!any) return true;
+  const double rowsLow = std::min(ys[0], ys[kRows - 1]);
+  const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
+  // Edge i runs from point i - 1 (the last for i = 0) to point i.
+  double previousY = plainY(points[count - 1].lat);
+  for (size_t i = 0; i < count; ++i) {
+    const double y = plainY(points[i].lat);
+    const double edgeLow = std::min(y, previousY);
+    const double edgeHigh = std::max(y, previousY);
+    if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
+      const Vec2 a{plainX(points[i].lon + shift), y};
+      const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
+      for (int r = 0; r < kRows; ++r)
+        if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
+    }
+    previousY = y;
+  }
+  return true;
+}
+
+bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys) {
+  bool finite = true;
+  forRingsOnFrame(copy, [&](const auto* points, size_t count) {
+    finite = finite && addPlainCrossings(points, count, copy.shift, box, ys);
+  });
+  if (!finite)
+    for (std::vector<double>& crossings : rowCrossings_) crossings.clear();
+  return finite;
 }
 
 void LandUnderLabels::sortIntoStrips(Ring* ring) const {
@@ -202,22 +273,36 @@ void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, st
   const size_t n = ring.points.size();
   const Vec2& a = ring.points[edge];
   const Vec2& b = ring.points[edge == 0 ? n - 1 : edge - 1];
-  if ((a.y > y) != (b.y > y)) crossings->push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+  if ((a.y > y) != (b.y > y)) crossings->push_back(crossingX(a, b, y));
 }
 
 double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
-  if (!copy.projected) project(copy);
-  // Most copies are asked once (a name tried on its own land): one pass over the edges answers
-  // that; sorting them into strips pays from the second question on.
-  const bool once = copy.asked++ == 0;
-  if (!once)
-    for (Ring& ring : copy.rings)
-      if (ring.stripStart.empty()) sortIntoStrips(&ring);
   double ys[kRows];
   for (int r = 0; r < kRows; ++r) {
     ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
     rowCrossings_[r].clear();
   }
+  // Most copies are asked once (a name tried on its own land): one pass over the edges answers
+  // that, on a plain map without projecting every point; sorting them into strips pays from the
+  // second question on.
+  const bool once = copy.asked++ == 0;
+  if (!(once && !copy.projected && plain_ && crossingsOnPlainMap(copy, box, ys))) {
+    if (!copy.projected) project(copy);
+    if (!once)
+      for (Ring& ring : copy.rings)
+        if (ring.stripStart.empty()) sortIntoStrips(&ring);
+    addProjectedCrossings(copy, box, ys, once);
+  }
+  double length = 0.0;
+  for (std::vector<double>& crossings : rowCrossings_) {
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+      length += std::max(0.0, std::min(crossings[i + 1], box.x1) - std::max(crossings[i], box.x0));
+  }
+  return length;
+}
+
+void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once) {
   if (once) {
     const double rowsLow = std::min(ys[0], ys[kRows - 1]);
     const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
@@ -254,13 +339,6 @@ double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
       }
     }
   }
-  double length = 0.0;
-  for (std::vector<double>& crossings : rowCrossings_) {
-    std::sort(crossings.begin(), crossings.end());
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-      length += std::max(0.0, std::min(crossings[i + 1], box.x1) - std::max(crossings[i], box.x0));
-  }
-  return length;
 }
 
 LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self, bool ownOnly) {

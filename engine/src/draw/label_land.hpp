@@ -68,7 +68,20 @@ class LandUnderLabels {
   bool projectRing(const GeoPoint* points, size_t count, double shift, Ring* out) const;
   // A point of a plain map (flat, neither turned nor tilted) by the projector's own arithmetic,
   // without its calls for every point.
-  Vec2 plainPoint(double lon, double lat) const;
+  double plainX(double lon) const;
+  double plainY(double lat) const;
+  // Calls visit(points, count) for each of the copy's rings that reaches onto the frame, with
+  // the points the map is drawn from.
+  template <typename Visit>
+  void forRingsOnFrame(const Copy& copy, Visit visit) const;
+  // Where a plain map's copy, not projected, crosses the rows at ys; false (and no crossings)
+  // where a point does not project.
+  bool crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys);
+  template <typename GeoPoint>
+  bool addPlainCrossings(const GeoPoint* points, size_t count, double shift, const Box& box, const double* ys);
+  // Where the copy's projected rings cross the rows at ys: `once` by reading every edge, else
+  // by its strips.
+  void addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once);
   void sortIntoStrips(Ring* ring) const;
   // The summed length of the copy's land along the rows across `box`.
   double lengthAlongRows(Copy& copy, const Box& box);
