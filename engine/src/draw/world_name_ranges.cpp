@@ -24,6 +24,8 @@ namespace {
 constexpr double kMaxLabelPx = 400.0;
 // The least ratio of the end of a name's range to its start.
 constexpr double kLeastRange = 1.25;
+// The most spots of a name looked at together (a place's name: right and left of its dot).
+constexpr size_t kMostSpots = 2;
 // The names given a range so far, in tiers by the scale their range starts at, within a tier in
 // groups by how far their boxes reach, each group by the cell of their point. A name whose range
 // starts at z can only meet names within both boxes' reach at z, so the higher a tier and the
@@ -156,13 +158,17 @@ class RangeWork {
       }
       n.from = n.to = n.hi;
       if (!(n.lo < n.hi) || item.spots.empty()) continue;
-      // The spot that shows the name over the longest range; the first among equals.
+      // The spot that shows the name over the longest range; the first among equals. A flat map
+      // looks for the names near every spot at once: the reach of the farthest spot holds the others.
+      froms_.resize(item.spots.size());
+      const size_t together = s_.projection == kProjectionGlobe ? 1 : kMostSpots;
+      for (size_t k = 0; k < item.spots.size(); k += together)
+        firstClearScales(static_cast<int>(i), k, std::min(k + together, item.spots.size()));
       size_t best = 0;
       double bestFrom = INFINITY;
       for (size_t k = 0; k < item.spots.size(); ++k) {
-        const double from = firstClearScale(static_cast<int>(i), item.spots[k]);
-        if (from < bestFrom) {
-          bestFrom = from;
+        if (froms_[k] < bestFrom) {
+          bestFrom = froms_[k];
           best = k;
         }
       }
@@ -187,19 +193,23 @@ class RangeWork {
     return std::max(1.0, std::sqrt(std::max(z / mapScaleOf(s_.projection, s_.aspect, 1.0), 0.01)));
   }
 
-  // The least scale within the name's levels at which, standing at `spot`, it is clear of every
-  // earlier name shown there.
-  double firstClearScale(int i, const NameSpot& spot) const {
+  // For each of the name's spots first .. last (at most kMostSpots), the least scale within its levels at which,
+  // standing there, it is clear of every earlier name shown there (in froms_).
+  void firstClearScales(int i, size_t first, size_t last) const {
     const NameItem& item = items_[i];
     const WorldName& n = item.name;
     const double lo = n.lo;
-    double from = lo;
-    const double ownReach = reachOf(spot.box, n.pad, 1.0);
+    std::array<double, kMostSpots> ownReach{};
+    for (size_t k = first; k < last; ++k) {
+      froms_[k] = lo;
+      ownReach[k - first] = reachOf(item.spots[k].box, n.pad, 1.0);
+    }
     // Two names meet at z only while their points lie within both boxes' reach at z; the reach
     // shrinks against the scale as z grows.
     const auto reachAt = [&](double z, double groupReach, bool grows) {
-      const double reach =
-          std::max(reachOf(spot.box, n.pad, growth(n, z)) + groupReach * (grows ? anyGrowth(z) : 1.0), kSameSpotPx);
+      double farthest = 0.0;
+      for (size_t k = first; k < last; ++k) farthest = std::max(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
+      const double reach = std::max(farthest + groupReach * (grows ? anyGrowth(z) : 1.0), kSameSpotPx);
       const double lat = z > 0 ? reach / z * 360.0 : INFINITY;
       double lon = lat;
       // The globe shortens a degree of longitude towards the poles.
@@ -215,30 +225,43 @@ class RangeWork {
       // Only where the other name is shown and this one may be.
       const double zMin = std::max(o.from, lo);
       if (!(zMin < std::min(o.to, n.hi))) return;
-      // Points further apart than both boxes reach at the least scale both show at never meet,
-      // nor do two of one name further apart than the same spot.
       const bool sameName = ownSameName >= 0 && ownSameName == o.sameName;
       const WorldName& other = items_[k].name;
-      const double reach = std::max(sameName ? kSameSpotPx : 0.0,
-                                    (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach) +
-                                        (o.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach));
-      if (std::fabs(o.lat - n.lat) / 360.0 * zMin > reach) return;
-      if (s_.projection != kProjectionGlobe && std::fabs(wrappedDegrees(o.lon - n.lon)) / 360.0 * zMin > reach) return;
-      const Vec2 d = planeOffset(s_.projection, o.lon, o.lat, n.lon, n.lat);
-      double parts = 0.0;
-      if (!n.grows && !other.grows) {
-        parts = partingScale(other.box, spot.box, d);
-      } else {
-        parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
-                             [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
+      const double otherReach = o.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
+      const double latApart = std::fabs(o.lat - n.lat) / 360.0 * zMin;
+      double lonApart = -1.0;
+      bool offsetFound = false;
+      Vec2 d;
+      for (size_t s = first; s < last; ++s) {
+        const NameSpot& spot = item.spots[s];
+        // Points further apart than both boxes reach at the least scale both show at never meet,
+        // nor do two of one name further apart than the same spot.
+        const double reach = std::max(sameName ? kSameSpotPx : 0.0,
+                                      (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach[s - first]) +
+                                          otherReach);
+        if (latApart > reach) continue;
+        if (s_.projection != kProjectionGlobe) {
+          if (lonApart < 0.0) lonApart = std::fabs(wrappedDegrees(o.lon - n.lon)) / 360.0 * zMin;
+          if (lonApart > reach) continue;
+        }
+        if (!offsetFound) {
+          d = planeOffset(s_.projection, o.lon, o.lat, n.lon, n.lat);
+          offsetFound = true;
+        }
+        double parts = 0.0;
+        if (!n.grows && !other.grows) {
+          parts = partingScale(other.box, spot.box, d);
+        } else {
+          parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
+                               [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
+        }
+        if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
+        const double ends = std::min(parts, other.to);
+        // The stretch over which the other name is shown and meets this one reaches into this
+        // one's levels: it waits until that stretch ends.
+        if (std::max(other.from, lo) < ends) froms_[s] = std::max(froms_[s], ends);
       }
-      if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
-      const double ends = std::min(parts, other.to);
-      // The stretch over which the other name is shown and meets this one reaches into this one's
-      // levels: it waits until that stretch ends.
-      if (std::max(other.from, lo) < ends) from = std::max(from, ends);
     });
-    return from;
   }
 
   const WorldNameSettings& s_;
@@ -255,6 +278,7 @@ class RangeWork {
     int sameName = -1;   // the number of its text in capitals; -1 without one
   };
   std::vector<Ranged> ranged_ = std::vector<Ranged>(items_.size());
+  mutable std::vector<double> froms_;  // per spot of the name at work
 };
 
 }  // namespace
