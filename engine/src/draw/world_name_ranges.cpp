@@ -32,6 +32,10 @@ constexpr size_t kMostSpots = 2;
 // smaller a group's boxes, the fewer of its cells a name looks at.
 class RangedIndex {
  public:
+  // `readWholeSmallGroups`: the visitor itself passes over every name beyond reach, so a group
+  // with few names for its cells in reach is read whole.
+  explicit RangedIndex(bool readWholeSmallGroups) : readWholeSmallGroups_(readWholeSmallGroups) {}
+
   void add(int item, double from, double lon, double lat, double reach, bool grows) {
     const size_t t = tierOf(from);
     Group& group = groups_[t][grows ? kGrowing : groupOf(reach)];
@@ -63,6 +67,11 @@ class RangedIndex {
         const int c1 = static_cast<int>(std::floor((lon + r.x + 180.0) / cells.degrees));
         const int r0 = std::max(0, static_cast<int>(std::floor((lat - r.y + 90.0) / cells.degrees)));
         const int r1 = std::min(cells.rows - 1, static_cast<int>(std::floor((lat + r.y + 90.0) / cells.degrees)));
+        const size_t cellsInReach = size_t(c1 - c0 + 1) * size_t(std::max(r1 - r0 + 1, 0));
+        if (readWholeSmallGroups_ && cellsInReach > kCellsPerName * group.all.size()) {
+          for (int item : group.all) visit(item);
+          continue;
+        }
         for (int c = c0; c <= c1; ++c) {
           const int column = ((c % cells.columns) + cells.columns) % cells.columns;
           for (int row = r0; row <= r1; ++row)
@@ -123,6 +132,10 @@ class RangedIndex {
     std::vector<int> first;  // per cell, the last name added there; next_ leads on to the others
     double maxReach = 0.0;
   };
+  // An empty cell costs less to read than a name to visit: a group is read whole only where its
+  // cells in reach outnumber its names this many times.
+  static constexpr size_t kCellsPerName = 8;
+  bool readWholeSmallGroups_ = false;
   std::array<std::array<Group, kGroups>, kTiers> groups_;
   std::vector<int> next_;
 };
@@ -266,7 +279,9 @@ class RangeWork {
 
   const WorldNameSettings& s_;
   std::vector<NameItem>& items_;
-  RangedIndex index_;
+  // On a flat map the tests of a name against another pass over every name beyond both boxes'
+  // reach; on the globe they leave the longitude to the index.
+  RangedIndex index_{s_.projection != kProjectionGlobe};
   // A name given its range, as the tests against later names read it.
   struct Ranged {
     double lon = 0.0;
