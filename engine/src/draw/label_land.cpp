@@ -99,6 +99,9 @@ void LandUnderLabels::findCopies() {
   for (uint32_t index = 0; index < records; ++index) {
     const GeoBox& box = decoded_->records[index];
     if (box.isEmpty) continue;
+    // On a plain map the rows follow from the latitudes alone: a record above or below the frame
+    // (by more than the bounds' pixel of slack) is passed over without looking at its copies.
+    if (plain_ && (plainY(box.minLat) + 2.0 < frame.y0 || plainY(box.maxLat) - 2.0 > frame.y1)) continue;
     for (int c = 0; c < (globe ? 1 : 3); ++c) {
       if (plain) {
         const double x0 = projector_.centerX + (box.minLon + shifts[c] - view_.lon) * projector_.pixelsPerDegree;
