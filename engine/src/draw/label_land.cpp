@@ -187,49 +187,48 @@ void LandUnderLabels::project(Copy& copy) {
 template <typename GeoPoint>
 bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, double shift, const Box& box,
                                         const double* ys) {
-  // The projection keeps the order of longitudes and turns that of latitudes, so the ring's
-  // bounds on the frame are those of its extreme degrees.
-  double minLon = HUGE_VAL;
-  double maxLon = -HUGE_VAL;
-  double minLat = HUGE_VAL;
-  double maxLat = -HUGE_VAL;
-  for (size_t i = 0; i < count; ++i) {
-    const double lon = points[i].lon;
-    const double lat = points[i].lat;
-    if (!std::isfinite(lon) || !std::isfinite(lat)) return false;
-    minLon = std::min(minLon, lon);
-    maxLon = std::max(maxLon, lon);
-    minLat = std::min(minLat, lat);
-    maxLat = std::max(maxLat, lat);
-  }
   if (count < 3) return true;
-  const Box bounds{plainX(minLon + shift), plainY(maxLat), plainX(maxLon + shift), plainY(minLat)};
-  if (!std::isfinite(bounds.x0) || !std::isfinite(bounds.y0) || !std::isfinite(bounds.x1) || !std::isfinite(bounds.y1))
-    return false;
-  if (bounds.x1 < box.x0 || bounds.x0 > box.x1) return true;
   bool rows[kRows];
   bool any = false;
+  size_t kept[kRows];
   for (int r = 0; r < kRows; ++r) {
-    rows[r] = ys[r] >= 0.0 && ys[r] <= view_.height && !(bounds.y0 > ys[r] || bounds.y1 < ys[r]);
+    // A row the ring's bounds do not reach has no crossing: only the frame's rows are read.
+    rows[r] = ys[r] >= 0.0 && ys[r] <= view_.height;
     any |= rows[r];
+    kept[r] = rowCrossings_[r].size();
   }
   if (!any) return true;
   const double rowsLow = std::min(ys[0], ys[kRows - 1]);
   const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
+  // The projection keeps the order of longitudes, so the ring's columns on the frame are those of
+  // its extreme longitudes.
+  double minLon = HUGE_VAL;
+  double maxLon = -HUGE_VAL;
   // Edge i runs from point i - 1 (the last for i = 0) to point i.
   double previousY = plainY(points[count - 1].lat);
   for (size_t i = 0; i < count; ++i) {
+    const double lon = points[i].lon;
     const double y = plainY(points[i].lat);
+    // A point that does not project leaves the ring to the projector.
+    if (!std::isfinite(lon) || !std::isfinite(y)) return false;
+    minLon = std::min(minLon, lon);
+    maxLon = std::max(maxLon, lon);
     const double edgeLow = std::min(y, previousY);
     const double edgeHigh = std::max(y, previousY);
     if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
-      const Vec2 a{plainX(points[i].lon + shift), y};
+      const Vec2 a{plainX(lon + shift), y};
       const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
       for (int r = 0; r < kRows; ++r)
         if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
     }
     previousY = y;
   }
+  const double x0 = plainX(minLon + shift);
+  const double x1 = plainX(maxLon + shift);
+  if (!std::isfinite(x0) || !std::isfinite(x1)) return false;
+  // A ring wholly beside the box is left out.
+  if (x1 < box.x0 || x0 > box.x1)
+    for (int r = 0; r < kRows; ++r) rowCrossings_[r].resize(kept[r]);
   return true;
 }
 
