@@ -59,6 +59,12 @@ inline double LandUnderLabels::plainY(double lat) const {
   return -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
 }
 
+bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
+  // More than the bounds' pixel of slack above or below: on a plain map the rows follow from the
+  // latitudes alone.
+  return plain_ && (plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height);
+}
+
 Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
   // A flat map keeps straight lines straight, so the corners of a box bound it; the globe bends
   // them, so there a grid over the box, its hull grown a little, stands in.
@@ -99,9 +105,7 @@ void LandUnderLabels::findCopies() {
   for (uint32_t index = 0; index < records; ++index) {
     const GeoBox& box = decoded_->records[index];
     if (box.isEmpty) continue;
-    // On a plain map the rows follow from the latitudes alone: a record above or below the frame
-    // (by more than the bounds' pixel of slack) is passed over without looking at its copies.
-    if (plain_ && (plainY(box.minLat) + 2.0 < frame.y0 || plainY(box.maxLat) - 2.0 > frame.y1)) continue;
+    if (besideTheRows(box)) continue;
     for (int c = 0; c < (globe ? 1 : 3); ++c) {
       if (plain) {
         const double x0 = projector_.centerX + (box.minLon + shifts[c] - view_.lon) * projector_.pixelsPerDegree;
@@ -161,7 +165,9 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
   const size_t last = std::min<size_t>(decoded_->rings.size(), first + record.ringCount);
   for (size_t r = first; r < last; ++r) {
     const DecodedRing& ring = decoded_->rings[r];
-    if (ring.open || ring.box.isEmpty || !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame)) continue;
+    if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) ||
+        !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame))
+      continue;
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
     if (thinned < 0) {

@@ -58,6 +58,9 @@ class LandUnderLabels {
   // The length of the record's own land and of all land along the rows across `box` (only its
   // own when `ownOnly`).
   Shares sharesOf(const Box& box, uint32_t self, bool ownOnly);
+  // Whether a box of degrees lies wholly above or below the frame on a plain map, whatever its
+  // shift: then its screen box would not reach the frame.
+  bool besideTheRows(const GeoBox& box) const;
   // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
   Box screenBounds(const GeoBox& box, double shift) const;
   void findCopies();
