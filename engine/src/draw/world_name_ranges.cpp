@@ -206,8 +206,8 @@ class RangeWork {
     return std::max(1.0, std::sqrt(std::max(z / mapScaleOf(s_.projection, s_.aspect, 1.0), 0.01)));
   }
 
-  // For each of the name's spots first .. last (at most kMostSpots), the least scale within its levels at which,
-  // standing there, it is clear of every earlier name shown there (in froms_).
+  // For each of the name's spots first .. last (at most kMostSpots), the least scale within its
+  // levels at which, standing there, it is clear of every earlier name shown there (in froms_).
   void firstClearScales(int i, size_t first, size_t last) const {
     const NameItem& item = items_[i];
     const WorldName& n = item.name;
@@ -221,7 +221,8 @@ class RangeWork {
     // shrinks against the scale as z grows.
     const auto reachAt = [&](double z, double groupReach, bool grows) {
       double farthest = 0.0;
-      for (size_t k = first; k < last; ++k) farthest = std::max(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
+      for (size_t k = first; k < last; ++k)
+        farthest = std::max(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
       const double reach = std::max(farthest + groupReach * (grows ? anyGrowth(z) : 1.0), kSameSpotPx);
       const double lat = z > 0 ? reach / z * 360.0 : INFINITY;
       double lon = lat;
