@@ -30,6 +30,9 @@ constexpr double kStripPx = 8.0;
 constexpr int kGlobeBoundsGrid = 5;
 constexpr double kGlobeBoundsSlack = 0.1;
 
+// Where the edge from a to b crosses row y.
+double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
+
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
 void grow(Box* b, double x, double y) {
@@ -43,7 +46,24 @@ void grow(Box* b, double x, double y) {
 }  // namespace
 
 LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector, const View& view)
-    : data_(data), projector_(projector), view_(view) {}
+    : data_(data),
+      projector_(projector),
+      view_(view),
+      plain_(view.projection == kProjectionEquirectangular && !projector.tilted && view.rotation == 0.0) {}
+
+inline double LandUnderLabels::plainX(double lon) const {
+  return (lon - view_.lon) * projector_.pixelsPerDegree + projector_.centerX;
+}
+
+inline double LandUnderLabels::plainY(double lat) const {
+  return -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
+}
+
+bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
+  // More than the bounds' pixel of slack above or below: on a plain map the rows follow from the
+  // latitudes alone.
+  return plain_ && (plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height);
+}
 
 Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
   // A flat map keeps straight lines straight, so the corners of a box bound it; the globe bends
@@ -53,11 +73,14 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
   Box bounds = emptyBox();
   for (int i = 0; i < grid; ++i) {
     for (int j = 0; j < grid; ++j) {
-      double x = 0.0;
-      double y = 0.0;
-      projector_.projectClamped(box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift,
-                                box.minLat + (box.maxLat - box.minLat) * j / (grid - 1), &x, &y);
-      grow(&bounds, x, y);
+      const double lon = box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift;
+      const double lat = box.minLat + (box.maxLat - box.minLat) * j / (grid - 1);
+      Vec2 p;
+      if (plain_)
+        p = {plainX(lon), plainY(lat)};
+      else
+        projector_.projectClamped(lon, lat, &p.x, &p.y);
+      grow(&bounds, p.x, p.y);
     }
   }
   if (!(bounds.x0 <= bounds.x1)) return bounds;
@@ -82,6 +105,7 @@ void LandUnderLabels::findCopies() {
   for (uint32_t index = 0; index < records; ++index) {
     const GeoBox& box = decoded_->records[index];
     if (box.isEmpty) continue;
+    if (besideTheRows(box)) continue;
     for (int c = 0; c < (globe ? 1 : 3); ++c) {
       if (plain) {
         const double x0 = projector_.centerX + (box.minLon + shifts[c] - view_.lon) * projector_.pixelsPerDegree;
@@ -97,43 +121,131 @@ void LandUnderLabels::findCopies() {
   }
 }
 
-void LandUnderLabels::project(Copy& copy) {
-  copy.projected = true;
+template <typename GeoPoint>
+bool LandUnderLabels::projectRing(const GeoPoint* points, size_t count, double shift, Ring* out) const {
+  out->points.resize(count);
+  if (plain_) {
+    // A point that does not project leaves the ring to the projector.
+    Box b = emptyBox();
+    bool finite = true;
+    for (size_t i = 0; i < count; ++i) {
+      const Vec2 p = Vec2{plainX(double(points[i].lon) + shift), plainY(points[i].lat)};
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+      out->points[i] = p;
+      b.x0 = std::min(b.x0, p.x);
+      b.y0 = std::min(b.y0, p.y);
+      b.x1 = std::max(b.x1, p.x);
+      b.y1 = std::max(b.y1, p.y);
+    }
+    if (finite) {
+      out->bounds = b;
+      return count > 0;
+    }
+  }
+  out->points.clear();
+  out->bounds = emptyBox();
+  bool seen = false;
+  for (size_t i = 0; i < count; ++i) {
+    double x = 0.0;
+    double y = 0.0;
+    // As the land is filled: a point on the globe's far side lies on the rim.
+    seen |= projector_.projectClamped(double(points[i].lon) + shift, points[i].lat, &x, &y);
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    out->points.push_back({x, y});
+    grow(&out->bounds, x, y);
+  }
+  return seen;
+}
+
+template <typename Visit>
+void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
   const CountryRecord& record = data_.records[copy.record];
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
   const size_t first = record.firstRing;
   const size_t last = std::min<size_t>(decoded_->rings.size(), first + record.ringCount);
   for (size_t r = first; r < last; ++r) {
     const DecodedRing& ring = decoded_->rings[r];
-    if (ring.open || ring.box.isEmpty || !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame)) continue;
+    if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) ||
+        !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame))
+      continue;
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
-    Ring out;
-    out.bounds = emptyBox();
-    bool seen = false;
-    auto add = [&](double lon, double lat) {
-      double x = 0.0;
-      double y = 0.0;
-      // As the land is filled: a point on the globe's far side lies on the rim.
-      seen |= projector_.projectClamped(lon + copy.shift, lat, &x, &y);
-      if (!std::isfinite(x) || !std::isfinite(y)) return;
-      out.points.push_back({x, y});
-      grow(&out.bounds, x, y);
-    };
     if (thinned < 0) {
-      out.points.reserve(ring.count);
-      for (size_t i = ring.first; i < ring.first + ring.count; ++i) add(decoded_->points[i].lon, decoded_->points[i].lat);
+      visit(&decoded_->points[ring.first], ring.count);
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
-      const std::vector<ThinPoint>& points = decoded_->thinned[static_cast<size_t>(thinned)];
-      out.points.reserve(span.count);
-      for (size_t i = span.first; i < span.first + span.count; ++i) add(points[i].lon, points[i].lat);
+      visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count);
     }
-    // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
-    if (!seen || out.points.size() < 3) continue;
-    sortIntoStrips(&out);
-    copy.rings.push_back(std::move(out));
   }
+}
+
+void LandUnderLabels::project(Copy& copy) {
+  copy.projected = true;
+  forRingsOnFrame(copy, [&](const auto* points, size_t count) {
+    Ring out;
+    const bool seen = projectRing(points, count, copy.shift, &out);
+    // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
+    if (!seen || out.points.size() < 3) return;
+    copy.rings.push_back(std::move(out));
+  });
+}
+
+template <typename GeoPoint>
+bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, double shift, const Box& box,
+                                        const double* ys) {
+  if (count < 3) return true;
+  bool rows[kRows];
+  bool any = false;
+  size_t kept[kRows];
+  for (int r = 0; r < kRows; ++r) {
+    // A row the ring's bounds do not reach has no crossing: only the frame's rows are read.
+    rows[r] = ys[r] >= 0.0 && ys[r] <= view_.height;
+    any |= rows[r];
+    kept[r] = rowCrossings_[r].size();
+  }
+  if (!any) return true;
+  const double rowsLow = std::min(ys[0], ys[kRows - 1]);
+  const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
+  // The projection keeps the order of longitudes, so the ring's columns on the frame are those of
+  // its extreme longitudes.
+  double minLon = HUGE_VAL;
+  double maxLon = -HUGE_VAL;
+  // Edge i runs from point i - 1 (the last for i = 0) to point i.
+  double previousY = plainY(points[count - 1].lat);
+  for (size_t i = 0; i < count; ++i) {
+    const double lon = points[i].lon;
+    const double y = plainY(points[i].lat);
+    // A point that does not project leaves the ring to the projector.
+    if (!std::isfinite(lon) || !std::isfinite(y)) return false;
+    minLon = std::min(minLon, lon);
+    maxLon = std::max(maxLon, lon);
+    const double edgeLow = std::min(y, previousY);
+    const double edgeHigh = std::max(y, previousY);
+    if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
+      const Vec2 a{plainX(lon + shift), y};
+      const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
+      for (int r = 0; r < kRows; ++r)
+        if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
+    }
+    previousY = y;
+  }
+  const double x0 = plainX(minLon + shift);
+  const double x1 = plainX(maxLon + shift);
+  if (!std::isfinite(x0) || !std::isfinite(x1)) return false;
+  // A ring wholly beside the box is left out.
+  if (x1 < box.x0 || x0 > box.x1)
+    for (int r = 0; r < kRows; ++r) rowCrossings_[r].resize(kept[r]);
+  return true;
+}
+
+bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys) {
+  bool finite = true;
+  forRingsOnFrame(copy, [&](const auto* points, size_t count) {
+    finite = finite && addPlainCrossings(points, count, copy.shift, box, ys);
+  });
+  if (!finite)
+    for (std::vector<double>& crossings : rowCrossings_) crossings.clear();
+  return finite;
 }
 
 void LandUnderLabels::sortIntoStrips(Ring* ring) const {
@@ -165,31 +277,76 @@ void LandUnderLabels::sortIntoStrips(Ring* ring) const {
       for (size_t k = first; k <= last; ++k) ring->stripEdges[fill[k]++] = static_cast<uint32_t>(i);
 }
 
+void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, std::vector<double>* crossings) {
+  const size_t n = ring.points.size();
+  const Vec2& a = ring.points[edge];
+  const Vec2& b = ring.points[edge == 0 ? n - 1 : edge - 1];
+  if ((a.y > y) != (b.y > y)) crossings->push_back(crossingX(a, b, y));
+}
+
 double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
-  if (!copy.projected) project(copy);
-  double length = 0.0;
+  double ys[kRows];
   for (int r = 0; r < kRows; ++r) {
-    const double y = box.y0 + box.height() * (r + 0.5) / kRows;
-    if (!(y >= 0.0 && y <= view_.height)) continue;
-    const size_t strip = static_cast<size_t>(y / kStripPx);
-    // Where the record's rings cross the row; between every two crossings lies its land (rings
-    // of one record do not overlap, and a hole inside an outer ring ends the land it cuts).
-    crossings_.clear();
-    for (const Ring& ring : copy.rings) {
-      if (ring.bounds.y0 > y || ring.bounds.y1 < y || ring.bounds.x1 < box.x0 || ring.bounds.x0 > box.x1) continue;
-      const size_t n = ring.points.size();
-      for (uint32_t e = ring.stripStart[strip]; e < ring.stripStart[strip + 1]; ++e) {
-        const size_t i = ring.stripEdges[e];
-        const Vec2& a = ring.points[i];
-        const Vec2& b = ring.points[i == 0 ? n - 1 : i - 1];
-        if ((a.y > y) != (b.y > y)) crossings_.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
-      }
-    }
-    std::sort(crossings_.begin(), crossings_.end());
-    for (size_t i = 0; i + 1 < crossings_.size(); i += 2)
-      length += std::max(0.0, std::min(crossings_[i + 1], box.x1) - std::max(crossings_[i], box.x0));
+    ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
+    rowCrossings_[r].clear();
+  }
+  // Most copies are asked once (a name tried on its own land): one pass over the edges answers
+  // that, on a plain map without projecting every point; sorting them into strips pays from the
+  // second question on.
+  const bool once = copy.asked++ == 0;
+  if (!(once && !copy.projected && plain_ && crossingsOnPlainMap(copy, box, ys))) {
+    if (!copy.projected) project(copy);
+    if (!once)
+      for (Ring& ring : copy.rings)
+        if (ring.stripStart.empty()) sortIntoStrips(&ring);
+    addProjectedCrossings(copy, box, ys, once);
+  }
+  double length = 0.0;
+  for (std::vector<double>& crossings : rowCrossings_) {
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+      length += std::max(0.0, std::min(crossings[i + 1], box.x1) - std::max(crossings[i], box.x0));
   }
   return length;
+}
+
+void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once) {
+  if (once) {
+    const double rowsLow = std::min(ys[0], ys[kRows - 1]);
+    const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
+    // Where the record's rings cross the rows; between every two crossings lies its land (rings
+    // of one record do not overlap, and a hole inside an outer ring ends the land it cuts).
+    for (const Ring& ring : copy.rings) {
+      if (ring.bounds.x1 < box.x0 || ring.bounds.x0 > box.x1) continue;
+      bool any = false;
+      bool rows[kRows];
+      for (int r = 0; r < kRows; ++r) {
+        rows[r] = ys[r] >= 0.0 && ys[r] <= view_.height && !(ring.bounds.y0 > ys[r] || ring.bounds.y1 < ys[r]);
+        any |= rows[r];
+      }
+      if (!any) continue;
+      const size_t n = ring.points.size();
+      for (size_t i = 0; i < n; ++i) {
+        const double ay = ring.points[i].y;
+        const double by = ring.points[i == 0 ? n - 1 : i - 1].y;
+        // A row is crossed where it lies within the edge's span.
+        if (std::max(ay, by) <= rowsLow || std::min(ay, by) > rowsHigh) continue;
+        for (int r = 0; r < kRows; ++r)
+          if (rows[r]) addCrossings(ring, static_cast<uint32_t>(i), ys[r], &rowCrossings_[r]);
+      }
+    }
+  } else {
+    for (int r = 0; r < kRows; ++r) {
+      const double y = ys[r];
+      if (!(y >= 0.0 && y <= view_.height)) continue;
+      const size_t strip = static_cast<size_t>(y / kStripPx);
+      for (const Ring& ring : copy.rings) {
+        if (ring.bounds.y0 > y || ring.bounds.y1 < y || ring.bounds.x1 < box.x0 || ring.bounds.x0 > box.x1) continue;
+        for (uint32_t e = ring.stripStart[strip]; e < ring.stripStart[strip + 1]; ++e)
+          addCrossings(ring, ring.stripEdges[e], y, &rowCrossings_[r]);
+      }
+    }
+  }
 }
 
 LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self, bool ownOnly) {
@@ -206,6 +363,12 @@ LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self,
 }
 
 bool LandUnderLabels::ownsMostOf(const Box& box, uint32_t self) {
+  if (!copiesFound_) findCopies();
+  // Where no other country comes near the box, all the land under it is the country's own.
+  const bool alone = std::none_of(copies_.begin(), copies_.end(), [&](const Copy& copy) {
+    return copy.record != self && touchesOrOverlaps(copy.bounds, box);
+  });
+  if (alone) return true;
   const Shares shares = sharesOf(box, self, false);
   return shares.own >= kOwnShare * shares.land;
 }

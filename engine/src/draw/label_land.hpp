@@ -32,7 +32,8 @@ class LandUnderLabels {
 
  private:
   // A projected ring. Edge i runs from point i - 1 (the last for i = 0) to point i; the edges
-  // that reach into strip k of the frame's rows are stripEdges[stripStart[k] .. stripStart[k + 1]).
+  // that reach into strip k of the frame's rows are stripEdges[stripStart[k] .. stripStart[k + 1]),
+  // sorted into strips only once the copy is asked for a second time.
   struct Ring {
     std::vector<Vec2> points;
     Box bounds;
@@ -46,6 +47,7 @@ class LandUnderLabels {
     double shift = 0.0;
     Box bounds;
     bool projected = false;
+    int asked = 0;
     std::vector<Ring> rings;
   };
 
@@ -56,21 +58,47 @@ class LandUnderLabels {
   // The length of the record's own land and of all land along the rows across `box` (only its
   // own when `ownOnly`).
   Shares sharesOf(const Box& box, uint32_t self, bool ownOnly);
+  // Whether a box of degrees lies wholly above or below the frame on a plain map, whatever its
+  // shift: then its screen box would not reach the frame.
+  bool besideTheRows(const GeoBox& box) const;
   // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
   Box screenBounds(const GeoBox& box, double shift) const;
   void findCopies();
   void project(Copy& copy);
+  // Projects a ring's points into `out` (the finite ones, with their bounds); false when none lies
+  // on the visible side.
+  template <typename GeoPoint>
+  bool projectRing(const GeoPoint* points, size_t count, double shift, Ring* out) const;
+  // A point of a plain map (flat, neither turned nor tilted) by the projector's own arithmetic,
+  // without its calls for every point.
+  double plainX(double lon) const;
+  double plainY(double lat) const;
+  // Calls visit(points, count) for each of the copy's rings that reaches onto the frame, with
+  // the points the map is drawn from.
+  template <typename Visit>
+  void forRingsOnFrame(const Copy& copy, Visit visit) const;
+  // Where a plain map's copy, not projected, crosses the rows at ys; false (and no crossings)
+  // where a point does not project.
+  bool crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys);
+  template <typename GeoPoint>
+  bool addPlainCrossings(const GeoPoint* points, size_t count, double shift, const Box& box, const double* ys);
+  // Where the copy's projected rings cross the rows at ys: `once` by reading every edge, else
+  // by its strips.
+  void addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once);
   void sortIntoStrips(Ring* ring) const;
   // The summed length of the copy's land along the rows across `box`.
   double lengthAlongRows(Copy& copy, const Box& box);
+  // Where the ring's edge crosses row y, if it does, added to `crossings`.
+  static void addCrossings(const Ring& ring, uint32_t edge, double y, std::vector<double>* crossings);
 
   const Dataset& data_;
   const Projector& projector_;
   const View& view_;
+  const bool plain_;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
   std::vector<Copy> copies_;
-  std::vector<double> crossings_;
+  std::vector<double> rowCrossings_[6];
 };
 
 }  // namespace ot

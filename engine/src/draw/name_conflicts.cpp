@@ -10,11 +10,6 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kMercatorMaxLat = 85.0511287798;
-// Positions on the frame are worked out along another path of arithmetic than here; a parting
-// scale a hair larger keeps two names that part exactly there from touching on a frame.
-constexpr double kPartingSlack = 1e-7;
-// Beyond this scale (a turn of longitude a billion pixels long) two boxes count as never parting.
-constexpr double kLargestScale = 1e9;
 
 double mercatorDegrees(double lat) {
   const double clamped = std::clamp(lat, -kMercatorMaxLat, kMercatorMaxLat);
@@ -22,13 +17,6 @@ double mercatorDegrees(double lat) {
 }
 
 double wrapDegrees(double d) { return d - 360.0 * std::floor((d + 180.0) / 360.0); }
-
-// Whether the boxes touch or overlap (a shared edge counts).
-bool meet(const Box& a, const Box& b, Vec2 d, double z) {
-  const double dx = z * d.x;
-  const double dy = z * d.y;
-  return b.x0 + dx <= a.x1 && a.x0 <= b.x1 + dx && b.y0 + dy <= a.y1 && a.y0 <= b.y1 + dy;
-}
 
 }  // namespace
 
@@ -52,23 +40,6 @@ double partingScale(const Box& a, const Box& b, Vec2 d) {
   };
   const double z = std::min(axis(d.x, a.x0 - b.x1, a.x1 - b.x0), axis(d.y, a.y0 - b.y1, a.y1 - b.y0));
   return z * (1.0 + kPartingSlack);
-}
-
-double partingScale(const std::function<Box(double)>& a, const std::function<Box(double)>& b, Vec2 d) {
-  const auto meetAt = [&](double z) { return meet(a(z), b(z), d, z); };
-  double hi = 1.0;
-  // Boxes holding their points meet at 0; a box that grows slower than the scale parts once.
-  while (meetAt(hi)) {
-    hi *= 2.0;
-    if (hi > kLargestScale) return INFINITY;
-  }
-  if (hi == 1.0 && !meetAt(0.0)) return 0.0;
-  double lo = 0.0;
-  for (int i = 0; i < 60; ++i) {
-    const double mid = (lo + hi) / 2.0;
-    (meetAt(mid) ? lo : hi) = mid;
-  }
-  return hi * (1.0 + kPartingSlack);
 }
 
 double nearUntil(Vec2 d, double distance) {

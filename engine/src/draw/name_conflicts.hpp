@@ -3,7 +3,7 @@
 // scale moves the points apart while the boxes keep their size, so two boxes that each hold
 // their own point meet at every scale below one and stand apart above it.
 
-#include <functional>
+#include <cmath>
 
 #include "ot/geometry2d.hpp"
 
@@ -17,9 +17,39 @@ Vec2 planeOffset(int projection, double lonP, double latP, double lonQ, double l
 // they stand apart above it. 0 when they never meet, +inf when they never part.
 double partingScale(const Box& a, const Box& b, Vec2 d);
 
-// The same for boxes whose size changes with the scale (each box at scale z given by its
-// function), as long as a box's size grows no faster than the scale.
-double partingScale(const std::function<Box(double)>& a, const std::function<Box(double)>& b, Vec2 d);
+// Whether box a at p and box b at q touch or overlap (a shared edge counts) at map scale z.
+inline bool boxesMeet(const Box& a, const Box& b, Vec2 d, double z) {
+  const double dx = z * d.x;
+  const double dy = z * d.y;
+  return b.x0 + dx <= a.x1 && a.x0 <= b.x1 + dx && b.y0 + dy <= a.y1 && a.y0 <= b.y1 + dy;
+}
+
+// Positions on the frame are worked out along another path of arithmetic than here; a parting
+// scale a hair larger keeps two names that part exactly there from touching on a frame.
+constexpr double kPartingSlack = 1e-7;
+// Beyond this scale (a turn of longitude a billion pixels long) two boxes count as never parting.
+constexpr double kLargestScale = 1e9;
+
+// The same for boxes whose size changes with the scale (boxAtA(z), boxAtB(z)), as long as a
+// box's size grows no faster than the scale. Asked for thousands of pairs at once, so the boxes'
+// functions are called directly.
+template <typename BoxAtA, typename BoxAtB>
+double partingScale(const BoxAtA& boxAtA, const BoxAtB& boxAtB, Vec2 d) {
+  const auto meetAt = [&](double z) { return boxesMeet(boxAtA(z), boxAtB(z), d, z); };
+  double hi = 1.0;
+  // Boxes holding their points meet at 0; a box that grows slower than the scale parts once.
+  while (meetAt(hi)) {
+    hi *= 2.0;
+    if (hi > kLargestScale) return INFINITY;
+  }
+  if (hi == 1.0 && !meetAt(0.0)) return 0.0;
+  double lo = 0.0;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (lo + hi) / 2.0;
+    (meetAt(mid) ? lo : hi) = mid;
+  }
+  return hi * (1.0 + kPartingSlack);
+}
 
 // The map scale below which two points `d` apart lie within `distance` pixels of each other.
 double nearUntil(Vec2 d, double distance);

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+#include <unordered_map>
 
 #include "draw/name_conflicts.hpp"
 #include "draw/world_name_items.hpp"
@@ -22,44 +24,61 @@ namespace {
 constexpr double kMaxLabelPx = 400.0;
 // The least ratio of the end of a name's range to its start.
 constexpr double kLeastRange = 1.25;
-// Cells of the index of names already given a range, in degrees.
-constexpr double kCellDeg = 4.0;
-constexpr int kColumns = 90;
-constexpr int kRows = 45;
-
-// The names given a range so far, in tiers by the scale their range starts at, each tier by the
-// cell of their point. A name whose range starts at z can only meet names within its reach at z,
-// so the higher a tier, the fewer of its cells a name looks at.
+// The most spots of a name looked at together (a place's name: right and left of its dot).
+constexpr size_t kMostSpots = 2;
+// The names given a range so far, in tiers by the scale their range starts at, within a tier in
+// groups by how far their boxes reach, each group by the cell of their point. A name whose range
+// starts at z can only meet names within both boxes' reach at z, so the higher a tier and the
+// smaller a group's boxes, the fewer of its cells a name looks at.
 class RangedIndex {
  public:
-  void add(int item, double from, double lon, double lat, double reach) {
-    Tier& tier = tiers_[tierOf(from)];
-    tier.maxReach = std::max(tier.maxReach, reach);
-    tier.all.push_back(item);
-    if (tier.cells.empty()) tier.cells.resize(kColumns * kRows);
-    tier.cells[cellOf(lon, lat)].push_back(item);
+  // `readWholeSmallGroups`: the visitor itself passes over every name beyond reach, so a group
+  // with few names for its cells in reach is read whole.
+  explicit RangedIndex(bool readWholeSmallGroups) : readWholeSmallGroups_(readWholeSmallGroups) {}
+
+  void add(int item, double from, double lon, double lat, double reach, bool grows) {
+    const size_t t = tierOf(from);
+    Group& group = groups_[t][grows ? kGrowing : groupOf(reach)];
+    group.maxReach = std::max(group.maxReach, reach);
+    group.all.push_back(item);
+    const Cells cells = cellsOf(t);
+    if (group.first.empty()) group.first.assign(static_cast<size_t>(cells.columns * cells.rows), -1);
+    if (next_.size() <= static_cast<size_t>(item)) next_.resize(static_cast<size_t>(item) + 1, -1);
+    int& first = group.first[static_cast<size_t>(cells.of(lon, lat))];
+    next_[static_cast<size_t>(item)] = first;
+    first = item;
   }
-  // Calls visit(item) for every name that may lie within reach of (lon, lat): `reach(z, r)` gives
-  // the reach in degrees of longitude and latitude at scale z of a name meeting one whose box
-  // reaches r pixels at growth 1.
+  // Calls visit(item) for every name that may lie within reach of (lon, lat): `reach(z, r, grows)`
+  // gives the reach in degrees of longitude and latitude at scale z of a name meeting one whose box
+  // reaches r pixels at growth 1 (and grows with the scale when `grows`).
   template <typename Reach, typename Visit>
   void near(double lon, double lat, double lo, Reach reach, Visit visit) const {
     for (size_t t = 0; t < kTiers; ++t) {
-      const Tier& tier = tiers_[t];
-      if (tier.all.empty()) continue;
-      const Vec2 r = reach(std::max(lo, tierLow(t)), tier.maxReach);
-      if (!(r.x < 90.0 && r.y < 45.0)) {
-        for (int item : tier.all) visit(item);
-        continue;
-      }
-      const int c0 = static_cast<int>(std::floor((lon - r.x + 180.0) / kCellDeg));
-      const int c1 = static_cast<int>(std::floor((lon + r.x + 180.0) / kCellDeg));
-      const int r0 = std::max(0, static_cast<int>(std::floor((lat - r.y + 90.0) / kCellDeg)));
-      const int r1 = std::min(kRows - 1, static_cast<int>(std::floor((lat + r.y + 90.0) / kCellDeg)));
-      for (int c = c0; c <= c1; ++c) {
-        const int column = ((c % kColumns) + kColumns) % kColumns;
-        for (int row = r0; row <= r1; ++row)
-          for (int item : tier.cells[column * kRows + row]) visit(item);
+      const Cells cells = cellsOf(t);
+      for (size_t g = 0; g < kGroups; ++g) {
+        const Group& group = groups_[t][g];
+        if (group.all.empty()) continue;
+        const Vec2 r = reach(std::max(lo, tierLow(t)), group.maxReach, g == kGrowing);
+        if (!(r.x < 90.0 && r.y < 45.0)) {
+          for (int item : group.all) visit(item);
+          continue;
+        }
+        const int c0 = static_cast<int>(std::floor((lon - r.x + 180.0) / cells.degrees));
+        const int c1 = static_cast<int>(std::floor((lon + r.x + 180.0) / cells.degrees));
+        const int r0 = std::max(0, static_cast<int>(std::floor((lat - r.y + 90.0) / cells.degrees)));
+        const int r1 = std::min(cells.rows - 1, static_cast<int>(std::floor((lat + r.y + 90.0) / cells.degrees)));
+        const size_t cellsInReach = size_t(c1 - c0 + 1) * size_t(std::max(r1 - r0 + 1, 0));
+        if (readWholeSmallGroups_ && cellsInReach > kCellsPerName * group.all.size()) {
+          for (int item : group.all) visit(item);
+          continue;
+        }
+        for (int c = c0; c <= c1; ++c) {
+          const int column = ((c % cells.columns) + cells.columns) % cells.columns;
+          for (int row = r0; row <= r1; ++row)
+            for (int item = group.first[static_cast<size_t>(column * cells.rows + row)]; item >= 0;
+                 item = next_[static_cast<size_t>(item)])
+              visit(item);
+        }
       }
     }
   }
@@ -68,24 +87,57 @@ class RangedIndex {
   // Tier t holds the names whose range starts from kFirstTier * 4^(t - 1) on; tier 0 those below.
   static constexpr size_t kTiers = 10;
   static constexpr double kFirstTier = 1000.0;
-  static double tierLow(size_t t) { return t == 0 ? 0.0 : kFirstTier * std::pow(4.0, double(t - 1)); }
+  // Groups of boxes reaching up to kLeastGroupPx * 2^g pixels, the last without a limit; names
+  // that grow with the scale have a group of their own.
+  static constexpr size_t kGroups = 3;
+  static constexpr size_t kGrowing = kGroups - 1;
+  static constexpr double kLeastGroupPx = 64.0;
+
+  static double tierLow(size_t t) {
+    static const std::array<double, kTiers> lows = [] {
+      std::array<double, kTiers> l{};
+      for (size_t i = 1; i < kTiers; ++i) l[i] = kFirstTier * std::pow(4.0, double(i - 1));
+      return l;
+    }();
+    return lows[t];
+  }
   static size_t tierOf(double from) {
     size_t t = 0;
     while (t + 1 < kTiers && from >= tierLow(t + 1)) ++t;
     return t;
   }
-  static int cellOf(double lon, double lat) {
-    const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
-    const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / kCellDeg)), 0, kColumns - 1);
-    const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / kCellDeg)), 0, kRows - 1);
-    return column * kRows + row;
+  static size_t groupOf(double reach) {
+    size_t g = 0;
+    for (double limit = kLeastGroupPx; g + 1 < kGrowing && reach > limit; limit *= 2.0) ++g;
+    return g;
   }
-  struct Tier {
+  // A tier's cells: the names of the higher tiers reach fewer degrees, so their cells are smaller.
+  struct Cells {
+    double degrees = 4.0;
+    int columns = 90;
+    int rows = 45;
+    int of(double lon, double lat) const {
+      const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
+      const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / degrees)), 0, columns - 1);
+      const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / degrees)), 0, rows - 1);
+      return column * rows + row;
+    }
+  };
+  static Cells cellsOf(size_t t) {
+    if (t < 3) return {4.0, 90, 45};
+    return {2.0, 180, 90};
+  }
+  struct Group {
     std::vector<int> all;
-    std::vector<std::vector<int>> cells;
+    std::vector<int> first;  // per cell, the last name added there; next_ leads on to the others
     double maxReach = 0.0;
   };
-  std::array<Tier, kTiers> tiers_;
+  // An empty cell costs less to read than a name to visit: a group is read whole only where its
+  // cells in reach outnumber its names this many times.
+  static constexpr size_t kCellsPerName = 8;
+  bool readWholeSmallGroups_ = false;
+  std::array<std::array<Group, kGroups>, kTiers> groups_;
+  std::vector<int> next_;
 };
 
 double wrappedDegrees(double d) { return d - 360.0 * std::floor((d + 180.0) / 360.0); }
@@ -98,7 +150,14 @@ double reachOf(const Box& box, Vec2 pad, double g) {
 
 class RangeWork {
  public:
-  RangeWork(const WorldNameSettings& settings, std::vector<NameItem>& items) : s_(settings), items_(items) {}
+  RangeWork(const WorldNameSettings& settings, std::vector<NameItem>& items) : s_(settings), items_(items) {
+    // Equal texts get equal numbers, so that looking for a name by the same text compares numbers.
+    std::unordered_map<std::string_view, int> numbers;
+    for (size_t i = 0; i < items_.size(); ++i) {
+      const std::string& key = items_[i].sameNameKey;
+      if (!key.empty()) ranged_[i].sameName = numbers.emplace(key, static_cast<int>(numbers.size())).first->second;
+    }
+  }
 
   void run() {
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -112,13 +171,17 @@ class RangeWork {
       }
       n.from = n.to = n.hi;
       if (!(n.lo < n.hi) || item.spots.empty()) continue;
-      // The spot that shows the name over the longest range; the first among equals.
+      // The spot that shows the name over the longest range; the first among equals. A flat map
+      // looks for the names near every spot at once: the reach of the farthest spot holds the others.
+      froms_.resize(item.spots.size());
+      const size_t together = s_.projection == kProjectionGlobe ? 1 : kMostSpots;
+      for (size_t k = 0; k < item.spots.size(); k += together)
+        firstClearScales(static_cast<int>(i), k, std::min(k + together, item.spots.size()));
       size_t best = 0;
       double bestFrom = INFINITY;
       for (size_t k = 0; k < item.spots.size(); ++k) {
-        const double from = firstClearScale(static_cast<int>(i), item.spots[k]);
-        if (from < bestFrom) {
-          bestFrom = from;
+        if (froms_[k] < bestFrom) {
+          bestFrom = froms_[k];
           best = k;
         }
       }
@@ -129,8 +192,9 @@ class RangeWork {
       n.to = n.hi;
       // A range shorter than a small zoom would show the name only for a moment.
       if (n.to < kLeastRange * n.from) n.from = n.to;
-      reach_[i] = reachOf(n.box, n.pad, 1.0);
-      if (n.from < n.to) index_.add(static_cast<int>(i), n.from, n.lon, n.lat, reach_[i]);
+      Ranged& r = ranged_[i];
+      r = {n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), n.grows, r.sameName};
+      if (n.from < n.to) index_.add(static_cast<int>(i), n.from, n.lon, n.lat, r.reach, n.grows);
     }
   }
 
@@ -142,19 +206,24 @@ class RangeWork {
     return std::max(1.0, std::sqrt(std::max(z / mapScaleOf(s_.projection, s_.aspect, 1.0), 0.01)));
   }
 
-  // The least scale within the name's levels at which, standing at `spot`, it is clear of every
-  // earlier name shown there.
-  double firstClearScale(int i, const NameSpot& spot) const {
+  // For each of the name's spots first .. last (at most kMostSpots), the least scale within its
+  // levels at which, standing there, it is clear of every earlier name shown there (in froms_).
+  void firstClearScales(int i, size_t first, size_t last) const {
     const NameItem& item = items_[i];
     const WorldName& n = item.name;
     const double lo = n.lo;
-    double from = lo;
-    const double ownReach = reachOf(spot.box, n.pad, 1.0);
+    std::array<double, kMostSpots> ownReach{};
+    for (size_t k = first; k < last; ++k) {
+      froms_[k] = lo;
+      ownReach[k - first] = reachOf(item.spots[k].box, n.pad, 1.0);
+    }
     // Two names meet at z only while their points lie within both boxes' reach at z; the reach
     // shrinks against the scale as z grows.
-    const auto reachAt = [&](double z, double tierReach) {
-      const double reach =
-          std::max(reachOf(spot.box, n.pad, growth(n, z)) + tierReach * anyGrowth(z), kSameSpotPx);
+    const auto reachAt = [&](double z, double groupReach, bool grows) {
+      double farthest = 0.0;
+      for (size_t k = first; k < last; ++k)
+        farthest = std::max(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
+      const double reach = std::max(farthest + groupReach * (grows ? anyGrowth(z) : 1.0), kSameSpotPx);
       const double lat = z > 0 ? reach / z * 360.0 : INFINITY;
       double lon = lat;
       // The globe shortens a degree of longitude towards the poles.
@@ -162,41 +231,70 @@ class RangeWork {
         lon /= std::max(std::cos(std::min(89.0, std::fabs(n.lat) + lat) * std::numbers::pi / 180.0), 1e-3);
       return Vec2{lon, lat};
     };
+    const int ownSameName = ranged_[i].sameName;
     index_.near(n.lon, n.lat, lo, reachAt, [&](int k) {
       if (k == n.dot) return;
-      const WorldName& other = items_[k].name;
+      // What the first tests read of the other name lies together, apart from its text and boxes.
+      const Ranged& o = ranged_[k];
       // Only where the other name is shown and this one may be.
-      const double zMin = std::max(other.from, lo);
-      if (!(zMin < std::min(other.to, n.hi))) return;
-      // Points further apart than both boxes reach at the least scale both show at never meet,
-      // nor do two of one name further apart than the same spot.
-      const bool sameName = !item.sameNameKey.empty() && item.sameNameKey == items_[k].sameNameKey;
-      const double reach = std::max(sameName ? kSameSpotPx : 0.0,
-                                    (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach) +
-                                        (other.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : reach_[k]));
-      if (std::fabs(other.lat - n.lat) / 360.0 * zMin > reach) return;
-      if (s_.projection != kProjectionGlobe && std::fabs(wrappedDegrees(other.lon - n.lon)) / 360.0 * zMin > reach) return;
-      const Vec2 d = planeOffset(s_.projection, other.lon, other.lat, n.lon, n.lat);
-      double parts = 0.0;
-      if (!n.grows && !other.grows) {
-        parts = partingScale(other.box, spot.box, d);
-      } else {
-        parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
-                             [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
+      const double zMin = std::max(o.from, lo);
+      if (!(zMin < std::min(o.to, n.hi))) return;
+      const bool sameName = ownSameName >= 0 && ownSameName == o.sameName;
+      const WorldName& other = items_[k].name;
+      const double otherReach = o.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
+      const double latApart = std::fabs(o.lat - n.lat) / 360.0 * zMin;
+      double lonApart = -1.0;
+      bool offsetFound = false;
+      Vec2 d;
+      for (size_t s = first; s < last; ++s) {
+        const NameSpot& spot = item.spots[s];
+        // Points further apart than both boxes reach at the least scale both show at never meet,
+        // nor do two of one name further apart than the same spot.
+        const double reach = std::max(sameName ? kSameSpotPx : 0.0,
+                                      (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach[s - first]) +
+                                          otherReach);
+        if (latApart > reach) continue;
+        if (s_.projection != kProjectionGlobe) {
+          if (lonApart < 0.0) lonApart = std::fabs(wrappedDegrees(o.lon - n.lon)) / 360.0 * zMin;
+          if (lonApart > reach) continue;
+        }
+        if (!offsetFound) {
+          d = planeOffset(s_.projection, o.lon, o.lat, n.lon, n.lat);
+          offsetFound = true;
+        }
+        double parts = 0.0;
+        if (!n.grows && !other.grows) {
+          parts = partingScale(other.box, spot.box, d);
+        } else {
+          parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
+                               [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
+        }
+        if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
+        const double ends = std::min(parts, other.to);
+        // The stretch over which the other name is shown and meets this one reaches into this
+        // one's levels: it waits until that stretch ends.
+        if (std::max(other.from, lo) < ends) froms_[s] = std::max(froms_[s], ends);
       }
-      if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
-      const double ends = std::min(parts, other.to);
-      // The stretch over which the other name is shown and meets this one reaches into this one's
-      // levels: it waits until that stretch ends.
-      if (std::max(other.from, lo) < ends) from = std::max(from, ends);
     });
-    return from;
   }
 
   const WorldNameSettings& s_;
   std::vector<NameItem>& items_;
-  RangedIndex index_;
-  std::vector<double> reach_ = std::vector<double>(items_.size(), 0.0);  // of the spot taken, at growth 1
+  // On a flat map the tests of a name against another pass over every name beyond both boxes'
+  // reach; on the globe they leave the longitude to the index.
+  RangedIndex index_{s_.projection != kProjectionGlobe};
+  // A name given its range, as the tests against later names read it.
+  struct Ranged {
+    double lon = 0.0;
+    double lat = 0.0;
+    double from = 0.0;
+    double to = 0.0;
+    double reach = 0.0;  // of the spot taken, at growth 1
+    bool grows = false;
+    int sameName = -1;   // the number of its text in capitals; -1 without one
+  };
+  std::vector<Ranged> ranged_ = std::vector<Ranged>(items_.size());
+  mutable std::vector<double> froms_;  // per spot of the name at work
 };
 
 }  // namespace

@@ -1,0 +1,90 @@
+// Whose land lies under a label: a box over a border belongs to the country holding most of it,
+// on every projection, and a copy asked again (its edges then sorted into strips) answers as it
+// did the first time (its edges read in one pass, on a plain map straight from its degrees).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "draw/label_land.hpp"
+#include "labels_fixture.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+#include "world_fixture.hpp"
+
+namespace ot::test {
+namespace {
+
+// Two countries side by side, the border along the meridian of 0, from 10 S to 10 N.
+Dataset neighbours() {
+  OtdItem west = labelItem("Westland", -10, 0, 1);
+  west.rings.push_back(box(-20, -10, 0, 10));
+  OtdItem east = labelItem("Ostland", 10, 0, 1);
+  east.rings.push_back(box(0, -10, 20, 10));
+  return loadItems({west, east});
+}
+
+constexpr uint32_t kWest = 0;
+constexpr uint32_t kEast = 1;
+
+struct Across {
+  const char* what;
+  double westLon;  // the box runs from here east to eastLon, from 2 S to 2 N
+  double eastLon;
+  bool westOwns;  // most of the land under it is Westland's
+  bool eastOwns;
+  bool whollyWest;  // nearly all of it lies on Westland
+};
+
+struct Map {
+  const char* what;
+  int projection;
+  double rotation;
+  double offsetX;
+};
+
+TEST(LandUnderLabels, ABoxOverABorderBelongsToTheCountryHoldingMostOfItAskedOnceOrAgain) {
+  const Dataset data = neighbours();
+  const Across boxes[] = {
+      {"wholly west", -4, -1, true, false, true},
+      {"seven tenths west", -7, 3, true, false, false},
+      {"even", -5, 5, false, false, false},
+      {"three tenths west", -3, 7, false, true, false},
+      {"wholly east", 1, 4, false, true, false},
+  };
+  const Map maps[] = {
+      {"plain flat map", kProjectionEquirectangular, 0.0, 0.0},
+      {"flat map moved aside", kProjectionEquirectangular, 0.0, 0.05},
+      {"turned flat map", kProjectionEquirectangular, 180.0, 0.0},
+      {"mercator", kProjectionMercator, 0.0, 0.0},
+      {"globe", kProjectionGlobe, 0.0, 0.0},
+  };
+  for (const Map& map : maps) {
+    View view;
+    view.projection = map.projection;
+    view.width = 1920;
+    view.height = 1080;
+    view.scale = 8.0;
+    view.rotation = map.rotation;
+    view.offsetX = map.offsetX;
+    const Projector projector(view);
+    LandUnderLabels again(data, projector, view);
+    for (const Across& across : boxes) {
+      SCOPED_TRACE(std::string(map.what) + ", " + across.what);
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      projector.project(across.westLon, 2, &x0, &y0);
+      projector.project(across.eastLon, -2, &x1, &y1);
+      const Box b{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+      EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
+      EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
+      EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
+      // The same instance, asked box after box: its copies are read again from their strips.
+      EXPECT_EQ(again.ownsMostOf(b, kWest), across.westOwns);
+      EXPECT_EQ(again.ownsMostOf(b, kEast), across.eastOwns);
+      EXPECT_EQ(again.liesWhollyOn(b, kWest), across.whollyWest);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ot::test
