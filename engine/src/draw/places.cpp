@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "draw/label_common.hpp"
@@ -28,25 +27,6 @@ namespace ot {
 
 namespace {
 
-// A set of places and the zoom factors, against the frame's own scale, over which the map draws
-// from it.
-struct PlaceLevel {
-  const Dataset* places = nullptr;
-  double from = 0.0;
-  double to = 0.0;
-};
-
-// One place over the levels it is drawn from: its record in the level drawn at factor 1 where it
-// is there, and the zoom factors over which it is drawn.
-struct LevelledPlace {
-  const Dataset* set = nullptr;
-  uint32_t index = 0;
-  double population = 0.0;
-  double from = 0.0;
-  double to = 0.0;
-  size_t coarsest = 0;  // the first of the levels it is in
-};
-
 // Zoom factors out of the frame and into it over which the names are settled: the places that a
 // zoom out by one step brings onto the frame take part. Zooming in brings no place onto the
 // frame, so looking further that way costs little; it keeps a name from showing for a while only
@@ -54,62 +34,24 @@ struct LevelledPlace {
 constexpr double kPlacesZoomReach = 2.0;
 constexpr double kPlacesLookAhead = 3.0;
 
-// Within this many degrees two levels' places of the same name are one place.
-constexpr double kSamePlaceDeg = 1.0;
-
-std::vector<LevelledPlace> levelledPlaces(const std::vector<PlaceLevel>& levels, const PlaceStyle& style,
-                                          int* missing) {
-  std::vector<LevelledPlace> found;
-  std::unordered_multimap<std::string, size_t> byName;
-  for (size_t l = 0; l < levels.size(); ++l) {
-    const PlaceLevel& level = levels[l];
-    if (!level.places || !(level.from < level.to)) continue;
-    const Dataset& set = *level.places;
-    const bool drawnNow = level.from <= 1.0 && 1.0 < level.to;
-    int missingHere = 0;
-    for (uint32_t index : chosenPlaces(set, style, &missingHere)) {
-      const CountryRecord& record = set.records[index];
-      const std::string name = labelText(set, record);
-      LevelledPlace* same = nullptr;
-      const auto [first, last] = byName.equal_range(name);
-      for (auto it = first; it != last && !same; ++it) {
-        LevelledPlace& p = found[it->second];
-        const CountryRecord& other = p.set->records[p.index];
-        if (p.set != &set && std::fabs(other.labelLon - record.labelLon) <= kSamePlaceDeg &&
-            std::fabs(other.labelLat - record.labelLat) <= kSamePlaceDeg)
-          same = &p;
-      }
-      if (!same) {
-        // Only a finer level has it: it comes after every place drawn now, so it cannot take their
-        // spots, and is left out until its level is drawn.
-        if (level.from > 1.0) continue;
-        byName.emplace(name, found.size());
-        found.push_back({&set, index, record.population, level.from, level.to, l});
-        continue;
-      }
-      same->from = std::min(same->from, level.from);
-      same->to = std::max(same->to, level.to);
-      same->population = std::max(same->population, record.population);
-      if (drawnNow) {
-        same->set = &set;
-        same->index = index;
-      }
-    }
-    if (missing && drawnNow) *missing = missingHere;
-  }
-  // A place already drawn before a finer level comes in keeps its name against the places that
-  // level brings; within a level the largest come first. The order is the same at every factor.
-  std::stable_sort(found.begin(), found.end(), [](const LevelledPlace& a, const LevelledPlace& b) {
-    if (a.coarsest != b.coarsest) return a.coarsest < b.coarsest;
-    if (std::isnan(a.population)) return false;
-    if (std::isnan(b.population)) return true;
-    return a.population > b.population;
+// The chosen places of a set, largest first (those of unknown size last), in the set's order
+// among equals.
+std::vector<uint32_t> placesBySize(const Dataset& set, const PlaceStyle& style, int* missing) {
+  std::vector<uint32_t> order = chosenPlaces(set, style, missing);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const double pa = set.records[a].population;
+    const double pb = set.records[b].population;
+    if (std::isnan(pa)) return false;
+    if (std::isnan(pb)) return true;
+    return pa > pb;
   });
-  return found;
+  return order;
 }
 
-TextLayer placeLevelledPlaces(const std::vector<PlaceLevel>& levels, const Projector& projector, const View& view,
-                              const PlaceStyle& style, const FontFace& face, LabelSpace& space, int* missing) {
+}  // namespace
+
+TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
+                      const FontFace& face, LabelSpace& space, int* missing) {
   TextLayer layer;
   if (missing) *missing = 0;
   if (!style.placesShow) return layer;
@@ -118,7 +60,7 @@ TextLayer placeLevelledPlaces(const std::vector<PlaceLevel>& levels, const Proje
   const double h = view.height;
   const double o = h / 1080.0;
 
-  const std::vector<LevelledPlace> order = levelledPlaces(levels, style, missing);
+  const std::vector<uint32_t> order = placesBySize(places, style, missing);
   if (order.empty()) return layer;
 
   Font font;
@@ -151,14 +93,14 @@ TextLayer placeLevelledPlaces(const std::vector<PlaceLevel>& levels, const Proje
   std::vector<PlacedText> texts(claims.size());
   std::vector<std::pair<Spot, Spot>> spots(claims.size());
   GlyphRun run;
-  for (const LevelledPlace& place : order) {
-    const CountryRecord& record = place.set->records[place.index];
+  for (const uint32_t index : order) {
+    const CountryRecord& record = places.records[index];
     double x = 0.0;
     double y = 0.0;
     if (!projector.project(Projector::unwrapLon(record.labelLon, view.lon), record.labelLat, &x, &y)) continue;
     // Places off the frame take part while a zoom within reach brings them onto it; a place is
-    // drawn until the zoom takes its point off the frame or past its levels.
-    const double leaves = std::min(factorLeavingFrame({x, y}, w, h), place.to);
+    // drawn until the zoom takes its point off the frame.
+    const double leaves = factorLeavingFrame({x, y}, w, h);
     if (!(leaves >= 1.0 / kPlacesZoomReach)) continue;
     const bool onFrame = x >= 0 && x <= w && y >= 0 && y <= h;
 
@@ -166,13 +108,13 @@ TextLayer placeLevelledPlaces(const std::vector<PlaceLevel>& levels, const Proje
     const int dot = static_cast<int>(claims.size());
     ScreenClaim dotClaim;
     dotClaim.anchor = {x, y};
-    dotClaim.own = {dotBox, place.from, leaves};
+    dotClaim.own = {dotBox, 0.0, leaves};
     claims.push_back(dotClaim);
     texts.emplace_back();
     spots.emplace_back();
 
     if (!names) continue;
-    const std::string name = labelText(*place.set, record);
+    const std::string name = labelText(places, record);
     if (name.empty() || space.sameNameNear(name, {x, y}, kSameSpotPx * o) || !font.shape(name, &run)) continue;
     const double baseline = y + 5 * o;
     // The box holds the letters' ink at whatever size, descenders and outline included.
@@ -234,11 +176,11 @@ TextLayer placeLevelledPlaces(const std::vector<PlaceLevel>& levels, const Proje
     ScreenClaim nameClaim;
     nameClaim.anchor = {x, y};
     nameClaim.after = dot;
-    nameClaim.own = {rightSpot.box, place.from, std::min(fits, leaves)};
+    nameClaim.own = {rightSpot.box, 0.0, std::min(fits, leaves)};
     nameClaim.possible = rightSpot.usable;
     // Where its own side is taken, a name may stand on the other side of its dot.
     if (leftSpot.usable) {
-      nameClaim.aside = {leftSpot.box, place.from, std::min(fits, leaves)};
+      nameClaim.aside = {leftSpot.box, 0.0, std::min(fits, leaves)};
       nameClaim.hasAside = true;
     }
     claims.push_back(nameClaim);
@@ -271,13 +213,6 @@ TextLayer placeLevelledPlaces(const std::vector<PlaceLevel>& levels, const Proje
     }
   }
   return layer;
-}
-
-}  // namespace
-
-TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
-                      const FontFace& face, LabelSpace& space, int* missing) {
-  return placeLevelledPlaces({PlaceLevel{&places, 0.0, INFINITY}}, projector, view, style, face, space, missing);
 }
 
 void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector, const View& view,
