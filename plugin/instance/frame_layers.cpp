@@ -84,7 +84,7 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
         }
     }
 
-    OverlayTexts texts = placeOverlayTexts(f, true);
+    OverlayTexts texts = placeOverlayTexts(f);
 
     // A look that makes lines glow would let a line under a name glow through its letters: there
     // the line stops short of the name, far enough that the look's blocks cannot average it back.

@@ -124,8 +124,8 @@ private:
     bool drawBaseMap(Frame& frame) const;
     bool drawOverlays(Frame& frame) const;
     OverlaySources overlaySources(const Frame& frame) const;
-    // Where the frame's panels and texts go; `reportSteps` false for a frame only looked at.
-    OverlayTexts placeOverlayTexts(const Frame& frame, bool reportSteps) const;
+    // Where the frame's panels and texts go, before any of them is drawn.
+    OverlayTexts placeOverlayTexts(const Frame& frame) const;
     bool applyOpacityAndCopy(Frame& frame) const;
     void logTiming(const Frame& frame) const;
 

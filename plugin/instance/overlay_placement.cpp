@@ -56,11 +56,8 @@ OverlaySources OrbiterraPlugin::overlaySources(const Frame& f) const {
     return sources;
 }
 
-OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f, bool reportSteps) const {
+OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f) const {
     using frame::Step;
-    const auto recordStep = [&](Step step) {
-        if (reportSteps) frame::recordStep(step);
-    };
     const double t = f.t;
     const double s = f.s;
     const ot::Projector projector(f.view);
@@ -69,7 +66,7 @@ OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f, bool reportSteps
     ot::LabelSpace& space = out.space;
 
     if (f.goodSnapshot() && pget(routeMarkerParam, t, true)) {
-        recordStep(Step::MarkerPlacement);
+        frame::recordStep(Step::MarkerPlacement);
         out.marker = frame::placeMarker(f.snapshot->result, easedProgress(t, false), f.view, s,
                                         pget(routeMarkerSizeParam, t, 1.0));
     }
@@ -104,7 +101,7 @@ OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f, bool reportSteps
     if (out.infoPlaced) space.take(out.infoArea, ot::TakenKind::Panel);
 
     if (imported && inter) {
-        recordStep(Step::StationPlacement);
+        frame::recordStep(Step::StationPlacement);
         out.stations = frame::placeStationLabels(*inter, f.snapshot->result, f.importedRoute->names, f.view, s,
                                                  pget(placesOutlineParam, t, 0.0));
         const double dotRadius =
