@@ -231,12 +231,15 @@ TEST(WorldNames, NoNameFlashesUpAlongZoomsAFlightAndAPan) {
 
 // On a tilted map the far side crowds the names and the near side spreads them, and on the globe
 // the rim does: names there go by the scale about their own point, and a name does not take the
-// spot of a more important one that is about to come onto the frame or be moved inside it.
-TEST(WorldNames, NoNameFlashesUpOnATiltedMapOrTheGlobe) {
+// spot of a more important one that is about to come onto the frame or be moved inside it. On a
+// narrow frame a name just come up at the edge would soon be moved inside or off its dot.
+TEST(WorldNames, NoNameFlashesUpOnATiltedMapTheGlobeOrANarrowFrame) {
     struct Case {
         const char* look;
         ViewSetup setUp;
         const char* animation;
+        int width = 960;
+        int height = 540;
     };
     const ViewSetup studio = [](ofxhost::Instance& i) {
         i.setValue("preset", {5});
@@ -249,11 +252,13 @@ TEST(WorldNames, NoNameFlashesUpOnATiltedMapOrTheGlobe) {
         {"tilted", studio, "pan along 48 N"},
         {"globe", globe, "zoom into Italy"},
         {"globe", globe, "zoom out of Africa"},
+        {"portrait", [](ofxhost::Instance&) {}, "zoom into Italy", 540, 960},
+        {"portrait", [](ofxhost::Instance&) {}, "zoom out of Africa", 540, 960},
     };
     const std::vector<Animation> all = animations();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.look) + ", " + c.animation);
-        expectNoFlash(flashesAlong(animationNamed(all, c.animation), c.setUp, 960, 540));
+        expectNoFlash(flashesAlong(animationNamed(all, c.animation), c.setUp, c.width, c.height));
     }
 }
 

@@ -25,8 +25,8 @@ namespace ot {
 namespace {
 
 
-// The share of the frame, about its centre, in which a name shows at the scale its range begins.
-constexpr double kStartReach = 0.8;
+// The zoom (a ratio of scales) over which a name just come up stays on the frame unmoved.
+constexpr double kUnmovedZoom = 1.25;
 // The most the scale about a point of a bent map is taken to exceed the view's.
 constexpr double kMostStretch = 4.0;
 // How far off the frame, in pixels at 1080 lines, the point of a name still holding its spot may lie.
@@ -97,13 +97,14 @@ struct FrameWork {
     return std::min(std::sqrt(std::fabs(frameArea / planeArea)), kMostStretch * zOn);
   }
 
-  // A name shows where, at the scale its range begins, its point would lie well inside the
-  // frame: zooming in, a name does not come up at the edge only to be carried off it a moment
-  // later, and zooming out, one carried in at the edge is not gone a moment later.
-  // Where the map bends, the point is projected on the view at that scale, whose bending differs.
-  bool wellInsideAtItsStart(const WorldName& n, double lon, double x, double y, double zAt) const {
+  // A name shows where, from the scale its range begins, it would stand on the frame without
+  // being moved until the view has zoomed in by kUnmovedZoom: zooming in, a name does not come
+  // up at the edge only to be carried off it or pushed aside a moment later, and zooming out, one
+  // carried in at the edge is not gone a moment later. Where the map bends, the point is projected
+  // on the view at that scale, whose bending differs.
+  bool staysOnFrameFromItsStart(const WorldName& n, double lon, double x, double y, double zAt) const {
     if (!(n.from > 0)) return true;
-    const double shrink = n.from / zAt;
+    double shrink = n.from / zAt;
     if (bent && shrink < 1.0) {
       // The scale about the point differs there too: a few steps find the view whose scale about
       // the point is the range's start.
@@ -118,11 +119,13 @@ struct FrameWork {
         if (!(zThere > 0.0)) return false;
         scale *= n.from / zThere;
       }
-      return std::fabs(x - projector.centerX) <= kStartReach * view.width / 2 &&
-             std::fabs(y - projector.centerY) <= kStartReach * view.height / 2;
+      shrink = 1.0;
     }
-    return std::fabs(x - projector.centerX) * shrink <= kStartReach * view.width / 2 &&
-           std::fabs(y - projector.centerY) * shrink <= kStartReach * view.height / 2;
+    const double onward = shrink * kUnmovedZoom;
+    const Vec2 at{projector.centerX + (x - projector.centerX) * onward, projector.centerY + (y - projector.centerY) * onward};
+    const double g = n.grows ? nameGrowth(ranges.settings, n.size, n.from * kUnmovedZoom) : 1.0;
+    const Box box = scaledAt(grownBox(n.box, n.pad, g), o, at);
+    return box.x0 >= 0 && box.y0 >= 0 && box.x1 <= view.width && box.y1 <= view.height;
   }
 
   bool onOwnLand(const WorldName& n, const Box& box) const {
@@ -206,7 +209,7 @@ WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& 
       if (n.isShown(zAt)) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
       return;
     }
-    if (!n.isShown(zAt) || !work.wellInsideAtItsStart(n, lon, x, y, zAt)) return;
+    if (!n.isShown(zAt) || !work.staysOnFrameFromItsStart(n, lon, x, y, zAt)) return;
     Box box;
     Vec2 shift;
     const bool onFrame = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift);
