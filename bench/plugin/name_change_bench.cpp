@@ -1,0 +1,62 @@
+// What a change of a value the world names' ranges hang on costs the frame after it, against a
+// steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3) with country
+// names and places, through the host library and the staged bundle. Each step nudges the value a
+// little further, so no kept set of ranges is found again, as during a slider drag.
+
+#include <benchmark/benchmark.h>
+#include <ofxhost/Host.h>
+
+#include "../PluginBenchMain.h"
+#include "PluginSession.h"
+
+namespace {
+
+enum Change { kNone, kNameSize, kLeastPopulation };
+
+void frameAfterChange(benchmark::State& state) {
+    Session* s = sessionFor(state);
+    if (!s) return;
+    if (!freshInstance(s)) {
+        state.SkipWithError("no instance");
+        return;
+    }
+    const auto change = static_cast<Change>(state.range(1));
+    const double leastPopulation = static_cast<double>(state.range(2));
+    ofxhost::Instance& i = *s->instance;
+    i.setValue("preset", {static_cast<double>(state.range(0))});
+    i.setValue("showLabels", {1});
+    i.setValue("placesShow", {1});
+    i.setValue("placesMinPop", {leastPopulation});
+    i.setValue("lon", {10});
+    i.setValue("lat", {50});
+    i.setValue("zoom", {3});
+    ofxhost::Image image(1920, 1080, ofxhost::Depth::Byte);
+    if (i.render(0, image) != kOfxStatOK) {
+        state.SkipWithError("the first frame did not render");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (change == kNameSize) i.setValue("labelSize", {1.0 + 1e-6 * step});
+        if (change == kLeastPopulation) i.setValue("placesMinPop", {leastPopulation + step});
+        if (i.render(0, image) != kOfxStatOK) {
+            state.SkipWithError("render failed");
+            return;
+        }
+    }
+}
+
+// Looks: 0 Standard, 2 Atlas. Least population 0: every place of every level.
+BENCHMARK(frameAfterChange)
+    ->ArgNames({"look", "change", "leastPopulation"})
+    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation}, {1000000, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    runWithTemporaryHome(argc, argv);
+    closeSession();
+    return 0;
+}
