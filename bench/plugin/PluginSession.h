@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
 
+#include "../PluginBenchMain.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -50,4 +52,12 @@ inline Session* sessionFor(benchmark::State& state) {
 inline void closeSession() {
     gSession.instance.reset();
     gSession.bundle.reset();
+}
+
+// main of a plug-in benchmark: runs the benchmarks with HOME in a temporary folder, then closes
+// the session before the plug-in's statics go.
+inline int runPluginBenchmarks(int argc, char** argv) {
+    runWithTemporaryHome(argc, argv);
+    closeSession();
+    return 0;
 }

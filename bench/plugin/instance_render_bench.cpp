@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
 
-#include "../PluginBenchMain.h"
 #include "PluginSession.h"
 
 namespace {
@@ -31,8 +30,4 @@ BENCHMARK(frame)->ArgName("detailLevel")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    runWithTemporaryHome(argc, argv);
-    closeSession();
-    return 0;
-}
+int main(int argc, char** argv) { return runPluginBenchmarks(argc, argv); }

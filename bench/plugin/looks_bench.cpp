@@ -9,7 +9,6 @@
 #include <ofxhost/Host.h>
 
 #include "../MinorFaults.h"
-#include "../PluginBenchMain.h"
 #include "PluginSession.h"
 
 #include <string>
@@ -71,8 +70,4 @@ BENCHMARK(look)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    runWithTemporaryHome(argc, argv);
-    closeSession();
-    return 0;
-}
+int main(int argc, char** argv) { return runPluginBenchmarks(argc, argv); }

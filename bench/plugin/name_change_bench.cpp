@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
 
-#include "../PluginBenchMain.h"
 #include "PluginSession.h"
 
 namespace {
@@ -55,8 +54,4 @@ BENCHMARK(frameAfterChange)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    runWithTemporaryHome(argc, argv);
-    closeSession();
-    return 0;
-}
+int main(int argc, char** argv) { return runPluginBenchmarks(argc, argv); }
