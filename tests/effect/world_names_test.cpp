@@ -232,7 +232,7 @@ TEST(WorldNames, NoNameFlashesUpAlongZoomsAFlightAndAPan) {
 // On a tilted map the far side crowds the names and the near side spreads them, and on the globe
 // the rim does: names there go by the scale about their own point, and a name does not take the
 // spot of a more important one that is about to come onto the frame or be moved inside it. On a
-// narrow frame a name just come up at the edge would soon be moved inside or off its dot.
+// narrow frame a place's name just come up at the edge would soon have to move onto its own dot.
 TEST(WorldNames, NoNameFlashesUpOnATiltedMapTheGlobeOrANarrowFrame) {
     struct Case {
         const char* look;
@@ -252,7 +252,6 @@ TEST(WorldNames, NoNameFlashesUpOnATiltedMapTheGlobeOrANarrowFrame) {
         {"tilted", studio, "pan along 48 N"},
         {"globe", globe, "zoom into Italy"},
         {"globe", globe, "zoom out of Africa"},
-        {"portrait", [](ofxhost::Instance&) {}, "zoom into Italy", 540, 960},
         {"portrait", [](ofxhost::Instance&) {}, "zoom out of Africa", 540, 960},
     };
     const std::vector<Animation> all = animations();

@@ -97,11 +97,12 @@ struct FrameWork {
     return std::min(std::sqrt(std::fabs(frameArea / planeArea)), kMostStretch * zOn);
   }
 
-  // A name shows where, from the scale its range begins, it would stand on the frame without
-  // being moved until the view has zoomed in by kUnmovedZoom: zooming in, a name does not come
-  // up at the edge only to be carried off it or pushed aside a moment later, and zooming out, one
-  // carried in at the edge is not gone a moment later. Where the map bends, the point is projected
-  // on the view at that scale, whose bending differs.
+  // A name shows where, from the scale its range begins, it would stay on the frame until the
+  // view has zoomed in by kUnmovedZoom: zooming in, a name does not come up at the edge only to be
+  // carried off it a moment later, and zooming out, one carried in at the edge is not gone a moment
+  // later. A country's point must stay on the frame (its name moves inside it); a place, which does
+  // not move onto its own dot, must stay on the frame whole. Where the map bends, the point is
+  // projected on the view at that scale, whose bending differs.
   bool staysOnFrameFromItsStart(const WorldName& n, double lon, double x, double y, double zAt) const {
     if (!(n.from > 0)) return true;
     double shrink = n.from / zAt;
@@ -123,8 +124,7 @@ struct FrameWork {
     }
     const double onward = shrink * kUnmovedZoom;
     const Vec2 at{projector.centerX + (x - projector.centerX) * onward, projector.centerY + (y - projector.centerY) * onward};
-    const double g = n.grows ? nameGrowth(ranges.settings, n.size, n.from * kUnmovedZoom) : 1.0;
-    const Box box = scaledAt(grownBox(n.box, n.pad, g), o, at);
+    const Box box = n.kind == WorldNameKind::Country ? Box{at.x, at.y, at.x, at.y} : scaledAt(n.box, o, at);
     return box.x0 >= 0 && box.y0 >= 0 && box.x1 <= view.width && box.y1 <= view.height;
   }
 
