@@ -25,7 +25,7 @@ namespace ot {
 namespace {
 
 
-// The zoom (a ratio of scales) over which a name just come up stays on the frame unmoved.
+// The zoom (a ratio of scales) over which a name just come up stays on the frame.
 constexpr double kUnmovedZoom = 1.25;
 // The most the scale about a point of a bent map is taken to exceed the view's.
 constexpr double kMostStretch = 4.0;
