@@ -26,7 +26,7 @@ namespace {
 
 
 // The zoom (a ratio of scales) over which a name just come up stays on the frame.
-constexpr double kUnmovedZoom = 1.25;
+constexpr double kStayOnFrameZoom = 1.25;
 // The most the scale about a point of a bent map is taken to exceed the view's.
 constexpr double kMostStretch = 4.0;
 // How far off the frame, in pixels at 1080 lines, the point of a name still holding its spot may lie.
@@ -98,7 +98,7 @@ struct FrameWork {
   }
 
   // A name shows where, from the scale its range begins, it would stay on the frame until the
-  // view has zoomed in by kUnmovedZoom: zooming in, a name does not come up at the edge only to be
+  // view has zoomed in by kStayOnFrameZoom: zooming in, a name does not come up at the edge only to be
   // carried off it a moment later, and zooming out, one carried in at the edge is not gone a moment
   // later. A country's point must stay on the frame (its name moves inside it); a place, which does
   // not move onto its own dot, must stay on the frame whole. Where the map bends, the point is
@@ -122,7 +122,7 @@ struct FrameWork {
       }
       shrink = 1.0;
     }
-    const double onward = shrink * kUnmovedZoom;
+    const double onward = shrink * kStayOnFrameZoom;
     const Vec2 at{projector.centerX + (x - projector.centerX) * onward, projector.centerY + (y - projector.centerY) * onward};
     const Box box = n.kind == WorldNameKind::Country ? Box{at.x, at.y, at.x, at.y} : scaledAt(n.box, o, at);
     return box.x0 >= 0 && box.y0 >= 0 && box.x1 <= view.width && box.y1 <= view.height;
