@@ -98,11 +98,11 @@ struct FrameWork {
   }
 
   // A name shows where, from the scale its range begins, it would stay on the frame until the
-  // view has zoomed in by kStayOnFrameZoom: zooming in, a name does not come up at the edge only to be
-  // carried off it a moment later, and zooming out, one carried in at the edge is not gone a moment
-  // later. A country's point must stay on the frame (its name moves inside it); a place, which does
-  // not move onto its own dot, must stay on the frame whole. Where the map bends, the point is
-  // projected on the view at that scale, whose bending differs.
+  // view has zoomed in by kStayOnFrameZoom: zooming in, a name does not come up at the edge only
+  // to be carried off it a moment later, and zooming out, one carried in at the edge is not gone
+  // a moment later. A country's point must stay on the frame (its name moves inside it); a place,
+  // which does not move onto its own dot, must stay on the frame whole. Where the map bends, the
+  // point is projected on the view at that scale, whose bending differs.
   bool staysOnFrameFromItsStart(const WorldName& n, double lon, double x, double y, double zAt) const {
     if (!(n.from > 0)) return true;
     double shrink = n.from / zAt;
