@@ -24,6 +24,8 @@ public:
     double depthAt(double y) const;
     // Longitudes a flat view can show (the globe: a whole turn around its centre).
     void visibleLonRange(double* minLon, double* maxLon) const;
+    // Mercator ordinate in degrees of a latitude, clamped to the map's square.
+    static double mercatorOrdinate(double lat);
     // `lon` moved by whole turns into [ref - 180, ref + 180).
     static double unwrapLon(double lon, double ref);
 

@@ -26,6 +26,8 @@ double mercatorY(double clampedLat) { return std::log(std::tan(kPi / 4.0 + clamp
 
 }  // namespace
 
+double Projector::mercatorOrdinate(double lat) { return mercatorY(clampMercatorLat(lat)); }
+
 Projector::Projector(const View& v)
     : view(v),
       pixelsPerDegree(v.scale * frameSize(v.width) / 360.0),

@@ -4,30 +4,34 @@
 #include <cmath>
 #include <numbers>
 
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+
 namespace ot {
 
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-constexpr double kMercatorMaxLat = 85.0511287798;
-
-double mercatorDegrees(double lat) {
-  const double clamped = std::clamp(lat, -kMercatorMaxLat, kMercatorMaxLat);
-  return std::log(std::tan(std::numbers::pi / 4.0 + clamped * kDegToRad / 2.0)) / kDegToRad;
-}
 
 double wrapDegrees(double d) { return d - 360.0 * std::floor((d + 180.0) / 360.0); }
 
 }  // namespace
 
-Vec2 planeOffset(int projection, double lonP, double latP, double lonQ, double latQ) {
-  const double dLon = wrapDegrees(lonQ - lonP);
-  if (projection == 2) {
+PlanePoint planePoint(int projection, double lon, double lat) {
+  return {lon, lat, projection == kProjectionMercator ? Projector::mercatorOrdinate(lat) : lat};
+}
+
+Vec2 planeOffset(int projection, const PlanePoint& p, const PlanePoint& q) {
+  const double dLon = wrapDegrees(q.lon - p.lon);
+  if (projection == kProjectionGlobe) {
     // The globe shows a stretch of longitude shortened by the cosine of its latitude.
-    return {dLon * std::cos((latP + latQ) / 2.0 * kDegToRad) / 360.0, -(latQ - latP) / 360.0};
+    return {dLon * std::cos((p.lat + q.lat) / 2.0 * kDegToRad) / 360.0, -(q.lat - p.lat) / 360.0};
   }
-  if (projection == 1) return {dLon / 360.0, -(mercatorDegrees(latQ) - mercatorDegrees(latP)) / 360.0};
-  return {dLon / 360.0, -(latQ - latP) / 360.0};
+  return {dLon / 360.0, -(q.y - p.y) / 360.0};
+}
+
+Vec2 planeOffset(int projection, double lonP, double latP, double lonQ, double latQ) {
+  return planeOffset(projection, planePoint(projection, lonP, latP), planePoint(projection, lonQ, latQ));
 }
 
 double partingScale(const Box& a, const Box& b, Vec2 d) {

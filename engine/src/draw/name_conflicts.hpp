@@ -9,8 +9,18 @@
 
 namespace ot {
 
+// A point with its ordinate on the projection's plane in degrees (Mercator's, else the latitude),
+// worked out once for the many offsets a name is measured by.
+struct PlanePoint {
+  double lon = 0.0;
+  double lat = 0.0;
+  double y = 0.0;
+};
+PlanePoint planePoint(int projection, double lon, double lat);
+
 // Offset from point p to point q on the projection's plane, in turns (x east, y down), the
 // shorter way round in longitude. On the globe, the plane about the two points.
+Vec2 planeOffset(int projection, const PlanePoint& p, const PlanePoint& q);
 Vec2 planeOffset(int projection, double lonP, double latP, double lonQ, double latQ);
 
 // The map scale below which box a at p (each box holding its own point at (0, 0)) and box b at q (q - p = d on the plane) touch or overlap;
