@@ -1,6 +1,7 @@
 #include "core/decoded_rings.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,45 @@ void buildThinned(DecodedRings* out, size_t copy) {
     partners.shrink_to_fit();
 }
 
+template <class P>
+EdgeRuns edgeRunsOf(const P* points, size_t n, std::vector<LatSpan>* spans) {
+    EdgeRuns runs;
+    runs.first = spans->size();
+    runs.minLon = runs.minLat = HUGE_VAL;
+    runs.maxLon = runs.maxLat = -HUGE_VAL;
+    for (size_t i = 0; i < n; ++i) {
+        const double lon = points[i].lon;
+        const double lat = points[i].lat;
+        runs.finite = runs.finite && std::isfinite(lon) && std::isfinite(lat);
+        runs.minLon = std::min(runs.minLon, lon);
+        runs.maxLon = std::max(runs.maxLon, lon);
+        runs.minLat = std::min(runs.minLat, lat);
+        runs.maxLat = std::max(runs.maxLat, lat);
+    }
+    if (!runs.finite) return runs;
+    for (size_t start = 0; start < n; start += kEdgeRun) {
+        const double from = points[start == 0 ? n - 1 : start - 1].lat;
+        LatSpan span{from, from};
+        for (size_t i = start; i < std::min(n, start + kEdgeRun); ++i) {
+            span.min = std::min(span.min, double(points[i].lat));
+            span.max = std::max(span.max, double(points[i].lat));
+        }
+        spans->push_back(span);
+    }
+    return runs;
+}
+
+void buildEdgeRuns(DecodedRings* out) {
+    for (DecodedRing& ring : out->rings) {
+        for (size_t c = 0; c < ring.thinned.size(); ++c) {
+            const PointSpan& span = ring.thinned[c];
+            ring.runs[c] = edgeRunsOf(out->thinned[c].data() + span.first, span.count, &out->edgeRuns);
+        }
+        ring.runs[kThinnedCopies] = edgeRunsOf(out->points.data() + ring.first, ring.count, &out->edgeRuns);
+    }
+    out->edgeRuns.shrink_to_fit();
+}
+
 }  // namespace
 
 DecodedRings decodeAllRings(const Dataset& set) {
@@ -148,6 +188,7 @@ DecodedRings decodeAllRings(const Dataset& set) {
     out.points.shrink_to_fit();
     findSharedEdges(&out);
     for (size_t c = 0; c < out.thinned.size(); ++c) buildThinned(&out, c);
+    buildEdgeRuns(&out);
     out.records.resize(set.records.size());
     out.ringRecords.assign(out.rings.size(), -1);
     for (size_t i = 0; i < set.records.size(); ++i) {

@@ -171,17 +171,18 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
     if (thinned < 0) {
-      visit(&decoded_->points[ring.first], ring.count);
+      visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies]);
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
-      visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count);
+      visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count,
+            ring.runs[static_cast<size_t>(thinned)]);
     }
   }
 }
 
 void LandUnderLabels::project(Copy& copy) {
   copy.projected = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count) {
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns&) {
     Ring out;
     const bool seen = projectRing(points, count, copy.shift, &out);
     // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
@@ -191,8 +192,8 @@ void LandUnderLabels::project(Copy& copy) {
 }
 
 template <typename GeoPoint>
-bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, double shift, const Box& box,
-                                        const double* ys) {
+bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, const EdgeRuns& runs, double shift,
+                                        const Box& box, const double* ys) {
   if (count < 3) return true;
   bool rows[kRows];
   bool any = false;
@@ -204,33 +205,38 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, do
     kept[r] = rowCrossings_[r].size();
   }
   if (!any) return true;
+  // A point that does not project leaves the ring to the projector. Rows follow latitudes in
+  // order, so the extreme latitudes tell whether any point's row is not a number.
+  if (!runs.finite || !std::isfinite(plainY(runs.minLat)) || !std::isfinite(plainY(runs.maxLat))) return false;
   const double rowsLow = std::min(ys[0], ys[kRows - 1]);
   const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
+  // Rows grow downwards as latitudes fall: a run whose latitudes all lie above or below the
+  // rows has no edge across them.
+  const bool skips = projector_.pixelsPerDegree > 0.0;
+  const LatSpan* spans = decoded_->edgeRuns.data() + runs.first;
+  for (size_t start = 0; start < count; start += kEdgeRun) {
+    const LatSpan& span = spans[start / kEdgeRun];
+    if (skips && (plainY(span.min) <= rowsLow || plainY(span.max) > rowsHigh)) continue;
+    // Edge i runs from point i - 1 (the last for i = 0) to point i.
+    double previousY = plainY(points[start == 0 ? count - 1 : start - 1].lat);
+    const size_t end = std::min(count, start + kEdgeRun);
+    for (size_t i = start; i < end; ++i) {
+      const double y = plainY(points[i].lat);
+      const double edgeLow = std::min(y, previousY);
+      const double edgeHigh = std::max(y, previousY);
+      if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
+        const Vec2 a{plainX(points[i].lon + shift), y};
+        const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
+        for (int r = 0; r < kRows; ++r)
+          if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
+      }
+      previousY = y;
+    }
+  }
   // The projection keeps the order of longitudes, so the ring's columns on the frame are those of
   // its extreme longitudes.
-  double minLon = HUGE_VAL;
-  double maxLon = -HUGE_VAL;
-  // Edge i runs from point i - 1 (the last for i = 0) to point i.
-  double previousY = plainY(points[count - 1].lat);
-  for (size_t i = 0; i < count; ++i) {
-    const double lon = points[i].lon;
-    const double y = plainY(points[i].lat);
-    // A point that does not project leaves the ring to the projector.
-    if (!std::isfinite(lon) || !std::isfinite(y)) return false;
-    minLon = std::min(minLon, lon);
-    maxLon = std::max(maxLon, lon);
-    const double edgeLow = std::min(y, previousY);
-    const double edgeHigh = std::max(y, previousY);
-    if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
-      const Vec2 a{plainX(lon + shift), y};
-      const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
-      for (int r = 0; r < kRows; ++r)
-        if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
-    }
-    previousY = y;
-  }
-  const double x0 = plainX(minLon + shift);
-  const double x1 = plainX(maxLon + shift);
+  const double x0 = plainX(runs.minLon + shift);
+  const double x1 = plainX(runs.maxLon + shift);
   if (!std::isfinite(x0) || !std::isfinite(x1)) return false;
   // A ring wholly beside the box is left out.
   if (x1 < box.x0 || x0 > box.x1)
@@ -240,8 +246,8 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, do
 
 bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys) {
   bool finite = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count) {
-    finite = finite && addPlainCrossings(points, count, copy.shift, box, ys);
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs) {
+    finite = finite && addPlainCrossings(points, count, runs, copy.shift, box, ys);
   });
   if (!finite)
     for (std::vector<double>& crossings : rowCrossings_) crossings.clear();
