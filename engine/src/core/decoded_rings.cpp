@@ -124,7 +124,7 @@ void buildThinned(DecodedRings* out, size_t copy) {
 }
 
 template <class P>
-EdgeRuns edgeRunsOf(const P* points, size_t n, std::vector<LatSpan>* spans) {
+EdgeRuns edgeRunsOf(const P* points, size_t n, std::vector<RunBounds>* spans) {
     EdgeRuns runs;
     runs.first = spans->size();
     runs.minLon = runs.minLat = HUGE_VAL;
@@ -140,11 +140,13 @@ EdgeRuns edgeRunsOf(const P* points, size_t n, std::vector<LatSpan>* spans) {
     }
     if (!runs.finite) return runs;
     for (size_t start = 0; start < n; start += kEdgeRun) {
-        const double from = points[start == 0 ? n - 1 : start - 1].lat;
-        LatSpan span{from, from};
+        const P& from = points[start == 0 ? n - 1 : start - 1];
+        RunBounds span{from.lat, from.lat, from.lon, from.lon};
         for (size_t i = start; i < std::min(n, start + kEdgeRun); ++i) {
-            span.min = std::min(span.min, double(points[i].lat));
-            span.max = std::max(span.max, double(points[i].lat));
+            span.minLat = std::min(span.minLat, double(points[i].lat));
+            span.maxLat = std::max(span.maxLat, double(points[i].lat));
+            span.minLon = std::min(span.minLon, double(points[i].lon));
+            span.maxLon = std::max(span.maxLon, double(points[i].lon));
         }
         spans->push_back(span);
     }

@@ -41,13 +41,15 @@ struct PointSpan {
     size_t count = 0;
 };
 
-// A ring's edges in runs of this many, each with the latitudes its edges span: a search along a
-// few rows of the screen passes over the runs that reach none of them.
+// A ring's edges in runs of this many, each with the bounds of the points its edges join: a
+// search along a few rows of the screen passes over the runs that reach none of them.
 constexpr size_t kEdgeRun = 16;
 
-struct LatSpan {
-    double min = 0.0;
-    double max = 0.0;
+struct RunBounds {
+    double minLat = 0.0;
+    double maxLat = 0.0;
+    double minLon = 0.0;
+    double maxLon = 0.0;
 };
 
 // One copy of a ring (whole or thinned) in runs of kEdgeRun edges, edge i running from point
@@ -76,7 +78,7 @@ struct DecodedRings {
     std::vector<Point> points;
     std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
     std::vector<DecodedRing> rings;  // one per ring record, in file order
-    std::vector<LatSpan> edgeRuns;   // the runs of every copy of every ring
+    std::vector<RunBounds> edgeRuns;  // the runs of every copy of every ring
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
     std::vector<int32_t> ringRecords;  // the item record of each ring, or -1
     // For every point, the ring whose outline runs the edge from it to the next point the other

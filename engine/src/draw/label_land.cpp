@@ -49,7 +49,19 @@ LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector
     : data_(data),
       projector_(projector),
       view_(view),
-      plain_(view.projection == kProjectionEquirectangular && !projector.tilted && view.rotation == 0.0) {}
+      plain_(view.projection == kProjectionEquirectangular && !projector.tilted && view.rotation == 0.0) {
+  // The latitudes beyond which a box lies surely above or below the rows, with a margin far
+  // beyond rounding; between them the rows themselves decide.
+  const double ppd = projector.pixelsPerDegree;
+  const double centerY = projector.centerY;
+  const double slack = 1e-9 * (360.0 + (std::fabs(centerY) + 2.0 + std::fabs(double(view.height))) / ppd);
+  const double above = view.lat + (centerY + 2.0) / ppd + slack;
+  const double below = view.lat + (centerY - 2.0 - view.height) / ppd - slack;
+  if (plain_ && ppd > 0.0 && std::isfinite(above) && std::isfinite(below)) {
+    latAbove_ = above;
+    latBelow_ = below;
+  }
+}
 
 inline double LandUnderLabels::plainX(double lon) const {
   return (lon - view_.lon) * projector_.pixelsPerDegree + projector_.centerX;
@@ -59,10 +71,12 @@ inline double LandUnderLabels::plainY(double lat) const {
   return -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
 }
 
-bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
+inline bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
   // More than the bounds' pixel of slack above or below: on a plain map the rows follow from the
   // latitudes alone.
-  return plain_ && (plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height);
+  if (!plain_) return false;
+  if (box.minLat > latAbove_ || box.maxLat < latBelow_) return true;
+  return plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height;
 }
 
 Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
@@ -213,13 +227,32 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, co
   // Rows grow downwards as latitudes fall: a run whose latitudes all lie above or below the
   // rows has no edge across them.
   const bool skips = projector_.pixelsPerDegree > 0.0;
-  const LatSpan* spans = decoded_->edgeRuns.data() + runs.first;
+  // Along a row only the land within the box is measured: of a run wholly beside it, only how
+  // often it crosses the row counts (its crossings lie all before or all after the box's), and a
+  // chain of edges crosses a row an odd number of times exactly when its ends lie on either side.
+  // Such a run stands in as one crossing at infinity where that is odd, none where it is even.
+  const bool sides = skips && std::isfinite(box.x0) && std::isfinite(box.x1);
+  const RunBounds* spans = decoded_->edgeRuns.data() + runs.first;
   for (size_t start = 0; start < count; start += kEdgeRun) {
-    const LatSpan& span = spans[start / kEdgeRun];
-    if (skips && (plainY(span.min) <= rowsLow || plainY(span.max) > rowsHigh)) continue;
+    const RunBounds& span = spans[start / kEdgeRun];
+    if (skips && (plainY(span.minLat) <= rowsLow || plainY(span.maxLat) > rowsHigh)) continue;
     // Edge i runs from point i - 1 (the last for i = 0) to point i.
     double previousY = plainY(points[start == 0 ? count - 1 : start - 1].lat);
     const size_t end = std::min(count, start + kEdgeRun);
+    if (sides) {
+      const double runX0 = plainX(span.minLon + shift);
+      const double runX1 = plainX(span.maxLon + shift);
+      // Far beyond the rounding of a crossing between two of the run's points.
+      const double margin = 1e-9 * (1.0 + std::fabs(runX0) + std::fabs(runX1));
+      const bool before = runX1 < box.x0 - margin;
+      if (before || runX0 > box.x1 + margin) {
+        const double lastY = plainY(points[end - 1].lat);
+        for (int r = 0; r < kRows; ++r)
+          if (rows[r] && (previousY > ys[r]) != (lastY > ys[r]))
+            rowCrossings_[r].push_back(before ? -HUGE_VAL : HUGE_VAL);
+        continue;
+      }
+    }
     for (size_t i = start; i < end; ++i) {
       const double y = plainY(points[i].lat);
       const double edgeLow = std::min(y, previousY);

@@ -2,6 +2,7 @@
 // Whose land lies under a label: the countries' outlines as the frame shows them, projected the
 // first time a label comes near them, measured along a few rows across the label's box.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -97,6 +98,8 @@ class LandUnderLabels {
   const Projector& projector_;
   const View& view_;
   const bool plain_;
+  double latAbove_ = HUGE_VAL;
+  double latBelow_ = -HUGE_VAL;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
   std::vector<Copy> copies_;
