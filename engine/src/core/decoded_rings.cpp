@@ -164,6 +164,21 @@ void buildEdgeRuns(DecodedRings* out) {
     out->edgeRuns.shrink_to_fit();
 }
 
+void buildBandRecords(DecodedRings* out) {
+    const size_t words = (out->records.size() + 63) / 64;
+    out->recordWords = words;
+    out->bandRecords.assign(words * kLatBands, 0);
+    for (size_t i = 0; i < out->records.size(); ++i) {
+        const GeoBox& box = out->records[i];
+        if (box.isEmpty) continue;
+        const bool finite = std::isfinite(box.minLat) && std::isfinite(box.maxLat);
+        const int first = finite ? latBand(box.minLat) : 0;
+        const int last = finite ? latBand(box.maxLat) : kLatBands - 1;
+        for (int band = first; band <= last; ++band)
+            out->bandRecords[static_cast<size_t>(band) * words + i / 64] |= uint64_t{1} << (i % 64);
+    }
+}
+
 }  // namespace
 
 DecodedRings decodeAllRings(const Dataset& set) {
@@ -201,6 +216,7 @@ DecodedRings decodeAllRings(const Dataset& set) {
             out.ringRecords[r] = static_cast<int32_t>(i);
         }
     }
+    buildBandRecords(&out);
     return out;
 }
 

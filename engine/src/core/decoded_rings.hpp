@@ -3,6 +3,7 @@
 // with the box of every ring and of every record, for drawing code that culls before it projects.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -74,12 +75,27 @@ struct DecodedRing {
     std::array<EdgeRuns, kThinnedCopies + 1> runs;  // the thinned copies step by step, the whole ring last
 };
 
+// Bands of latitude this many degrees wide from the south pole, by which a search for the
+// records near a few rows of the screen passes over the others.
+constexpr double kBandDegrees = 5.0;
+constexpr int kLatBands = 36;
+
+// The band of a finite latitude (beyond the poles: the first or the last).
+inline int latBand(double lat) {
+    const double band = std::floor((lat + 90.0) / kBandDegrees);
+    return band < 0.0 ? 0 : band >= kLatBands - 1 ? kLatBands - 1 : static_cast<int>(band);
+}
+
 struct DecodedRings {
     std::vector<Point> points;
     std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
     std::vector<DecodedRing> rings;  // one per ring record, in file order
     std::vector<RunBounds> edgeRuns;  // the runs of every copy of every ring
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
+    // For each band of latitude, the records whose boxes reach it as a set of bits,
+    // `recordWords` words a band; a box not finite reaches every band, an empty one none.
+    std::vector<uint64_t> bandRecords;
+    size_t recordWords = 0;
     std::vector<int32_t> ringRecords;  // the item record of each ring, or -1
     // For every point, the ring whose outline runs the edge from it to the next point the other
     // way (neighbouring countries), or -1; empty when no ring shares an edge. The thinned copies

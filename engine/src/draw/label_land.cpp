@@ -1,6 +1,7 @@
 #include "draw/label_land.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/decoded_rings.hpp"
@@ -84,16 +85,25 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
   // them, so there a grid over the box, its hull grown a little, stands in.
   const bool globe = view_.projection == kProjectionGlobe;
   const int grid = globe ? kGlobeBoundsGrid : 2;
+  const auto lonAt = [&](int i) { return box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift; };
+  const auto latAt = [&](int j) { return box.minLat + (box.maxLat - box.minLat) * j / (grid - 1); };
+  if (plain_) {
+    // Columns follow longitudes and rows latitudes, each in order: two of each make the corners.
+    const double xa = plainX(lonAt(0));
+    const double xb = plainX(lonAt(1));
+    const double ya = plainY(latAt(0));
+    const double yb = plainY(latAt(1));
+    if (std::isfinite(xa) && std::isfinite(xb) && std::isfinite(ya) && std::isfinite(yb))
+      return {std::min(xa, xb) - 1.0, std::min(ya, yb) - 1.0, std::max(xa, xb) + 1.0, std::max(ya, yb) + 1.0};
+  }
   Box bounds = emptyBox();
   for (int i = 0; i < grid; ++i) {
     for (int j = 0; j < grid; ++j) {
-      const double lon = box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift;
-      const double lat = box.minLat + (box.maxLat - box.minLat) * j / (grid - 1);
       Vec2 p;
       if (plain_)
-        p = {plainX(lon), plainY(lat)};
+        p = {plainX(lonAt(i)), plainY(latAt(j))};
       else
-        projector_.projectClamped(lon, lat, &p.x, &p.y);
+        projector_.projectClamped(lonAt(i), latAt(j), &p.x, &p.y);
       grow(&bounds, p.x, p.y);
     }
   }
@@ -116,10 +126,9 @@ void LandUnderLabels::findCopies() {
   // a copy beside the frame is passed over without projecting its box.
   const bool plain = !globe && !projector_.tilted && view_.rotation == 0.0;
   const size_t records = std::min(data_.records.size(), decoded_->records.size());
-  for (uint32_t index = 0; index < records; ++index) {
+  const auto consider = [&](uint32_t index) {
     const GeoBox& box = decoded_->records[index];
-    if (box.isEmpty) continue;
-    if (besideTheRows(box)) continue;
+    if (box.isEmpty || besideTheRows(box)) return;
     for (int c = 0; c < (globe ? 1 : 3); ++c) {
       if (plain) {
         const double x0 = projector_.centerX + (box.minLon + shifts[c] - view_.lon) * projector_.pixelsPerDegree;
@@ -131,6 +140,24 @@ void LandUnderLabels::findCopies() {
       copy.shift = shifts[c];
       copy.bounds = screenBounds(box, copy.shift);
       if (copy.bounds.x0 <= copy.bounds.x1 && touchesOrOverlaps(copy.bounds, frame)) copies_.push_back(std::move(copy));
+    }
+  };
+  const size_t words = decoded_->recordWords;
+  if (!(latBelow_ > -HUGE_VAL && latAbove_ < HUGE_VAL) || words * 64 < records ||
+      decoded_->bandRecords.size() < words * kLatBands) {
+    for (uint32_t index = 0; index < records; ++index) consider(index);
+    return;
+  }
+  // Only the records that reach the bands of latitude the rows lie in, in the order of their
+  // indices as every other record is beside the rows.
+  const size_t first = static_cast<size_t>(latBand(latBelow_));
+  const size_t last = static_cast<size_t>(latBand(latAbove_));
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t bits = 0;
+    for (size_t band = first; band <= last; ++band) bits |= decoded_->bandRecords[band * words + w];
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t index = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+      if (index < records) consider(static_cast<uint32_t>(index));
     }
   }
 }
