@@ -34,6 +34,13 @@ constexpr double kGlobeBoundsSlack = 0.1;
 // Where the edge from a to b crosses row y.
 double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
 
+// Room for the crossings of each row, kept by the thread from one label to the next so that it is
+// not allocated again for every copy measured.
+std::vector<double>* rowScratch() {
+  thread_local std::vector<double> rows[kRows];
+  return rows;
+}
+
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
 void grow(Box* b, double x, double y) {
@@ -117,6 +124,8 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
 void LandUnderLabels::findCopies() {
   copiesFound_ = true;
   decoded_ = data_.decoded.get(data_);
+  // A name's frame holds a few copies; the room for them is made once.
+  copies_.reserve(16);
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
   // The decoded rings run on without a jump at the antimeridian; a flat map shows them a turn
   // to either side as well.
@@ -310,7 +319,7 @@ bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, cons
     finite = finite && addPlainCrossings(points, count, runs, copy.shift, box, ys);
   });
   if (!finite)
-    for (std::vector<double>& crossings : rowCrossings_) crossings.clear();
+    for (int r = 0; r < kRows; ++r) rowCrossings_[r].clear();
   return finite;
 }
 
@@ -351,6 +360,7 @@ void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, st
 }
 
 double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
+  rowCrossings_ = rowScratch();
   double ys[kRows];
   for (int r = 0; r < kRows; ++r) {
     ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
@@ -368,7 +378,8 @@ double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
     addProjectedCrossings(copy, box, ys, once);
   }
   double length = 0.0;
-  for (std::vector<double>& crossings : rowCrossings_) {
+  for (int r = 0; r < kRows; ++r) {
+    std::vector<double>& crossings = rowCrossings_[r];
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2)
       length += std::max(0.0, std::min(crossings[i + 1], box.x1) - std::max(crossings[i], box.x0));

@@ -103,7 +103,8 @@ class LandUnderLabels {
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
   std::vector<Copy> copies_;
-  std::vector<double> rowCrossings_[6];
+  // The crossings of each row, the thread's own room, set while a copy is measured.
+  std::vector<double>* rowCrossings_ = nullptr;
 };
 
 }  // namespace ot
