@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
@@ -52,6 +54,53 @@ TEST_F(GfxFont, BolderWeightShapesWider) {
   Font twice;
   ASSERT_TRUE(twice.create(face, 80, 400));
   EXPECT_NEAR(twice.advance("Hamburg"), 2 * a400, 1e-6);
+}
+
+// A text shaped before at other sizes and weights comes out as a thread that never shaped it
+// makes it, to the bit: glyphs, positions, advance and ink box.
+TEST_F(GfxFont, ShapingAtOneSizeDoesNotLeakIntoAnother) {
+  struct Shaped {
+    GlyphRun run;
+    TextMetrics metrics;
+  };
+  const auto shapeAt = [&](double size, double weight, const char* text) {
+    Shaped s;
+    Font font;
+    if (!font.create(face, size, weight) || !font.shape(text, &s.run)) return s;
+    s.metrics = font.metrics(s.run);
+    return s;
+  };
+  struct Case {
+    double size;
+    double weight;
+    const char* text;
+  };
+  const Case cases[] = {{13.0, 400, "Österreich"}, {27.5, 400, "Österreich"}, {13.0 + 1e-9, 700, "Österreich"},
+                        {40.0, 700, "AV Wy"}, {9.25, 300, "AV Wy"}};
+  std::vector<Shaped> fresh;
+  std::thread([&] {
+    for (const Case& c : cases) fresh.push_back(shapeAt(c.size, c.weight, c.text));
+  }).join();
+  // This thread shapes every text at every other size and weight first.
+  for (const Case& c : cases) shapeAt(c.size * 1.5, c.weight + 50, c.text);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].text) + " at " + std::to_string(cases[i].size));
+    const Shaped again = shapeAt(cases[i].size, cases[i].weight, cases[i].text);
+    ASSERT_FALSE(fresh[i].run.glyphs.empty());
+    ASSERT_EQ(again.run.glyphs.size(), fresh[i].run.glyphs.size());
+    for (size_t g = 0; g < again.run.glyphs.size(); ++g) {
+      EXPECT_EQ(again.run.glyphs[g].glyph, fresh[i].run.glyphs[g].glyph);
+      EXPECT_EQ(again.run.glyphs[g].x, fresh[i].run.glyphs[g].x);
+      EXPECT_EQ(again.run.glyphs[g].y, fresh[i].run.glyphs[g].y);
+    }
+    EXPECT_EQ(again.run.advance, fresh[i].run.advance);
+    EXPECT_EQ(again.metrics.boundingBox.x0, fresh[i].metrics.boundingBox.x0);
+    EXPECT_EQ(again.metrics.boundingBox.y0, fresh[i].metrics.boundingBox.y0);
+    EXPECT_EQ(again.metrics.boundingBox.x1, fresh[i].metrics.boundingBox.x1);
+    EXPECT_EQ(again.metrics.boundingBox.y1, fresh[i].metrics.boundingBox.y1);
+  }
+  // Sizes differ, so the same text does not come out alike at two of them.
+  EXPECT_NE(fresh[0].run.advance, fresh[1].run.advance);
 }
 
 TEST_F(GfxFont, MetricsAndOutlinesAgree) {

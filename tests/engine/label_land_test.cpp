@@ -3,6 +3,8 @@
 // did the first time (its edges read in one pass, on a plain map straight from its degrees).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,29 @@
 namespace ot::test {
 namespace {
 
-// Two countries side by side, the border along the meridian of 0, from 10 S to 10 N.
-Dataset neighbours() {
-  OtdItem west = labelItem("Westland", -10, 0, 1);
-  west.rings.push_back(box(-20, -10, 0, 10));
-  OtdItem east = labelItem("Ostland", 10, 0, 1);
-  east.rings.push_back(box(0, -10, 20, 10));
+// A box's outline with a point every `step` degrees along its sides (0: its corners only).
+OtdRing outline(double lon0, double lat0, double lon1, double lat1, double step) {
+  if (step <= 0) return box(lon0, lat0, lon1, lat1);
+  OtdRing ring;
+  const Point corners[] = {{lon0, lat0}, {lon1, lat0}, {lon1, lat1}, {lon0, lat1}};
+  for (int side = 0; side < 4; ++side) {
+    const Point a = corners[side];
+    const Point b = corners[(side + 1) % 4];
+    const double length = std::max(std::fabs(b.lon - a.lon), std::fabs(b.lat - a.lat));
+    const int steps = static_cast<int>(std::lround(length / step));
+    for (int i = 0; i < steps; ++i)
+      ring.points.push_back({a.lon + (b.lon - a.lon) * i / steps, a.lat + (b.lat - a.lat) * i / steps});
+  }
+  return ring;
+}
+
+// Two countries side by side, the border along the meridian of 0, from 10 degrees south of `lat`
+// to 10 north of it.
+Dataset neighbours(double step, double lat) {
+  OtdItem west = labelItem("Westland", -10, lat, 1);
+  west.rings.push_back(outline(-20, lat - 10, 0, lat + 10, step));
+  OtdItem east = labelItem("Ostland", 10, lat, 1);
+  east.rings.push_back(outline(0, lat - 10, 20, lat + 10, step));
   return loadItems({west, east});
 }
 
@@ -44,44 +63,52 @@ struct Map {
 };
 
 TEST(LandUnderLabels, ABoxOverABorderBelongsToTheCountryHoldingMostOfItAskedOnceOrAgain) {
-  const Dataset data = neighbours();
-  const Across boxes[] = {
-      {"wholly west", -4, -1, true, false, true},
-      {"seven tenths west", -7, 3, true, false, false},
-      {"even", -5, 5, false, false, false},
-      {"three tenths west", -3, 7, false, true, false},
-      {"wholly east", 1, 4, false, true, false},
-  };
-  const Map maps[] = {
-      {"plain flat map", kProjectionEquirectangular, 0.0, 0.0},
-      {"flat map moved aside", kProjectionEquirectangular, 0.0, 0.05},
-      {"turned flat map", kProjectionEquirectangular, 180.0, 0.0},
-      {"mercator", kProjectionMercator, 0.0, 0.0},
-      {"globe", kProjectionGlobe, 0.0, 0.0},
-  };
-  for (const Map& map : maps) {
-    View view;
-    view.projection = map.projection;
-    view.width = 1920;
-    view.height = 1080;
-    view.scale = 8.0;
-    view.rotation = map.rotation;
-    view.offsetX = map.offsetX;
-    const Projector projector(view);
-    LandUnderLabels again(data, projector, view);
-    for (const Across& across : boxes) {
-      SCOPED_TRACE(std::string(map.what) + ", " + across.what);
-      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      projector.project(across.westLon, 2, &x0, &y0);
-      projector.project(across.eastLon, -2, &x1, &y1);
-      const Box b{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-      EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
-      EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
-      EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
-      // The same instance, asked box after box: its copies are read again from their strips.
-      EXPECT_EQ(again.ownsMostOf(b, kWest), across.westOwns);
-      EXPECT_EQ(again.ownsMostOf(b, kEast), across.eastOwns);
-      EXPECT_EQ(again.liesWhollyOn(b, kWest), across.whollyWest);
+  // Outlines of a few points, and of hundreds, whose edges the rows across a box pick from runs.
+  // About the equator and far from it, where other bands of latitude hold the countries.
+  for (const double step : {0.0, 0.25}) {
+    for (const double lat : {0.0, 62.5, -52.5}) {
+      const Dataset data = neighbours(step, lat);
+      const Across boxes[] = {
+          {"wholly west", -4, -1, true, false, true},
+          {"seven tenths west", -7, 3, true, false, false},
+          {"even", -5, 5, false, false, false},
+          {"three tenths west", -3, 7, false, true, false},
+          {"wholly east", 1, 4, false, true, false},
+      };
+      const Map maps[] = {
+          {"plain flat map", kProjectionEquirectangular, 0.0, 0.0},
+          {"flat map moved aside", kProjectionEquirectangular, 0.0, 0.05},
+          {"turned flat map", kProjectionEquirectangular, 180.0, 0.0},
+          {"mercator", kProjectionMercator, 0.0, 0.0},
+          {"globe", kProjectionGlobe, 0.0, 0.0},
+      };
+      for (const Map& map : maps) {
+        View view;
+        view.projection = map.projection;
+        view.width = 1920;
+        view.height = 1080;
+        view.scale = 8.0;
+        view.rotation = map.rotation;
+        view.offsetX = map.offsetX;
+        view.lat = lat;
+        const Projector projector(view);
+        LandUnderLabels again(data, projector, view);
+        for (const Across& across : boxes) {
+          SCOPED_TRACE(std::string(map.what) + ", " + across.what + ", a point every " + std::to_string(step) +
+                       " degrees, at " + std::to_string(lat));
+          double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+          projector.project(across.westLon, lat + 2, &x0, &y0);
+          projector.project(across.eastLon, lat - 2, &x1, &y1);
+          const Box b{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+          EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
+          EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
+          EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
+          // The same instance, asked box after box: its copies are read again from their strips.
+          EXPECT_EQ(again.ownsMostOf(b, kWest), across.westOwns);
+          EXPECT_EQ(again.ownsMostOf(b, kEast), across.eastOwns);
+          EXPECT_EQ(again.liesWhollyOn(b, kWest), across.whollyWest);
+        }
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "core/decoded_rings.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,62 @@ void buildThinned(DecodedRings* out, size_t copy) {
     partners.shrink_to_fit();
 }
 
+template <class P>
+EdgeRuns edgeRunsOf(const P* points, size_t n, std::vector<RunBounds>* spans) {
+    EdgeRuns runs;
+    runs.first = spans->size();
+    runs.minLon = runs.minLat = HUGE_VAL;
+    runs.maxLon = runs.maxLat = -HUGE_VAL;
+    for (size_t i = 0; i < n; ++i) {
+        const double lon = points[i].lon;
+        const double lat = points[i].lat;
+        runs.finite = runs.finite && std::isfinite(lon) && std::isfinite(lat);
+        runs.minLon = std::min(runs.minLon, lon);
+        runs.maxLon = std::max(runs.maxLon, lon);
+        runs.minLat = std::min(runs.minLat, lat);
+        runs.maxLat = std::max(runs.maxLat, lat);
+    }
+    if (!runs.finite) return runs;
+    for (size_t start = 0; start < n; start += kEdgeRun) {
+        const P& from = points[start == 0 ? n - 1 : start - 1];
+        RunBounds span{from.lat, from.lat, from.lon, from.lon};
+        for (size_t i = start; i < std::min(n, start + kEdgeRun); ++i) {
+            span.minLat = std::min(span.minLat, double(points[i].lat));
+            span.maxLat = std::max(span.maxLat, double(points[i].lat));
+            span.minLon = std::min(span.minLon, double(points[i].lon));
+            span.maxLon = std::max(span.maxLon, double(points[i].lon));
+        }
+        spans->push_back(span);
+    }
+    return runs;
+}
+
+void buildEdgeRuns(DecodedRings* out) {
+    for (DecodedRing& ring : out->rings) {
+        for (size_t c = 0; c < ring.thinned.size(); ++c) {
+            const PointSpan& span = ring.thinned[c];
+            ring.runs[c] = edgeRunsOf(out->thinned[c].data() + span.first, span.count, &out->edgeRuns);
+        }
+        ring.runs[kThinnedCopies] = edgeRunsOf(out->points.data() + ring.first, ring.count, &out->edgeRuns);
+    }
+    out->edgeRuns.shrink_to_fit();
+}
+
+void buildBandRecords(DecodedRings* out) {
+    const size_t words = (out->records.size() + 63) / 64;
+    out->recordWords = words;
+    out->bandRecords.assign(words * kLatBands, 0);
+    for (size_t i = 0; i < out->records.size(); ++i) {
+        const GeoBox& box = out->records[i];
+        if (box.isEmpty) continue;
+        const bool finite = std::isfinite(box.minLat) && std::isfinite(box.maxLat);
+        const int first = finite ? latBand(box.minLat) : 0;
+        const int last = finite ? latBand(box.maxLat) : kLatBands - 1;
+        for (int band = first; band <= last; ++band)
+            out->bandRecords[static_cast<size_t>(band) * words + i / 64] |= uint64_t{1} << (i % 64);
+    }
+}
+
 }  // namespace
 
 DecodedRings decodeAllRings(const Dataset& set) {
@@ -148,6 +205,7 @@ DecodedRings decodeAllRings(const Dataset& set) {
     out.points.shrink_to_fit();
     findSharedEdges(&out);
     for (size_t c = 0; c < out.thinned.size(); ++c) buildThinned(&out, c);
+    buildEdgeRuns(&out);
     out.records.resize(set.records.size());
     out.ringRecords.assign(out.rings.size(), -1);
     for (size_t i = 0; i < set.records.size(); ++i) {
@@ -158,6 +216,7 @@ DecodedRings decodeAllRings(const Dataset& set) {
             out.ringRecords[r] = static_cast<int32_t>(i);
         }
     }
+    buildBandRecords(&out);
     return out;
 }
 

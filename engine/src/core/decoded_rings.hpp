@@ -3,6 +3,7 @@
 // with the box of every ring and of every record, for drawing code that culls before it projects.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,29 @@ struct PointSpan {
     size_t count = 0;
 };
 
+// A ring's edges in runs of this many, each with the bounds of the points its edges join: a
+// search along a few rows of the screen passes over the runs that reach none of them.
+constexpr size_t kEdgeRun = 16;
+
+struct RunBounds {
+    double minLat = 0.0;
+    double maxLat = 0.0;
+    double minLon = 0.0;
+    double maxLon = 0.0;
+};
+
+// One copy of a ring (whole or thinned) in runs of kEdgeRun edges, edge i running from point
+// i - 1 (the last for i = 0) to point i, with the bounds of all its points. Only a copy whose
+// points are all finite has bounds and runs to go by.
+struct EdgeRuns {
+    size_t first = 0;  // index of the first run in DecodedRings::edgeRuns
+    bool finite = true;
+    double minLon = 0.0;
+    double maxLon = 0.0;
+    double minLat = 0.0;
+    double maxLat = 0.0;
+};
+
 struct DecodedRing {
     size_t first = 0;  // index of the first point in DecodedRings::points
     size_t count = 0;
@@ -48,13 +72,30 @@ struct DecodedRing {
     bool open = false;
     bool sharesEdges = false;  // some edge runs the other way in another ring
     GeoBox box;
+    std::array<EdgeRuns, kThinnedCopies + 1> runs;  // the thinned copies step by step, the whole ring last
 };
+
+// Bands of latitude this many degrees wide from the south pole, by which a search for the
+// records near a few rows of the screen passes over the others.
+constexpr double kBandDegrees = 5.0;
+constexpr int kLatBands = 36;
+
+// The band of a finite latitude (beyond the poles: the first or the last).
+inline int latBand(double lat) {
+    const double band = std::floor((lat + 90.0) / kBandDegrees);
+    return band < 0.0 ? 0 : band >= kLatBands - 1 ? kLatBands - 1 : static_cast<int>(band);
+}
 
 struct DecodedRings {
     std::vector<Point> points;
     std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
     std::vector<DecodedRing> rings;  // one per ring record, in file order
+    std::vector<RunBounds> edgeRuns;  // the runs of every copy of every ring
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
+    // For each band of latitude, the records whose boxes reach it as a set of bits,
+    // `recordWords` words a band; a box not finite reaches every band, an empty one none.
+    std::vector<uint64_t> bandRecords;
+    size_t recordWords = 0;
     std::vector<int32_t> ringRecords;  // the item record of each ring, or -1
     // For every point, the ring whose outline runs the edge from it to the next point the other
     // way (neighbouring countries), or -1; empty when no ring shares an edge. The thinned copies

@@ -1,6 +1,7 @@
 #include "draw/label_land.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/decoded_rings.hpp"
@@ -33,6 +34,13 @@ constexpr double kGlobeBoundsSlack = 0.1;
 // Where the edge from a to b crosses row y.
 double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
 
+// Room for the crossings of each row, kept by the thread from one label to the next so that it is
+// not allocated again for every copy measured.
+std::vector<double>* rowScratch() {
+  thread_local std::vector<double> rows[kRows];
+  return rows;
+}
+
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
 void grow(Box* b, double x, double y) {
@@ -49,7 +57,19 @@ LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector
     : data_(data),
       projector_(projector),
       view_(view),
-      plain_(view.projection == kProjectionEquirectangular && !projector.tilted && view.rotation == 0.0) {}
+      plain_(view.projection == kProjectionEquirectangular && !projector.tilted && view.rotation == 0.0) {
+  // The latitudes beyond which a box lies surely above or below the rows, with a margin far
+  // beyond rounding; between them the rows themselves decide.
+  const double ppd = projector.pixelsPerDegree;
+  const double centerY = projector.centerY;
+  const double slack = 1e-9 * (360.0 + (std::fabs(centerY) + 2.0 + std::fabs(double(view.height))) / ppd);
+  const double above = view.lat + (centerY + 2.0) / ppd + slack;
+  const double below = view.lat + (centerY - 2.0 - view.height) / ppd - slack;
+  if (plain_ && ppd > 0.0 && std::isfinite(above) && std::isfinite(below)) {
+    latAbove_ = above;
+    latBelow_ = below;
+  }
+}
 
 inline double LandUnderLabels::plainX(double lon) const {
   return (lon - view_.lon) * projector_.pixelsPerDegree + projector_.centerX;
@@ -59,10 +79,12 @@ inline double LandUnderLabels::plainY(double lat) const {
   return -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
 }
 
-bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
+inline bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
   // More than the bounds' pixel of slack above or below: on a plain map the rows follow from the
   // latitudes alone.
-  return plain_ && (plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height);
+  if (!plain_) return false;
+  if (box.minLat > latAbove_ || box.maxLat < latBelow_) return true;
+  return plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height;
 }
 
 Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
@@ -70,16 +92,25 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
   // them, so there a grid over the box, its hull grown a little, stands in.
   const bool globe = view_.projection == kProjectionGlobe;
   const int grid = globe ? kGlobeBoundsGrid : 2;
+  const auto lonAt = [&](int i) { return box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift; };
+  const auto latAt = [&](int j) { return box.minLat + (box.maxLat - box.minLat) * j / (grid - 1); };
+  if (plain_) {
+    // Columns follow longitudes and rows latitudes, each in order: two of each make the corners.
+    const double xa = plainX(lonAt(0));
+    const double xb = plainX(lonAt(1));
+    const double ya = plainY(latAt(0));
+    const double yb = plainY(latAt(1));
+    if (std::isfinite(xa) && std::isfinite(xb) && std::isfinite(ya) && std::isfinite(yb))
+      return {std::min(xa, xb) - 1.0, std::min(ya, yb) - 1.0, std::max(xa, xb) + 1.0, std::max(ya, yb) + 1.0};
+  }
   Box bounds = emptyBox();
   for (int i = 0; i < grid; ++i) {
     for (int j = 0; j < grid; ++j) {
-      const double lon = box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift;
-      const double lat = box.minLat + (box.maxLat - box.minLat) * j / (grid - 1);
       Vec2 p;
       if (plain_)
-        p = {plainX(lon), plainY(lat)};
+        p = {plainX(lonAt(i)), plainY(latAt(j))};
       else
-        projector_.projectClamped(lon, lat, &p.x, &p.y);
+        projector_.projectClamped(lonAt(i), latAt(j), &p.x, &p.y);
       grow(&bounds, p.x, p.y);
     }
   }
@@ -93,6 +124,8 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
 void LandUnderLabels::findCopies() {
   copiesFound_ = true;
   decoded_ = data_.decoded.get(data_);
+  // A name's frame holds a few copies; the room for them is made once.
+  copies_.reserve(16);
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
   // The decoded rings run on without a jump at the antimeridian; a flat map shows them a turn
   // to either side as well.
@@ -102,10 +135,9 @@ void LandUnderLabels::findCopies() {
   // a copy beside the frame is passed over without projecting its box.
   const bool plain = !globe && !projector_.tilted && view_.rotation == 0.0;
   const size_t records = std::min(data_.records.size(), decoded_->records.size());
-  for (uint32_t index = 0; index < records; ++index) {
+  const auto consider = [&](uint32_t index) {
     const GeoBox& box = decoded_->records[index];
-    if (box.isEmpty) continue;
-    if (besideTheRows(box)) continue;
+    if (box.isEmpty || besideTheRows(box)) return;
     for (int c = 0; c < (globe ? 1 : 3); ++c) {
       if (plain) {
         const double x0 = projector_.centerX + (box.minLon + shifts[c] - view_.lon) * projector_.pixelsPerDegree;
@@ -117,6 +149,24 @@ void LandUnderLabels::findCopies() {
       copy.shift = shifts[c];
       copy.bounds = screenBounds(box, copy.shift);
       if (copy.bounds.x0 <= copy.bounds.x1 && touchesOrOverlaps(copy.bounds, frame)) copies_.push_back(std::move(copy));
+    }
+  };
+  const size_t words = decoded_->recordWords;
+  if (!(latBelow_ > -HUGE_VAL && latAbove_ < HUGE_VAL) || words * 64 < records ||
+      decoded_->bandRecords.size() < words * kLatBands) {
+    for (uint32_t index = 0; index < records; ++index) consider(index);
+    return;
+  }
+  // Only the records that reach the bands of latitude the rows lie in, in the order of their
+  // indices as every other record is beside the rows.
+  const size_t first = static_cast<size_t>(latBand(latBelow_));
+  const size_t last = static_cast<size_t>(latBand(latAbove_));
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t bits = 0;
+    for (size_t band = first; band <= last; ++band) bits |= decoded_->bandRecords[band * words + w];
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t index = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+      if (index < records) consider(static_cast<uint32_t>(index));
     }
   }
 }
@@ -171,17 +221,18 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
     if (thinned < 0) {
-      visit(&decoded_->points[ring.first], ring.count);
+      visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies]);
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
-      visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count);
+      visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count,
+            ring.runs[static_cast<size_t>(thinned)]);
     }
   }
 }
 
 void LandUnderLabels::project(Copy& copy) {
   copy.projected = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count) {
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns&) {
     Ring out;
     const bool seen = projectRing(points, count, copy.shift, &out);
     // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
@@ -191,8 +242,8 @@ void LandUnderLabels::project(Copy& copy) {
 }
 
 template <typename GeoPoint>
-bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, double shift, const Box& box,
-                                        const double* ys) {
+bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, const EdgeRuns& runs, double shift,
+                                        const Box& box, const double* ys) {
   if (count < 3) return true;
   bool rows[kRows];
   bool any = false;
@@ -204,33 +255,57 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, do
     kept[r] = rowCrossings_[r].size();
   }
   if (!any) return true;
+  // A point that does not project leaves the ring to the projector. Rows follow latitudes in
+  // order, so the extreme latitudes tell whether any point's row is not a number.
+  if (!runs.finite || !std::isfinite(plainY(runs.minLat)) || !std::isfinite(plainY(runs.maxLat))) return false;
   const double rowsLow = std::min(ys[0], ys[kRows - 1]);
   const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
+  // Rows grow downwards as latitudes fall: a run whose latitudes all lie above or below the
+  // rows has no edge across them.
+  const bool skips = projector_.pixelsPerDegree > 0.0;
+  // Along a row only the land within the box is measured: of a run wholly beside it, only how
+  // often it crosses the row counts (its crossings lie all before or all after the box's), and a
+  // chain of edges crosses a row an odd number of times exactly when its ends lie on either side.
+  // Such a run stands in as one crossing at infinity where that is odd, none where it is even.
+  const bool sides = skips && std::isfinite(box.x0) && std::isfinite(box.x1);
+  const RunBounds* spans = decoded_->edgeRuns.data() + runs.first;
+  for (size_t start = 0; start < count; start += kEdgeRun) {
+    const RunBounds& span = spans[start / kEdgeRun];
+    if (skips && (plainY(span.minLat) <= rowsLow || plainY(span.maxLat) > rowsHigh)) continue;
+    // Edge i runs from point i - 1 (the last for i = 0) to point i.
+    double previousY = plainY(points[start == 0 ? count - 1 : start - 1].lat);
+    const size_t end = std::min(count, start + kEdgeRun);
+    if (sides) {
+      const double runX0 = plainX(span.minLon + shift);
+      const double runX1 = plainX(span.maxLon + shift);
+      // Far beyond the rounding of a crossing between two of the run's points.
+      const double margin = 1e-9 * (1.0 + std::fabs(runX0) + std::fabs(runX1));
+      const bool before = runX1 < box.x0 - margin;
+      if (before || runX0 > box.x1 + margin) {
+        const double lastY = plainY(points[end - 1].lat);
+        for (int r = 0; r < kRows; ++r)
+          if (rows[r] && (previousY > ys[r]) != (lastY > ys[r]))
+            rowCrossings_[r].push_back(before ? -HUGE_VAL : HUGE_VAL);
+        continue;
+      }
+    }
+    for (size_t i = start; i < end; ++i) {
+      const double y = plainY(points[i].lat);
+      const double edgeLow = std::min(y, previousY);
+      const double edgeHigh = std::max(y, previousY);
+      if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
+        const Vec2 a{plainX(points[i].lon + shift), y};
+        const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
+        for (int r = 0; r < kRows; ++r)
+          if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
+      }
+      previousY = y;
+    }
+  }
   // The projection keeps the order of longitudes, so the ring's columns on the frame are those of
   // its extreme longitudes.
-  double minLon = HUGE_VAL;
-  double maxLon = -HUGE_VAL;
-  // Edge i runs from point i - 1 (the last for i = 0) to point i.
-  double previousY = plainY(points[count - 1].lat);
-  for (size_t i = 0; i < count; ++i) {
-    const double lon = points[i].lon;
-    const double y = plainY(points[i].lat);
-    // A point that does not project leaves the ring to the projector.
-    if (!std::isfinite(lon) || !std::isfinite(y)) return false;
-    minLon = std::min(minLon, lon);
-    maxLon = std::max(maxLon, lon);
-    const double edgeLow = std::min(y, previousY);
-    const double edgeHigh = std::max(y, previousY);
-    if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
-      const Vec2 a{plainX(lon + shift), y};
-      const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
-      for (int r = 0; r < kRows; ++r)
-        if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
-    }
-    previousY = y;
-  }
-  const double x0 = plainX(minLon + shift);
-  const double x1 = plainX(maxLon + shift);
+  const double x0 = plainX(runs.minLon + shift);
+  const double x1 = plainX(runs.maxLon + shift);
   if (!std::isfinite(x0) || !std::isfinite(x1)) return false;
   // A ring wholly beside the box is left out.
   if (x1 < box.x0 || x0 > box.x1)
@@ -240,11 +315,11 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, do
 
 bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys) {
   bool finite = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count) {
-    finite = finite && addPlainCrossings(points, count, copy.shift, box, ys);
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs) {
+    finite = finite && addPlainCrossings(points, count, runs, copy.shift, box, ys);
   });
   if (!finite)
-    for (std::vector<double>& crossings : rowCrossings_) crossings.clear();
+    for (int r = 0; r < kRows; ++r) rowCrossings_[r].clear();
   return finite;
 }
 
@@ -285,6 +360,7 @@ void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, st
 }
 
 double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
+  rowCrossings_ = rowScratch();
   double ys[kRows];
   for (int r = 0; r < kRows; ++r) {
     ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
@@ -302,7 +378,8 @@ double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
     addProjectedCrossings(copy, box, ys, once);
   }
   double length = 0.0;
-  for (std::vector<double>& crossings : rowCrossings_) {
+  for (int r = 0; r < kRows; ++r) {
+    std::vector<double>& crossings = rowCrossings_[r];
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2)
       length += std::max(0.0, std::min(crossings[i + 1], box.x1) - std::max(crossings[i], box.x0));

@@ -2,6 +2,7 @@
 // Whose land lies under a label: the countries' outlines as the frame shows them, projected the
 // first time a label comes near them, measured along a few rows across the label's box.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@ namespace ot {
 class Projector;
 struct Dataset;
 struct DecodedRings;
+struct EdgeRuns;
 struct GeoBox;
 struct View;
 
@@ -73,15 +75,16 @@ class LandUnderLabels {
   // without its calls for every point.
   double plainX(double lon) const;
   double plainY(double lat) const;
-  // Calls visit(points, count) for each of the copy's rings that reaches onto the frame, with
-  // the points the map is drawn from.
+  // Calls visit(points, count, runs) for each of the copy's rings that reaches onto the frame,
+  // with the points the map is drawn from and their runs of edges.
   template <typename Visit>
   void forRingsOnFrame(const Copy& copy, Visit visit) const;
   // Where a plain map's copy, not projected, crosses the rows at ys; false (and no crossings)
   // where a point does not project.
   bool crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys);
   template <typename GeoPoint>
-  bool addPlainCrossings(const GeoPoint* points, size_t count, double shift, const Box& box, const double* ys);
+  bool addPlainCrossings(const GeoPoint* points, size_t count, const EdgeRuns& runs, double shift, const Box& box,
+                         const double* ys);
   // Where the copy's projected rings cross the rows at ys: `once` by reading every edge, else
   // by its strips.
   void addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once);
@@ -95,10 +98,13 @@ class LandUnderLabels {
   const Projector& projector_;
   const View& view_;
   const bool plain_;
+  double latAbove_ = HUGE_VAL;
+  double latBelow_ = -HUGE_VAL;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
   std::vector<Copy> copies_;
-  std::vector<double> rowCrossings_[6];
+  // The crossings of each row, the thread's own room, set while a copy is measured.
+  std::vector<double>* rowCrossings_ = nullptr;
 };
 
 }  // namespace ot

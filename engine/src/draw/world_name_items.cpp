@@ -369,12 +369,6 @@ void appendPlaceItems(const WorldNameSettings& s, const FontFace& face, std::vec
 
 }  // namespace
 
-Box grownBox(const Box& box, Vec2 pad, double g) {
-  if (g == 1.0) return box;
-  return {(box.x0 + pad.x) * g - pad.x, (box.y0 + pad.y) * g - pad.y, (box.x1 - pad.x) * g + pad.x,
-          (box.y1 - pad.y) * g + pad.y};
-}
-
 std::vector<NameItem> worldNameItems(const WorldNameSettings& settings, const FontFace& face) {
   std::vector<NameItem> items;
   for (CountryItem& c : countryItems(settings, face)) items.push_back(std::move(c.item));

@@ -26,7 +26,11 @@ struct NameItem {
 
 std::vector<NameItem> worldNameItems(const WorldNameSettings& settings, const FontFace& face);
 
-// A name's box at growth g.
-Box grownBox(const Box& box, Vec2 pad, double g);
+// A name's box at growth g. Inline: the ranges ask for it at every scale of every name.
+inline Box grownBox(const Box& box, Vec2 pad, double g) {
+  if (g == 1.0) return box;
+  return {(box.x0 + pad.x) * g - pad.x, (box.y0 + pad.y) * g - pad.y, (box.x1 - pad.x) * g + pad.x,
+          (box.y1 - pad.y) * g + pad.y};
+}
 
 }  // namespace ot

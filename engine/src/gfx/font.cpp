@@ -166,12 +166,15 @@ double Font::size() const { return impl_ ? impl_->size : 0.0; }
 
 namespace {
 
-// Names are shaped again frame after frame; the thread keeps the runs of the texts it shaped,
-// by face, size, weight and text. Beyond this many it starts again with none.
+// Names are shaped again frame after frame, and again at every size a slider passes. The
+// HarfBuzz font has the same scale at every size, so a text's shaping in its units holds for
+// all sizes: the thread keeps it by face, weight and text, and each size only multiplies. Beyond
+// this many texts it starts again with none.
 constexpr std::size_t kMaxShapedRuns = 8192;
 
 struct ShapedText {
-  FontKey font;
+  uint64_t face = 0;
+  uint64_t weightBits = 0;
   std::string text;
 
   bool operator==(const ShapedText&) const = default;
@@ -179,14 +182,26 @@ struct ShapedText {
 
 struct ShapedTextHash {
   std::size_t operator()(const ShapedText& k) const {
-    return mixHash(std::hash<std::string>()(k.text), {k.font.face, k.font.sizeBits, k.font.weightBits});
+    return mixHash(std::hash<std::string>()(k.text), {k.face, k.weightBits});
   }
 };
 
-using ShapedRuns = std::unordered_map<ShapedText, GlyphRun, ShapedTextHash>;
+// A glyph's place in HarfBuzz units, y upwards.
+struct UnitGlyph {
+  uint32_t glyph = 0;
+  long long x = 0;
+  long long y = 0;
+};
 
-// HarfBuzz's shaping of the text with the font.
-bool shapeWith(const Font::Impl& f, std::string_view utf8, GlyphRun* run) {
+struct UnitRun {
+  std::vector<UnitGlyph> glyphs;
+  long long advance = 0;
+};
+
+using ShapedRuns = std::unordered_map<ShapedText, UnitRun, ShapedTextHash>;
+
+// HarfBuzz's shaping of the text with the font, in its units.
+bool shapeWith(const Font::Impl& f, std::string_view utf8, UnitRun* run) {
   hb_buffer_t* buf = hb_buffer_create();
   hb_buffer_add_utf8(buf, utf8.data(), static_cast<int>(utf8.size()), 0, static_cast<int>(utf8.size()));
   hb_buffer_guess_segment_properties(buf);
@@ -203,11 +218,11 @@ bool shapeWith(const Font::Impl& f, std::string_view utf8, GlyphRun* run) {
   long long penX = 0;
   long long penY = 0;
   for (unsigned i = 0; i < count; ++i) {
-    run->glyphs.push_back({info[i].codepoint, (penX + pos[i].x_offset) * f.k, -(penY + pos[i].y_offset) * f.k});
+    run->glyphs.push_back({info[i].codepoint, penX + pos[i].x_offset, penY + pos[i].y_offset});
     penX += pos[i].x_advance;
     penY += pos[i].y_advance;
   }
-  run->advance = penX * f.k;
+  run->advance = penX;
   hb_buffer_destroy(buf);
   return true;
 }
@@ -215,6 +230,38 @@ bool shapeWith(const Font::Impl& f, std::string_view utf8, GlyphRun* run) {
 ShapedRuns& shapedRuns() {
   thread_local ShapedRuns runs;
   return runs;
+}
+
+// Glyph extents in HarfBuzz units, which hold at every size as the shaping does: the thread keeps
+// them by face, weight and glyph, and starts again with none beyond this many.
+constexpr std::size_t kMaxKeptExtents = 65536;
+
+struct GlyphKey {
+  uint64_t face = 0;
+  uint64_t weightBits = 0;
+  uint32_t glyph = 0;
+
+  bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+  std::size_t operator()(const GlyphKey& k) const { return mixHash(k.glyph, {k.face, k.weightBits}); }
+};
+
+struct KeptExtents {
+  bool inked = false;  // extents found, with a width and a height
+  hb_glyph_extents_t extents{};
+};
+
+const KeptExtents& extentsOf(const Font::Impl& f, uint32_t glyph) {
+  thread_local std::unordered_map<GlyphKey, KeptExtents, GlyphKeyHash> kept;
+  const FontKey font = fontKey(f);
+  const GlyphKey key{font.face, font.weightBits, glyph};
+  if (const auto found = kept.find(key); found != kept.end()) return found->second;
+  KeptExtents e;
+  e.inked = hb_font_get_glyph_extents(f.font, glyph, &e.extents) && e.extents.width != 0 && e.extents.height != 0;
+  if (kept.size() >= kMaxKeptExtents) kept.clear();
+  return kept.emplace(key, e).first->second;
 }
 
 }  // namespace
@@ -225,16 +272,23 @@ bool Font::shape(std::string_view utf8, GlyphRun* run) const {
   run->advance = 0.0;
   if (!impl_ || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
   thread_local ShapedText key;
-  key.font = fontKey(*impl_);
+  const FontKey font = fontKey(*impl_);
+  key.face = font.face;
+  key.weightBits = font.weightBits;
   key.text.assign(utf8);
   ShapedRuns& runs = shapedRuns();
-  if (const auto found = runs.find(key); found != runs.end()) {
-    *run = found->second;
-    return true;
+  auto found = runs.find(key);
+  if (found == runs.end()) {
+    UnitRun shaped;
+    if (!shapeWith(*impl_, utf8, &shaped)) return false;
+    if (runs.size() >= kMaxShapedRuns) runs.clear();
+    found = runs.emplace(key, std::move(shaped)).first;
   }
-  if (!shapeWith(*impl_, utf8, run)) return false;
-  if (runs.size() >= kMaxShapedRuns) runs.clear();
-  runs.emplace(key, *run);
+  const double k = impl_->k;
+  const UnitRun& units = found->second;
+  run->glyphs.reserve(units.glyphs.size());
+  for (const UnitGlyph& g : units.glyphs) run->glyphs.push_back({g.glyph, g.x * k, -g.y * k});
+  run->advance = units.advance * k;
   return true;
 }
 
@@ -244,8 +298,9 @@ TextMetrics Font::metrics(const GlyphRun& run) const {
   if (!impl_) return m;
   bool any = false;
   for (const GlyphPlacement& g : run.glyphs) {
-    hb_glyph_extents_t e;
-    if (!hb_font_get_glyph_extents(impl_->font, g.glyph, &e) || e.width == 0 || e.height == 0) continue;
+    const KeptExtents& kept = extentsOf(*impl_, g.glyph);
+    if (!kept.inked) continue;
+    const hb_glyph_extents_t& e = kept.extents;
     // Extents are y-up from the glyph origin: the top is y_bearing, the height is negative.
     const Box b{g.x + e.x_bearing * impl_->k, g.y - e.y_bearing * impl_->k, g.x + (e.x_bearing + e.width) * impl_->k,
                 g.y - (e.y_bearing + e.height) * impl_->k};
