@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numbers>
 
 #include "core/decoded_rings.hpp"
 #include "draw/label_common.hpp"
@@ -57,14 +58,15 @@ LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector
     : data_(data),
       projector_(projector),
       view_(view),
-      plain_(view.projection == kProjectionEquirectangular && !projector.tilted && view.rotation == 0.0) {
+      plain_((view.projection == kProjectionEquirectangular || view.projection == kProjectionMercator) &&
+             !projector.tilted && view.rotation == 0.0),
+      mercator_(view.projection == kProjectionMercator) {
   // The latitudes beyond which a box lies surely above or below the rows, with a margin far
   // beyond rounding; between them the rows themselves decide.
   const double ppd = projector.pixelsPerDegree;
-  const double centerY = projector.centerY;
-  const double slack = 1e-9 * (360.0 + (std::fabs(centerY) + 2.0 + std::fabs(double(view.height))) / ppd);
-  const double above = view.lat + (centerY + 2.0) / ppd + slack;
-  const double below = view.lat + (centerY - 2.0 - view.height) / ppd - slack;
+  const double slack = 1e-9 * (360.0 + (std::fabs(projector.centerY) + 2.0 + std::fabs(double(view.height))) / ppd);
+  const double above = latitudeOfRow(-2.0) + slack;
+  const double below = latitudeOfRow(view.height + 2.0) - slack;
   if (plain_ && ppd > 0.0 && std::isfinite(above) && std::isfinite(below)) {
     latAbove_ = above;
     latBelow_ = below;
@@ -76,7 +78,17 @@ inline double LandUnderLabels::plainX(double lon) const {
 }
 
 inline double LandUnderLabels::plainY(double lat) const {
+  if (mercator_)
+    return -(Projector::mercatorOrdinate(lat) - projector_.mercatorCenterY) * projector_.pixelsPerDegree +
+           projector_.centerY;
   return -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
+}
+
+double LandUnderLabels::latitudeOfRow(double y) const {
+  const double degrees = (y - projector_.centerY) / projector_.pixelsPerDegree;
+  if (!mercator_) return view_.lat - degrees;
+  constexpr double kDegToRad = std::numbers::pi / 180.0;
+  return std::atan(std::sinh((projector_.mercatorCenterY - degrees) * kDegToRad)) / kDegToRad;
 }
 
 inline bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
@@ -263,6 +275,9 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, co
   // Rows grow downwards as latitudes fall: a run whose latitudes all lie above or below the
   // rows has no edge across them.
   const bool skips = projector_.pixelsPerDegree > 0.0;
+  const double latSlack = 1e-9 * (360.0 + std::fabs(rowsLow) + std::fabs(rowsHigh));
+  const double latRowsHigh = skips ? latitudeOfRow(rowsLow) + latSlack : HUGE_VAL;
+  const double latRowsLow = skips ? latitudeOfRow(rowsHigh) - latSlack : -HUGE_VAL;
   // Along a row only the land within the box is measured: of a run wholly beside it, only how
   // often it crosses the row counts (its crossings lie all before or all after the box's), and a
   // chain of edges crosses a row an odd number of times exactly when its ends lie on either side.
@@ -271,11 +286,15 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, co
   const RunBounds* spans = decoded_->edgeRuns.data() + runs.first;
   for (size_t start = 0; start < count; start += kEdgeRun) {
     const RunBounds& span = spans[start / kEdgeRun];
-    if (skips && (plainY(span.minLat) <= rowsLow || plainY(span.maxLat) > rowsHigh)) continue;
+    // The rows' latitudes tell most runs apart without a row worked out (on Mercator a logarithm).
+    if (skips && (span.minLat > latRowsHigh || span.maxLat < latRowsLow || plainY(span.minLat) <= rowsLow ||
+                  plainY(span.maxLat) > rowsHigh))
+      continue;
     // Edge i runs from point i - 1 (the last for i = 0) to point i.
-    double previousY = plainY(points[start == 0 ? count - 1 : start - 1].lat);
+    double previousLat = points[start == 0 ? count - 1 : start - 1].lat;
     const size_t end = std::min(count, start + kEdgeRun);
     if (sides) {
+      const double previousY = plainY(previousLat);
       const double runX0 = plainX(span.minLon + shift);
       const double runX1 = plainX(span.maxLon + shift);
       // Far beyond the rounding of a crossing between two of the run's points.
@@ -290,16 +309,21 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, co
       }
     }
     for (size_t i = start; i < end; ++i) {
-      const double y = plainY(points[i].lat);
-      const double edgeLow = std::min(y, previousY);
-      const double edgeHigh = std::max(y, previousY);
-      if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
-        const Vec2 a{plainX(points[i].lon + shift), y};
-        const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
-        for (int r = 0; r < kRows; ++r)
-          if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
+      const double lat = points[i].lat;
+      // Likewise an edge: only one that may reach the rows has its ends' rows worked out.
+      if (std::max(lat, previousLat) >= latRowsLow && std::min(lat, previousLat) <= latRowsHigh) {
+        const double y = plainY(lat);
+        const double previousY = plainY(previousLat);
+        const double edgeLow = std::min(y, previousY);
+        const double edgeHigh = std::max(y, previousY);
+        if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
+          const Vec2 a{plainX(points[i].lon + shift), y};
+          const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
+          for (int r = 0; r < kRows; ++r)
+            if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
+        }
       }
-      previousY = y;
+      previousLat = lat;
     }
   }
   // The projection keeps the order of longitudes, so the ring's columns on the frame are those of

@@ -75,6 +75,8 @@ class LandUnderLabels {
   // without its calls for every point.
   double plainX(double lon) const;
   double plainY(double lat) const;
+  // The latitude whose row is y on a plain map, up to rounding.
+  double latitudeOfRow(double y) const;
   // Calls visit(points, count, runs) for each of the copy's rings that reaches onto the frame,
   // with the points the map is drawn from and their runs of edges.
   template <typename Visit>
@@ -98,6 +100,7 @@ class LandUnderLabels {
   const Projector& projector_;
   const View& view_;
   const bool plain_;
+  const bool mercator_;
   double latAbove_ = HUGE_VAL;
   double latBelow_ = -HUGE_VAL;
   bool copiesFound_ = false;
