@@ -27,6 +27,8 @@ constexpr double kMaxLabelPx = 400.0;
 constexpr double kLeastRange = 1.25;
 // The most spots of a name looked at together (a place's name: right and left of its dot).
 constexpr size_t kMostSpots = 2;
+// Degrees in a turn, a hair more.
+constexpr double kTurnAndSlack = 360.0 * (1.0 + 1e-6);
 
 double wrappedDegrees(double d) { return d - 360.0 * std::floor((d + 180.0) / 360.0); }
 
@@ -147,9 +149,12 @@ class RangeWork {
       const bool sameName = ownSameName >= 0 && ownSameName == o.sameName;
       if (!ownGrows && !otherGrows) {
         // Most names are passed over here: beyond the farthest spot's reach, beyond every spot's.
-        const double reach = std::max(sameName ? kSameSpotPx : 0.0, farthestOwn + o.reach);
-        if (std::fabs(o.lat - lat) / 360.0 * zMin > reach) return;
-        if (flat && std::fabs(wrappedDegrees(o.lon - lon)) / 360.0 * zMin > reach) return;
+        // Multiplied out, and a hair further than the spot tests reach, as they round otherwise.
+        const double reach = std::max(sameName ? kSameSpotPx : 0.0, farthestOwn + o.reach) * kTurnAndSlack;
+        const double lonDegrees = std::fabs(o.lon - lon);
+        const bool latBeyond = std::fabs(o.lat - lat) * zMin > reach;
+        const bool lonBeyond = flat && std::min(lonDegrees, 360.0 - lonDegrees) * zMin > reach;
+        if (latBeyond || lonBeyond) return;
       }
       waitForSpots(item, first, last, ownReach, o, otherGrows, zMin, sameName);
     });
