@@ -56,9 +56,9 @@ class RangedNameIndex {
   void add(const RangedName& name, bool grows) {
     Group& group = groups_[tierOf(name.from)][grows ? kGrowing : groupOf(name.reach)];
     group.maxReach = std::max(group.maxReach, name.reach);
-    ++group.count;
     if (group.bits.empty()) group.bits.assign(words_, 0);
     const size_t slot = static_cast<size_t>(slotOf_[static_cast<size_t>(name.item)]);
+    group.slots.push_back(static_cast<int>(slot));
     group.bits[slot / 64] |= uint64_t{1} << (slot % 64);
     slots_[slot] = name;
   }
@@ -71,17 +71,21 @@ class RangedNameIndex {
     for (size_t t = 0; t < kTiers; ++t) {
       for (size_t g = 0; g < kGroups; ++g) {
         const Group& group = groups_[t][g];
-        if (group.count == 0) continue;
+        if (group.slots.empty()) continue;
         const bool grows = g == kGrowing;
+        if (!exactCells_ && group.slots.size() <= kFewNames) {
+          visitAll(group, grows, visit);
+          continue;
+        }
         const Vec2 r = reach(std::max(lo, tierLow(t)), group.maxReach, grows);
         if (!(r.x < 90.0 && r.y < 45.0)) {
-          visitRun(group, 0, slots_.size(), grows, visit);
+          visitAll(group, grows, visit);
           continue;
         }
         const Span span = exactCells_ ? tierCellsInReach(t, lon, lat, r) : fineCellsInReach(lon, lat, r);
         if (span.rowEnd <= span.row0) continue;
-        if (!exactCells_ && static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > words_ + kVisitCost * group.count) {
-          visitRun(group, 0, slots_.size(), grows, visit);
+        if (!exactCells_ && static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > group.slots.size()) {
+          visitAll(group, grows, visit);
           continue;
         }
         // Runs of neighbouring columns that meet are read as one.
@@ -110,10 +114,10 @@ class RangedNameIndex {
   static constexpr size_t kGroups = 3;
   static constexpr size_t kGrowing = kGroups - 1;
   static constexpr double kLeastGroupPx = 64.0;
-  // A column in reach costs about as much to read as this many of a bitmap's words, a name
-  // visited as many as kVisitCost: a group is read whole where that costs less.
-  static constexpr size_t kColumnCost = 8;
-  static constexpr size_t kVisitCost = 8;
+  // A column in reach costs about as much to read as this many names to visit: a group is read
+  // whole where that costs less, and a group of few names is read whole at once.
+  static constexpr size_t kColumnCost = 2;
+  static constexpr size_t kFewNames = 16;
   // The band of fine cells reaches a hair further than the reach, as the visitor's own tests round
   // otherwise.
   static constexpr double kBandSlack = 1e-6;
@@ -188,10 +192,14 @@ class RangedNameIndex {
 
   struct Group {
     std::vector<uint64_t> bits;  // per slot, whether its name is in the group
-    size_t count = 0;
+    std::vector<int> slots;      // of its names
     double maxReach = 0.0;
   };
 
+  template <typename Visit>
+  void visitAll(const Group& group, bool grows, Visit& visit) const {
+    for (int slot : group.slots) visit(slots_[static_cast<size_t>(slot)], grows);
+  }
   // Visits the group's names in slots from .. to - 1.
   template <typename Visit>
   void visitRun(const Group& group, size_t from, size_t to, bool grows, Visit& visit) const {
