@@ -5,7 +5,7 @@
 // smaller a group's boxes, the fewer of its cells a name looks at.
 //
 // Every name's point is known before any is ranged, so each name has its slot from the start:
-// slots are in order of cells 2 degrees wide and half a degree high, a column's cells one after
+// slots are in order of cells 2 degrees wide and 1 high, a column's cells one after
 // the other. A group marks the slots of its names in a bitmap, and the cells of a column in reach
 // are one run of slots: a query reads two cell starts per column and the bitmap's words over the
 // run, and what it visits of a name lies in its slot.
@@ -156,7 +156,7 @@ class RangedNameIndex {
       return column * rows + row;
     }
   };
-  static constexpr Cells kFine{2.0, 0.5, 180, 360};
+  static constexpr Cells kFine{2.0, 1.0, 180, 180};
   // The tiers' own cells: the names of the higher tiers reach fewer degrees, so their cells are
   // smaller.
   static Cells tierCells(size_t t) {
