@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "draw/name_conflicts.hpp"
+#include "draw/ranged_name_index.hpp"
 #include "draw/world_name_items.hpp"
 #include "ot/font.hpp"
 #include "ot/view.hpp"
@@ -26,119 +27,8 @@ constexpr double kMaxLabelPx = 400.0;
 constexpr double kLeastRange = 1.25;
 // The most spots of a name looked at together (a place's name: right and left of its dot).
 constexpr size_t kMostSpots = 2;
-// The names given a range so far, in tiers by the scale their range starts at, within a tier in
-// groups by how far their boxes reach, each group by the cell of their point. A name whose range
-// starts at z can only meet names within both boxes' reach at z, so the higher a tier and the
-// smaller a group's boxes, the fewer of its cells a name looks at.
-class RangedIndex {
- public:
-  // `readWholeSmallGroups`: the visitor itself passes over every name beyond reach, so a group
-  // with few names for its cells in reach is read whole.
-  explicit RangedIndex(bool readWholeSmallGroups) : readWholeSmallGroups_(readWholeSmallGroups) {}
-
-  void add(int item, double from, double lon, double lat, double reach, bool grows) {
-    const size_t t = tierOf(from);
-    Group& group = groups_[t][grows ? kGrowing : groupOf(reach)];
-    group.maxReach = std::max(group.maxReach, reach);
-    group.all.push_back(item);
-    const Cells cells = cellsOf(t);
-    if (group.first.empty()) group.first.assign(static_cast<size_t>(cells.columns * cells.rows), -1);
-    if (next_.size() <= static_cast<size_t>(item)) next_.resize(static_cast<size_t>(item) + 1, -1);
-    int& first = group.first[static_cast<size_t>(cells.of(lon, lat))];
-    next_[static_cast<size_t>(item)] = first;
-    first = item;
-  }
-  // Calls visit(item) for every name that may lie within reach of (lon, lat): `reach(z, r, grows)`
-  // gives the reach in degrees of longitude and latitude at scale z of a name meeting one whose box
-  // reaches r pixels at growth 1 (and grows with the scale when `grows`).
-  template <typename Reach, typename Visit>
-  void near(double lon, double lat, double lo, Reach reach, Visit visit) const {
-    for (size_t t = 0; t < kTiers; ++t) {
-      const Cells cells = cellsOf(t);
-      for (size_t g = 0; g < kGroups; ++g) {
-        const Group& group = groups_[t][g];
-        if (group.all.empty()) continue;
-        const Vec2 r = reach(std::max(lo, tierLow(t)), group.maxReach, g == kGrowing);
-        if (!(r.x < 90.0 && r.y < 45.0)) {
-          for (int item : group.all) visit(item);
-          continue;
-        }
-        const int c0 = static_cast<int>(std::floor((lon - r.x + 180.0) / cells.degrees));
-        const int c1 = static_cast<int>(std::floor((lon + r.x + 180.0) / cells.degrees));
-        const int r0 = std::max(0, static_cast<int>(std::floor((lat - r.y + 90.0) / cells.degrees)));
-        const int r1 = std::min(cells.rows - 1, static_cast<int>(std::floor((lat + r.y + 90.0) / cells.degrees)));
-        const size_t cellsInReach = size_t(c1 - c0 + 1) * size_t(std::max(r1 - r0 + 1, 0));
-        if (readWholeSmallGroups_ && cellsInReach > kCellsPerName * group.all.size()) {
-          for (int item : group.all) visit(item);
-          continue;
-        }
-        for (int c = c0; c <= c1; ++c) {
-          const int column = ((c % cells.columns) + cells.columns) % cells.columns;
-          for (int row = r0; row <= r1; ++row)
-            for (int item = group.first[static_cast<size_t>(column * cells.rows + row)]; item >= 0;
-                 item = next_[static_cast<size_t>(item)])
-              visit(item);
-        }
-      }
-    }
-  }
-
- private:
-  // Tier t holds the names whose range starts from kFirstTier * 4^(t - 1) on; tier 0 those below.
-  static constexpr size_t kTiers = 10;
-  static constexpr double kFirstTier = 1000.0;
-  // Groups of boxes reaching up to kLeastGroupPx * 2^g pixels, the last without a limit; names
-  // that grow with the scale have a group of their own.
-  static constexpr size_t kGroups = 3;
-  static constexpr size_t kGrowing = kGroups - 1;
-  static constexpr double kLeastGroupPx = 64.0;
-
-  static double tierLow(size_t t) {
-    static const std::array<double, kTiers> lows = [] {
-      std::array<double, kTiers> l{};
-      for (size_t i = 1; i < kTiers; ++i) l[i] = kFirstTier * std::pow(4.0, double(i - 1));
-      return l;
-    }();
-    return lows[t];
-  }
-  static size_t tierOf(double from) {
-    size_t t = 0;
-    while (t + 1 < kTiers && from >= tierLow(t + 1)) ++t;
-    return t;
-  }
-  static size_t groupOf(double reach) {
-    size_t g = 0;
-    for (double limit = kLeastGroupPx; g + 1 < kGrowing && reach > limit; limit *= 2.0) ++g;
-    return g;
-  }
-  // A tier's cells: the names of the higher tiers reach fewer degrees, so their cells are smaller.
-  struct Cells {
-    double degrees = 4.0;
-    int columns = 90;
-    int rows = 45;
-    int of(double lon, double lat) const {
-      const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
-      const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / degrees)), 0, columns - 1);
-      const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / degrees)), 0, rows - 1);
-      return column * rows + row;
-    }
-  };
-  static Cells cellsOf(size_t t) {
-    if (t < 3) return {4.0, 90, 45};
-    return {2.0, 180, 90};
-  }
-  struct Group {
-    std::vector<int> all;
-    std::vector<int> first;  // per cell, the last name added there; next_ leads on to the others
-    double maxReach = 0.0;
-  };
-  // An empty cell costs less to read than a name to visit: a group is read whole only where its
-  // cells in reach outnumber its names this many times.
-  static constexpr size_t kCellsPerName = 8;
-  bool readWholeSmallGroups_ = false;
-  std::array<std::array<Group, kGroups>, kTiers> groups_;
-  std::vector<int> next_;
-};
+// Degrees in a turn, a hair more.
+constexpr double kTurnAndSlack = 360.0 * (1.0 + 1e-6);
 
 double wrappedDegrees(double d) { return d - 360.0 * std::floor((d + 180.0) / 360.0); }
 
@@ -148,6 +38,13 @@ double reachOf(const Box& box, Vec2 pad, double g) {
   return std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
 }
 
+std::vector<Vec2> pointsOf(const std::vector<NameItem>& items) {
+  std::vector<Vec2> points;
+  points.reserve(items.size());
+  for (const NameItem& item : items) points.push_back({item.name.lon, item.name.lat});
+  return points;
+}
+
 class RangeWork {
  public:
   RangeWork(const WorldNameSettings& settings, std::vector<NameItem>& items) : s_(settings), items_(items) {
@@ -155,7 +52,7 @@ class RangeWork {
     std::unordered_map<std::string_view, int> numbers;
     for (size_t i = 0; i < items_.size(); ++i) {
       const std::string& key = items_[i].sameNameKey;
-      if (!key.empty()) ranged_[i].sameName = numbers.emplace(key, static_cast<int>(numbers.size())).first->second;
+      if (!key.empty()) sameNames_[i] = numbers.emplace(key, static_cast<int>(numbers.size())).first->second;
     }
   }
 
@@ -192,9 +89,9 @@ class RangeWork {
       n.to = n.hi;
       // A range shorter than a small zoom would show the name only for a moment.
       if (n.to < kLeastRange * n.from) n.from = n.to;
-      Ranged& r = ranged_[i];
-      r = {n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), n.grows, r.sameName};
-      if (n.from < n.to) index_.add(static_cast<int>(i), n.from, n.lon, n.lat, r.reach, n.grows);
+      if (n.from < n.to)
+        index_.add({n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), static_cast<int>(i), sameNames_[i]},
+                   n.grows);
     }
   }
 
@@ -213,16 +110,21 @@ class RangeWork {
     const WorldName& n = item.name;
     const double lo = n.lo;
     std::array<double, kMostSpots> ownReach{};
+    double farthestOwn = 0.0;
     for (size_t k = first; k < last; ++k) {
       froms_[k] = lo;
       ownReach[k - first] = reachOf(item.spots[k].box, n.pad, 1.0);
+      farthestOwn = std::max(farthestOwn, ownReach[k - first]);
     }
     // Two names meet at z only while their points lie within both boxes' reach at z; the reach
     // shrinks against the scale as z grows.
     const auto reachAt = [&](double z, double groupReach, bool grows) {
-      double farthest = 0.0;
-      for (size_t k = first; k < last; ++k)
-        farthest = std::max(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
+      double farthest = farthestOwn;
+      if (n.grows) {
+        farthest = 0.0;
+        for (size_t k = first; k < last; ++k)
+          farthest = std::max(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
+      }
       const double reach = std::max(farthest + groupReach * (grows ? anyGrowth(z) : 1.0), kSameSpotPx);
       const double lat = z > 0 ? reach / z * 360.0 : INFINITY;
       double lon = lat;
@@ -231,69 +133,83 @@ class RangeWork {
         lon /= std::max(std::cos(std::min(89.0, std::fabs(n.lat) + lat) * std::numbers::pi / 180.0), 1e-3);
       return Vec2{lon, lat};
     };
-    const int ownSameName = ranged_[i].sameName;
-    index_.near(n.lon, n.lat, lo, reachAt, [&](int k) {
-      if (k == n.dot) return;
-      // What the first tests read of the other name lies together, apart from its text and boxes.
-      const Ranged& o = ranged_[k];
+    const int ownSameName = sameNames_[i];
+    const double lon = n.lon;
+    const double lat = n.lat;
+    const double hi = n.hi;
+    const int dot = n.dot;
+    const bool ownGrows = n.grows;
+    const bool flat = s_.projection != kProjectionGlobe;
+    index_.near(lon, lat, lo, reachAt, [&, lon, lat, lo, hi, dot, ownGrows, flat, ownSameName, farthestOwn](
+                                           const RangedName& o, bool otherGrows) {
+      if (o.item == dot) return;
       // Only where the other name is shown and this one may be.
       const double zMin = std::max(o.from, lo);
-      if (!(zMin < std::min(o.to, n.hi))) return;
+      if (!(zMin < std::min(o.to, hi))) return;
       const bool sameName = ownSameName >= 0 && ownSameName == o.sameName;
-      const WorldName& other = items_[k].name;
-      const double otherReach = o.grows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
-      const double latApart = std::fabs(o.lat - n.lat) / 360.0 * zMin;
-      double lonApart = -1.0;
-      bool offsetFound = false;
-      Vec2 d;
-      for (size_t s = first; s < last; ++s) {
-        const NameSpot& spot = item.spots[s];
-        // Points further apart than both boxes reach at the least scale both show at never meet,
-        // nor do two of one name further apart than the same spot.
-        const double reach = std::max(sameName ? kSameSpotPx : 0.0,
-                                      (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach[s - first]) +
-                                          otherReach);
-        if (latApart > reach) continue;
-        if (s_.projection != kProjectionGlobe) {
-          if (lonApart < 0.0) lonApart = std::fabs(wrappedDegrees(o.lon - n.lon)) / 360.0 * zMin;
-          if (lonApart > reach) continue;
-        }
-        if (!offsetFound) {
-          d = planeOffset(s_.projection, o.lon, o.lat, n.lon, n.lat);
-          offsetFound = true;
-        }
-        double parts = 0.0;
-        if (!n.grows && !other.grows) {
-          parts = partingScale(other.box, spot.box, d);
-        } else {
-          parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
-                               [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
-        }
-        if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
-        const double ends = std::min(parts, other.to);
-        // The stretch over which the other name is shown and meets this one reaches into this
-        // one's levels: it waits until that stretch ends.
-        if (std::max(other.from, lo) < ends) froms_[s] = std::max(froms_[s], ends);
+      if (!ownGrows && !otherGrows) {
+        // Most names are passed over here: beyond the farthest spot's reach, beyond every spot's.
+        // Multiplied out, and a hair further than the spot tests reach, as they round otherwise.
+        const double reach = std::max(sameName ? kSameSpotPx : 0.0, farthestOwn + o.reach) * kTurnAndSlack;
+        const double lonDegrees = std::fabs(o.lon - lon);
+        const bool latBeyond = std::fabs(o.lat - lat) * zMin > reach;
+        const bool lonBeyond = flat && std::min(lonDegrees, 360.0 - lonDegrees) * zMin > reach;
+        if (latBeyond || lonBeyond) return;
       }
+      waitForSpots(item, first, last, ownReach, o, otherGrows, zMin, sameName);
     });
+  }
+
+  // Where the name's spots first .. last (whose reach at growth 1 is ownReach) meet the ranged name
+  // o from zMin on, each spot waits (in froms_) until they part.
+  void waitForSpots(const NameItem& item, size_t first, size_t last, const std::array<double, kMostSpots>& ownReach,
+                    const RangedName& o, bool otherGrows, double zMin, bool sameName) const {
+    const WorldName& n = item.name;
+    const double lo = n.lo;
+    const WorldName& other = items_[o.item].name;
+    const double otherReach = otherGrows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
+    const double latApart = std::fabs(o.lat - n.lat) / 360.0 * zMin;
+    double lonApart = -1.0;
+    bool offsetFound = false;
+    Vec2 d;
+    for (size_t s = first; s < last; ++s) {
+      const NameSpot& spot = item.spots[s];
+      // Points further apart than both boxes reach at the least scale both show at never meet,
+      // nor do two of one name further apart than the same spot.
+      const double reach = std::max(sameName ? kSameSpotPx : 0.0,
+                                    (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach[s - first]) +
+                                        otherReach);
+      if (latApart > reach) continue;
+      if (s_.projection != kProjectionGlobe) {
+        if (lonApart < 0.0) lonApart = std::fabs(wrappedDegrees(o.lon - n.lon)) / 360.0 * zMin;
+        if (lonApart > reach) continue;
+      }
+      if (!offsetFound) {
+        d = planeOffset(s_.projection, o.lon, o.lat, n.lon, n.lat);
+        offsetFound = true;
+      }
+      double parts = 0.0;
+      if (!n.grows && !otherGrows) {
+        parts = partingScale(other.box, spot.box, d);
+      } else {
+        parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
+                             [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
+      }
+      if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
+      const double ends = std::min(parts, o.to);
+      // The stretch over which the other name is shown and meets this one reaches into this
+      // one's levels: it waits until that stretch ends.
+      if (std::max(o.from, lo) < ends) froms_[s] = std::max(froms_[s], ends);
+    }
   }
 
   const WorldNameSettings& s_;
   std::vector<NameItem>& items_;
+  // Per name, the number of its text in capitals; -1 without one.
+  std::vector<int> sameNames_ = std::vector<int>(items_.size(), -1);
   // On a flat map the tests of a name against another pass over every name beyond both boxes'
   // reach; on the globe they leave the longitude to the index.
-  RangedIndex index_{s_.projection != kProjectionGlobe};
-  // A name given its range, as the tests against later names read it.
-  struct Ranged {
-    double lon = 0.0;
-    double lat = 0.0;
-    double from = 0.0;
-    double to = 0.0;
-    double reach = 0.0;  // of the spot taken, at growth 1
-    bool grows = false;
-    int sameName = -1;   // the number of its text in capitals; -1 without one
-  };
-  std::vector<Ranged> ranged_ = std::vector<Ranged>(items_.size());
+  RangedNameIndex index_{pointsOf(items_), s_.projection == kProjectionGlobe};
   mutable std::vector<double> froms_;  // per spot of the name at work
 };
 

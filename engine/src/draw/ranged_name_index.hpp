@@ -1,0 +1,229 @@
+#pragma once
+// The names given a range so far, for finding those near a point. They lie in tiers by the scale
+// their range starts at, within a tier in groups by how far their boxes reach. A name whose range
+// starts at z can only meet names within both boxes' reach at z, so the higher a tier and the
+// smaller a group's boxes, the fewer of its cells a name looks at.
+//
+// Every name's point is known before any is ranged, so each name has its slot from the start:
+// slots are in order of cells 2 degrees wide and 1 high, a column's cells one after
+// the other. A group marks the slots of its names in a bitmap, and the cells of a column in reach
+// are one run of slots: a query reads two cell starts per column and the bitmap's words over the
+// run, and what it visits of a name lies in its slot.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "ot/geometry2d.hpp"
+
+namespace ot {
+
+// A name given its range, as the first tests against later names read it.
+struct RangedName {
+  double lon = 0.0;
+  double lat = 0.0;
+  double from = 0.0;
+  double to = 0.0;
+  double reach = 0.0;  // of the spot taken, at growth 1
+  int item = -1;
+  int sameName = -1;   // the number of its text in capitals; -1 without one
+};
+
+class RangedNameIndex {
+ public:
+  // `points`: every name's point (lon, lat) by item. `exactCells`: the visitor leaves the longitude
+  // to the index, which then visits exactly the names in its tiers' cells in reach; otherwise the
+  // visitor itself passes over every name beyond reach, and the index visits those within reach
+  // of the point in a band of fine cells, or a small group whole.
+  RangedNameIndex(const std::vector<Vec2>& points, bool exactCells)
+      : exactCells_(exactCells), slotOf_(points.size()), slots_(points.size()) {
+    std::vector<int> cellOf(points.size());
+    cellStart_.assign(static_cast<size_t>(kFine.columns * kFine.rows) + 1, 0);
+    for (size_t i = 0; i < points.size(); ++i) {
+      cellOf[i] = kFine.of(points[i].x, points[i].y);
+      ++cellStart_[static_cast<size_t>(cellOf[i]) + 1];
+    }
+    for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    std::vector<int> filled(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t i = 0; i < points.size(); ++i) slotOf_[i] = filled[static_cast<size_t>(cellOf[i])]++;
+    words_ = (points.size() + 63) / 64;
+  }
+
+  // `grows`: the name's box grows with the scale.
+  void add(const RangedName& name, bool grows) {
+    Group& group = groups_[tierOf(name.from)][grows ? kGrowing : groupOf(name.reach)];
+    group.maxReach = std::max(group.maxReach, name.reach);
+    if (group.bits.empty()) group.bits.assign(words_, 0);
+    const size_t slot = static_cast<size_t>(slotOf_[static_cast<size_t>(name.item)]);
+    group.slots.push_back(static_cast<int>(slot));
+    group.bits[slot / 64] |= uint64_t{1} << (slot % 64);
+    slots_[slot] = name;
+  }
+
+  // Calls visit(name, grows) for every name that may lie within reach of (lon, lat): `reach(z, r,
+  // grows)` gives the reach in degrees of longitude and latitude at scale z of a name meeting one
+  // whose box reaches r pixels at growth 1 (and grows with the scale when `grows`).
+  template <typename Reach, typename Visit>
+  void near(double lon, double lat, double lo, Reach reach, Visit visit) const {
+    for (size_t t = 0; t < kTiers; ++t) {
+      for (size_t g = 0; g < kGroups; ++g) {
+        const Group& group = groups_[t][g];
+        if (group.slots.empty()) continue;
+        const bool grows = g == kGrowing;
+        if (!exactCells_ && group.slots.size() <= kFewNames) {
+          visitAll(group, grows, visit);
+          continue;
+        }
+        const Vec2 r = reach(std::max(lo, tierLow(t)), group.maxReach, grows);
+        if (!(r.x < 90.0 && r.y < 45.0)) {
+          visitAll(group, grows, visit);
+          continue;
+        }
+        const Span span = exactCells_ ? tierCellsInReach(t, lon, lat, r) : fineCellsInReach(lon, lat, r);
+        if (span.rowEnd <= span.row0) continue;
+        if (!exactCells_ && static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > group.slots.size()) {
+          visitAll(group, grows, visit);
+          continue;
+        }
+        // Runs of neighbouring columns that meet are read as one.
+        size_t runFrom = 0;
+        size_t runTo = 0;
+        for (int c = span.c0; c <= span.c1; ++c) {
+          const int column = ((c % kFine.columns) + kFine.columns) % kFine.columns;
+          const size_t from = static_cast<size_t>(cellStart_[static_cast<size_t>(column * kFine.rows + span.row0)]);
+          if (from != runTo) {
+            visitRun(group, runFrom, runTo, grows, visit);
+            runFrom = from;
+          }
+          runTo = static_cast<size_t>(cellStart_[static_cast<size_t>(column * kFine.rows + span.rowEnd)]);
+        }
+        visitRun(group, runFrom, runTo, grows, visit);
+      }
+    }
+  }
+
+ private:
+  // Tier t holds the names whose range starts from kFirstTier * 4^(t - 1) on; tier 0 those below.
+  static constexpr size_t kTiers = 10;
+  static constexpr double kFirstTier = 1000.0;
+  // Groups of boxes reaching up to kLeastGroupPx * 2^g pixels, the last without a limit; names
+  // that grow with the scale have a group of their own.
+  static constexpr size_t kGroups = 3;
+  static constexpr size_t kGrowing = kGroups - 1;
+  static constexpr double kLeastGroupPx = 64.0;
+  // A column in reach costs about as much to read as this many names to visit: a group is read
+  // whole where that costs less, and a group of few names is read whole at once.
+  static constexpr size_t kColumnCost = 2;
+  static constexpr size_t kFewNames = 16;
+  // The band of fine cells reaches a hair further than the reach, as the visitor's own tests round
+  // otherwise.
+  static constexpr double kBandSlack = 1e-6;
+  static constexpr double kBandMarginDegrees = 1e-9;
+
+  static double tierLow(size_t t) {
+    static const std::array<double, kTiers> lows = [] {
+      std::array<double, kTiers> l{};
+      for (size_t i = 1; i < kTiers; ++i) l[i] = kFirstTier * std::pow(4.0, double(i - 1));
+      return l;
+    }();
+    return lows[t];
+  }
+  static size_t tierOf(double from) {
+    size_t t = 0;
+    while (t + 1 < kTiers && from >= tierLow(t + 1)) ++t;
+    return t;
+  }
+  static size_t groupOf(double reach) {
+    size_t g = 0;
+    for (double limit = kLeastGroupPx; g + 1 < kGrowing && reach > limit; limit *= 2.0) ++g;
+    return g;
+  }
+
+  // A grid of cells. A point's cell in a coarser grid holds its fine cell, as the coarser sizes
+  // are the fine ones times powers of two.
+  struct Cells {
+    double columnDegrees = 4.0;
+    double rowDegrees = 4.0;
+    int columns = 90;
+    int rows = 45;
+    int of(double lon, double lat) const {
+      const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
+      const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / columnDegrees)), 0, columns - 1);
+      const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / rowDegrees)), 0, rows - 1);
+      return column * rows + row;
+    }
+  };
+  static constexpr Cells kFine{2.0, 1.0, 180, 180};
+  // The tiers' own cells: the names of the higher tiers reach fewer degrees, so their cells are
+  // smaller.
+  static Cells tierCells(size_t t) {
+    if (t < 3) return {4.0, 4.0, 90, 45};
+    return {2.0, 2.0, 180, 90};
+  }
+
+  // Fine columns c0 .. c1 (not yet wrapped), fine rows row0 .. rowEnd - 1.
+  struct Span {
+    int c0 = 0;
+    int c1 = -1;
+    int row0 = 0;
+    int rowEnd = 0;
+  };
+  static Span tierCellsInReach(size_t t, double lon, double lat, Vec2 r) {
+    const Cells cells = tierCells(t);
+    const int c0 = static_cast<int>(std::floor((lon - r.x + 180.0) / cells.columnDegrees));
+    const int c1 = static_cast<int>(std::floor((lon + r.x + 180.0) / cells.columnDegrees));
+    const int r0 = std::max(0, static_cast<int>(std::floor((lat - r.y + 90.0) / cells.rowDegrees)));
+    const int r1 = std::min(cells.rows - 1, static_cast<int>(std::floor((lat + r.y + 90.0) / cells.rowDegrees)));
+    const int columnSplit = static_cast<int>(cells.columnDegrees / kFine.columnDegrees);
+    const int rowSplit = static_cast<int>(cells.rowDegrees / kFine.rowDegrees);
+    return {c0 * columnSplit, (c1 + 1) * columnSplit - 1, r0 * rowSplit, (r1 + 1) * rowSplit};
+  }
+  static Span fineCellsInReach(double lon, double lat, Vec2 r) {
+    const double x = r.x * (1.0 + kBandSlack) + kBandMarginDegrees;
+    const double y = r.y * (1.0 + kBandSlack) + kBandMarginDegrees;
+    return {static_cast<int>(std::floor((lon - x + 180.0) / kFine.columnDegrees)),
+            static_cast<int>(std::floor((lon + x + 180.0) / kFine.columnDegrees)),
+            std::max(0, static_cast<int>(std::floor((lat - y + 90.0) / kFine.rowDegrees))),
+            std::min(kFine.rows - 1, static_cast<int>(std::floor((lat + y + 90.0) / kFine.rowDegrees))) + 1};
+  }
+
+  struct Group {
+    std::vector<uint64_t> bits;  // per slot, whether its name is in the group
+    std::vector<int> slots;      // of its names
+    double maxReach = 0.0;
+  };
+
+  template <typename Visit>
+  void visitAll(const Group& group, bool grows, Visit& visit) const {
+    for (int slot : group.slots) visit(slots_[static_cast<size_t>(slot)], grows);
+  }
+  // Visits the group's names in slots from .. to - 1.
+  template <typename Visit>
+  void visitRun(const Group& group, size_t from, size_t to, bool grows, Visit& visit) const {
+    if (from >= to) return;
+    size_t w = from / 64;
+    const size_t last = (to - 1) / 64;
+    uint64_t word = group.bits[w] & (~uint64_t{0} << (from % 64));
+    for (;;) {
+      if (w == last) word &= ~uint64_t{0} >> (63 - (to - 1) % 64);
+      while (word != 0) {
+        visit(slots_[w * 64 + static_cast<size_t>(std::countr_zero(word))], grows);
+        word &= word - 1;
+      }
+      if (w == last) return;
+      word = group.bits[++w];
+    }
+  }
+
+  bool exactCells_ = false;
+  std::vector<int> cellStart_;  // per fine cell, its first slot; the slot count at the end
+  std::vector<int> slotOf_;     // per item
+  std::vector<RangedName> slots_;
+  size_t words_ = 0;            // of each group's bitmap
+  std::array<std::array<Group, kGroups>, kTiers> groups_;
+};
+
+}  // namespace ot

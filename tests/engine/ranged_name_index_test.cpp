@@ -1,0 +1,106 @@
+// The index of names given a range: a query visits every name within reach of its point, across
+// the date line and near the poles, and on the globe exactly the names in the cells in reach.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "draw/ranged_name_index.hpp"
+
+namespace ot::test {
+namespace {
+
+// A grid of points over the whole map, with some on and beside the date line and the poles.
+std::vector<Vec2> gridPoints() {
+  std::vector<Vec2> points;
+  for (double lat = -88.7; lat < 90.0; lat += 3.3)
+    for (double lon = -179.6; lon < 180.0; lon += 2.9) points.push_back({lon, lat});
+  for (const Vec2 p : {Vec2{180.0, 0.0}, Vec2{-180.0, 1.0}, Vec2{179.99, -40.0}, Vec2{0.0, 90.0}, Vec2{10.0, -90.0}})
+    points.push_back(p);
+  return points;
+}
+
+double lonApart(double a, double b) {
+  const double d = std::fabs(a - b);
+  return std::min(d, 360.0 - d);
+}
+
+struct Query {
+  std::string name;
+  Vec2 at;
+  Vec2 reach;  // degrees of longitude and latitude
+};
+
+const Query kQueries[] = {
+    {"middle", {10.0, 50.0}, {3.0, 2.0}},
+    {"east of the date line", {179.5, 10.0}, {6.0, 4.0}},
+    {"west of the date line", {-179.8, -60.0}, {2.5, 2.5}},
+    {"by the north pole", {20.0, 88.0}, {40.0, 5.0}},
+    {"by the south pole", {-100.0, -89.0}, {10.0, 3.0}},
+    {"wide", {-30.0, 0.0}, {80.0, 40.0}},
+};
+
+// Every point ranged from scale 5000 on, every third with a larger box, every fifth growing.
+RangedNameIndex indexOf(const std::vector<Vec2>& points, bool exactCells) {
+  RangedNameIndex index(points, exactCells);
+  for (size_t i = 0; i < points.size(); ++i)
+    index.add({points[i].x, points[i].y, 5000.0, 1e9, i % 3 == 0 ? 100.0 : 20.0, static_cast<int>(i), -1}, i % 5 == 0);
+  return index;
+}
+
+std::multiset<int> visited(const RangedNameIndex& index, const Query& q) {
+  std::multiset<int> items;
+  index.near(q.at.x, q.at.y, 5000.0, [&](double, double, bool) { return q.reach; },
+             [&](const RangedName& name, bool) { items.insert(name.item); });
+  return items;
+}
+
+TEST(RangedNameIndex, FlatMapVisitsEveryNameWithinReachOnce) {
+  const std::vector<Vec2> points = gridPoints();
+  const RangedNameIndex index = indexOf(points, false);
+  for (const Query& q : kQueries) {
+    SCOPED_TRACE(q.name);
+    const std::multiset<int> items = visited(index, q);
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (std::fabs(points[i].y - q.at.y) <= q.reach.y && lonApart(points[i].x, q.at.x) <= q.reach.x)
+        EXPECT_EQ(items.count(static_cast<int>(i)), 1u) << points[i].x << " " << points[i].y;
+      else
+        EXPECT_LE(items.count(static_cast<int>(i)), 1u);
+    }
+    // The names far beyond reach are left to the index, not to the visitor.
+    if (q.reach.x < 10.0) {
+      EXPECT_LT(items.size(), points.size() / 10);
+    }
+  }
+}
+
+// On the globe the visitor leaves the longitude to the index: names from 5000 on lie in a tier of
+// 4-degree cells, and exactly those in the cells that hold the reach are visited.
+TEST(RangedNameIndex, GlobeVisitsExactlyTheNamesInTheCellsInReach) {
+  const std::vector<Vec2> points = gridPoints();
+  const RangedNameIndex index = indexOf(points, true);
+  const auto cell = [](double degrees) { return static_cast<int>(std::floor(degrees / 4.0)); };
+  for (const Query& q : kQueries) {
+    SCOPED_TRACE(q.name);
+    const std::multiset<int> items = visited(index, q);
+    const int c0 = cell(q.at.x - q.reach.x + 180.0);
+    const int c1 = cell(q.at.x + q.reach.x + 180.0);
+    const int r0 = std::max(0, cell(q.at.y - q.reach.y + 90.0));
+    const int r1 = std::min(44, cell(q.at.y + q.reach.y + 90.0));
+    for (size_t i = 0; i < points.size(); ++i) {
+      const double wrapped = points[i].x - 360.0 * std::floor((points[i].x + 180.0) / 360.0);
+      const int column = std::min(89, cell(wrapped + 180.0));
+      const int row = std::clamp(cell(points[i].y + 90.0), 0, 44);
+      bool inReach = row >= r0 && row <= r1 && q.reach.x < 90.0;
+      bool columnInReach = false;
+      for (int c = c0; c <= c1; ++c) columnInReach = columnInReach || (c % 90 + 90) % 90 == column;
+      inReach = inReach && columnInReach;
+      EXPECT_EQ(items.count(static_cast<int>(i)), inReach ? 1u : 0u) << points[i].x << " " << points[i].y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ot::test
