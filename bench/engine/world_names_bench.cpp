@@ -45,10 +45,10 @@ const Data& data() {
 }
 
 // Country names and places over the three levels as the plug-in asks for them, a 16:9 frame.
-ot::WorldNameSettings settings(double minPop) {
+ot::WorldNameSettings settings(double minPop, int projection) {
     const Data& d = data();
     ot::WorldNameSettings s;
-    s.projection = ot::kProjectionEquirectangular;
+    s.projection = projection;
     s.aspect = 16.0 / 9.0;
     s.labelsOn = true;
     s.placesOn = true;
@@ -64,13 +64,14 @@ ot::WorldNameSettings settings(double minPop) {
 // Ranges worked out anew after a change, as a slider drag asks for them. Range 0: the least
 // population of a place (0: every place of every level); range 1: what changes between two
 // workings, 0 the country names' size (everything is read again), 1 the least population (what
-// was read of the countries' land is kept).
+// was read of the countries' land is kept); range 2: the projection, Mercator (the default) or
+// the plain map.
 void BM_RangesWorkedOut(benchmark::State& state) {
     if (!data().ok) {
         state.SkipWithError(data().error.c_str());
         return;
     }
-    ot::WorldNameSettings s = settings(static_cast<double>(state.range(0)));
+    ot::WorldNameSettings s = settings(static_cast<double>(state.range(0)), static_cast<int>(state.range(2)));
     const size_t names = ot::computeWorldNameRanges(s, data().face)->names.size();
     int step = 0;
     for (auto _ : state) {
@@ -84,10 +85,7 @@ void BM_RangesWorkedOut(benchmark::State& state) {
     state.counters["names"] = static_cast<double>(names);
 }
 BENCHMARK(BM_RangesWorkedOut)
-    ->Args({1000000, 0})
-    ->Args({1000000, 1})
-    ->Args({0, 0})
-    ->Args({0, 1})
+    ->ArgsProduct({{1000000, 0}, {0, 1}, {ot::kProjectionMercator, ot::kProjectionEquirectangular}})
     ->Unit(benchmark::kMillisecond);
 
 // A 1920 x 1080 frame over Europe at the view scale of the range (in tenths).
@@ -96,7 +94,7 @@ void BM_FrameNamesChosen(benchmark::State& state) {
         state.SkipWithError(data().error.c_str());
         return;
     }
-    const auto ranges = ot::computeWorldNameRanges(settings(1000000), data().face);
+    const auto ranges = ot::computeWorldNameRanges(settings(1000000, ot::kProjectionEquirectangular), data().face);
     ot::View view;
     view.lon = 10;
     view.lat = 50;

@@ -68,6 +68,7 @@ class RangeWork {
       }
       n.from = n.to = n.hi;
       if (!(n.lo < n.hi) || item.spots.empty()) continue;
+      planes_[i] = planePoint(s_.projection, n.lon, n.lat);
       // The spot that shows the name over the longest range; the first among equals. A flat map
       // looks for the names near every spot at once: the reach of the farthest spot holds the others.
       froms_.resize(item.spots.size());
@@ -156,14 +157,15 @@ class RangeWork {
         const bool lonBeyond = flat && std::min(lonDegrees, 360.0 - lonDegrees) * zMin > reach;
         if (latBeyond || lonBeyond) return;
       }
-      waitForSpots(item, first, last, ownReach, o, otherGrows, zMin, sameName);
+      waitForSpots(i, first, last, ownReach, o, otherGrows, zMin, sameName);
     });
   }
 
-  // Where the name's spots first .. last (whose reach at growth 1 is ownReach) meet the ranged name
+  // Where name i's spots first .. last (whose reach at growth 1 is ownReach) meet the ranged name
   // o from zMin on, each spot waits (in froms_) until they part.
-  void waitForSpots(const NameItem& item, size_t first, size_t last, const std::array<double, kMostSpots>& ownReach,
+  void waitForSpots(int i, size_t first, size_t last, const std::array<double, kMostSpots>& ownReach,
                     const RangedName& o, bool otherGrows, double zMin, bool sameName) const {
+    const NameItem& item = items_[i];
     const WorldName& n = item.name;
     const double lo = n.lo;
     const WorldName& other = items_[o.item].name;
@@ -185,7 +187,7 @@ class RangeWork {
         if (lonApart > reach) continue;
       }
       if (!offsetFound) {
-        d = planeOffset(s_.projection, o.lon, o.lat, n.lon, n.lat);
+        d = planeOffset(s_.projection, planes_[o.item], planes_[i]);
         offsetFound = true;
       }
       double parts = 0.0;
@@ -211,6 +213,8 @@ class RangeWork {
   // reach; on the globe they leave the longitude to the index.
   RangedNameIndex index_{pointsOf(items_), s_.projection == kProjectionGlobe};
   mutable std::vector<double> froms_;  // per spot of the name at work
+  // Per name given a range, its point on the projection's plane (Mercator's ordinate is a logarithm).
+  std::vector<PlanePoint> planes_ = std::vector<PlanePoint>(items_.size());
 };
 
 }  // namespace
