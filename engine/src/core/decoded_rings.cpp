@@ -220,6 +220,21 @@ DecodedRings decodeAllRings(const Dataset& set) {
     return out;
 }
 
+const double* MercatorOrdinates::of(const DecodedRings& rings, int thinned) const {
+    const size_t copy = thinned < 0 ? kThinnedCopies : static_cast<size_t>(thinned);
+    std::call_once(once_[copy], [&] {
+        std::vector<double>& values = values_[copy];
+        if (thinned < 0) {
+            values.reserve(rings.points.size());
+            for (const Point& p : rings.points) values.push_back(Projector::mercatorOrdinate(p.lat));
+        } else {
+            values.reserve(rings.thinned[copy].size());
+            for (const ThinPoint& p : rings.thinned[copy]) values.push_back(Projector::mercatorOrdinate(p.lat));
+        }
+    });
+    return values_[copy].data();
+}
+
 DecodedRingsSlot& DecodedRingsSlot::operator=(const DecodedRingsSlot&) {
     reset();
     return *this;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "ot/dataset.hpp"
@@ -86,6 +88,21 @@ inline int latBand(double lat) {
     return band < 0.0 ? 0 : band >= kLatBands - 1 ? kLatBands - 1 : static_cast<int>(band);
 }
 
+struct DecodedRings;
+
+// The Mercator ordinate (Projector::mercatorOrdinate) of every point of each copy of the rings,
+// worked out the first time a plain Mercator map reads that copy: its rows then cost no
+// logarithm per point.
+class MercatorOrdinates {
+public:
+    // Of the whole rings when `thinned` is negative, else of that thinned copy; by point.
+    const double* of(const DecodedRings& rings, int thinned) const;
+
+private:
+    mutable std::array<std::once_flag, kThinnedCopies + 1> once_;
+    mutable std::array<std::vector<double>, kThinnedCopies + 1> values_;
+};
+
 struct DecodedRings {
     std::vector<Point> points;
     std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
@@ -102,6 +119,7 @@ struct DecodedRings {
     // keep every point where that changes, so an edge of a copy lies along one neighbour only.
     std::vector<int32_t> partners;
     std::array<std::vector<int32_t>, kThinnedCopies> thinnedPartners;
+    std::unique_ptr<MercatorOrdinates> mercator = std::make_unique<MercatorOrdinates>();
 
     // What the rings were decoded from; a set whose tables moved or changed size is decoded anew.
     const uint8_t* geometryData = nullptr;

@@ -61,15 +61,18 @@ LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector
       plain_((view.projection == kProjectionEquirectangular || view.projection == kProjectionMercator) &&
              !projector.tilted && view.rotation == 0.0),
       mercator_(view.projection == kProjectionMercator) {
-  // The latitudes beyond which a box lies surely above or below the rows, with a margin far
-  // beyond rounding; between them the rows themselves decide.
+  // The latitudes beyond which a box lies surely above or below the rows, and those within
+  // which it surely reaches them, with a margin far beyond rounding; only in the margins do the
+  // rows themselves decide.
   const double ppd = projector.pixelsPerDegree;
   const double slack = 1e-9 * (360.0 + (std::fabs(projector.centerY) + 2.0 + std::fabs(double(view.height))) / ppd);
-  const double above = latitudeOfRow(-2.0) + slack;
-  const double below = latitudeOfRow(view.height + 2.0) - slack;
-  if (plain_ && ppd > 0.0 && std::isfinite(above) && std::isfinite(below)) {
-    latAbove_ = above;
-    latBelow_ = below;
+  const double top = latitudeOfRow(-2.0);
+  const double bottom = latitudeOfRow(view.height + 2.0);
+  if (plain_ && ppd > 0.0 && std::isfinite(top) && std::isfinite(bottom)) {
+    latAbove_ = top + slack;
+    latBelow_ = bottom - slack;
+    latReachAbove_ = top - slack;
+    latReachBelow_ = bottom + slack;
   }
 }
 
@@ -84,6 +87,17 @@ inline double LandUnderLabels::plainY(double lat) const {
   return -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
 }
 
+template <typename GeoPoint>
+inline double LandUnderLabels::rowOf(const GeoPoint* points, const double* ordinates, size_t i) const {
+  if (ordinates) return -(ordinates[i] - projector_.mercatorCenterY) * projector_.pixelsPerDegree + projector_.centerY;
+  return plainY(points[i].lat);
+}
+
+const double* LandUnderLabels::ordinatesOf(int thinned, size_t first) const {
+  if (!(mercator_ && plain_)) return nullptr;
+  return decoded_->mercator->of(*decoded_, thinned) + first;
+}
+
 double LandUnderLabels::latitudeOfRow(double y) const {
   const double degrees = (y - projector_.centerY) / projector_.pixelsPerDegree;
   if (!mercator_) return view_.lat - degrees;
@@ -96,6 +110,7 @@ inline bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
   // latitudes alone.
   if (!plain_) return false;
   if (box.minLat > latAbove_ || box.maxLat < latBelow_) return true;
+  if (box.minLat < latReachAbove_ && box.maxLat > latReachBelow_) return false;
   return plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height;
 }
 
@@ -184,14 +199,15 @@ void LandUnderLabels::findCopies() {
 }
 
 template <typename GeoPoint>
-bool LandUnderLabels::projectRing(const GeoPoint* points, size_t count, double shift, Ring* out) const {
+bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinates, size_t count, double shift,
+                                  Ring* out) const {
   out->points.resize(count);
   if (plain_) {
     // A point that does not project leaves the ring to the projector.
     Box b = emptyBox();
     bool finite = true;
     for (size_t i = 0; i < count; ++i) {
-      const Vec2 p = Vec2{plainX(double(points[i].lon) + shift), plainY(points[i].lat)};
+      const Vec2 p = Vec2{plainX(double(points[i].lon) + shift), rowOf(points, ordinates, i)};
       finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       out->points[i] = p;
       b.x0 = std::min(b.x0, p.x);
@@ -233,20 +249,20 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
     if (thinned < 0) {
-      visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies]);
+      visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies], ordinatesOf(-1, ring.first));
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
       visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count,
-            ring.runs[static_cast<size_t>(thinned)]);
+            ring.runs[static_cast<size_t>(thinned)], ordinatesOf(thinned, span.first));
     }
   }
 }
 
 void LandUnderLabels::project(Copy& copy) {
   copy.projected = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns&) {
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns&, const double* ordinates) {
     Ring out;
-    const bool seen = projectRing(points, count, copy.shift, &out);
+    const bool seen = projectRing(points, ordinates, count, copy.shift, &out);
     // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
     if (!seen || out.points.size() < 3) return;
     copy.rings.push_back(std::move(out));
@@ -254,7 +270,8 @@ void LandUnderLabels::project(Copy& copy) {
 }
 
 template <typename GeoPoint>
-bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, const EdgeRuns& runs, double shift,
+bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, const double* ordinates, size_t count,
+                                        const EdgeRuns& runs, double shift,
                                         const Box& box, const double* ys) {
   if (count < 3) return true;
   bool rows[kRows];
@@ -276,8 +293,10 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, co
   // rows has no edge across them.
   const bool skips = projector_.pixelsPerDegree > 0.0;
   const double latSlack = 1e-9 * (360.0 + std::fabs(rowsLow) + std::fabs(rowsHigh));
-  const double latRowsHigh = skips ? latitudeOfRow(rowsLow) + latSlack : HUGE_VAL;
-  const double latRowsLow = skips ? latitudeOfRow(rowsHigh) - latSlack : -HUGE_VAL;
+  const double latTopRow = skips ? latitudeOfRow(rowsLow) : HUGE_VAL;
+  const double latBottomRow = skips ? latitudeOfRow(rowsHigh) : -HUGE_VAL;
+  const double latRowsHigh = latTopRow + latSlack;
+  const double latRowsLow = latBottomRow - latSlack;
   // Along a row only the land within the box is measured: of a run wholly beside it, only how
   // often it crosses the row counts (its crossings lie all before or all after the box's), and a
   // chain of edges crosses a row an odd number of times exactly when its ends lie on either side.
@@ -286,25 +305,28 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, co
   const RunBounds* spans = decoded_->edgeRuns.data() + runs.first;
   for (size_t start = 0; start < count; start += kEdgeRun) {
     const RunBounds& span = spans[start / kEdgeRun];
-    // The rows' latitudes tell most runs apart without a row worked out (on Mercator a logarithm).
-    if (skips && (span.minLat > latRowsHigh || span.maxLat < latRowsLow || plainY(span.minLat) <= rowsLow ||
-                  plainY(span.maxLat) > rowsHigh))
+    // The rows' latitudes tell nearly every run apart without a row worked out (on Mercator a
+    // logarithm): only one whose extreme latitudes lie within rounding of the rows' needs them.
+    if (skips && (span.minLat > latRowsHigh || span.maxLat < latRowsLow ||
+                  (!(span.minLat < latTopRow - latSlack && span.maxLat > latBottomRow + latSlack) &&
+                   (plainY(span.minLat) <= rowsLow || plainY(span.maxLat) > rowsHigh))))
       continue;
     // Edge i runs from point i - 1 (the last for i = 0) to point i.
-    double previousLat = points[start == 0 ? count - 1 : start - 1].lat;
+    const size_t before = start == 0 ? count - 1 : start - 1;
+    double previousLat = points[before].lat;
     const size_t end = std::min(count, start + kEdgeRun);
     if (sides) {
-      const double previousY = plainY(previousLat);
+      const double previousY = rowOf(points, ordinates, before);
       const double runX0 = plainX(span.minLon + shift);
       const double runX1 = plainX(span.maxLon + shift);
       // Far beyond the rounding of a crossing between two of the run's points.
       const double margin = 1e-9 * (1.0 + std::fabs(runX0) + std::fabs(runX1));
-      const bool before = runX1 < box.x0 - margin;
-      if (before || runX0 > box.x1 + margin) {
-        const double lastY = plainY(points[end - 1].lat);
+      const bool left = runX1 < box.x0 - margin;
+      if (left || runX0 > box.x1 + margin) {
+        const double lastY = rowOf(points, ordinates, end - 1);
         for (int r = 0; r < kRows; ++r)
           if (rows[r] && (previousY > ys[r]) != (lastY > ys[r]))
-            rowCrossings_[r].push_back(before ? -HUGE_VAL : HUGE_VAL);
+            rowCrossings_[r].push_back(left ? -HUGE_VAL : HUGE_VAL);
         continue;
       }
     }
@@ -312,8 +334,8 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, co
       const double lat = points[i].lat;
       // Likewise an edge: only one that may reach the rows has its ends' rows worked out.
       if (std::max(lat, previousLat) >= latRowsLow && std::min(lat, previousLat) <= latRowsHigh) {
-        const double y = plainY(lat);
-        const double previousY = plainY(previousLat);
+        const double y = rowOf(points, ordinates, i);
+        const double previousY = rowOf(points, ordinates, i == 0 ? count - 1 : i - 1);
         const double edgeLow = std::min(y, previousY);
         const double edgeHigh = std::max(y, previousY);
         if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
@@ -339,8 +361,8 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, size_t count, co
 
 bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys) {
   bool finite = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs) {
-    finite = finite && addPlainCrossings(points, count, runs, copy.shift, box, ys);
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs, const double* ordinates) {
+    finite = finite && addPlainCrossings(points, ordinates, count, runs, copy.shift, box, ys);
   });
   if (!finite)
     for (int r = 0; r < kRows; ++r) rowCrossings_[r].clear();

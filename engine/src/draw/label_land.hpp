@@ -70,23 +70,30 @@ class LandUnderLabels {
   // Projects a ring's points into `out` (the finite ones, with their bounds); false when none lies
   // on the visible side.
   template <typename GeoPoint>
-  bool projectRing(const GeoPoint* points, size_t count, double shift, Ring* out) const;
+  bool projectRing(const GeoPoint* points, const double* ordinates, size_t count, double shift, Ring* out) const;
   // A point of a plain map (flat, neither turned nor tilted) by the projector's own arithmetic,
   // without its calls for every point.
   double plainX(double lon) const;
   double plainY(double lat) const;
+  // The row of point i on a plain map: from its Mercator ordinate where `ordinates` holds them.
+  template <typename GeoPoint>
+  double rowOf(const GeoPoint* points, const double* ordinates, size_t i) const;
+  // The Mercator ordinates of a copy of the rings (the whole when `thinned` is negative) from
+  // point `first` on, where a plain Mercator map reads them; else null.
+  const double* ordinatesOf(int thinned, size_t first) const;
   // The latitude whose row is y on a plain map, up to rounding.
   double latitudeOfRow(double y) const;
-  // Calls visit(points, count, runs) for each of the copy's rings that reaches onto the frame,
-  // with the points the map is drawn from and their runs of edges.
+  // Calls visit(points, count, runs, ordinates) for each of the copy's rings that reaches onto the
+  // frame, with the points the map is drawn from, their runs of edges and (ordinatesOf) their
+  // Mercator ordinates.
   template <typename Visit>
   void forRingsOnFrame(const Copy& copy, Visit visit) const;
   // Where a plain map's copy, not projected, crosses the rows at ys; false (and no crossings)
   // where a point does not project.
   bool crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys);
   template <typename GeoPoint>
-  bool addPlainCrossings(const GeoPoint* points, size_t count, const EdgeRuns& runs, double shift, const Box& box,
-                         const double* ys);
+  bool addPlainCrossings(const GeoPoint* points, const double* ordinates, size_t count, const EdgeRuns& runs,
+                         double shift, const Box& box, const double* ys);
   // Where the copy's projected rings cross the rows at ys: `once` by reading every edge, else
   // by its strips.
   void addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once);
@@ -103,6 +110,8 @@ class LandUnderLabels {
   const bool mercator_;
   double latAbove_ = HUGE_VAL;
   double latBelow_ = -HUGE_VAL;
+  double latReachAbove_ = -HUGE_VAL;
+  double latReachBelow_ = HUGE_VAL;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
   std::vector<Copy> copies_;
