@@ -30,8 +30,6 @@ constexpr size_t kMostSpots = 2;
 // Degrees in a turn, a hair more.
 constexpr double kTurnAndSlack = 360.0 * (1.0 + 1e-6);
 
-double wrappedDegrees(double d) { return d - 360.0 * std::floor((d + 180.0) / 360.0); }
-
 // The farthest any box reaches from its point, at growth g.
 double reachOf(const Box& box, Vec2 pad, double g) {
   const Box b = grownBox(box, pad, g);
