@@ -127,27 +127,18 @@ template <class P>
 EdgeRuns edgeRunsOf(const P* points, size_t n, std::vector<RunBounds>* spans) {
     EdgeRuns runs;
     runs.first = spans->size();
-    runs.minLon = runs.minLat = HUGE_VAL;
-    runs.maxLon = runs.maxLat = -HUGE_VAL;
+    runs.bounds = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
     for (size_t i = 0; i < n; ++i) {
         const double lon = points[i].lon;
         const double lat = points[i].lat;
         runs.finite = runs.finite && std::isfinite(lon) && std::isfinite(lat);
-        runs.minLon = std::min(runs.minLon, lon);
-        runs.maxLon = std::max(runs.maxLon, lon);
-        runs.minLat = std::min(runs.minLat, lat);
-        runs.maxLat = std::max(runs.maxLat, lat);
+        runs.bounds.add(lon, lat);
     }
     if (!runs.finite) return runs;
     for (size_t start = 0; start < n; start += kEdgeRun) {
         const P& from = points[start == 0 ? n - 1 : start - 1];
         RunBounds span{from.lat, from.lat, from.lon, from.lon};
-        for (size_t i = start; i < std::min(n, start + kEdgeRun); ++i) {
-            span.minLat = std::min(span.minLat, double(points[i].lat));
-            span.maxLat = std::max(span.maxLat, double(points[i].lat));
-            span.minLon = std::min(span.minLon, double(points[i].lon));
-            span.maxLon = std::max(span.maxLon, double(points[i].lon));
-        }
+        for (size_t i = start; i < std::min(n, start + kEdgeRun); ++i) span.add(points[i].lon, points[i].lat);
         spans->push_back(span);
     }
     return runs;

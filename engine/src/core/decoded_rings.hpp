@@ -2,6 +2,7 @@
 // A data set's rings decoded once: points unwrapped so that no step jumps more than half a turn,
 // with the box of every ring and of every record, for drawing code that culls before it projects.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -53,6 +54,13 @@ struct RunBounds {
     double maxLat = 0.0;
     double minLon = 0.0;
     double maxLon = 0.0;
+
+    void add(double lon, double lat) {
+        minLat = std::min(minLat, lat);
+        maxLat = std::max(maxLat, lat);
+        minLon = std::min(minLon, lon);
+        maxLon = std::max(maxLon, lon);
+    }
 };
 
 // One copy of a ring (whole or thinned) in runs of kEdgeRun edges, edge i running from point
@@ -61,10 +69,7 @@ struct RunBounds {
 struct EdgeRuns {
     size_t first = 0;  // index of the first run in DecodedRings::edgeRuns
     bool finite = true;
-    double minLon = 0.0;
-    double maxLon = 0.0;
-    double minLat = 0.0;
-    double maxLat = 0.0;
+    RunBounds bounds;
 };
 
 struct DecodedRing {

@@ -80,16 +80,18 @@ inline double LandUnderLabels::plainX(double lon) const {
   return (lon - view_.lon) * projector_.pixelsPerDegree + projector_.centerX;
 }
 
+inline double LandUnderLabels::rowOfOrdinate(double ordinate) const {
+  return -(ordinate - projector_.mercatorCenterY) * projector_.pixelsPerDegree + projector_.centerY;
+}
+
 inline double LandUnderLabels::plainY(double lat) const {
-  if (mercator_)
-    return -(Projector::mercatorOrdinate(lat) - projector_.mercatorCenterY) * projector_.pixelsPerDegree +
-           projector_.centerY;
+  if (mercator_) return rowOfOrdinate(Projector::mercatorOrdinate(lat));
   return -(lat - view_.lat) * projector_.pixelsPerDegree + projector_.centerY;
 }
 
 template <typename GeoPoint>
 inline double LandUnderLabels::rowOf(const GeoPoint* points, const double* ordinates, size_t i) const {
-  if (ordinates) return -(ordinates[i] - projector_.mercatorCenterY) * projector_.pixelsPerDegree + projector_.centerY;
+  if (ordinates) return rowOfOrdinate(ordinates[i]);
   return plainY(points[i].lat);
 }
 
@@ -271,45 +273,38 @@ void LandUnderLabels::project(Copy& copy) {
 
 template <typename GeoPoint>
 bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, const double* ordinates, size_t count,
-                                        const EdgeRuns& runs, double shift,
-                                        const Box& box, const double* ys) {
+                                        const EdgeRuns& runs, double shift, const Box& box, const RowBand& band) {
   if (count < 3) return true;
   bool rows[kRows];
   bool any = false;
   size_t kept[kRows];
   for (int r = 0; r < kRows; ++r) {
     // A row the ring's bounds do not reach has no crossing: only the frame's rows are read.
-    rows[r] = ys[r] >= 0.0 && ys[r] <= view_.height;
+    rows[r] = band.ys[r] >= 0.0 && band.ys[r] <= view_.height;
     any |= rows[r];
     kept[r] = rowCrossings_[r].size();
   }
   if (!any) return true;
   // A point that does not project leaves the ring to the projector. Rows follow latitudes in
   // order, so the extreme latitudes tell whether any point's row is not a number.
-  if (!runs.finite || !std::isfinite(plainY(runs.minLat)) || !std::isfinite(plainY(runs.maxLat))) return false;
-  const double rowsLow = std::min(ys[0], ys[kRows - 1]);
-  const double rowsHigh = std::max(ys[0], ys[kRows - 1]);
-  // Rows grow downwards as latitudes fall: a run whose latitudes all lie above or below the
-  // rows has no edge across them.
-  const bool skips = projector_.pixelsPerDegree > 0.0;
-  const double latSlack = 1e-9 * (360.0 + std::fabs(rowsLow) + std::fabs(rowsHigh));
-  const double latTopRow = skips ? latitudeOfRow(rowsLow) : HUGE_VAL;
-  const double latBottomRow = skips ? latitudeOfRow(rowsHigh) : -HUGE_VAL;
-  const double latRowsHigh = latTopRow + latSlack;
-  const double latRowsLow = latBottomRow - latSlack;
+  if (!runs.finite || !std::isfinite(plainY(runs.bounds.minLat)) || !std::isfinite(plainY(runs.bounds.maxLat)))
+    return false;
+  const double latRowsHigh = band.latTop + band.latSlack;
+  const double latRowsLow = band.latBottom - band.latSlack;
   // Along a row only the land within the box is measured: of a run wholly beside it, only how
   // often it crosses the row counts (its crossings lie all before or all after the box's), and a
   // chain of edges crosses a row an odd number of times exactly when its ends lie on either side.
   // Such a run stands in as one crossing at infinity where that is odd, none where it is even.
-  const bool sides = skips && std::isfinite(box.x0) && std::isfinite(box.x1);
+  const bool sides = band.skips && std::isfinite(box.x0) && std::isfinite(box.x1);
   const RunBounds* spans = decoded_->edgeRuns.data() + runs.first;
   for (size_t start = 0; start < count; start += kEdgeRun) {
     const RunBounds& span = spans[start / kEdgeRun];
     // The rows' latitudes tell nearly every run apart without a row worked out (on Mercator a
     // logarithm): only one whose extreme latitudes lie within rounding of the rows' needs them.
-    if (skips && (span.minLat > latRowsHigh || span.maxLat < latRowsLow ||
-                  (!(span.minLat < latTopRow - latSlack && span.maxLat > latBottomRow + latSlack) &&
-                   (plainY(span.minLat) <= rowsLow || plainY(span.maxLat) > rowsHigh))))
+    if (band.skips &&
+        (span.minLat > latRowsHigh || span.maxLat < latRowsLow ||
+         (!(span.minLat < band.latTop - band.latSlack && span.maxLat > band.latBottom + band.latSlack) &&
+          (plainY(span.minLat) <= band.low || plainY(span.maxLat) > band.high))))
       continue;
     // Edge i runs from point i - 1 (the last for i = 0) to point i.
     const size_t before = start == 0 ? count - 1 : start - 1;
@@ -325,7 +320,7 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, const double* or
       if (left || runX0 > box.x1 + margin) {
         const double lastY = rowOf(points, ordinates, end - 1);
         for (int r = 0; r < kRows; ++r)
-          if (rows[r] && (previousY > ys[r]) != (lastY > ys[r]))
+          if (rows[r] && (previousY > band.ys[r]) != (lastY > band.ys[r]))
             rowCrossings_[r].push_back(left ? -HUGE_VAL : HUGE_VAL);
         continue;
       }
@@ -338,11 +333,12 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, const double* or
         const double previousY = rowOf(points, ordinates, i == 0 ? count - 1 : i - 1);
         const double edgeLow = std::min(y, previousY);
         const double edgeHigh = std::max(y, previousY);
-        if (edgeHigh > rowsLow && edgeLow <= rowsHigh) {
+        if (edgeHigh > band.low && edgeLow <= band.high) {
           const Vec2 a{plainX(points[i].lon + shift), y};
           const Vec2 b{plainX(points[i == 0 ? count - 1 : i - 1].lon + shift), previousY};
           for (int r = 0; r < kRows; ++r)
-            if (rows[r] && (a.y > ys[r]) != (b.y > ys[r])) rowCrossings_[r].push_back(crossingX(a, b, ys[r]));
+            if (rows[r] && (a.y > band.ys[r]) != (b.y > band.ys[r]))
+              rowCrossings_[r].push_back(crossingX(a, b, band.ys[r]));
         }
       }
       previousLat = lat;
@@ -350,8 +346,8 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, const double* or
   }
   // The projection keeps the order of longitudes, so the ring's columns on the frame are those of
   // its extreme longitudes.
-  const double x0 = plainX(runs.minLon + shift);
-  const double x1 = plainX(runs.maxLon + shift);
+  const double x0 = plainX(runs.bounds.minLon + shift);
+  const double x1 = plainX(runs.bounds.maxLon + shift);
   if (!std::isfinite(x0) || !std::isfinite(x1)) return false;
   // A ring wholly beside the box is left out.
   if (x1 < box.x0 || x0 > box.x1)
@@ -360,9 +356,19 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, const double* or
 }
 
 bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys) {
+  // Rows grow downwards as latitudes fall: a run of edges whose latitudes all lie above or below
+  // the rows has no edge across them. The rows' latitudes are worked out once for every ring.
+  RowBand band;
+  band.ys = ys;
+  band.low = std::min(ys[0], ys[kRows - 1]);
+  band.high = std::max(ys[0], ys[kRows - 1]);
+  band.skips = projector_.pixelsPerDegree > 0.0;
+  band.latSlack = 1e-9 * (360.0 + std::fabs(band.low) + std::fabs(band.high));
+  band.latTop = band.skips ? latitudeOfRow(band.low) : HUGE_VAL;
+  band.latBottom = band.skips ? latitudeOfRow(band.high) : -HUGE_VAL;
   bool finite = true;
   forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs, const double* ordinates) {
-    finite = finite && addPlainCrossings(points, ordinates, count, runs, copy.shift, box, ys);
+    finite = finite && addPlainCrossings(points, ordinates, count, runs, copy.shift, box, band);
   });
   if (!finite)
     for (int r = 0; r < kRows; ++r) rowCrossings_[r].clear();

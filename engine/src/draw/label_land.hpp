@@ -75,6 +75,8 @@ class LandUnderLabels {
   // without its calls for every point.
   double plainX(double lon) const;
   double plainY(double lat) const;
+  // The row of a Mercator ordinate on a plain Mercator map.
+  double rowOfOrdinate(double ordinate) const;
   // The row of point i on a plain map: from its Mercator ordinate where `ordinates` holds them.
   template <typename GeoPoint>
   double rowOf(const GeoPoint* points, const double* ordinates, size_t i) const;
@@ -88,12 +90,23 @@ class LandUnderLabels {
   // Mercator ordinates.
   template <typename Visit>
   void forRingsOnFrame(const Copy& copy, Visit visit) const;
+  // The rows across a name at ys, with their extent on the frame and in latitude (up to
+  // latSlack); `skips` where the latitudes may pass over edges.
+  struct RowBand {
+    const double* ys = nullptr;
+    double low = 0.0;
+    double high = 0.0;
+    bool skips = false;
+    double latSlack = 0.0;
+    double latTop = 0.0;
+    double latBottom = 0.0;
+  };
   // Where a plain map's copy, not projected, crosses the rows at ys; false (and no crossings)
   // where a point does not project.
   bool crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys);
   template <typename GeoPoint>
   bool addPlainCrossings(const GeoPoint* points, const double* ordinates, size_t count, const EdgeRuns& runs,
-                         double shift, const Box& box, const double* ys);
+                         double shift, const Box& box, const RowBand& band);
   // Where the copy's projected rings cross the rows at ys: `once` by reading every edge, else
   // by its strips.
   void addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once);
