@@ -190,6 +190,38 @@ TEST(WorldNameRanges, ThreadsWorkingThemOutAtOnceAgree) {
   }
 }
 
+TEST(WorldNameRanges, PlacesKeepTheirOwnDotsWhenTheCountriesBeforeThemChange) {
+  // The places' dots and names outlive a change of the countries: each name must still point to
+  // its own dot when fewer or more countries come before the places.
+  OtdItem far = labelItem("Fernland", 100, 40, 5);
+  far.boundsFromRings = false;
+  far.minLon = 70;
+  far.maxLon = 130;
+  far.minLat = 20;
+  far.maxLat = 60;
+  const Dataset countries = loadItems({landia(), far});
+  const Dataset places = loadItems({place("Alpha", 2e6, 0, -3), place("Beta", 1e6, 1, -3), place("Gamma", 9e5, 3, 2)});
+  WorldNameSettings s = placeSettings(places);
+  s.labelsOn = true;
+  s.countryLevels = {{&countries, 0.0, kInf}};
+  for (const double rank : {10.0, 3.0, 10.0}) {
+    SCOPED_TRACE(rank);
+    s.labels.labelRank = rank;
+    const auto r = computeWorldNameRanges(s, labelFace());
+    ASSERT_EQ(r->names.size(), (rank > 5 ? 2u : 1u) + 6u);
+    for (const WorldName& n : r->names) {
+      if (n.kind != WorldNameKind::PlaceName) continue;
+      SCOPED_TRACE(n.text);
+      ASSERT_GE(n.dot, 0);
+      ASSERT_LT(static_cast<size_t>(n.dot), r->names.size());
+      const WorldName& dot = r->names[static_cast<size_t>(n.dot)];
+      EXPECT_EQ(dot.kind, WorldNameKind::Dot);
+      EXPECT_EQ(dot.lon, n.lon);
+      EXPECT_EQ(dot.lat, n.lat);
+    }
+  }
+}
+
 TEST(WorldNameRanges, SettingsThatMoveNoNameGiveTheSameRanges) {
   const Dataset places = loadItems({place("Alpha", 2e6, 0, 0)});
   const WorldNameSettings base = placeSettings(places);

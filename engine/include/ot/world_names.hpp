@@ -31,6 +31,7 @@ struct LevelSpan {
   const Dataset* data = nullptr;
   double from = 0.0;
   double to = 0.0;
+  bool operator==(const LevelSpan&) const = default;
 };
 
 // Everything the ranges depend on. Two equal settings give equal ranges.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <mutex>
@@ -93,6 +94,9 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
   const CountrySource& source = c.sources.front();
   const Dataset& data = *s.countryLevels[source.level].data;
   const CountryRecord& record = data.records[source.record];
+  // The country's area on screen grows with the square of the scale: read once, at the first scale.
+  double firstZ = 0.0;
+  double areaAtFirst = 0.0;
   for (int step = 0; step < kLandSteps && z < n.hi; ++step, z *= kLandStep) {
     // A frame just around the name, at the scale of a frame 1080 lines high: only the land
     // under the name is read.
@@ -108,9 +112,14 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
     // The same pixels per degree as the whole frame: flat maps go by the width, the globe by the height.
     view.scale = s.projection == kProjectionGlobe ? z / unit * 1080.0 / view.height
                                                   : z / unit * s.aspect * 1080.0 / view.width;
-    const Projector projector(view);
     const Box box = shifted(named, {halfWidth, halfHeight});
-    if (projectedArea(record, projector, view) < box.width() * box.height()) continue;
+    if (step == 0) {
+      firstZ = z;
+      areaAtFirst = projectedArea(record, Projector(view), view);
+    }
+    const double ratio = z / firstZ;
+    if (areaAtFirst * (ratio * ratio) < box.width() * box.height()) continue;
+    const Projector projector(view);
     if (LandUnderLabels(data, projector, view).ownsMostOf(box, source.record)) return step == 0 ? n.lo : z;
   }
   return NAN;
@@ -311,9 +320,11 @@ Box unite(const Box& a, const Box& b) {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-void appendPlaceItems(const WorldNameSettings& s, const FontFace& face, std::vector<NameItem>* items) {
+// The places' dots and names, a dot's number counted from the first place item.
+std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& face) {
+  std::vector<NameItem> items;
   const PlaceStyle& style = s.places;
-  if (!s.placesOn || !style.placesShow) return;
+  if (!s.placesOn || !style.placesShow) return items;
   Font font;
   const double textSize = static_cast<float>(style.placesTextSize * 15.0);
   const bool names = style.placesNames && !face.isEmpty() && font.create(face, textSize);
@@ -334,8 +345,8 @@ void appendPlaceItems(const WorldNameSettings& s, const FontFace& face, std::vec
     dot.name.lo = place.lo;
     dot.name.hi = place.hi;
     dot.spots.push_back({{0, 0}, dotBox, dotBox});
-    const int dotIndex = static_cast<int>(items->size());
-    items->push_back(dot);
+    const int dotIndex = static_cast<int>(items.size());
+    items.push_back(dot);
     if (!names) continue;
     const std::string text = labelText(*place.set, record);
     if (text.empty() || !font.shape(text, &run)) continue;
@@ -363,8 +374,33 @@ void appendPlaceItems(const WorldNameSettings& s, const FontFace& face, std::vec
     name.spots.push_back({{rightX, baseline}, unite(right, dotBox), right});
     name.spots.push_back({{leftX, baseline}, unite(left, dotBox), left});
     name.sameNameKey = upperUtf8(text);
-    items->push_back(std::move(name));
+    items.push_back(std::move(name));
   }
+  return items;
+}
+
+
+// What placeItems reads; the face is held, so that no other can take its place.
+struct PlaceItemsKey {
+  WorldNameSettings settings;
+  FontFace face;
+};
+
+// placeItems, kept for the last few sets of values: a change of the country names leaves the places as they are.
+std::shared_ptr<const std::vector<NameItem>> keptPlaceItems(const WorldNameSettings& s, const FontFace& face) {
+  static std::mutex mutex;
+  static std::vector<std::pair<PlaceItemsKey, std::shared_ptr<const std::vector<NameItem>>>> kept;
+  constexpr size_t kMostKept = 4;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [key, items] : kept)
+      if (key.face.impl() == face.impl() && giveSamePlaceItems(key.settings, s)) return items;
+  }
+  auto items = std::make_shared<const std::vector<NameItem>>(placeItems(s, face));
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (kept.size() >= kMostKept) kept.erase(kept.begin());
+  kept.push_back({{s, face}, items});
+  return items;
 }
 
 }  // namespace
@@ -372,7 +408,11 @@ void appendPlaceItems(const WorldNameSettings& s, const FontFace& face, std::vec
 std::vector<NameItem> worldNameItems(const WorldNameSettings& settings, const FontFace& face) {
   std::vector<NameItem> items;
   for (CountryItem& c : countryItems(settings, face)) items.push_back(std::move(c.item));
-  appendPlaceItems(settings, face, &items);
+  const std::shared_ptr<const std::vector<NameItem>> places = keptPlaceItems(settings, face);
+  const int first = static_cast<int>(items.size());
+  items.insert(items.end(), places->begin(), places->end());
+  for (auto it = items.begin() + first; it != items.end(); ++it)
+    if (it->name.dot >= 0) it->name.dot += first;
   return items;
 }
 

@@ -26,6 +26,9 @@ struct NameItem {
 
 std::vector<NameItem> worldNameItems(const WorldNameSettings& settings, const FontFace& face);
 
+// Whether two settings give the same places' dots and names (before their ranges).
+bool giveSamePlaceItems(const WorldNameSettings& a, const WorldNameSettings& b);
+
 // A name's box at growth g. Inline: the ranges ask for it at every scale of every name.
 inline Box grownBox(const Box& box, Vec2 pad, double g) {
   if (g == 1.0) return box;

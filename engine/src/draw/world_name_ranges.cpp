@@ -217,24 +217,22 @@ class RangeWork {
 
 }  // namespace
 
-bool giveSameRanges(const WorldNameSettings& a, const WorldNameSettings& b) {
-  const auto sameLevels = [](const std::vector<LevelSpan>& x, const std::vector<LevelSpan>& y) {
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const LevelSpan& p, const LevelSpan& q) {
-      return p.data == q.data && p.from == q.from && p.to == q.to;
-    });
-  };
-  const LabelStyle& la = a.labels;
-  const LabelStyle& lb = b.labels;
+bool giveSamePlaceItems(const WorldNameSettings& a, const WorldNameSettings& b) {
   const PlaceStyle& pa = a.places;
   const PlaceStyle& pb = b.places;
-  return a.projection == b.projection && a.aspect == b.aspect && a.labelsOn == b.labelsOn &&
-         la.showLabels == lb.showLabels && la.constantSize == lb.constantSize && la.labelSize == lb.labelSize &&
-         la.labelUpper == lb.labelUpper && la.labelRank == lb.labelRank && la.labelOutline == lb.labelOutline &&
-         la.labelBoxes == lb.labelBoxes && a.markCountry == b.markCountry && sameLevels(a.countryLevels, b.countryLevels) &&
-         a.placesOn == b.placesOn && pa.placesShow == pb.placesShow && pa.placesOnly == pb.placesOnly &&
-         pa.placesMinPop == pb.placesMinPop && pa.placesDotSize == pb.placesDotSize &&
-         pa.placesTextSize == pb.placesTextSize && pa.placesNames == pb.placesNames &&
-         pa.placesOutline == pb.placesOutline && sameLevels(a.placeLevels, b.placeLevels);
+  return a.projection == b.projection && a.aspect == b.aspect && a.placesOn == b.placesOn &&
+         pa.placesShow == pb.placesShow && pa.placesOnly == pb.placesOnly && pa.placesMinPop == pb.placesMinPop &&
+         pa.placesDotSize == pb.placesDotSize && pa.placesTextSize == pb.placesTextSize &&
+         pa.placesNames == pb.placesNames && pa.placesOutline == pb.placesOutline && a.placeLevels == b.placeLevels;
+}
+
+bool giveSameRanges(const WorldNameSettings& a, const WorldNameSettings& b) {
+  const LabelStyle& la = a.labels;
+  const LabelStyle& lb = b.labels;
+  return a.labelsOn == b.labelsOn && la.showLabels == lb.showLabels && la.constantSize == lb.constantSize &&
+         la.labelSize == lb.labelSize && la.labelUpper == lb.labelUpper && la.labelRank == lb.labelRank &&
+         la.labelOutline == lb.labelOutline && la.labelBoxes == lb.labelBoxes && a.markCountry == b.markCountry &&
+         a.countryLevels == b.countryLevels && giveSamePlaceItems(a, b);
 }
 
 double mapScaleOf(int projection, double aspect, double viewScale) {
