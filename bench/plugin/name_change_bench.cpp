@@ -1,7 +1,9 @@
 // What a change of a value the world names' ranges hang on costs the frame after it, against a
 // steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3) with country
 // names and places, through the host library and the staged bundle. Each step nudges the value a
-// little further, so no kept set of ranges is found again, as during a slider drag.
+// little further, so no kept set of ranges is found again, as during a slider drag. A nudge of the
+// zoom keeps the ranges but draws the names at new sizes, as every frame of a zoom does: the
+// measure of what new glyph images cost a frame.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
@@ -10,7 +12,7 @@
 
 namespace {
 
-enum Change { kNone, kNameSize, kLeastPopulation };
+enum Change { kNone, kNameSize, kLeastPopulation, kZoom };
 
 void frameAfterChange(benchmark::State& state) {
     Session* s = sessionFor(state);
@@ -39,6 +41,7 @@ void frameAfterChange(benchmark::State& state) {
         ++step;
         if (change == kNameSize) i.setValue("labelSize", {1.0 + 1e-6 * step});
         if (change == kLeastPopulation) i.setValue("placesMinPop", {leastPopulation + step});
+        if (change == kZoom) i.setValue("zoom", {3 + 1e-6 * step});
         if (i.render(0, image) != kOfxStatOK) {
             state.SkipWithError("render failed");
             return;
@@ -49,7 +52,7 @@ void frameAfterChange(benchmark::State& state) {
 // Looks: 0 Standard, 2 Atlas. Least population 0: every place of every level.
 BENCHMARK(frameAfterChange)
     ->ArgNames({"look", "change", "leastPopulation"})
-    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation}, {1000000, 0}})
+    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kZoom}, {1000000, 0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
