@@ -2,8 +2,7 @@
 // steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3) with country
 // names and places, through the host library and the staged bundle. Each step nudges the value a
 // little further, so no kept set of ranges is found again, as during a slider drag. A nudge of the
-// zoom keeps the ranges but draws the names at new sizes, as every frame of a zoom does: the
-// measure of what new glyph images cost a frame.
+// zoom keeps the ranges: a frame of a moving view, as in an animation.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
