@@ -320,7 +320,6 @@ Box unite(const Box& a, const Box& b) {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-// The places' dots and names, a dot's number counted from the first place item.
 std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& face) {
   std::vector<NameItem> items;
   const PlaceStyle& style = s.places;
@@ -335,7 +334,9 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
   const double pad = std::max(clearance - 1.0, groundHaloWidth(1.0) / 2) + 1.0;
   const Box dotBox{-2 * r, -2 * r, 2 * r, 2 * r};
   GlyphRun run;
-  for (const PlaceItem& place : placeOrder(s)) {
+  const std::vector<PlaceItem> order = placeOrder(s);
+  items.reserve(2 * order.size());
+  for (const PlaceItem& place : order) {
     const CountryRecord& record = place.set->records[place.index];
     NameItem dot;
     dot.name.kind = WorldNameKind::Dot;
@@ -346,7 +347,7 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
     dot.name.hi = place.hi;
     dot.spots.push_back({{0, 0}, dotBox, dotBox});
     const int dotIndex = static_cast<int>(items.size());
-    items.push_back(dot);
+    items.push_back(std::move(dot));
     if (!names) continue;
     const std::string text = labelText(*place.set, record);
     if (text.empty() || !font.shape(text, &run)) continue;
@@ -366,7 +367,7 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
     Box left = textBox(leftX);
     left.x1 = std::min(left.x1, dotBox.x0 - nudge);
     NameItem name;
-    name.name = dot.name;
+    name.name = items[static_cast<size_t>(dotIndex)].name;
     name.name.kind = WorldNameKind::PlaceName;
     name.name.text = text;
     name.name.size = textSize;
@@ -405,14 +406,10 @@ std::shared_ptr<const std::vector<NameItem>> keptPlaceItems(const WorldNameSetti
 
 }  // namespace
 
-std::vector<NameItem> worldNameItems(const WorldNameSettings& settings, const FontFace& face) {
-  std::vector<NameItem> items;
-  for (CountryItem& c : countryItems(settings, face)) items.push_back(std::move(c.item));
-  const std::shared_ptr<const std::vector<NameItem>> places = keptPlaceItems(settings, face);
-  const int first = static_cast<int>(items.size());
-  items.insert(items.end(), places->begin(), places->end());
-  for (auto it = items.begin() + first; it != items.end(); ++it)
-    if (it->name.dot >= 0) it->name.dot += first;
+WorldNameItems worldNameItems(const WorldNameSettings& settings, const FontFace& face) {
+  WorldNameItems items;
+  for (CountryItem& c : countryItems(settings, face)) items.countries.push_back(std::move(c.item));
+  items.places = keptPlaceItems(settings, face);
   return items;
 }
 

@@ -2,6 +2,7 @@
 // The world's names as boxes beside their points, in order of precedence, with the map scales
 // their levels and own rules allow; their ranges are worked out in world_name_ranges.cpp.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,19 @@ struct NameItem {
   std::string sameNameKey;      // a text in capitals; a name by the same text near it is left out
 };
 
-std::vector<NameItem> worldNameItems(const WorldNameSettings& settings, const FontFace& face);
+// The countries' names, then the places' dots and names; a place's dot is numbered from the first
+// place item. The places are shared: a change of the countries alone leaves them as they are.
+struct WorldNameItems {
+  std::vector<NameItem> countries;
+  std::shared_ptr<const std::vector<NameItem>> places;
+
+  size_t size() const { return countries.size() + places->size(); }
+  const NameItem& operator[](size_t i) const {
+    return i < countries.size() ? countries[i] : (*places)[i - countries.size()];
+  }
+};
+
+WorldNameItems worldNameItems(const WorldNameSettings& settings, const FontFace& face);
 
 // Whether two settings give the same places' dots and names (before their ranges).
 bool giveSamePlaceItems(const WorldNameSettings& a, const WorldNameSettings& b);

@@ -36,16 +36,29 @@ double reachOf(const Box& box, Vec2 pad, double g) {
   return std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
 }
 
-std::vector<Vec2> pointsOf(const std::vector<NameItem>& items) {
+std::vector<Vec2> pointsOf(const std::vector<WorldName>& names) {
   std::vector<Vec2> points;
-  points.reserve(items.size());
-  for (const NameItem& item : items) points.push_back({item.name.lon, item.name.lat});
+  points.reserve(names.size());
+  for (const WorldName& n : names) points.push_back({n.lon, n.lat});
   return points;
+}
+
+// The names as the items give them, each place's dot numbered among all names.
+std::vector<WorldName> namesOf(const WorldNameItems& items) {
+  std::vector<WorldName> names;
+  names.reserve(items.size());
+  for (const NameItem& item : items.countries) names.push_back(item.name);
+  const int firstPlace = static_cast<int>(names.size());
+  for (const NameItem& item : *items.places) {
+    names.push_back(item.name);
+    if (names.back().dot >= 0) names.back().dot += firstPlace;
+  }
+  return names;
 }
 
 class RangeWork {
  public:
-  RangeWork(const WorldNameSettings& settings, std::vector<NameItem>& items) : s_(settings), items_(items) {
+  RangeWork(const WorldNameSettings& settings, const WorldNameItems& items) : s_(settings), items_(items) {
     // Equal texts get equal numbers, so that looking for a name by the same text compares numbers.
     std::unordered_map<std::string_view, int> numbers;
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -54,13 +67,14 @@ class RangeWork {
     }
   }
 
-  void run() {
+  // Every name with its range.
+  std::vector<WorldName> run() {
     for (size_t i = 0; i < items_.size(); ++i) {
-      NameItem& item = items_[i];
-      WorldName& n = item.name;
+      const NameItem& item = items_[i];
+      WorldName& n = names_[i];
       if (n.dot >= 0) {
         // A place's name shows only with its dot.
-        const WorldName& dot = items_[n.dot].name;
+        const WorldName& dot = names_[n.dot];
         n.lo = std::max(n.lo, dot.from);
         n.hi = std::min(n.hi, dot.to);
       }
@@ -92,6 +106,7 @@ class RangeWork {
         index_.add({n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), static_cast<int>(i), sameNames_[i]},
                    n.grows);
     }
+    return std::move(names_);
   }
 
  private:
@@ -106,7 +121,7 @@ class RangeWork {
   // levels at which, standing there, it is clear of every earlier name shown there (in froms_).
   void firstClearScales(int i, size_t first, size_t last) const {
     const NameItem& item = items_[i];
-    const WorldName& n = item.name;
+    const WorldName& n = names_[i];
     const double lo = n.lo;
     std::array<double, kMostSpots> ownReach{};
     double farthestOwn = 0.0;
@@ -164,9 +179,9 @@ class RangeWork {
   void waitForSpots(int i, size_t first, size_t last, const std::array<double, kMostSpots>& ownReach,
                     const RangedName& o, bool otherGrows, double zMin, bool sameName) const {
     const NameItem& item = items_[i];
-    const WorldName& n = item.name;
+    const WorldName& n = names_[i];
     const double lo = n.lo;
-    const WorldName& other = items_[o.item].name;
+    const WorldName& other = names_[o.item];
     const double otherReach = otherGrows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
     const double latApart = std::fabs(o.lat - n.lat) / 360.0 * zMin;
     double lonApart = -1.0;
@@ -204,12 +219,14 @@ class RangeWork {
   }
 
   const WorldNameSettings& s_;
-  std::vector<NameItem>& items_;
+  const WorldNameItems& items_;
+  // Each name with its range, spot and boxes as they are worked out.
+  std::vector<WorldName> names_ = namesOf(items_);
   // Per name, the number of its text in capitals; -1 without one.
   std::vector<int> sameNames_ = std::vector<int>(items_.size(), -1);
   // On a flat map the tests of a name against another pass over every name beyond both boxes'
   // reach; on the globe they leave the longitude to the index.
-  RangedNameIndex index_{pointsOf(items_), s_.projection == kProjectionGlobe};
+  RangedNameIndex index_{pointsOf(names_), s_.projection == kProjectionGlobe};
   mutable std::vector<double> froms_;  // per spot of the name at work
   // Per name given a range, its point on the projection's plane (Mercator's ordinate is a logarithm).
   std::vector<PlanePoint> planes_ = std::vector<PlanePoint>(items_.size());
@@ -255,10 +272,8 @@ std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSet
                                                               const FontFace& face) {
   auto ranges = std::make_shared<WorldNameRanges>();
   ranges->settings = settings;
-  std::vector<NameItem> items = worldNameItems(settings, face);
-  RangeWork(settings, items).run();
-  ranges->names.reserve(items.size());
-  for (NameItem& item : items) ranges->names.push_back(std::move(item.name));
+  const WorldNameItems items = worldNameItems(settings, face);
+  ranges->names = RangeWork(settings, items).run();
   return ranges;
 }
 
