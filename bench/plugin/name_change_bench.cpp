@@ -1,5 +1,5 @@
 // What a change of a value the world names' ranges hang on costs the frame after it, against a
-// steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3) with country
+// steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3), flat or on the globe, with country
 // names and places, through the host library and the staged bundle. Each step nudges the value a
 // little further, so no kept set of ranges is found again, as during a slider drag. A nudge of the
 // zoom keeps the ranges: a frame of a moving view, as in an animation.
@@ -27,6 +27,7 @@ void frameAfterChange(benchmark::State& state) {
     i.setValue("showLabels", {1});
     i.setValue("placesShow", {1});
     i.setValue("placesMinPop", {leastPopulation});
+    i.setValue("projection", {static_cast<double>(state.range(3))});
     i.setValue("lon", {10});
     i.setValue("lat", {50});
     i.setValue("zoom", {3});
@@ -48,10 +49,11 @@ void frameAfterChange(benchmark::State& state) {
     }
 }
 
-// Looks: 0 Standard, 2 Atlas. Least population 0: every place of every level.
+// Looks: 0 Standard, 2 Atlas. Least population 0: every place of every level. Projection 1
+// Mercator (the default), 2 the globe.
 BENCHMARK(frameAfterChange)
-    ->ArgNames({"look", "change", "leastPopulation"})
-    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kZoom}, {1000000, 0}})
+    ->ArgNames({"look", "change", "leastPopulation", "projection"})
+    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kZoom}, {1000000, 0}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
