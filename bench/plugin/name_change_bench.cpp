@@ -1,8 +1,8 @@
 // What a change of a value the world names' ranges hang on costs the frame after it, against a
-// steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3), flat or on the globe, with country
-// names and places, through the host library and the staged bundle. Each step nudges the value a
-// little further, so no kept set of ranges is found again, as during a slider drag. A nudge of the
-// zoom keeps the ranges: a frame of a moving view, as in an animation.
+// steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3), flat or on the
+// globe, with country names and places, through the host library and the staged bundle. Each step
+// nudges the value a little further, so no kept set of ranges is found again, as during a slider
+// drag. A nudge of the zoom keeps the ranges: a frame of a moving view, as in an animation.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
