@@ -158,15 +158,20 @@ void buildEdgeRuns(DecodedRings* out) {
 void buildBandRecords(DecodedRings* out) {
     const size_t words = (out->records.size() + 63) / 64;
     out->recordWords = words;
-    out->bandRecords.assign(words * kLatBands, 0);
+    out->latBandRecords.assign(words * kLatBands, 0);
+    out->lonBandRecords.assign(words * kLonBands, 0);
     for (size_t i = 0; i < out->records.size(); ++i) {
         const GeoBox& box = out->records[i];
         if (box.isEmpty) continue;
+        const uint64_t bit = uint64_t{1} << (i % 64);
         const bool finite = std::isfinite(box.minLat) && std::isfinite(box.maxLat);
         const int first = finite ? latBand(box.minLat) : 0;
         const int last = finite ? latBand(box.maxLat) : kLatBands - 1;
         for (int band = first; band <= last; ++band)
-            out->bandRecords[static_cast<size_t>(band) * words + i / 64] |= uint64_t{1} << (i % 64);
+            out->latBandRecords[static_cast<size_t>(band) * words + i / 64] |= bit;
+        const LonBandSpan lon = lonBandsOf(box.minLon, box.maxLon);
+        for (int k = 0; k < lon.count; ++k)
+            out->lonBandRecords[static_cast<size_t>((lon.first + k) % kLonBands) * words + i / 64] |= bit;
     }
 }
 

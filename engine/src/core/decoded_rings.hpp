@@ -93,6 +93,32 @@ inline int latBand(double lat) {
     return band < 0.0 ? 0 : band >= kLatBands - 1 ? kLatBands - 1 : static_cast<int>(band);
 }
 
+// Bands of longitude kBandDegrees wide round the circle, east from the antimeridian: the same
+// search passes over the records east and west of the frame's columns.
+constexpr int kLonBands = 72;
+
+// The band of a finite longitude, whichever turn it lies on.
+inline int lonBand(double lon) {
+    const double turned = std::fmod(lon + 180.0, 360.0);
+    const double band = std::floor((turned < 0.0 ? turned + 360.0 : turned) / kBandDegrees);
+    return band >= kLonBands - 1 ? kLonBands - 1 : static_cast<int>(band);
+}
+
+// The bands of longitude an arc reaches: `count` of them, eastwards round the circle from `first`.
+struct LonBandSpan {
+    int first = 0;
+    int count = kLonBands;
+};
+
+// The bands reached by the longitudes from `west` east to `east`, which may lie on any turn. An arc
+// not finite, or so wide that rounding might turn it into a short one, reaches every band.
+inline LonBandSpan lonBandsOf(double west, double east) {
+    if (!(std::isfinite(west) && std::isfinite(east) && east - west < 360.0 - 2.0 * kBandDegrees)) return {};
+    if (east < west) return {0, 0};
+    const int first = lonBand(west);
+    return {first, (lonBand(east) - first + kLonBands) % kLonBands + 1};
+}
+
 struct DecodedRings;
 
 // The Mercator ordinate (Projector::mercatorOrdinate) of every point of each copy of the rings,
@@ -114,9 +140,11 @@ struct DecodedRings {
     std::vector<DecodedRing> rings;  // one per ring record, in file order
     std::vector<RunBounds> edgeRuns;  // the runs of every copy of every ring
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
-    // For each band of latitude, the records whose boxes reach it as a set of bits,
-    // `recordWords` words a band; a box not finite reaches every band, an empty one none.
-    std::vector<uint64_t> bandRecords;
+    // For each band of latitude and each band of longitude, the records whose boxes reach it as
+    // a set of bits, `recordWords` words a band; a box not finite reaches every band, an empty
+    // one none.
+    std::vector<uint64_t> latBandRecords;
+    std::vector<uint64_t> lonBandRecords;
     size_t recordWords = 0;
     std::vector<int32_t> ringRecords;  // the item record of each ring, or -1
     // For every point, the ring whose outline runs the edge from it to the next point the other

@@ -182,22 +182,38 @@ void LandUnderLabels::findCopies() {
   };
   const size_t words = decoded_->recordWords;
   if (!(latBelow_ > -HUGE_VAL && latAbove_ < HUGE_VAL) || words * 64 < records ||
-      decoded_->bandRecords.size() < words * kLatBands) {
+      decoded_->latBandRecords.size() < words * kLatBands || decoded_->lonBandRecords.size() < words * kLonBands) {
     for (uint32_t index = 0; index < records; ++index) consider(index);
     return;
   }
-  // Only the records that reach the bands of latitude the rows lie in, in the order of their
-  // indices as every other record is beside the rows.
+  // Only the records that reach the bands of latitude the rows lie in and the bands of longitude
+  // of the frame's columns (the map plain, as the rows' latitudes are known), in the order of
+  // their indices: every other record lies beside the frame whatever its shift.
   const size_t first = static_cast<size_t>(latBand(latBelow_));
   const size_t last = static_cast<size_t>(latBand(latAbove_));
+  const LonBandSpan columns = frameLonBands();
   for (size_t w = 0; w < words; ++w) {
-    uint64_t bits = 0;
-    for (size_t band = first; band <= last; ++band) bits |= decoded_->bandRecords[band * words + w];
-    for (; bits != 0; bits &= bits - 1) {
+    uint64_t lat = 0;
+    for (size_t band = first; band <= last; ++band) lat |= decoded_->latBandRecords[band * words + w];
+    uint64_t lon = 0;
+    for (int k = 0; k < columns.count && lat != 0; ++k)
+      lon |= decoded_->lonBandRecords[static_cast<size_t>((columns.first + k) % kLonBands) * words + w];
+    for (uint64_t bits = lat & lon; bits != 0; bits &= bits - 1) {
       const size_t index = w * 64 + static_cast<size_t>(std::countr_zero(bits));
       if (index < records) consider(static_cast<uint32_t>(index));
     }
   }
+}
+
+LonBandSpan LandUnderLabels::frameLonBands() const {
+  // The longitudes of the frame's columns a pixel to either side, as a copy is tested against
+  // them, with a margin far beyond rounding.
+  const double ppd = projector_.pixelsPerDegree;
+  const double west = view_.lon + (-1.0 - projector_.centerX) / ppd;
+  const double east = view_.lon + (double(view_.width) + 1.0 - projector_.centerX) / ppd;
+  const double slack =
+      1e-9 * (360.0 + std::fabs(view_.lon) + (std::fabs(projector_.centerX) + 2.0 + std::fabs(double(view_.width))) / ppd);
+  return lonBandsOf(west - slack, east + slack);
 }
 
 template <typename GeoPoint>

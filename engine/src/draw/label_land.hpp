@@ -16,6 +16,7 @@ struct Dataset;
 struct DecodedRings;
 struct EdgeRuns;
 struct GeoBox;
+struct LonBandSpan;
 struct View;
 
 class LandUnderLabels {
@@ -66,6 +67,8 @@ class LandUnderLabels {
   // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
   Box screenBounds(const GeoBox& box, double shift) const;
   void findCopies();
+  // The bands of longitude a copy on the frame reaches, on a plain map.
+  LonBandSpan frameLonBands() const;
   void project(Copy& copy);
   // Projects a ring's points into `out` (the finite ones, with their bounds); false when none lies
   // on the visible side.
