@@ -42,6 +42,16 @@ std::vector<double>* rowScratch() {
   return rows;
 }
 
+// The rows across a box along which its land is measured, top to bottom.
+void rowsAcross(const Box& box, double* ys) {
+  for (int r = 0; r < kRows; ++r) ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
+}
+
+// Longitude i of a grid `grid` points wide over a box, moved east by `shift`.
+double gridLon(const GeoBox& box, int i, int grid, double shift) {
+  return box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift;
+}
+
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
 void grow(Box* b, double x, double y) {
@@ -116,12 +126,20 @@ inline bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
   return plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height;
 }
 
+inline bool LandUnderLabels::besideTheColumns(const GeoBox& box, double shift) const {
+  // The columns of the corners screenBounds takes: the screen box lies left or right of the frame.
+  if (!plain_) return false;
+  const double xa = plainX(gridLon(box, 0, 2, shift));
+  const double xb = plainX(gridLon(box, 1, 2, shift));
+  return std::max(xa, xb) + 1.0 < 0.0 || std::min(xa, xb) - 1.0 > view_.width;
+}
+
 Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
   // A flat map keeps straight lines straight, so the corners of a box bound it; the globe bends
   // them, so there a grid over the box, its hull grown a little, stands in.
   const bool globe = view_.projection == kProjectionGlobe;
   const int grid = globe ? kGlobeBoundsGrid : 2;
-  const auto lonAt = [&](int i) { return box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift; };
+  const auto lonAt = [&](int i) { return gridLon(box, i, grid, shift); };
   const auto latAt = [&](int j) { return box.minLat + (box.maxLat - box.minLat) * j / (grid - 1); };
   if (plain_) {
     // Columns follow longitudes and rows latitudes, each in order: two of each make the corners.
@@ -261,7 +279,7 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
   const size_t last = std::min<size_t>(decoded_->rings.size(), first + record.ringCount);
   for (size_t r = first; r < last; ++r) {
     const DecodedRing& ring = decoded_->rings[r];
-    if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) ||
+    if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) || besideTheColumns(ring.box, copy.shift) ||
         !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame))
       continue;
     // The copy the map is drawn from.
@@ -371,17 +389,17 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, const double* or
   return true;
 }
 
-bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys) {
+bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, RowBand& band) {
   // Rows grow downwards as latitudes fall: a run of edges whose latitudes all lie above or below
-  // the rows has no edge across them. The rows' latitudes are worked out once for every ring.
-  RowBand band;
-  band.ys = ys;
-  band.low = std::min(ys[0], ys[kRows - 1]);
-  band.high = std::max(ys[0], ys[kRows - 1]);
-  band.skips = projector_.pixelsPerDegree > 0.0;
-  band.latSlack = 1e-9 * (360.0 + std::fabs(band.low) + std::fabs(band.high));
-  band.latTop = band.skips ? latitudeOfRow(band.low) : HUGE_VAL;
-  band.latBottom = band.skips ? latitudeOfRow(band.high) : -HUGE_VAL;
+  // the rows has no edge across them. The rows' latitudes are worked out once for every box, the
+  // first time a copy under it is read from its degrees.
+  if (!band.latitudesKnown) {
+    band.latitudesKnown = true;
+    band.skips = projector_.pixelsPerDegree > 0.0;
+    band.latSlack = 1e-9 * (360.0 + std::fabs(band.low) + std::fabs(band.high));
+    band.latTop = band.skips ? latitudeOfRow(band.low) : HUGE_VAL;
+    band.latBottom = band.skips ? latitudeOfRow(band.high) : -HUGE_VAL;
+  }
   bool finite = true;
   forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs, const double* ordinates) {
     finite = finite && addPlainCrossings(points, ordinates, count, runs, copy.shift, box, band);
@@ -427,18 +445,15 @@ void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, st
   if ((a.y > y) != (b.y > y)) crossings->push_back(crossingX(a, b, y));
 }
 
-double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
+double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box, RowBand& band) {
   rowCrossings_ = rowScratch();
-  double ys[kRows];
-  for (int r = 0; r < kRows; ++r) {
-    ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
-    rowCrossings_[r].clear();
-  }
+  for (int r = 0; r < kRows; ++r) rowCrossings_[r].clear();
+  const double* ys = band.ys;
   // Most copies are asked once (a name tried on its own land): one pass over the edges answers
   // that, on a plain map without projecting every point; sorting them into strips pays from the
   // second question on.
   const bool once = copy.asked++ == 0;
-  if (!(once && !copy.projected && plain_ && crossingsOnPlainMap(copy, box, ys))) {
+  if (!(once && !copy.projected && plain_ && crossingsOnPlainMap(copy, box, band))) {
     if (!copy.projected) project(copy);
     if (!once)
       for (Ring& ring : copy.rings)
@@ -497,10 +512,16 @@ void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, co
 LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self, bool ownOnly) {
   if (!copiesFound_) findCopies();
   Shares shares;
+  double ys[kRows];
+  rowsAcross(box, ys);
+  RowBand band;
+  band.ys = ys;
+  band.low = std::min(ys[0], ys[kRows - 1]);
+  band.high = std::max(ys[0], ys[kRows - 1]);
   for (Copy& copy : copies_) {
     if (ownOnly && copy.record != self) continue;
     if (!touchesOrOverlaps(copy.bounds, box)) continue;
-    const double length = lengthAlongRows(copy, box);
+    const double length = lengthAlongRows(copy, box, band);
     shares.land += length;
     if (copy.record == self) shares.own += length;
   }
@@ -529,11 +550,10 @@ bool LandUnderLabels::mayLieWhollyOn(double width, uint32_t self) {
 
 bool LandUnderLabels::liesWhollyOn(const Box& box, uint32_t self) {
   // The rows' whole length inside the frame, as lengthAlongRows measures them.
+  double ys[kRows];
+  rowsAcross(box, ys);
   int rows = 0;
-  for (int r = 0; r < kRows; ++r) {
-    const double y = box.y0 + box.height() * (r + 0.5) / kRows;
-    rows += y >= 0.0 && y <= view_.height;
-  }
+  for (const double y : ys) rows += y >= 0.0 && y <= view_.height;
   const double whole = rows * box.width();
   return whole > 0.0 && sharesOf(box, self, true).own >= kWhollyOwnShare * whole;
 }

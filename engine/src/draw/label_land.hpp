@@ -64,6 +64,9 @@ class LandUnderLabels {
   // Whether a box of degrees lies wholly above or below the frame on a plain map, whatever its
   // shift: then its screen box would not reach the frame.
   bool besideTheRows(const GeoBox& box) const;
+  // Whether a box of degrees moved east by `shift` lies wholly left or right of the frame on a
+  // plain map, as its screen box would: then its rows need not be worked out.
+  bool besideTheColumns(const GeoBox& box, double shift) const;
   // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
   Box screenBounds(const GeoBox& box, double shift) const;
   void findCopies();
@@ -93,12 +96,13 @@ class LandUnderLabels {
   // Mercator ordinates.
   template <typename Visit>
   void forRingsOnFrame(const Copy& copy, Visit visit) const;
-  // The rows across a name at ys, with their extent on the frame and in latitude (up to
-  // latSlack); `skips` where the latitudes may pass over edges.
+  // The rows across a name at ys, with their extent on the frame and, once `latitudesKnown`, in
+  // latitude (up to latSlack); `skips` where the latitudes may pass over edges.
   struct RowBand {
     const double* ys = nullptr;
     double low = 0.0;
     double high = 0.0;
+    bool latitudesKnown = false;
     bool skips = false;
     double latSlack = 0.0;
     double latTop = 0.0;
@@ -106,7 +110,7 @@ class LandUnderLabels {
   };
   // Where a plain map's copy, not projected, crosses the rows at ys; false (and no crossings)
   // where a point does not project.
-  bool crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys);
+  bool crossingsOnPlainMap(const Copy& copy, const Box& box, RowBand& band);
   template <typename GeoPoint>
   bool addPlainCrossings(const GeoPoint* points, const double* ordinates, size_t count, const EdgeRuns& runs,
                          double shift, const Box& box, const RowBand& band);
@@ -114,8 +118,8 @@ class LandUnderLabels {
   // by its strips.
   void addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once);
   void sortIntoStrips(Ring* ring) const;
-  // The summed length of the copy's land along the rows across `box`.
-  double lengthAlongRows(Copy& copy, const Box& box);
+  // The summed length of the copy's land along the rows across `box`, `band`.
+  double lengthAlongRows(Copy& copy, const Box& box, RowBand& band);
   // Where the ring's edge crosses row y, if it does, added to `crossings`.
   static void addCrossings(const Ring& ring, uint32_t edge, double y, std::vector<double>* crossings);
 
