@@ -35,9 +35,12 @@ OtdRing outline(double lon0, double lat0, double lon1, double lat1, double step)
 
 // Two countries side by side, the border along the meridian `border` (which may lie past 180: the
 // rings then run on across the antimeridian), from 10 degrees south of `lat` to 10 north of it.
+// Westland has an island far off the frame as well, so that its box is not its mainland's.
 Dataset neighbours(double step, double lat, double border) {
   OtdItem west = labelItem("Westland", border - 10, lat, 1);
   west.rings.push_back(outline(border - 20, lat - 10, border, lat + 10, step));
+  const double island = lat > 0 ? lat - 35 : lat + 35;
+  west.rings.push_back(outline(border - 16, island, border - 14, island + 2, step));
   OtdItem east = labelItem("Ostland", border + 10, lat, 1);
   east.rings.push_back(outline(border, lat - 10, border + 20, lat + 10, step));
   return loadItems({west, east});

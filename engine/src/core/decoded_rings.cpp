@@ -231,6 +231,18 @@ const double* MercatorOrdinates::of(const DecodedRings& rings, int thinned) cons
     return values_[copy].data();
 }
 
+const double* MercatorOrdinates::ofBoxSides(const DecodedRings& rings) const {
+    std::call_once(sidesOnce_, [&] {
+        sides_.reserve(2 * (rings.rings.size() + rings.records.size()));
+        const auto add = [&](const GeoBox& box) {
+            for (int j = 0; j < 2; ++j) sides_.push_back(Projector::mercatorOrdinate(gridLat(box, j, 2)));
+        };
+        for (const DecodedRing& ring : rings.rings) add(ring.box);
+        for (const GeoBox& box : rings.records) add(box);
+    });
+    return sides_.data();
+}
+
 DecodedRingsSlot& DecodedRingsSlot::operator=(const DecodedRingsSlot&) {
     reset();
     return *this;

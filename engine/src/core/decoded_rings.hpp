@@ -27,6 +27,14 @@ struct GeoBox {
     void add(const GeoBox& other);
 };
 
+// Line i of a grid `lines` lines wide over a box, west to east or south to north.
+inline double gridLon(const GeoBox& box, int i, int lines) {
+    return box.minLon + (box.maxLon - box.minLon) * i / (lines - 1);
+}
+inline double gridLat(const GeoBox& box, int j, int lines) {
+    return box.minLat + (box.maxLat - box.minLat) * j / (lines - 1);
+}
+
 // Steps of the thinned copies kept with every ring, coarsest first: a copy keeps the ring's ends,
 // and every point left out lies within the step of the copy's segment that spans it.
 constexpr std::array<double, 4> kThinnedDegrees = {0.4, 0.1, 0.035, 0.0175};
@@ -128,10 +136,15 @@ class MercatorOrdinates {
 public:
     // Of the whole rings when `thinned` is negative, else of that thinned copy; by point.
     const double* of(const DecodedRings& rings, int thinned) const;
+    // Of the south and north sides (gridLat of two lines) of every ring's box, then of every
+    // record's, two a box: the rows of a box's corners on a plain Mercator map.
+    const double* ofBoxSides(const DecodedRings& rings) const;
 
 private:
     mutable std::array<std::once_flag, kThinnedCopies + 1> once_;
     mutable std::array<std::vector<double>, kThinnedCopies + 1> values_;
+    mutable std::once_flag sidesOnce_;
+    mutable std::vector<double> sides_;
 };
 
 struct DecodedRings {

@@ -47,11 +47,6 @@ void rowsAcross(const Box& box, double* ys) {
   for (int r = 0; r < kRows; ++r) ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
 }
 
-// Longitude i of a grid `grid` points wide over a box, moved east by `shift`.
-double gridLon(const GeoBox& box, int i, int grid, double shift) {
-  return box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift;
-}
-
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
 void grow(Box* b, double x, double y) {
@@ -129,24 +124,26 @@ inline bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
 inline bool LandUnderLabels::besideTheColumns(const GeoBox& box, double shift) const {
   // The columns of the corners screenBounds takes: the screen box lies left or right of the frame.
   if (!plain_) return false;
-  const double xa = plainX(gridLon(box, 0, 2, shift));
-  const double xb = plainX(gridLon(box, 1, 2, shift));
+  const double xa = plainX(gridLon(box, 0, 2) + shift);
+  const double xb = plainX(gridLon(box, 1, 2) + shift);
   return std::max(xa, xb) + 1.0 < 0.0 || std::min(xa, xb) - 1.0 > view_.width;
 }
 
-Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
+const double* LandUnderLabels::sideOrdinatesOf(size_t box) const { return boxSides_ ? boxSides_ + 2 * box : nullptr; }
+
+Box LandUnderLabels::screenBounds(const GeoBox& box, double shift, const double* sides) const {
   // A flat map keeps straight lines straight, so the corners of a box bound it; the globe bends
   // them, so there a grid over the box, its hull grown a little, stands in.
   const bool globe = view_.projection == kProjectionGlobe;
   const int grid = globe ? kGlobeBoundsGrid : 2;
-  const auto lonAt = [&](int i) { return gridLon(box, i, grid, shift); };
-  const auto latAt = [&](int j) { return box.minLat + (box.maxLat - box.minLat) * j / (grid - 1); };
+  const auto lonAt = [&](int i) { return gridLon(box, i, grid) + shift; };
+  const auto latAt = [&](int j) { return gridLat(box, j, grid); };
   if (plain_) {
     // Columns follow longitudes and rows latitudes, each in order: two of each make the corners.
     const double xa = plainX(lonAt(0));
     const double xb = plainX(lonAt(1));
-    const double ya = plainY(latAt(0));
-    const double yb = plainY(latAt(1));
+    const double ya = sides ? rowOfOrdinate(sides[0]) : plainY(latAt(0));
+    const double yb = sides ? rowOfOrdinate(sides[1]) : plainY(latAt(1));
     if (std::isfinite(xa) && std::isfinite(xb) && std::isfinite(ya) && std::isfinite(yb))
       return {std::min(xa, xb) - 1.0, std::min(ya, yb) - 1.0, std::max(xa, xb) + 1.0, std::max(ya, yb) + 1.0};
   }
@@ -171,6 +168,7 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
 void LandUnderLabels::findCopies() {
   copiesFound_ = true;
   decoded_ = data_.decoded.get(data_);
+  if (mercator_ && plain_) boxSides_ = decoded_->mercator->ofBoxSides(*decoded_);
   // A name's frame holds a few copies; the room for them is made once.
   copies_.reserve(16);
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
@@ -194,7 +192,7 @@ void LandUnderLabels::findCopies() {
       Copy copy;
       copy.record = index;
       copy.shift = shifts[c];
-      copy.bounds = screenBounds(box, copy.shift);
+      copy.bounds = screenBounds(box, copy.shift, sideOrdinatesOf(decoded_->rings.size() + index));
       if (copy.bounds.x0 <= copy.bounds.x1 && touchesOrOverlaps(copy.bounds, frame)) copies_.push_back(std::move(copy));
     }
   };
@@ -280,7 +278,7 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
   for (size_t r = first; r < last; ++r) {
     const DecodedRing& ring = decoded_->rings[r];
     if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) || besideTheColumns(ring.box, copy.shift) ||
-        !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame))
+        !touchesOrOverlaps(screenBounds(ring.box, copy.shift, sideOrdinatesOf(r)), frame))
       continue;
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));

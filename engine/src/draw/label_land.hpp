@@ -68,7 +68,11 @@ class LandUnderLabels {
   // plain map, as its screen box would: then its rows need not be worked out.
   bool besideTheColumns(const GeoBox& box, double shift) const;
   // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
-  Box screenBounds(const GeoBox& box, double shift) const;
+  // `sides` (may be null) holds the Mercator ordinates of its south and north sides.
+  Box screenBounds(const GeoBox& box, double shift, const double* sides) const;
+  // Where a plain Mercator map reads them, the Mercator ordinates of the sides of box `box` in
+  // MercatorOrdinates::ofBoxSides; else null.
+  const double* sideOrdinatesOf(size_t box) const;
   void findCopies();
   // The bands of longitude a copy on the frame reaches, on a plain map.
   LonBandSpan frameLonBands() const;
@@ -134,6 +138,8 @@ class LandUnderLabels {
   double latReachBelow_ = HUGE_VAL;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
+  // MercatorOrdinates::ofBoxSides where a plain Mercator map reads them, once the copies are found.
+  const double* boxSides_ = nullptr;
   std::vector<Copy> copies_;
   // The crossings of each row, the thread's own room, set while a copy is measured.
   std::vector<double>* rowCrossings_ = nullptr;
