@@ -31,6 +31,7 @@ constexpr double kStripPx = 8.0;
 // by which that hull is grown on every side.
 constexpr int kGlobeBoundsGrid = 5;
 constexpr double kGlobeBoundsSlack = 0.1;
+static_assert(kGlobeBoundsGrid >= 2);
 
 // Where the edge from a to b crosses row y.
 double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
@@ -147,17 +148,25 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift, const double*
     if (std::isfinite(xa) && std::isfinite(xb) && std::isfinite(ya) && std::isfinite(yb))
       return {std::min(xa, xb) - 1.0, std::min(ya, yb) - 1.0, std::max(xa, xb) + 1.0, std::max(ya, yb) + 1.0};
   }
-  Box bounds = emptyBox();
-  for (int i = 0; i < grid; ++i) {
-    for (int j = 0; j < grid; ++j) {
-      Vec2 p;
-      if (plain_)
-        p = {plainX(lonAt(i)), plainY(latAt(j))};
-      else
-        projector_.projectClamped(lonAt(i), latAt(j), &p.x, &p.y);
-      grow(&bounds, p.x, p.y);
-    }
+  double lons[kGlobeBoundsGrid];
+  double lats[kGlobeBoundsGrid];
+  for (int k = 0; k < grid; ++k) {
+    lons[k] = lonAt(k);
+    lats[k] = latAt(k);
   }
+  double xs[kGlobeBoundsGrid * kGlobeBoundsGrid];
+  double ys[kGlobeBoundsGrid * kGlobeBoundsGrid];
+  if (plain_) {
+    for (int i = 0; i < grid; ++i)
+      for (int j = 0; j < grid; ++j) {
+        xs[i * grid + j] = plainX(lons[i]);
+        ys[i * grid + j] = plainY(lats[j]);
+      }
+  } else {
+    projector_.projectGridClamped(lons, grid, lats, grid, xs, ys);
+  }
+  Box bounds = emptyBox();
+  for (int k = 0; k < grid * grid; ++k) grow(&bounds, xs[k], ys[k]);
   if (!(bounds.x0 <= bounds.x1)) return bounds;
   const double slack = globe ? kGlobeBoundsSlack : 0.0;
   const double slackX = slack * bounds.width() + 1.0;
