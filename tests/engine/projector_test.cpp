@@ -150,15 +150,20 @@ TEST(Projector, AGridIsProjectedAsItsPointsOneByOne) {
     for (const auto& v : views) {
         SCOPED_TRACE(v.what);
         const Projector projector(v.view);
-        double xs[7 * 11];
-        double ys[7 * 11];
-        projector.projectGridClamped(lons, 7, lats, 11, xs, ys);
-        for (int i = 0; i < 7; ++i) {
-            for (int j = 0; j < 11; ++j) {
-                double x = 0, y = 0;
-                projector.projectClamped(lons[i], lats[j], &x, &y);
-                EXPECT_EQ(xs[i * 11 + j], x) << lons[i] << ", " << lats[j];
-                EXPECT_EQ(ys[i * 11 + j], y) << lons[i] << ", " << lats[j];
+        // The latitudes' angles worked out by the projector, or given as it works them out.
+        double angles[2 * 11];
+        for (int j = 0; j < 11; ++j) Projector::latitudeAngles(lats[j], &angles[2 * j], &angles[2 * j + 1]);
+        for (const double* given : {static_cast<const double*>(nullptr), static_cast<const double*>(angles)}) {
+            double xs[7 * 11];
+            double ys[7 * 11];
+            projector.projectGridClamped(lons, 7, lats, 11, given, xs, ys);
+            for (int i = 0; i < 7; ++i) {
+                for (int j = 0; j < 11; ++j) {
+                    double x = 0, y = 0;
+                    projector.projectClamped(lons[i], lats[j], &x, &y);
+                    EXPECT_EQ(xs[i * 11 + j], x) << lons[i] << ", " << lats[j] << (given ? ", angles given" : "");
+                    EXPECT_EQ(ys[i * 11 + j], y) << lons[i] << ", " << lats[j] << (given ? ", angles given" : "");
+                }
             }
         }
     }

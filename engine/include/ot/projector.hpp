@@ -16,9 +16,12 @@ public:
     // The rim is the circle of globeRadius on the turned map, seen through the tilt like the land.
     bool projectClamped(double lon, double lat, double* x, double* y) const;
     // projectClamped for every point of a grid, lons[i] with lats[j] into xs and ys at
-    // i * latCount + j; on the globe each line's sine and cosine are worked out once.
-    void projectGridClamped(const double* lons, int lonCount, const double* lats, int latCount, double* xs,
-                            double* ys) const;
+    // i * latCount + j; on the globe each line's sine and cosine are worked out once. `latAngles`
+    // (may be null) holds the latitudes' latitudeAngles, two a latitude.
+    void projectGridClamped(const double* lons, int lonCount, const double* lats, int latCount,
+                            const double* latAngles, double* xs, double* ys) const;
+    // The cosine and sine of a latitude as the globe takes them.
+    static void latitudeAngles(double lat, double* cosPhi, double* sinPhi);
     // Position of a point `metres` above the ground and its depth (greater is farther); depth may be null.
     // Points are raised on the flat projections only.
     bool projectElevated(double lon, double lat, double metres, double* x, double* y, double* depth) const;

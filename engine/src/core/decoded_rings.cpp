@@ -243,6 +243,25 @@ const double* MercatorOrdinates::ofBoxSides(const DecodedRings& rings) const {
     return sides_.data();
 }
 
+const double* GridLatitudeAngles::of(const DecodedRings& rings, int lines) const {
+    std::call_once(once_, [&] {
+        lines_ = lines;
+        values_.reserve(2 * static_cast<size_t>(lines) * (rings.rings.size() + rings.records.size()));
+        const auto add = [&](const GeoBox& box) {
+            for (int j = 0; j < lines; ++j) {
+                double cosPhi = 0.0;
+                double sinPhi = 0.0;
+                Projector::latitudeAngles(gridLat(box, j, lines), &cosPhi, &sinPhi);
+                values_.push_back(cosPhi);
+                values_.push_back(sinPhi);
+            }
+        };
+        for (const DecodedRing& ring : rings.rings) add(ring.box);
+        for (const GeoBox& box : rings.records) add(box);
+    });
+    return lines == lines_ ? values_.data() : nullptr;
+}
+
 DecodedRingsSlot& DecodedRingsSlot::operator=(const DecodedRingsSlot&) {
     reset();
     return *this;

@@ -147,6 +147,20 @@ private:
     mutable std::vector<double> sides_;
 };
 
+// The cosines and sines (Projector::latitudeAngles) of the latitudes of a grid over every ring's
+// box, then every record's, two a latitude: the globe bounds a box by projecting such a grid.
+// Worked out for the grid's height the first time it is asked for.
+class GridLatitudeAngles {
+public:
+    // `lines` latitudes a box, gridLat of `lines`; null when asked before for another height.
+    const double* of(const DecodedRings& rings, int lines) const;
+
+private:
+    mutable std::once_flag once_;
+    mutable int lines_ = 0;
+    mutable std::vector<double> values_;
+};
+
 struct DecodedRings {
     std::vector<Point> points;
     std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
@@ -166,6 +180,7 @@ struct DecodedRings {
     std::vector<int32_t> partners;
     std::array<std::vector<int32_t>, kThinnedCopies> thinnedPartners;
     std::unique_ptr<MercatorOrdinates> mercator = std::make_unique<MercatorOrdinates>();
+    std::unique_ptr<GridLatitudeAngles> gridAngles = std::make_unique<GridLatitudeAngles>();
 
     // What the rings were decoded from; a set whose tables moved or changed size is decoded anew.
     const uint8_t* geometryData = nullptr;

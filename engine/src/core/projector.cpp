@@ -24,6 +24,13 @@ double clampMercatorLat(double lat) { return std::clamp(lat, -kMercatorMaxLat, k
 // Mercator ordinate in degrees of a latitude already clamped.
 double mercatorY(double clampedLat) { return std::log(std::tan(kPi / 4.0 + clampedLat * kDegToRad / 2.0)) / kDegToRad; }
 
+// The cosine and sine of a latitude's angle.
+inline void anglesOfLat(double lat, double* cosPhi, double* sinPhi) {
+    const double phi = lat * kDegToRad;
+    *cosPhi = std::cos(phi);
+    *sinPhi = std::sin(phi);
+}
+
 }  // namespace
 
 double Projector::mercatorOrdinate(double lat) { return mercatorY(clampMercatorLat(lat)); }
@@ -53,11 +60,15 @@ inline bool Projector::globeOffset(double cosPhi, double sinPhi, double cosLambd
     return sinCenterLat * sinPhi + cosCenterLat * cosPhi * cosLambda >= 0.0;
 }
 
+void Projector::latitudeAngles(double lat, double* cosPhi, double* sinPhi) { anglesOfLat(lat, cosPhi, sinPhi); }
+
 bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const {
     if (view.projection == kProjectionGlobe) {
         const double lambda = (lon - view.lon) * kDegToRad;
-        const double phi = lat * kDegToRad;
-        return globeOffset(std::cos(phi), std::sin(phi), std::cos(lambda), std::sin(lambda), X, Y);
+        double cosPhi = 0.0;
+        double sinPhi = 0.0;
+        anglesOfLat(lat, &cosPhi, &sinPhi);
+        return globeOffset(cosPhi, sinPhi, std::cos(lambda), std::sin(lambda), X, Y);
     }
     *X = (lon - view.lon) * pixelsPerDegree;
     if (view.projection == kProjectionMercator)
@@ -106,8 +117,8 @@ bool Projector::projectClamped(double lon, double lat, double* x, double* y) con
     return visible;
 }
 
-void Projector::projectGridClamped(const double* lons, int lonCount, const double* lats, int latCount, double* xs,
-                                   double* ys) const {
+void Projector::projectGridClamped(const double* lons, int lonCount, const double* lats, int latCount,
+                                   const double* latAngles, double* xs, double* ys) const {
     if (view.projection != kProjectionGlobe) {
         for (int i = 0; i < lonCount; ++i)
             for (int j = 0; j < latCount; ++j) projectClamped(lons[i], lats[j], &xs[i * latCount + j], &ys[i * latCount + j]);
@@ -119,9 +130,12 @@ void Projector::projectGridClamped(const double* lons, int lonCount, const doubl
     for (int j0 = 0; j0 < latCount; j0 += kLines) {
         const int j1 = std::min(latCount, j0 + kLines);
         for (int j = j0; j < j1; ++j) {
-            const double phi = lats[j] * kDegToRad;
-            cosPhi[j - j0] = std::cos(phi);
-            sinPhi[j - j0] = std::sin(phi);
+            if (latAngles) {
+                cosPhi[j - j0] = latAngles[2 * j];
+                sinPhi[j - j0] = latAngles[2 * j + 1];
+            } else {
+                anglesOfLat(lats[j], &cosPhi[j - j0], &sinPhi[j - j0]);
+            }
         }
         for (int i = 0; i < lonCount; ++i) {
             const double lambda = (lons[i] - view.lon) * kDegToRad;

@@ -130,9 +130,7 @@ inline bool LandUnderLabels::besideTheColumns(const GeoBox& box, double shift) c
   return std::max(xa, xb) + 1.0 < 0.0 || std::min(xa, xb) - 1.0 > view_.width;
 }
 
-const double* LandUnderLabels::sideOrdinatesOf(size_t box) const { return boxSides_ ? boxSides_ + 2 * box : nullptr; }
-
-Box LandUnderLabels::screenBounds(const GeoBox& box, double shift, const double* sides) const {
+Box LandUnderLabels::screenBounds(const GeoBox& box, size_t index, double shift) const {
   // A flat map keeps straight lines straight, so the corners of a box bound it; the globe bends
   // them, so there a grid over the box, its hull grown a little, stands in.
   const bool globe = view_.projection == kProjectionGlobe;
@@ -143,6 +141,7 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift, const double*
     // Columns follow longitudes and rows latitudes, each in order: two of each make the corners.
     const double xa = plainX(lonAt(0));
     const double xb = plainX(lonAt(1));
+    const double* sides = boxSides_ ? boxSides_ + 2 * index : nullptr;
     const double ya = sides ? rowOfOrdinate(sides[0]) : plainY(latAt(0));
     const double yb = sides ? rowOfOrdinate(sides[1]) : plainY(latAt(1));
     if (std::isfinite(xa) && std::isfinite(xb) && std::isfinite(ya) && std::isfinite(yb))
@@ -163,7 +162,7 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift, const double*
         ys[i * grid + j] = plainY(lats[j]);
       }
   } else {
-    projector_.projectGridClamped(lons, grid, lats, grid, xs, ys);
+    projector_.projectGridClamped(lons, grid, lats, grid, boxAngles_ ? boxAngles_ + 2 * grid * index : nullptr, xs, ys);
   }
   Box bounds = emptyBox();
   for (int k = 0; k < grid * grid; ++k) grow(&bounds, xs[k], ys[k]);
@@ -178,6 +177,7 @@ void LandUnderLabels::findCopies() {
   copiesFound_ = true;
   decoded_ = data_.decoded.get(data_);
   if (mercator_ && plain_) boxSides_ = decoded_->mercator->ofBoxSides(*decoded_);
+  if (view_.projection == kProjectionGlobe) boxAngles_ = decoded_->gridAngles->of(*decoded_, kGlobeBoundsGrid);
   // A name's frame holds a few copies; the room for them is made once.
   copies_.reserve(16);
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
@@ -201,7 +201,7 @@ void LandUnderLabels::findCopies() {
       Copy copy;
       copy.record = index;
       copy.shift = shifts[c];
-      copy.bounds = screenBounds(box, copy.shift, sideOrdinatesOf(decoded_->rings.size() + index));
+      copy.bounds = screenBounds(box, decoded_->rings.size() + index, copy.shift);
       if (copy.bounds.x0 <= copy.bounds.x1 && touchesOrOverlaps(copy.bounds, frame)) copies_.push_back(std::move(copy));
     }
   };
@@ -287,7 +287,7 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
   for (size_t r = first; r < last; ++r) {
     const DecodedRing& ring = decoded_->rings[r];
     if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) || besideTheColumns(ring.box, copy.shift) ||
-        !touchesOrOverlaps(screenBounds(ring.box, copy.shift, sideOrdinatesOf(r)), frame))
+        !touchesOrOverlaps(screenBounds(ring.box, r, copy.shift), frame))
       continue;
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));

@@ -67,12 +67,10 @@ class LandUnderLabels {
   // Whether a box of degrees moved east by `shift` lies wholly left or right of the frame on a
   // plain map, as its screen box would: then its rows need not be worked out.
   bool besideTheColumns(const GeoBox& box, double shift) const;
-  // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
-  // `sides` (may be null) holds the Mercator ordinates of its south and north sides.
-  Box screenBounds(const GeoBox& box, double shift, const double* sides) const;
-  // Where a plain Mercator map reads them, the Mercator ordinates of the sides of box `box` in
-  // MercatorOrdinates::ofBoxSides; else null.
-  const double* sideOrdinatesOf(size_t box) const;
+  // The screen box of a box of degrees moved east by `shift`; empty when no point projects. The
+  // box is the ring `index`'s, or the record's `index` less the rings' count (its place in the
+  // tables of boxes kept with the decoded rings).
+  Box screenBounds(const GeoBox& box, size_t index, double shift) const;
   void findCopies();
   // The bands of longitude a copy on the frame reaches, on a plain map.
   LonBandSpan frameLonBands() const;
@@ -138,8 +136,10 @@ class LandUnderLabels {
   double latReachBelow_ = HUGE_VAL;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
-  // MercatorOrdinates::ofBoxSides where a plain Mercator map reads them, once the copies are found.
+  // Once the copies are found: MercatorOrdinates::ofBoxSides where a plain Mercator map reads
+  // them, GridLatitudeAngles::of where the globe does.
   const double* boxSides_ = nullptr;
+  const double* boxAngles_ = nullptr;
   std::vector<Copy> copies_;
   // The crossings of each row, the thread's own room, set while a copy is measured.
   std::vector<double>* rowCrossings_ = nullptr;
