@@ -33,13 +33,16 @@ OtdRing outline(double lon0, double lat0, double lon1, double lat1, double step)
   return ring;
 }
 
-// Two countries side by side, the border along the meridian of 0, from 10 degrees south of `lat`
-// to 10 north of it.
-Dataset neighbours(double step, double lat) {
-  OtdItem west = labelItem("Westland", -10, lat, 1);
-  west.rings.push_back(outline(-20, lat - 10, 0, lat + 10, step));
-  OtdItem east = labelItem("Ostland", 10, lat, 1);
-  east.rings.push_back(outline(0, lat - 10, 20, lat + 10, step));
+// Two countries side by side, the border along the meridian `border` (which may lie past 180: the
+// rings then run on across the antimeridian), from 10 degrees south of `lat` to 10 north of it.
+// Westland has an island far off the frame as well, so that its box is not its mainland's.
+Dataset neighbours(double step, double lat, double border) {
+  OtdItem west = labelItem("Westland", border - 10, lat, 1);
+  west.rings.push_back(outline(border - 20, lat - 10, border, lat + 10, step));
+  const double island = lat > 0 ? lat - 35 : lat + 35;
+  west.rings.push_back(outline(border - 16, island, border - 14, island + 2, step));
+  OtdItem east = labelItem("Ostland", border + 10, lat, 1);
+  east.rings.push_back(outline(border, lat - 10, border + 20, lat + 10, step));
   return loadItems({west, east});
 }
 
@@ -55,6 +58,14 @@ struct Across {
   bool whollyWest;  // nearly all of it lies on Westland
 };
 
+// Where the border lies in the data and where the map is centred: the countries' copies on the
+// frame may lie a turn east or west of their rings.
+struct Placing {
+  const char* what;
+  double border;
+  double viewLon;
+};
+
 struct Map {
   const char* what;
   int projection;
@@ -65,48 +76,59 @@ struct Map {
 TEST(LandUnderLabels, ABoxOverABorderBelongsToTheCountryHoldingMostOfItAskedOnceOrAgain) {
   // Outlines of a few points, and of hundreds, whose edges the rows across a box pick from runs.
   // About the equator and far from it, where other bands of latitude hold the countries.
+  const Placing placings[] = {
+      {"on the meridian of 0", 0, 0},
+      {"on the antimeridian", 180, 180},
+      {"on the antimeridian, the map centred a turn west", 180, -180},
+      {"a turn west of the antimeridian, the map across it", -180, 178},
+  };
   for (const double step : {0.0, 0.25}) {
     for (const double lat : {0.0, 62.5, -52.5}) {
-      const Dataset data = neighbours(step, lat);
-      const Across boxes[] = {
-          {"wholly west", -4, -1, true, false, true},
-          {"seven tenths west", -7, 3, true, false, false},
-          {"even", -5, 5, false, false, false},
-          {"three tenths west", -3, 7, false, true, false},
-          {"wholly east", 1, 4, false, true, false},
-      };
-      const Map maps[] = {
-          {"plain flat map", kProjectionEquirectangular, 0.0, 0.0},
-          {"flat map moved aside", kProjectionEquirectangular, 0.0, 0.05},
-          {"turned flat map", kProjectionEquirectangular, 180.0, 0.0},
-          {"mercator", kProjectionMercator, 0.0, 0.0},
-          {"globe", kProjectionGlobe, 0.0, 0.0},
-      };
-      for (const Map& map : maps) {
-        View view;
-        view.projection = map.projection;
-        view.width = 1920;
-        view.height = 1080;
-        view.scale = 8.0;
-        view.rotation = map.rotation;
-        view.offsetX = map.offsetX;
-        view.lat = lat;
-        const Projector projector(view);
-        LandUnderLabels again(data, projector, view);
-        for (const Across& across : boxes) {
-          SCOPED_TRACE(std::string(map.what) + ", " + across.what + ", a point every " + std::to_string(step) +
-                       " degrees, at " + std::to_string(lat));
-          double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-          projector.project(across.westLon, lat + 2, &x0, &y0);
-          projector.project(across.eastLon, lat - 2, &x1, &y1);
-          const Box b{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-          EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
-          EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
-          EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
-          // The same instance, asked box after box: its copies are read again from their strips.
-          EXPECT_EQ(again.ownsMostOf(b, kWest), across.westOwns);
-          EXPECT_EQ(again.ownsMostOf(b, kEast), across.eastOwns);
-          EXPECT_EQ(again.liesWhollyOn(b, kWest), across.whollyWest);
+      for (const Placing& placing : placings) {
+        const Dataset data = neighbours(step, lat, placing.border);
+        // The border on the map's own turn.
+        const double shown = placing.border + 360.0 * std::round((placing.viewLon - placing.border) / 360.0);
+        const Across boxes[] = {
+            {"wholly west", -4, -1, true, false, true},
+            {"seven tenths west", -7, 3, true, false, false},
+            {"even", -5, 5, false, false, false},
+            {"three tenths west", -3, 7, false, true, false},
+            {"wholly east", 1, 4, false, true, false},
+        };
+        const Map maps[] = {
+            {"plain flat map", kProjectionEquirectangular, 0.0, 0.0},
+            {"flat map moved aside", kProjectionEquirectangular, 0.0, 0.05},
+            {"turned flat map", kProjectionEquirectangular, 180.0, 0.0},
+            {"mercator", kProjectionMercator, 0.0, 0.0},
+            {"globe", kProjectionGlobe, 0.0, 0.0},
+        };
+        for (const Map& map : maps) {
+          View view;
+          view.projection = map.projection;
+          view.width = 1920;
+          view.height = 1080;
+          view.scale = 8.0;
+          view.rotation = map.rotation;
+          view.offsetX = map.offsetX;
+          view.lat = lat;
+          view.lon = placing.viewLon;
+          const Projector projector(view);
+          LandUnderLabels again(data, projector, view);
+          for (const Across& across : boxes) {
+            SCOPED_TRACE(std::string(map.what) + ", " + across.what + ", a point every " + std::to_string(step) +
+                         " degrees, at " + std::to_string(lat) + ", " + placing.what);
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            projector.project(shown + across.westLon, lat + 2, &x0, &y0);
+            projector.project(shown + across.eastLon, lat - 2, &x1, &y1);
+            const Box b{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+            EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
+            EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
+            EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
+            // The same instance, asked box after box: its copies are read again from their strips.
+            EXPECT_EQ(again.ownsMostOf(b, kWest), across.westOwns);
+            EXPECT_EQ(again.ownsMostOf(b, kEast), across.eastOwns);
+            EXPECT_EQ(again.liesWhollyOn(b, kWest), across.whollyWest);
+          }
         }
       }
     }

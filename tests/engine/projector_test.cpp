@@ -126,6 +126,49 @@ TEST(Projector, ClampedPinsToTheRimAsTheTiltShowsIt) {
     EXPECT_EQ(y, py);
 }
 
+TEST(Projector, AGridIsProjectedAsItsPointsOneByOne) {
+    // Near and far side of the globe, turned and tilted, a grid of more latitudes than the
+    // projector takes at once, and a flat map: every point exactly as projectClamped puts it.
+    View turned = frame(ot::kProjectionGlobe);
+    turned.lon = 160;
+    turned.lat = -35;
+    turned.rotation = 30;
+    turned.tiltX = 0.5;
+    turned.tiltY = -0.3;
+    const struct {
+        const char* what;
+        View view;
+    } views[]{
+        {"globe", frame(ot::kProjectionGlobe)},
+        {"turned and tilted globe", turned},
+        {"flat map", frame(ot::kProjectionMercator, 3.0)},
+    };
+    double lons[7];
+    double lats[11];
+    for (int i = 0; i < 7; ++i) lons[i] = -200.0 + 61.5 * i;
+    for (int j = 0; j < 11; ++j) lats[j] = -90.0 + 17.9 * j;
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.what);
+        const Projector projector(v.view);
+        // The latitudes' angles worked out by the projector, or given as it works them out.
+        double angles[2 * 11];
+        for (int j = 0; j < 11; ++j) Projector::latitudeAngles(lats[j], &angles[2 * j], &angles[2 * j + 1]);
+        for (const double* given : {static_cast<const double*>(nullptr), static_cast<const double*>(angles)}) {
+            double xs[7 * 11];
+            double ys[7 * 11];
+            projector.projectGridClamped(lons, 7, lats, 11, given, xs, ys);
+            for (int i = 0; i < 7; ++i) {
+                for (int j = 0; j < 11; ++j) {
+                    double x = 0, y = 0;
+                    projector.projectClamped(lons[i], lats[j], &x, &y);
+                    EXPECT_EQ(xs[i * 11 + j], x) << lons[i] << ", " << lats[j] << (given ? ", angles given" : "");
+                    EXPECT_EQ(ys[i * 11 + j], y) << lons[i] << ", " << lats[j] << (given ? ", angles given" : "");
+                }
+            }
+        }
+    }
+}
+
 TEST(Projector, PositiveRotationTurnsClockwise) {
     View v = frame(ot::kProjectionEquirectangular);
     v.rotation = 90;

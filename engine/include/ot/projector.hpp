@@ -15,6 +15,13 @@ public:
     // Like project, but a far-side point of the globe is moved onto the rim (still returning false).
     // The rim is the circle of globeRadius on the turned map, seen through the tilt like the land.
     bool projectClamped(double lon, double lat, double* x, double* y) const;
+    // projectClamped for every point of a grid, lons[i] with lats[j] into xs and ys at
+    // i * latCount + j; on the globe each line's sine and cosine are worked out once. `latAngles`
+    // (may be null) holds the latitudes' latitudeAngles, two a latitude.
+    void projectGridClamped(const double* lons, int lonCount, const double* lats, int latCount,
+                            const double* latAngles, double* xs, double* ys) const;
+    // The cosine and sine of a latitude as the globe takes them.
+    static void latitudeAngles(double lat, double* cosPhi, double* sinPhi);
     // Position of a point `metres` above the ground and its depth (greater is farther); depth may be null.
     // Points are raised on the flat projections only.
     bool projectElevated(double lon, double lat, double metres, double* x, double* y, double* depth) const;
@@ -50,6 +57,11 @@ public:
 private:
     // Offset in pixels from the projection centre before rotation and tilt; false on the globe's far side.
     bool planeOffset(double lon, double lat, double* X, double* Y) const;
+    // The globe's planeOffset from the cosines and sines of a point's latitude and of its
+    // longitude's offset from the centre.
+    bool globeOffset(double cosPhi, double sinPhi, double cosLambda, double sinLambda, double* X, double* Y) const;
+    // The screen point on the globe's rim in the direction of a far-side plane offset.
+    void pinToRim(double X, double Y, double* x, double* y) const;
     // Rotation, tilt in perspective and centre.
     void toScreen(double X, double Y, double* x, double* y) const;
     // Tilt in perspective and centre of an offset already turned.

@@ -158,15 +158,20 @@ void buildEdgeRuns(DecodedRings* out) {
 void buildBandRecords(DecodedRings* out) {
     const size_t words = (out->records.size() + 63) / 64;
     out->recordWords = words;
-    out->bandRecords.assign(words * kLatBands, 0);
+    out->latBandRecords.assign(words * kLatBands, 0);
+    out->lonBandRecords.assign(words * kLonBands, 0);
     for (size_t i = 0; i < out->records.size(); ++i) {
         const GeoBox& box = out->records[i];
         if (box.isEmpty) continue;
+        const uint64_t bit = uint64_t{1} << (i % 64);
         const bool finite = std::isfinite(box.minLat) && std::isfinite(box.maxLat);
         const int first = finite ? latBand(box.minLat) : 0;
         const int last = finite ? latBand(box.maxLat) : kLatBands - 1;
         for (int band = first; band <= last; ++band)
-            out->bandRecords[static_cast<size_t>(band) * words + i / 64] |= uint64_t{1} << (i % 64);
+            out->latBandRecords[static_cast<size_t>(band) * words + i / 64] |= bit;
+        const LonBandSpan lon = lonBandsOf(box.minLon, box.maxLon);
+        for (int k = 0; k < lon.count; ++k)
+            out->lonBandRecords[static_cast<size_t>((lon.first + k) % kLonBands) * words + i / 64] |= bit;
     }
 }
 
@@ -224,6 +229,37 @@ const double* MercatorOrdinates::of(const DecodedRings& rings, int thinned) cons
         }
     });
     return values_[copy].data();
+}
+
+const double* MercatorOrdinates::ofBoxSides(const DecodedRings& rings) const {
+    std::call_once(sidesOnce_, [&] {
+        sides_.reserve(2 * (rings.rings.size() + rings.records.size()));
+        const auto add = [&](const GeoBox& box) {
+            for (int j = 0; j < 2; ++j) sides_.push_back(Projector::mercatorOrdinate(gridLat(box, j, 2)));
+        };
+        for (const DecodedRing& ring : rings.rings) add(ring.box);
+        for (const GeoBox& box : rings.records) add(box);
+    });
+    return sides_.data();
+}
+
+const double* GridLatitudeAngles::of(const DecodedRings& rings, int lines) const {
+    std::call_once(once_, [&] {
+        lines_ = lines;
+        values_.reserve(2 * static_cast<size_t>(lines) * (rings.rings.size() + rings.records.size()));
+        const auto add = [&](const GeoBox& box) {
+            for (int j = 0; j < lines; ++j) {
+                double cosPhi = 0.0;
+                double sinPhi = 0.0;
+                Projector::latitudeAngles(gridLat(box, j, lines), &cosPhi, &sinPhi);
+                values_.push_back(cosPhi);
+                values_.push_back(sinPhi);
+            }
+        };
+        for (const DecodedRing& ring : rings.rings) add(ring.box);
+        for (const GeoBox& box : rings.records) add(box);
+    });
+    return lines == lines_ ? values_.data() : nullptr;
 }
 
 DecodedRingsSlot& DecodedRingsSlot::operator=(const DecodedRingsSlot&) {

@@ -27,6 +27,14 @@ struct GeoBox {
     void add(const GeoBox& other);
 };
 
+// Line i of a grid `lines` lines wide over a box, west to east or south to north.
+inline double gridLon(const GeoBox& box, int i, int lines) {
+    return box.minLon + (box.maxLon - box.minLon) * i / (lines - 1);
+}
+inline double gridLat(const GeoBox& box, int j, int lines) {
+    return box.minLat + (box.maxLat - box.minLat) * j / (lines - 1);
+}
+
 // Steps of the thinned copies kept with every ring, coarsest first: a copy keeps the ring's ends,
 // and every point left out lies within the step of the copy's segment that spans it.
 constexpr std::array<double, 4> kThinnedDegrees = {0.4, 0.1, 0.035, 0.0175};
@@ -93,6 +101,32 @@ inline int latBand(double lat) {
     return band < 0.0 ? 0 : band >= kLatBands - 1 ? kLatBands - 1 : static_cast<int>(band);
 }
 
+// Bands of longitude kBandDegrees wide round the circle, east from the antimeridian: the same
+// search passes over the records east and west of the frame's columns.
+constexpr int kLonBands = 72;
+
+// The band of a finite longitude, whichever turn it lies on.
+inline int lonBand(double lon) {
+    const double turned = std::fmod(lon + 180.0, 360.0);
+    const double band = std::floor((turned < 0.0 ? turned + 360.0 : turned) / kBandDegrees);
+    return band >= kLonBands - 1 ? kLonBands - 1 : static_cast<int>(band);
+}
+
+// The bands of longitude an arc reaches: `count` of them, eastwards round the circle from `first`.
+struct LonBandSpan {
+    int first = 0;
+    int count = kLonBands;
+};
+
+// The bands reached by the longitudes from `west` east to `east`, which may lie on any turn. An arc
+// not finite, or so wide that rounding might turn it into a short one, reaches every band.
+inline LonBandSpan lonBandsOf(double west, double east) {
+    if (!(std::isfinite(west) && std::isfinite(east) && east - west < 360.0 - 2.0 * kBandDegrees)) return {};
+    if (east < west) return {0, 0};
+    const int first = lonBand(west);
+    return {first, (lonBand(east) - first + kLonBands) % kLonBands + 1};
+}
+
 struct DecodedRings;
 
 // The Mercator ordinate (Projector::mercatorOrdinate) of every point of each copy of the rings,
@@ -102,10 +136,29 @@ class MercatorOrdinates {
 public:
     // Of the whole rings when `thinned` is negative, else of that thinned copy; by point.
     const double* of(const DecodedRings& rings, int thinned) const;
+    // Of the south and north sides (gridLat of two lines) of every ring's box, then of every
+    // record's, two a box: the rows of a box's corners on a plain Mercator map.
+    const double* ofBoxSides(const DecodedRings& rings) const;
 
 private:
     mutable std::array<std::once_flag, kThinnedCopies + 1> once_;
     mutable std::array<std::vector<double>, kThinnedCopies + 1> values_;
+    mutable std::once_flag sidesOnce_;
+    mutable std::vector<double> sides_;
+};
+
+// The cosines and sines (Projector::latitudeAngles) of the latitudes of a grid over every ring's
+// box, then every record's, two a latitude: the globe bounds a box by projecting such a grid.
+// Worked out for the grid's height the first time it is asked for.
+class GridLatitudeAngles {
+public:
+    // `lines` latitudes a box, gridLat of `lines`; null when asked before for another height.
+    const double* of(const DecodedRings& rings, int lines) const;
+
+private:
+    mutable std::once_flag once_;
+    mutable int lines_ = 0;
+    mutable std::vector<double> values_;
 };
 
 struct DecodedRings {
@@ -114,9 +167,11 @@ struct DecodedRings {
     std::vector<DecodedRing> rings;  // one per ring record, in file order
     std::vector<RunBounds> edgeRuns;  // the runs of every copy of every ring
     std::vector<GeoBox> records;     // one per item record: the union of its rings' boxes
-    // For each band of latitude, the records whose boxes reach it as a set of bits,
-    // `recordWords` words a band; a box not finite reaches every band, an empty one none.
-    std::vector<uint64_t> bandRecords;
+    // For each band of latitude and each band of longitude, the records whose boxes reach it as
+    // a set of bits, `recordWords` words a band; a box not finite reaches every band, an empty
+    // one none.
+    std::vector<uint64_t> latBandRecords;
+    std::vector<uint64_t> lonBandRecords;
     size_t recordWords = 0;
     std::vector<int32_t> ringRecords;  // the item record of each ring, or -1
     // For every point, the ring whose outline runs the edge from it to the next point the other
@@ -125,6 +180,7 @@ struct DecodedRings {
     std::vector<int32_t> partners;
     std::array<std::vector<int32_t>, kThinnedCopies> thinnedPartners;
     std::unique_ptr<MercatorOrdinates> mercator = std::make_unique<MercatorOrdinates>();
+    std::unique_ptr<GridLatitudeAngles> gridAngles = std::make_unique<GridLatitudeAngles>();
 
     // What the rings were decoded from; a set whose tables moved or changed size is decoded anew.
     const uint8_t* geometryData = nullptr;

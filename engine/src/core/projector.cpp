@@ -24,6 +24,13 @@ double clampMercatorLat(double lat) { return std::clamp(lat, -kMercatorMaxLat, k
 // Mercator ordinate in degrees of a latitude already clamped.
 double mercatorY(double clampedLat) { return std::log(std::tan(kPi / 4.0 + clampedLat * kDegToRad / 2.0)) / kDegToRad; }
 
+// The cosine and sine of a latitude's angle.
+inline void anglesOfLat(double lat, double* cosPhi, double* sinPhi) {
+    const double phi = lat * kDegToRad;
+    *cosPhi = std::cos(phi);
+    *sinPhi = std::sin(phi);
+}
+
 }  // namespace
 
 double Projector::mercatorOrdinate(double lat) { return mercatorY(clampMercatorLat(lat)); }
@@ -46,16 +53,22 @@ Projector::Projector(const View& v)
       sinCenterLat(std::sin(v.lat * kDegToRad)),
       cosCenterLat(std::cos(v.lat * kDegToRad)) {}
 
+inline bool Projector::globeOffset(double cosPhi, double sinPhi, double cosLambda, double sinLambda, double* X,
+                                   double* Y) const {
+    *X = globeRadius * cosPhi * sinLambda;
+    *Y = -globeRadius * (cosCenterLat * sinPhi - sinCenterLat * cosPhi * cosLambda);
+    return sinCenterLat * sinPhi + cosCenterLat * cosPhi * cosLambda >= 0.0;
+}
+
+void Projector::latitudeAngles(double lat, double* cosPhi, double* sinPhi) { anglesOfLat(lat, cosPhi, sinPhi); }
+
 bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const {
     if (view.projection == kProjectionGlobe) {
         const double lambda = (lon - view.lon) * kDegToRad;
-        const double phi = lat * kDegToRad;
-        const double cosPhi = std::cos(phi);
-        const double sinPhi = std::sin(phi);
-        const double cosLambda = std::cos(lambda);
-        *X = globeRadius * cosPhi * std::sin(lambda);
-        *Y = -globeRadius * (cosCenterLat * sinPhi - sinCenterLat * cosPhi * cosLambda);
-        return sinCenterLat * sinPhi + cosCenterLat * cosPhi * cosLambda >= 0.0;
+        double cosPhi = 0.0;
+        double sinPhi = 0.0;
+        anglesOfLat(lat, &cosPhi, &sinPhi);
+        return globeOffset(cosPhi, sinPhi, std::cos(lambda), std::sin(lambda), X, Y);
     }
     *X = (lon - view.lon) * pixelsPerDegree;
     if (view.projection == kProjectionMercator)
@@ -97,10 +110,52 @@ bool Projector::projectClamped(double lon, double lat, double* x, double* y) con
     double X = 0.0;
     double Y = 0.0;
     const bool visible = planeOffset(lon, lat, &X, &Y);
-    if (visible || view.projection != kProjectionGlobe) {
+    if (visible || view.projection != kProjectionGlobe)
         toScreen(X, Y, x, y);
-        return visible;
+    else
+        pinToRim(X, Y, x, y);
+    return visible;
+}
+
+void Projector::projectGridClamped(const double* lons, int lonCount, const double* lats, int latCount,
+                                   const double* latAngles, double* xs, double* ys) const {
+    if (view.projection != kProjectionGlobe) {
+        for (int i = 0; i < lonCount; ++i)
+            for (int j = 0; j < latCount; ++j) projectClamped(lons[i], lats[j], &xs[i * latCount + j], &ys[i * latCount + j]);
+        return;
     }
+    constexpr int kLines = 8;
+    double cosPhi[kLines];
+    double sinPhi[kLines];
+    for (int j0 = 0; j0 < latCount; j0 += kLines) {
+        const int j1 = std::min(latCount, j0 + kLines);
+        for (int j = j0; j < j1; ++j) {
+            if (latAngles) {
+                cosPhi[j - j0] = latAngles[2 * j];
+                sinPhi[j - j0] = latAngles[2 * j + 1];
+            } else {
+                anglesOfLat(lats[j], &cosPhi[j - j0], &sinPhi[j - j0]);
+            }
+        }
+        for (int i = 0; i < lonCount; ++i) {
+            const double lambda = (lons[i] - view.lon) * kDegToRad;
+            const double cosLambda = std::cos(lambda);
+            const double sinLambda = std::sin(lambda);
+            for (int j = j0; j < j1; ++j) {
+                double X = 0.0;
+                double Y = 0.0;
+                double* x = &xs[i * latCount + j];
+                double* y = &ys[i * latCount + j];
+                if (globeOffset(cosPhi[j - j0], sinPhi[j - j0], cosLambda, sinLambda, &X, &Y))
+                    toScreen(X, Y, x, y);
+                else
+                    pinToRim(X, Y, x, y);
+            }
+        }
+    }
+}
+
+void Projector::pinToRim(double X, double Y, double* x, double* y) const {
     // Pinned on the turned map, before the tilt, so that the rim is tilted like the visible land.
     double px = X * cosRotation - Y * sinRotation;
     double py = X * sinRotation + Y * cosRotation;
@@ -113,7 +168,6 @@ bool Projector::projectClamped(double lon, double lat, double* x, double* y) con
         py = globeRadius * py / length;
     }
     tiltAndCentre(px, py, x, y);
-    return false;
 }
 
 bool Projector::projectElevated(double lon, double lat, double metres, double* x, double* y, double* depth) const {

@@ -31,6 +31,7 @@ constexpr double kStripPx = 8.0;
 // by which that hull is grown on every side.
 constexpr int kGlobeBoundsGrid = 5;
 constexpr double kGlobeBoundsSlack = 0.1;
+static_assert(kGlobeBoundsGrid >= 2);
 
 // Where the edge from a to b crosses row y.
 double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
@@ -40,6 +41,11 @@ double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y
 std::vector<double>* rowScratch() {
   thread_local std::vector<double> rows[kRows];
   return rows;
+}
+
+// The rows across a box along which its land is measured, top to bottom.
+void rowsAcross(const Box& box, double* ys) {
+  for (int r = 0; r < kRows; ++r) ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
 }
 
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
@@ -116,33 +122,50 @@ inline bool LandUnderLabels::besideTheRows(const GeoBox& box) const {
   return plainY(box.minLat) + 2.0 < 0.0 || plainY(box.maxLat) - 2.0 > view_.height;
 }
 
-Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
+inline bool LandUnderLabels::besideTheColumns(const GeoBox& box, double shift) const {
+  // The columns of the corners screenBounds takes: the screen box lies left or right of the frame.
+  if (!plain_) return false;
+  const double xa = plainX(gridLon(box, 0, 2) + shift);
+  const double xb = plainX(gridLon(box, 1, 2) + shift);
+  return std::max(xa, xb) + 1.0 < 0.0 || std::min(xa, xb) - 1.0 > view_.width;
+}
+
+Box LandUnderLabels::screenBounds(const GeoBox& box, size_t index, double shift) const {
   // A flat map keeps straight lines straight, so the corners of a box bound it; the globe bends
   // them, so there a grid over the box, its hull grown a little, stands in.
   const bool globe = view_.projection == kProjectionGlobe;
   const int grid = globe ? kGlobeBoundsGrid : 2;
-  const auto lonAt = [&](int i) { return box.minLon + (box.maxLon - box.minLon) * i / (grid - 1) + shift; };
-  const auto latAt = [&](int j) { return box.minLat + (box.maxLat - box.minLat) * j / (grid - 1); };
+  const auto lonAt = [&](int i) { return gridLon(box, i, grid) + shift; };
+  const auto latAt = [&](int j) { return gridLat(box, j, grid); };
   if (plain_) {
     // Columns follow longitudes and rows latitudes, each in order: two of each make the corners.
     const double xa = plainX(lonAt(0));
     const double xb = plainX(lonAt(1));
-    const double ya = plainY(latAt(0));
-    const double yb = plainY(latAt(1));
+    const double* sides = boxSides_ ? boxSides_ + 2 * index : nullptr;
+    const double ya = sides ? rowOfOrdinate(sides[0]) : plainY(latAt(0));
+    const double yb = sides ? rowOfOrdinate(sides[1]) : plainY(latAt(1));
     if (std::isfinite(xa) && std::isfinite(xb) && std::isfinite(ya) && std::isfinite(yb))
       return {std::min(xa, xb) - 1.0, std::min(ya, yb) - 1.0, std::max(xa, xb) + 1.0, std::max(ya, yb) + 1.0};
   }
-  Box bounds = emptyBox();
-  for (int i = 0; i < grid; ++i) {
-    for (int j = 0; j < grid; ++j) {
-      Vec2 p;
-      if (plain_)
-        p = {plainX(lonAt(i)), plainY(latAt(j))};
-      else
-        projector_.projectClamped(lonAt(i), latAt(j), &p.x, &p.y);
-      grow(&bounds, p.x, p.y);
-    }
+  double lons[kGlobeBoundsGrid];
+  double lats[kGlobeBoundsGrid];
+  for (int k = 0; k < grid; ++k) {
+    lons[k] = lonAt(k);
+    lats[k] = latAt(k);
   }
+  double xs[kGlobeBoundsGrid * kGlobeBoundsGrid];
+  double ys[kGlobeBoundsGrid * kGlobeBoundsGrid];
+  if (plain_) {
+    for (int i = 0; i < grid; ++i)
+      for (int j = 0; j < grid; ++j) {
+        xs[i * grid + j] = plainX(lons[i]);
+        ys[i * grid + j] = plainY(lats[j]);
+      }
+  } else {
+    projector_.projectGridClamped(lons, grid, lats, grid, boxAngles_ ? boxAngles_ + 2 * grid * index : nullptr, xs, ys);
+  }
+  Box bounds = emptyBox();
+  for (int k = 0; k < grid * grid; ++k) grow(&bounds, xs[k], ys[k]);
   if (!(bounds.x0 <= bounds.x1)) return bounds;
   const double slack = globe ? kGlobeBoundsSlack : 0.0;
   const double slackX = slack * bounds.width() + 1.0;
@@ -153,6 +176,8 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, double shift) const {
 void LandUnderLabels::findCopies() {
   copiesFound_ = true;
   decoded_ = data_.decoded.get(data_);
+  if (mercator_ && plain_) boxSides_ = decoded_->mercator->ofBoxSides(*decoded_);
+  if (view_.projection == kProjectionGlobe) boxAngles_ = decoded_->gridAngles->of(*decoded_, kGlobeBoundsGrid);
   // A name's frame holds a few copies; the room for them is made once.
   copies_.reserve(16);
   const Box frame{0.0, 0.0, double(view_.width), double(view_.height)};
@@ -176,28 +201,44 @@ void LandUnderLabels::findCopies() {
       Copy copy;
       copy.record = index;
       copy.shift = shifts[c];
-      copy.bounds = screenBounds(box, copy.shift);
+      copy.bounds = screenBounds(box, decoded_->rings.size() + index, copy.shift);
       if (copy.bounds.x0 <= copy.bounds.x1 && touchesOrOverlaps(copy.bounds, frame)) copies_.push_back(std::move(copy));
     }
   };
   const size_t words = decoded_->recordWords;
   if (!(latBelow_ > -HUGE_VAL && latAbove_ < HUGE_VAL) || words * 64 < records ||
-      decoded_->bandRecords.size() < words * kLatBands) {
+      decoded_->latBandRecords.size() < words * kLatBands || decoded_->lonBandRecords.size() < words * kLonBands) {
     for (uint32_t index = 0; index < records; ++index) consider(index);
     return;
   }
-  // Only the records that reach the bands of latitude the rows lie in, in the order of their
-  // indices as every other record is beside the rows.
+  // Only the records that reach the bands of latitude the rows lie in and the bands of longitude
+  // of the frame's columns (the map plain, as the rows' latitudes are known), in the order of
+  // their indices: every other record lies beside the frame whatever its shift.
   const size_t first = static_cast<size_t>(latBand(latBelow_));
   const size_t last = static_cast<size_t>(latBand(latAbove_));
+  const LonBandSpan columns = frameLonBands();
   for (size_t w = 0; w < words; ++w) {
-    uint64_t bits = 0;
-    for (size_t band = first; band <= last; ++band) bits |= decoded_->bandRecords[band * words + w];
-    for (; bits != 0; bits &= bits - 1) {
+    uint64_t lat = 0;
+    for (size_t band = first; band <= last; ++band) lat |= decoded_->latBandRecords[band * words + w];
+    uint64_t lon = 0;
+    for (int k = 0; k < columns.count && lat != 0; ++k)
+      lon |= decoded_->lonBandRecords[static_cast<size_t>((columns.first + k) % kLonBands) * words + w];
+    for (uint64_t bits = lat & lon; bits != 0; bits &= bits - 1) {
       const size_t index = w * 64 + static_cast<size_t>(std::countr_zero(bits));
       if (index < records) consider(static_cast<uint32_t>(index));
     }
   }
+}
+
+LonBandSpan LandUnderLabels::frameLonBands() const {
+  // The longitudes of the frame's columns a pixel to either side, as a copy is tested against
+  // them, with a margin far beyond rounding.
+  const double ppd = projector_.pixelsPerDegree;
+  const double west = view_.lon + (-1.0 - projector_.centerX) / ppd;
+  const double east = view_.lon + (double(view_.width) + 1.0 - projector_.centerX) / ppd;
+  const double slack =
+      1e-9 * (360.0 + std::fabs(view_.lon) + (std::fabs(projector_.centerX) + 2.0 + std::fabs(double(view_.width))) / ppd);
+  return lonBandsOf(west - slack, east + slack);
 }
 
 template <typename GeoPoint>
@@ -245,8 +286,8 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
   const size_t last = std::min<size_t>(decoded_->rings.size(), first + record.ringCount);
   for (size_t r = first; r < last; ++r) {
     const DecodedRing& ring = decoded_->rings[r];
-    if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) ||
-        !touchesOrOverlaps(screenBounds(ring.box, copy.shift), frame))
+    if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) || besideTheColumns(ring.box, copy.shift) ||
+        !touchesOrOverlaps(screenBounds(ring.box, r, copy.shift), frame))
       continue;
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
@@ -355,17 +396,17 @@ bool LandUnderLabels::addPlainCrossings(const GeoPoint* points, const double* or
   return true;
 }
 
-bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys) {
+bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, RowBand& band) {
   // Rows grow downwards as latitudes fall: a run of edges whose latitudes all lie above or below
-  // the rows has no edge across them. The rows' latitudes are worked out once for every ring.
-  RowBand band;
-  band.ys = ys;
-  band.low = std::min(ys[0], ys[kRows - 1]);
-  band.high = std::max(ys[0], ys[kRows - 1]);
-  band.skips = projector_.pixelsPerDegree > 0.0;
-  band.latSlack = 1e-9 * (360.0 + std::fabs(band.low) + std::fabs(band.high));
-  band.latTop = band.skips ? latitudeOfRow(band.low) : HUGE_VAL;
-  band.latBottom = band.skips ? latitudeOfRow(band.high) : -HUGE_VAL;
+  // the rows has no edge across them. The rows' latitudes are worked out once for every box, the
+  // first time a copy under it is read from its degrees.
+  if (!band.latitudesKnown) {
+    band.latitudesKnown = true;
+    band.skips = projector_.pixelsPerDegree > 0.0;
+    band.latSlack = 1e-9 * (360.0 + std::fabs(band.low) + std::fabs(band.high));
+    band.latTop = band.skips ? latitudeOfRow(band.low) : HUGE_VAL;
+    band.latBottom = band.skips ? latitudeOfRow(band.high) : -HUGE_VAL;
+  }
   bool finite = true;
   forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs, const double* ordinates) {
     finite = finite && addPlainCrossings(points, ordinates, count, runs, copy.shift, box, band);
@@ -411,18 +452,15 @@ void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, st
   if ((a.y > y) != (b.y > y)) crossings->push_back(crossingX(a, b, y));
 }
 
-double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box) {
+double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box, RowBand& band) {
   rowCrossings_ = rowScratch();
-  double ys[kRows];
-  for (int r = 0; r < kRows; ++r) {
-    ys[r] = box.y0 + box.height() * (r + 0.5) / kRows;
-    rowCrossings_[r].clear();
-  }
+  for (int r = 0; r < kRows; ++r) rowCrossings_[r].clear();
+  const double* ys = band.ys;
   // Most copies are asked once (a name tried on its own land): one pass over the edges answers
   // that, on a plain map without projecting every point; sorting them into strips pays from the
   // second question on.
   const bool once = copy.asked++ == 0;
-  if (!(once && !copy.projected && plain_ && crossingsOnPlainMap(copy, box, ys))) {
+  if (!(once && !copy.projected && plain_ && crossingsOnPlainMap(copy, box, band))) {
     if (!copy.projected) project(copy);
     if (!once)
       for (Ring& ring : copy.rings)
@@ -481,10 +519,16 @@ void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, co
 LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self, bool ownOnly) {
   if (!copiesFound_) findCopies();
   Shares shares;
+  double ys[kRows];
+  rowsAcross(box, ys);
+  RowBand band;
+  band.ys = ys;
+  band.low = std::min(ys[0], ys[kRows - 1]);
+  band.high = std::max(ys[0], ys[kRows - 1]);
   for (Copy& copy : copies_) {
     if (ownOnly && copy.record != self) continue;
     if (!touchesOrOverlaps(copy.bounds, box)) continue;
-    const double length = lengthAlongRows(copy, box);
+    const double length = lengthAlongRows(copy, box, band);
     shares.land += length;
     if (copy.record == self) shares.own += length;
   }
@@ -513,11 +557,10 @@ bool LandUnderLabels::mayLieWhollyOn(double width, uint32_t self) {
 
 bool LandUnderLabels::liesWhollyOn(const Box& box, uint32_t self) {
   // The rows' whole length inside the frame, as lengthAlongRows measures them.
+  double ys[kRows];
+  rowsAcross(box, ys);
   int rows = 0;
-  for (int r = 0; r < kRows; ++r) {
-    const double y = box.y0 + box.height() * (r + 0.5) / kRows;
-    rows += y >= 0.0 && y <= view_.height;
-  }
+  for (const double y : ys) rows += y >= 0.0 && y <= view_.height;
   const double whole = rows * box.width();
   return whole > 0.0 && sharesOf(box, self, true).own >= kWhollyOwnShare * whole;
 }

@@ -16,6 +16,7 @@ struct Dataset;
 struct DecodedRings;
 struct EdgeRuns;
 struct GeoBox;
+struct LonBandSpan;
 struct View;
 
 class LandUnderLabels {
@@ -63,9 +64,16 @@ class LandUnderLabels {
   // Whether a box of degrees lies wholly above or below the frame on a plain map, whatever its
   // shift: then its screen box would not reach the frame.
   bool besideTheRows(const GeoBox& box) const;
-  // The screen box of a box of degrees moved east by `shift`; empty when no point projects.
-  Box screenBounds(const GeoBox& box, double shift) const;
+  // Whether a box of degrees moved east by `shift` lies wholly left or right of the frame on a
+  // plain map, as its screen box would: then its rows need not be worked out.
+  bool besideTheColumns(const GeoBox& box, double shift) const;
+  // The screen box of a box of degrees moved east by `shift`; empty when no point projects. The
+  // box is the ring `index`'s, or the record's `index` less the rings' count (its place in the
+  // tables of boxes kept with the decoded rings).
+  Box screenBounds(const GeoBox& box, size_t index, double shift) const;
   void findCopies();
+  // The bands of longitude a copy on the frame reaches, on a plain map.
+  LonBandSpan frameLonBands() const;
   void project(Copy& copy);
   // Projects a ring's points into `out` (the finite ones, with their bounds); false when none lies
   // on the visible side.
@@ -90,12 +98,13 @@ class LandUnderLabels {
   // Mercator ordinates.
   template <typename Visit>
   void forRingsOnFrame(const Copy& copy, Visit visit) const;
-  // The rows across a name at ys, with their extent on the frame and in latitude (up to
-  // latSlack); `skips` where the latitudes may pass over edges.
+  // The rows across a name at ys, with their extent on the frame and, once `latitudesKnown`, in
+  // latitude (up to latSlack); `skips` where the latitudes may pass over edges.
   struct RowBand {
     const double* ys = nullptr;
     double low = 0.0;
     double high = 0.0;
+    bool latitudesKnown = false;
     bool skips = false;
     double latSlack = 0.0;
     double latTop = 0.0;
@@ -103,7 +112,7 @@ class LandUnderLabels {
   };
   // Where a plain map's copy, not projected, crosses the rows at ys; false (and no crossings)
   // where a point does not project.
-  bool crossingsOnPlainMap(const Copy& copy, const Box& box, const double* ys);
+  bool crossingsOnPlainMap(const Copy& copy, const Box& box, RowBand& band);
   template <typename GeoPoint>
   bool addPlainCrossings(const GeoPoint* points, const double* ordinates, size_t count, const EdgeRuns& runs,
                          double shift, const Box& box, const RowBand& band);
@@ -111,8 +120,8 @@ class LandUnderLabels {
   // by its strips.
   void addProjectedCrossings(const Copy& copy, const Box& box, const double* ys, bool once);
   void sortIntoStrips(Ring* ring) const;
-  // The summed length of the copy's land along the rows across `box`.
-  double lengthAlongRows(Copy& copy, const Box& box);
+  // The summed length of the copy's land along the rows across `box`, `band`.
+  double lengthAlongRows(Copy& copy, const Box& box, RowBand& band);
   // Where the ring's edge crosses row y, if it does, added to `crossings`.
   static void addCrossings(const Ring& ring, uint32_t edge, double y, std::vector<double>* crossings);
 
@@ -127,6 +136,10 @@ class LandUnderLabels {
   double latReachBelow_ = HUGE_VAL;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
+  // Once the copies are found: MercatorOrdinates::ofBoxSides where a plain Mercator map reads
+  // them, GridLatitudeAngles::of where the globe does.
+  const double* boxSides_ = nullptr;
+  const double* boxAngles_ = nullptr;
   std::vector<Copy> copies_;
   // The crossings of each row, the thread's own room, set while a copy is measured.
   std::vector<double>* rowCrossings_ = nullptr;
