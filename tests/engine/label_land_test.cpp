@@ -135,5 +135,49 @@ TEST(LandUnderLabels, ABoxOverABorderBelongsToTheCountryHoldingMostOfItAskedOnce
   }
 }
 
+TEST(LandUnderLabels, OnTheGlobeLandNearTheFramesSideFarFromItsCentreStillCounts) {
+  // Far from the equator a degree of longitude is short: the border lies 18 to 24 degrees of
+  // longitude from the frame's centre and still on the frame, near its left or right side.
+  struct Look {
+    const char* what;
+    double lat;
+    double lonFromBorder;  // the frame's centre, from the border
+  };
+  const Look looks[] = {
+      {"north, from the west", 62.5, -24},
+      {"north, from the east", 62.5, 22},
+      {"south, from the west", -52.5, -18},
+      {"north, from the west, moved aside", 62.5, -22},
+  };
+  for (const Look& look : looks) {
+    const Dataset data = neighbours(0.25, look.lat, 0.0);
+    View view;
+    view.projection = kProjectionGlobe;
+    view.width = 1920;
+    view.height = 1080;
+    view.scale = 8.0;
+    view.lat = look.lat;
+    view.lon = look.lonFromBorder;
+    if (std::string(look.what).find("aside") != std::string::npos) view.offsetX = -0.05;
+    const Projector projector(view);
+    const Across boxes[] = {
+        {"wholly west", -4, -1, true, false, true},
+        {"seven tenths west", -7, 3, true, false, false},
+        {"wholly east", 1, 4, false, true, false},
+    };
+    for (const Across& across : boxes) {
+      SCOPED_TRACE(std::string(look.what) + ", " + across.what);
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      ASSERT_TRUE(projector.project(across.westLon, look.lat + 2, &x0, &y0));
+      ASSERT_TRUE(projector.project(across.eastLon, look.lat - 2, &x1, &y1));
+      const Box b{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+      ASSERT_TRUE(b.x0 > 0 && b.x1 < view.width && b.y0 > 0 && b.y1 < view.height) << "the box lies on the frame";
+      EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
+      EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
+      EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ot::test

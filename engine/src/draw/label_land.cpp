@@ -31,6 +31,13 @@ constexpr double kStripPx = 8.0;
 // by which that hull is grown on every side.
 constexpr int kGlobeBoundsGrid = 5;
 constexpr double kGlobeBoundsSlack = 0.1;
+// The cap of the globe a frame shows: known only for a frame whose farthest corner lies within
+// this share of the globe's radius from the centre, reaching a few pixels and a hundredth of its
+// angle further than the corner, and not within this many degrees of a pole.
+constexpr double kCapMostOfRadius = 0.9;
+constexpr double kCapMarginPx = 4.0;
+constexpr double kCapSlack = 1.01;
+constexpr double kCapPoleDegrees = 1.0;
 static_assert(kGlobeBoundsGrid >= 2);
 
 // Where the edge from a to b crosses row y.
@@ -80,6 +87,35 @@ LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector
     latReachAbove_ = top - slack;
     latReachBelow_ = bottom + slack;
   }
+  // On the globe, neither tilted nor in perspective, a point an angle d from the centre (d up to a
+  // quarter turn) lies R sin d from it on the screen, and one behind the globe on the rim: a frame
+  // well inside the disc shows nothing beyond the cap whose edge lies as far as its farthest corner.
+  const double radius = projector.globeRadius;
+  if (view.projection == kProjectionGlobe && !projector.tilted && radius > 0.0) {
+    const double farthestX = std::max(std::fabs(projector.centerX), std::fabs(view.width - projector.centerX));
+    const double farthestY = std::max(std::fabs(projector.centerY), std::fabs(view.height - projector.centerY));
+    const double reach = std::hypot(farthestX, farthestY) + kCapMarginPx;
+    if (reach < kCapMostOfRadius * radius) {
+      constexpr double kDegrees = 180.0 / std::numbers::pi;
+      const double angle = std::asin(reach / radius) * kCapSlack;
+      capDegrees_ = angle * kDegrees;
+      // Within the cap longitudes reach asin(sin angle / cos latitude) either side, where it holds no pole.
+      if (std::fabs(view.lat) + capDegrees_ < 90.0 - kCapPoleDegrees)
+        capLonDegrees_ = std::asin(std::min(1.0, std::sin(angle) / std::cos(view.lat / kDegrees))) * kDegrees * kCapSlack;
+    }
+  }
+}
+
+bool LandUnderLabels::beyondTheCap(const GeoBox& box) const {
+  if (capDegrees_ < 0.0) return false;
+  if (box.maxLat < view_.lat - capDegrees_ || box.minLat > view_.lat + capDegrees_) return true;
+  const double width = box.maxLon - box.minLon;
+  if (capLonDegrees_ >= 180.0 || !(width < 360.0)) return false;
+  // The box's longitudes from the centre's, a turn either way as well.
+  const double from = std::remainder(box.minLon - view_.lon, 360.0);
+  for (const double turn : {0.0, -360.0, 360.0})
+    if (from + turn <= capLonDegrees_ && from + turn + width >= -capLonDegrees_) return false;
+  return true;
 }
 
 inline double LandUnderLabels::plainX(double lon) const {
@@ -191,7 +227,7 @@ void LandUnderLabels::findCopies() {
   const size_t records = std::min(data_.records.size(), decoded_->records.size());
   const auto consider = [&](uint32_t index) {
     const GeoBox& box = decoded_->records[index];
-    if (box.isEmpty || besideTheRows(box)) return;
+    if (box.isEmpty || besideTheRows(box) || beyondTheCap(box)) return;
     for (int c = 0; c < (globe ? 1 : 3); ++c) {
       if (plain) {
         const double x0 = projector_.centerX + (box.minLon + shifts[c] - view_.lon) * projector_.pixelsPerDegree;
@@ -286,7 +322,8 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
   const size_t last = std::min<size_t>(decoded_->rings.size(), first + record.ringCount);
   for (size_t r = first; r < last; ++r) {
     const DecodedRing& ring = decoded_->rings[r];
-    if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) || besideTheColumns(ring.box, copy.shift) ||
+    if (ring.open || ring.box.isEmpty || besideTheRows(ring.box) || beyondTheCap(ring.box) ||
+        besideTheColumns(ring.box, copy.shift) ||
         !touchesOrOverlaps(screenBounds(ring.box, r, copy.shift), frame))
       continue;
     // The copy the map is drawn from.

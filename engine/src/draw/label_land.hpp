@@ -64,6 +64,9 @@ class LandUnderLabels {
   // Whether a box of degrees lies wholly above or below the frame on a plain map, whatever its
   // shift: then its screen box would not reach the frame.
   bool besideTheRows(const GeoBox& box) const;
+  // Whether a box of degrees lies wholly beyond the cap of the globe around the frame's centre
+  // within which every point the frame shows lies; false where no such cap is known.
+  bool beyondTheCap(const GeoBox& box) const;
   // Whether a box of degrees moved east by `shift` lies wholly left or right of the frame on a
   // plain map, as its screen box would: then its rows need not be worked out.
   bool besideTheColumns(const GeoBox& box, double shift) const;
@@ -134,6 +137,10 @@ class LandUnderLabels {
   double latBelow_ = -HUGE_VAL;
   double latReachAbove_ = -HUGE_VAL;
   double latReachBelow_ = HUGE_VAL;
+  // The cap's angular radius in degrees and its half width in longitude (a turn or more: all
+  // longitudes); negative: no cap.
+  double capDegrees_ = -1.0;
+  double capLonDegrees_ = 360.0;
   bool copiesFound_ = false;
   std::shared_ptr<const DecodedRings> decoded_;
   // Once the copies are found: MercatorOrdinates::ofBoxSides where a plain Mercator map reads
