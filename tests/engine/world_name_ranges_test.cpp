@@ -191,8 +191,9 @@ TEST(WorldNameRanges, ThreadsWorkingThemOutAtOnceAgree) {
 }
 
 TEST(WorldNameRanges, PlacesKeepTheirOwnDotsWhenTheCountriesBeforeThemChange) {
-  // The places' dots and names outlive a change of the countries: each name must still point to
-  // its own dot when fewer or more countries come before the places.
+  // The places' dots and names outlive a change of the countries, and the countries' names a change
+  // of the places: each name must still point to its own dot when fewer or more countries come
+  // before the places.
   OtdItem far = labelItem("Fernland", 100, 40, 5);
   far.boundsFromRings = false;
   far.minLon = 70;
@@ -204,11 +205,21 @@ TEST(WorldNameRanges, PlacesKeepTheirOwnDotsWhenTheCountriesBeforeThemChange) {
   WorldNameSettings s = placeSettings(places);
   s.labelsOn = true;
   s.countryLevels = {{&countries, 0.0, kInf}};
-  for (const double rank : {10.0, 3.0, 10.0}) {
-    SCOPED_TRACE(rank);
-    s.labels.labelRank = rank;
+  struct Step {
+    double rank;
+    double leastPopulation;
+    size_t countries;
+    size_t places;
+  };
+  // Fewer countries, then as many as before, then fewer places: each half is kept while the other changes.
+  const Step steps[] = {{10, 0, 2, 3}, {3, 0, 1, 3}, {10, 0, 2, 3}, {10, 1.5e6, 2, 1}, {3, 1.5e6, 1, 1}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.rank) + " " + std::to_string(step.leastPopulation));
+    s.labels.labelRank = step.rank;
+    s.places.placesMinPop = step.leastPopulation;
     const auto r = computeWorldNameRanges(s, labelFace());
-    ASSERT_EQ(r->names.size(), (rank > 5 ? 2u : 1u) + 6u);
+    ASSERT_EQ(r->names.size(), step.countries + 2 * step.places);
+    for (size_t i = 0; i < step.countries; ++i) EXPECT_EQ(r->names[i].kind, WorldNameKind::Country);
     for (const WorldName& n : r->names) {
       if (n.kind != WorldNameKind::PlaceName) continue;
       SCOPED_TRACE(n.text);

@@ -381,36 +381,53 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
 }
 
 
-// What placeItems reads; the face is held, so that no other can take its place.
-struct PlaceItemsKey {
-  WorldNameSettings settings;
-  FontFace face;
+// One half of the items (the countries' or the places') for the last few sets of the values it
+// reads: a change of the one leaves the other as it is. The face is held, so that no other can
+// take its place.
+class KeptItems {
+ public:
+  using Alike = bool (*)(const WorldNameSettings&, const WorldNameSettings&);
+  using Make = std::vector<NameItem> (*)(const WorldNameSettings&, const FontFace&);
+  KeptItems(Alike alike, Make make) : alike_(alike), make_(make) {}
+
+  std::shared_ptr<const std::vector<NameItem>> get(const WorldNameSettings& s, const FontFace& face) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (const Kept& k : kept_)
+        if (k.face.impl() == face.impl() && alike_(k.settings, s)) return k.items;
+    }
+    auto items = std::make_shared<const std::vector<NameItem>>(make_(s, face));
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (kept_.size() >= kMostKept) kept_.erase(kept_.begin());
+    kept_.push_back({s, face, items});
+    return items;
+  }
+
+ private:
+  static constexpr size_t kMostKept = 4;
+  struct Kept {
+    WorldNameSettings settings;
+    FontFace face;
+    std::shared_ptr<const std::vector<NameItem>> items;
+  };
+  Alike alike_;
+  Make make_;
+  std::mutex mutex_;
+  std::vector<Kept> kept_;
 };
 
-// placeItems, kept for the last few sets of values: a change of the country names leaves the places as they are.
-std::shared_ptr<const std::vector<NameItem>> keptPlaceItems(const WorldNameSettings& s, const FontFace& face) {
-  static std::mutex mutex;
-  static std::vector<std::pair<PlaceItemsKey, std::shared_ptr<const std::vector<NameItem>>>> kept;
-  constexpr size_t kMostKept = 4;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    for (const auto& [key, items] : kept)
-      if (key.face.impl() == face.impl() && giveSamePlaceItems(key.settings, s)) return items;
-  }
-  auto items = std::make_shared<const std::vector<NameItem>>(placeItems(s, face));
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (kept.size() >= kMostKept) kept.erase(kept.begin());
-  kept.push_back({{s, face}, items});
+std::vector<NameItem> countryNameItems(const WorldNameSettings& s, const FontFace& face) {
+  std::vector<NameItem> items;
+  for (CountryItem& c : countryItems(s, face)) items.push_back(std::move(c.item));
   return items;
 }
 
 }  // namespace
 
 WorldNameItems worldNameItems(const WorldNameSettings& settings, const FontFace& face) {
-  WorldNameItems items;
-  for (CountryItem& c : countryItems(settings, face)) items.countries.push_back(std::move(c.item));
-  items.places = keptPlaceItems(settings, face);
-  return items;
+  static KeptItems countries(giveSameCountryItems, countryNameItems);
+  static KeptItems places(giveSamePlaceItems, placeItems);
+  return {countries.get(settings, face), places.get(settings, face)};
 }
 
 }  // namespace ot

@@ -26,20 +26,22 @@ struct NameItem {
 };
 
 // The countries' names, then the places' dots and names; a place's dot is numbered from the first
-// place item. The places are shared: a change of the countries alone leaves them as they are.
+// place item. Both halves are shared: a change of the one leaves the other as it is.
 struct WorldNameItems {
-  std::vector<NameItem> countries;
+  std::shared_ptr<const std::vector<NameItem>> countries;
   std::shared_ptr<const std::vector<NameItem>> places;
 
-  size_t size() const { return countries.size() + places->size(); }
+  size_t size() const { return countries->size() + places->size(); }
   const NameItem& operator[](size_t i) const {
-    return i < countries.size() ? countries[i] : (*places)[i - countries.size()];
+    return i < countries->size() ? (*countries)[i] : (*places)[i - countries->size()];
   }
 };
 
 WorldNameItems worldNameItems(const WorldNameSettings& settings, const FontFace& face);
 
-// Whether two settings give the same places' dots and names (before their ranges).
+// Whether two settings give the same countries' names, or the same places' dots and names (before
+// their ranges).
+bool giveSameCountryItems(const WorldNameSettings& a, const WorldNameSettings& b);
 bool giveSamePlaceItems(const WorldNameSettings& a, const WorldNameSettings& b);
 
 // A name's box at growth g. Inline: the ranges ask for it at every scale of every name.

@@ -47,7 +47,7 @@ std::vector<Vec2> pointsOf(const std::vector<WorldName>& names) {
 std::vector<WorldName> namesOf(const WorldNameItems& items) {
   std::vector<WorldName> names;
   names.reserve(items.size());
-  for (const NameItem& item : items.countries) names.push_back(item.name);
+  for (const NameItem& item : *items.countries) names.push_back(item.name);
   const int firstPlace = static_cast<int>(names.size());
   for (const NameItem& item : *items.places) {
     names.push_back(item.name);
@@ -243,13 +243,17 @@ bool giveSamePlaceItems(const WorldNameSettings& a, const WorldNameSettings& b) 
          pa.placesNames == pb.placesNames && pa.placesOutline == pb.placesOutline && a.placeLevels == b.placeLevels;
 }
 
-bool giveSameRanges(const WorldNameSettings& a, const WorldNameSettings& b) {
+bool giveSameCountryItems(const WorldNameSettings& a, const WorldNameSettings& b) {
   const LabelStyle& la = a.labels;
   const LabelStyle& lb = b.labels;
-  return a.labelsOn == b.labelsOn && la.showLabels == lb.showLabels && la.constantSize == lb.constantSize &&
-         la.labelSize == lb.labelSize && la.labelUpper == lb.labelUpper && la.labelRank == lb.labelRank &&
-         la.labelOutline == lb.labelOutline && la.labelBoxes == lb.labelBoxes && a.markCountry == b.markCountry &&
-         a.countryLevels == b.countryLevels && giveSamePlaceItems(a, b);
+  return a.projection == b.projection && a.aspect == b.aspect && a.labelsOn == b.labelsOn &&
+         la.showLabels == lb.showLabels && la.constantSize == lb.constantSize && la.labelSize == lb.labelSize &&
+         la.labelUpper == lb.labelUpper && la.labelRank == lb.labelRank && la.labelOutline == lb.labelOutline &&
+         la.labelBoxes == lb.labelBoxes && a.markCountry == b.markCountry && a.countryLevels == b.countryLevels;
+}
+
+bool giveSameRanges(const WorldNameSettings& a, const WorldNameSettings& b) {
+  return giveSameCountryItems(a, b) && giveSamePlaceItems(a, b);
 }
 
 double mapScaleOf(int projection, double aspect, double viewScale) {
