@@ -63,9 +63,9 @@ ot::WorldNameSettings settings(double minPop, int projection) {
 
 // Ranges worked out anew after a change, as a slider drag asks for them. Range 0: the least
 // population of a place (0: every place of every level); range 1: what changes between two
-// workings, 0 the country names' size (everything is read again), 1 the least population (what
-// was read of the countries' land is kept); range 2: the projection, Mercator (the default) or
-// the plain map.
+// workings, 0 the country names' size (the places' dots and names are kept), 1 the least
+// population (the countries' names are kept); range 2: the projection, Mercator (the default),
+// the plain map or the globe.
 void BM_RangesWorkedOut(benchmark::State& state) {
     if (!data().ok) {
         state.SkipWithError(data().error.c_str());
@@ -85,7 +85,8 @@ void BM_RangesWorkedOut(benchmark::State& state) {
     state.counters["names"] = static_cast<double>(names);
 }
 BENCHMARK(BM_RangesWorkedOut)
-    ->ArgsProduct({{1000000, 0}, {0, 1}, {ot::kProjectionMercator, ot::kProjectionEquirectangular}})
+    ->ArgsProduct(
+        {{1000000, 0}, {0, 1}, {ot::kProjectionMercator, ot::kProjectionEquirectangular, ot::kProjectionGlobe}})
     ->Unit(benchmark::kMillisecond);
 
 // A 1920 x 1080 frame over Europe at the view scale of the range (in tenths).
