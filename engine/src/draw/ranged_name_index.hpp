@@ -91,14 +91,16 @@ class RangedNameIndex {
         // Runs of neighbouring columns that meet are read as one.
         size_t runFrom = 0;
         size_t runTo = 0;
+        int column = ((span.c0 % kFine.columns) + kFine.columns) % kFine.columns;
         for (int c = span.c0; c <= span.c1; ++c) {
-          const int column = ((c % kFine.columns) + kFine.columns) % kFine.columns;
-          const size_t from = static_cast<size_t>(cellStart_[static_cast<size_t>(column * kFine.rows + span.row0)]);
+          const int* cell = &cellStart_[static_cast<size_t>(column * kFine.rows)];
+          const size_t from = static_cast<size_t>(cell[span.row0]);
           if (from != runTo) {
             visitRun(group, runFrom, runTo, grows, visit);
             runFrom = from;
           }
-          runTo = static_cast<size_t>(cellStart_[static_cast<size_t>(column * kFine.rows + span.rowEnd)]);
+          runTo = static_cast<size_t>(cell[span.rowEnd]);
+          if (++column == kFine.columns) column = 0;
         }
         visitRun(group, runFrom, runTo, grows, visit);
       }
