@@ -8,7 +8,8 @@
 // slots are in order of cells 2 degrees wide and 1 high, a column's cells one after
 // the other. A group marks the slots of its names in a bitmap, and the cells of a column in reach
 // are one run of slots: a query reads two cell starts per column and the bitmap's words over the
-// run, and what it visits of a name lies in its slot.
+// run, and what it visits of a name lies in its slot. A group also marks the columns that hold
+// its names, so a query passes over the others without reading their cells.
 
 #include <algorithm>
 #include <array>
@@ -39,11 +40,12 @@ class RangedNameIndex {
   // visitor itself passes over every name beyond reach, and the index visits those within reach
   // of the point in a band of fine cells, or a small group whole.
   RangedNameIndex(const std::vector<Vec2>& points, bool exactCells)
-      : exactCells_(exactCells), slotOf_(points.size()), slots_(points.size()) {
+      : exactCells_(exactCells), slotOf_(points.size()), columnOf_(points.size()), slots_(points.size()) {
     std::vector<int> cellOf(points.size());
     cellStart_.assign(static_cast<size_t>(kFine.columns * kFine.rows) + 1, 0);
     for (size_t i = 0; i < points.size(); ++i) {
       cellOf[i] = kFine.of(points[i].x, points[i].y);
+      columnOf_[i] = cellOf[i] / kFine.rows;
       ++cellStart_[static_cast<size_t>(cellOf[i]) + 1];
     }
     for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
@@ -60,6 +62,8 @@ class RangedNameIndex {
     const size_t slot = static_cast<size_t>(slotOf_[static_cast<size_t>(name.item)]);
     group.slots.push_back(static_cast<int>(slot));
     group.bits[slot / 64] |= uint64_t{1} << (slot % 64);
+    const int column = columnOf_[static_cast<size_t>(name.item)];
+    group.columns[static_cast<size_t>(column / 64)] |= uint64_t{1} << (column % 64);
     slots_[slot] = name;
   }
 
@@ -92,7 +96,8 @@ class RangedNameIndex {
         size_t runFrom = 0;
         size_t runTo = 0;
         int column = ((span.c0 % kFine.columns) + kFine.columns) % kFine.columns;
-        for (int c = span.c0; c <= span.c1; ++c) {
+        for (int c = span.c0; c <= span.c1; ++c, column = column + 1 == kFine.columns ? 0 : column + 1) {
+          if ((group.columns[static_cast<size_t>(column / 64)] >> (column % 64) & 1) == 0) continue;
           const int* cell = &cellStart_[static_cast<size_t>(column * kFine.rows)];
           const size_t from = static_cast<size_t>(cell[span.row0]);
           if (from != runTo) {
@@ -100,7 +105,6 @@ class RangedNameIndex {
             runFrom = from;
           }
           runTo = static_cast<size_t>(cell[span.rowEnd]);
-          if (++column == kFine.columns) column = 0;
         }
         visitRun(group, runFrom, runTo, grows, visit);
       }
@@ -195,6 +199,7 @@ class RangedNameIndex {
   struct Group {
     std::vector<uint64_t> bits;  // per slot, whether its name is in the group
     std::vector<int> slots;      // of its names
+    std::array<uint64_t, (kFine.columns + 63) / 64> columns{};  // per fine column, whether it holds one of them
     double maxReach = 0.0;
   };
 
@@ -223,6 +228,7 @@ class RangedNameIndex {
   bool exactCells_ = false;
   std::vector<int> cellStart_;  // per fine cell, its first slot; the slot count at the end
   std::vector<int> slotOf_;     // per item
+  std::vector<int> columnOf_;   // per item, its fine column
   std::vector<RangedName> slots_;
   size_t words_ = 0;            // of each group's bitmap
   std::array<std::array<Group, kGroups>, kTiers> groups_;
