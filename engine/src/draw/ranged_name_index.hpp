@@ -95,7 +95,8 @@ class RangedNameIndex {
         // Runs of neighbouring columns that meet are read as one.
         size_t runFrom = 0;
         size_t runTo = 0;
-        int column = ((span.c0 % kFine.columns) + kFine.columns) % kFine.columns;
+        // Reaching less than a quarter turn, the span starts within a turn of the first column.
+        int column = span.c0 < 0 ? span.c0 + kFine.columns : span.c0 >= kFine.columns ? span.c0 - kFine.columns : span.c0;
         for (int c = span.c0; c <= span.c1; ++c, column = column + 1 == kFine.columns ? 0 : column + 1) {
           if ((group.columns[static_cast<size_t>(column / 64)] >> (column % 64) & 1) == 0) continue;
           const int* cell = &cellStart_[static_cast<size_t>(column * kFine.rows)];
@@ -190,10 +191,13 @@ class RangedNameIndex {
   static Span fineCellsInReach(double lon, double lat, Vec2 r) {
     const double x = r.x * (1.0 + kBandSlack) + kBandMarginDegrees;
     const double y = r.y * (1.0 + kBandSlack) + kBandMarginDegrees;
-    return {static_cast<int>(std::floor((lon - x + 180.0) / kFine.columnDegrees)),
-            static_cast<int>(std::floor((lon + x + 180.0) / kFine.columnDegrees)),
-            std::max(0, static_cast<int>(std::floor((lat - y + 90.0) / kFine.rowDegrees))),
-            std::min(kFine.rows - 1, static_cast<int>(std::floor((lat + y + 90.0) / kFine.rowDegrees))) + 1};
+    // Truncation rounds down the values kept positive: the columns shifted by a turn, the rows
+    // clamped at 0 (the band's slack holds the hair a shift may round by).
+    const int turn = kFine.columns;
+    return {static_cast<int>((lon - x + 540.0) / kFine.columnDegrees) - turn,
+            static_cast<int>((lon + x + 540.0) / kFine.columnDegrees) - turn,
+            std::max(0, static_cast<int>((lat - y + 90.0) / kFine.rowDegrees)),
+            std::min(kFine.rows - 1, static_cast<int>((lat + y + 90.0) / kFine.rowDegrees)) + 1};
   }
 
   struct Group {
