@@ -103,6 +103,18 @@ TEST(RangedNameIndex, SparseColumnsFindTheirNamesAcrossTheDateLine) {
   }
 }
 
+// A flat map reads a group of few names whole, but visits only those within reach of the point,
+// across the date line too.
+TEST(RangedNameIndex, FewNamesVisitedOnlyWithinReach) {
+  const std::vector<Vec2> points = {{179.5, 10.0}, {-179.0, 11.0}, {-178.0, 8.5}, {178.2, 9.0}, {175.0, 10.0},
+                                    {-174.0, 10.0}, {179.8, 14.5}, {-179.9, 5.0}, {0.0, 10.0}, {179.9, -10.0}};
+  const RangedNameIndex index = indexOf(points, false);
+  const Query q{"by the date line", {179.8, 10.0}, {2.5, 2.0}};
+  const std::multiset<int> items = visited(index, q);
+  const std::multiset<int> inReach = {0, 1, 2, 3};
+  EXPECT_EQ(items, inReach);
+}
+
 // On the globe the visitor leaves the longitude to the index: names from 5000 on lie in a tier of
 // 4-degree cells, and exactly those in the cells that hold the reach are visited.
 TEST(RangedNameIndex, GlobeVisitsExactlyTheNamesInTheCellsInReach) {

@@ -38,7 +38,7 @@ class RangedNameIndex {
   // `points`: every name's point (lon, lat) by item. `exactCells`: the visitor leaves the longitude
   // to the index, which then visits exactly the names in its tiers' cells in reach; otherwise the
   // visitor itself passes over every name beyond reach, and the index visits those within reach
-  // of the point in a band of fine cells, or a small group whole.
+  // of the point in a band of fine cells, or in a small group read whole those within the band.
   RangedNameIndex(const std::vector<Vec2>& points, bool exactCells)
       : exactCells_(exactCells), slotOf_(points.size()), columnOf_(points.size()), slots_(points.size()) {
     std::vector<int> cellOf(points.size());
@@ -77,21 +77,24 @@ class RangedNameIndex {
         const Group& group = groups_[t][g];
         if (group.slots.empty()) continue;
         const bool grows = g == kGrowing;
-        if (!exactCells_ && group.slots.size() <= kFewNames) {
-          visitAll(group, grows, visit);
-          continue;
-        }
         const Vec2 r = reach(std::max(lo, tierLow(t)), group.maxReach, grows);
-        if (!(r.x < 90.0 && r.y < 45.0)) {
+        const bool farReaching = !(r.x < 90.0 && r.y < 45.0);
+        if (exactCells_ && farReaching) {
           visitAll(group, grows, visit);
           continue;
         }
-        const Span span = exactCells_ ? tierCellsInReach(t, lon, lat, r) : fineCellsInReach(lon, lat, r);
+        Span span;
+        if (exactCells_) {
+          span = tierCellsInReach(t, lon, lat, r);
+        } else {
+          const Vec2 band{r.x * (1.0 + kBandSlack) + kBandMarginDegrees, r.y * (1.0 + kBandSlack) + kBandMarginDegrees};
+          if (!farReaching && group.slots.size() > kFewNames) span = fineCellsInReach(lon, lat, band);
+          if (span.c1 < span.c0 || static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > group.slots.size()) {
+            visitWithin(group, lon, lat, band, grows, visit);
+            continue;
+          }
+        }
         if (span.rowEnd <= span.row0) continue;
-        if (!exactCells_ && static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > group.slots.size()) {
-          visitAll(group, grows, visit);
-          continue;
-        }
         // Runs of neighbouring columns that meet are read as one.
         size_t runFrom = 0;
         size_t runTo = 0;
@@ -125,8 +128,8 @@ class RangedNameIndex {
   // whole where that costs less, and a group of few names is read whole at once.
   static constexpr size_t kColumnCost = 2;
   static constexpr size_t kFewNames = 16;
-  // The band of fine cells reaches a hair further than the reach, as the visitor's own tests round
-  // otherwise.
+  // The band a flat map's query looks in reaches a hair further than the reach, as the visitor's
+  // own tests round otherwise.
   static constexpr double kBandSlack = 1e-6;
   static constexpr double kBandMarginDegrees = 1e-9;
 
@@ -188,9 +191,10 @@ class RangedNameIndex {
     const int rowSplit = static_cast<int>(cells.rowDegrees / kFine.rowDegrees);
     return {c0 * columnSplit, (c1 + 1) * columnSplit - 1, r0 * rowSplit, (r1 + 1) * rowSplit};
   }
-  static Span fineCellsInReach(double lon, double lat, Vec2 r) {
-    const double x = r.x * (1.0 + kBandSlack) + kBandMarginDegrees;
-    const double y = r.y * (1.0 + kBandSlack) + kBandMarginDegrees;
+  // The fine cells that hold the band of `band.x` degrees of longitude and `band.y` of latitude.
+  static Span fineCellsInReach(double lon, double lat, Vec2 band) {
+    const double x = band.x;
+    const double y = band.y;
     // Truncation rounds down the values kept positive: the columns shifted by a turn, the rows
     // clamped at 0 (the band's slack holds the hair a shift may round by).
     const int turn = kFine.columns;
@@ -210,6 +214,15 @@ class RangedNameIndex {
   template <typename Visit>
   void visitAll(const Group& group, bool grows, Visit& visit) const {
     for (int slot : group.slots) visit(slots_[static_cast<size_t>(slot)], grows);
+  }
+  // Visits the group's names within the band of (lon, lat).
+  template <typename Visit>
+  void visitWithin(const Group& group, double lon, double lat, Vec2 band, bool grows, Visit& visit) const {
+    for (int slot : group.slots) {
+      const RangedName& name = slots_[static_cast<size_t>(slot)];
+      const double lonApart = std::fabs(name.lon - lon);
+      if (std::fabs(name.lat - lat) <= band.y && std::min(lonApart, 360.0 - lonApart) <= band.x) visit(name, grows);
+    }
   }
   // Visits the group's names in slots from .. to - 1.
   template <typename Visit>
