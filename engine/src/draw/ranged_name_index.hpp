@@ -101,7 +101,8 @@ class RangedNameIndex {
         // Reaching less than a quarter turn, the span starts within a turn of the first column.
         int column = span.c0 < 0 ? span.c0 + kFine.columns : span.c0 >= kFine.columns ? span.c0 - kFine.columns : span.c0;
         for (int c = span.c0; c <= span.c1; ++c, column = column + 1 == kFine.columns ? 0 : column + 1) {
-          if ((group.columns[static_cast<size_t>(column / 64)] >> (column % 64) & 1) == 0) continue;
+          const auto bit = static_cast<size_t>(column);
+          if ((group.columns[bit / 64] >> (bit % 64) & 1) == 0) continue;
           const int* cell = &cellStart_[static_cast<size_t>(column * kFine.rows)];
           const size_t from = static_cast<size_t>(cell[span.row0]);
           if (from != runTo) {
