@@ -76,6 +76,45 @@ TEST(RangedNameIndex, FlatMapVisitsEveryNameWithinReachOnce) {
   }
 }
 
+// Names in a few columns only, beside the date line and on the prime meridian: the columns a
+// query passes over as empty must not hide those across the line.
+TEST(RangedNameIndex, SparseColumnsFindTheirNamesAcrossTheDateLine) {
+  std::vector<Vec2> points;
+  for (double lat = -30.0; lat <= 30.0; lat += 2.5)
+    for (const double lon : {179.9, -179.9, 0.5}) points.push_back({lon, lat});
+  const Query queries[] = {
+      {"east of the line", {179.5, 10.0}, {1.0, 3.0}},
+      {"west of the line", {-179.5, -20.0}, {1.0, 3.0}},
+      {"on the meridian", {0.2, 0.0}, {1.0, 3.0}},
+  };
+  for (const bool exactCells : {false, true}) {
+    const RangedNameIndex index = indexOf(points, exactCells);
+    for (const Query& q : queries) {
+      SCOPED_TRACE(q.name + (exactCells ? " on the globe" : " on a flat map"));
+      const std::multiset<int> items = visited(index, q);
+      size_t inReach = 0;
+      for (size_t i = 0; i < points.size(); ++i) {
+        if (std::fabs(points[i].y - q.at.y) > q.reach.y || lonApart(points[i].x, q.at.x) > q.reach.x) continue;
+        ++inReach;
+        EXPECT_EQ(items.count(static_cast<int>(i)), 1u) << points[i].x << " " << points[i].y;
+      }
+      EXPECT_GE(inReach, 3u);
+    }
+  }
+}
+
+// A flat map reads a group of few names whole, but visits only those within reach of the point,
+// across the date line too.
+TEST(RangedNameIndex, FewNamesVisitedOnlyWithinReach) {
+  const std::vector<Vec2> points = {{179.5, 10.0}, {-179.0, 11.0}, {-178.0, 8.5}, {178.2, 9.0}, {175.0, 10.0},
+                                    {-174.0, 10.0}, {179.8, 14.5}, {-179.9, 5.0}, {0.0, 10.0}, {179.9, -10.0}};
+  const RangedNameIndex index = indexOf(points, false);
+  const Query q{"by the date line", {179.8, 10.0}, {2.5, 2.0}};
+  const std::multiset<int> items = visited(index, q);
+  const std::multiset<int> inReach = {0, 1, 2, 3};
+  EXPECT_EQ(items, inReach);
+}
+
 // On the globe the visitor leaves the longitude to the index: names from 5000 on lie in a tier of
 // 4-degree cells, and exactly those in the cells that hold the reach are visited.
 TEST(RangedNameIndex, GlobeVisitsExactlyTheNamesInTheCellsInReach) {

@@ -8,7 +8,8 @@
 // slots are in order of cells 2 degrees wide and 1 high, a column's cells one after
 // the other. A group marks the slots of its names in a bitmap, and the cells of a column in reach
 // are one run of slots: a query reads two cell starts per column and the bitmap's words over the
-// run, and what it visits of a name lies in its slot.
+// run, and what it visits of a name lies in its slot. A group also marks the columns that hold
+// its names, so a query passes over the others without reading their cells.
 
 #include <algorithm>
 #include <array>
@@ -37,13 +38,14 @@ class RangedNameIndex {
   // `points`: every name's point (lon, lat) by item. `exactCells`: the visitor leaves the longitude
   // to the index, which then visits exactly the names in its tiers' cells in reach; otherwise the
   // visitor itself passes over every name beyond reach, and the index visits those within reach
-  // of the point in a band of fine cells, or a small group whole.
+  // of the point in a band of fine cells, or in a small group read whole those within the band.
   RangedNameIndex(const std::vector<Vec2>& points, bool exactCells)
-      : exactCells_(exactCells), slotOf_(points.size()), slots_(points.size()) {
+      : exactCells_(exactCells), slotOf_(points.size()), columnOf_(points.size()), slots_(points.size()) {
     std::vector<int> cellOf(points.size());
     cellStart_.assign(static_cast<size_t>(kFine.columns * kFine.rows) + 1, 0);
     for (size_t i = 0; i < points.size(); ++i) {
       cellOf[i] = kFine.of(points[i].x, points[i].y);
+      columnOf_[i] = cellOf[i] / kFine.rows;
       ++cellStart_[static_cast<size_t>(cellOf[i]) + 1];
     }
     for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
@@ -60,6 +62,8 @@ class RangedNameIndex {
     const size_t slot = static_cast<size_t>(slotOf_[static_cast<size_t>(name.item)]);
     group.slots.push_back(static_cast<int>(slot));
     group.bits[slot / 64] |= uint64_t{1} << (slot % 64);
+    const int column = columnOf_[static_cast<size_t>(name.item)];
+    group.columns[static_cast<size_t>(column / 64)] |= uint64_t{1} << (column % 64);
     slots_[slot] = name;
   }
 
@@ -73,32 +77,39 @@ class RangedNameIndex {
         const Group& group = groups_[t][g];
         if (group.slots.empty()) continue;
         const bool grows = g == kGrowing;
-        if (!exactCells_ && group.slots.size() <= kFewNames) {
-          visitAll(group, grows, visit);
-          continue;
-        }
         const Vec2 r = reach(std::max(lo, tierLow(t)), group.maxReach, grows);
-        if (!(r.x < 90.0 && r.y < 45.0)) {
+        const bool farReaching = !(r.x < 90.0 && r.y < 45.0);
+        if (exactCells_ && farReaching) {
           visitAll(group, grows, visit);
           continue;
         }
-        const Span span = exactCells_ ? tierCellsInReach(t, lon, lat, r) : fineCellsInReach(lon, lat, r);
+        Span span;
+        if (exactCells_) {
+          span = tierCellsInReach(t, lon, lat, r);
+        } else {
+          const Vec2 band{r.x * (1.0 + kBandSlack) + kBandMarginDegrees, r.y * (1.0 + kBandSlack) + kBandMarginDegrees};
+          if (!farReaching && group.slots.size() > kFewNames) span = fineCellsInReach(lon, lat, band);
+          if (span.c1 < span.c0 || static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > group.slots.size()) {
+            visitWithin(group, lon, lat, band, grows, visit);
+            continue;
+          }
+        }
         if (span.rowEnd <= span.row0) continue;
-        if (!exactCells_ && static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > group.slots.size()) {
-          visitAll(group, grows, visit);
-          continue;
-        }
         // Runs of neighbouring columns that meet are read as one.
         size_t runFrom = 0;
         size_t runTo = 0;
-        for (int c = span.c0; c <= span.c1; ++c) {
-          const int column = ((c % kFine.columns) + kFine.columns) % kFine.columns;
-          const size_t from = static_cast<size_t>(cellStart_[static_cast<size_t>(column * kFine.rows + span.row0)]);
+        // Reaching less than a quarter turn, the span starts within a turn of the first column.
+        int column = span.c0 < 0 ? span.c0 + kFine.columns : span.c0 >= kFine.columns ? span.c0 - kFine.columns : span.c0;
+        for (int c = span.c0; c <= span.c1; ++c, column = column + 1 == kFine.columns ? 0 : column + 1) {
+          const auto bit = static_cast<size_t>(column);
+          if ((group.columns[bit / 64] >> (bit % 64) & 1) == 0) continue;
+          const int* cell = &cellStart_[static_cast<size_t>(column * kFine.rows)];
+          const size_t from = static_cast<size_t>(cell[span.row0]);
           if (from != runTo) {
             visitRun(group, runFrom, runTo, grows, visit);
             runFrom = from;
           }
-          runTo = static_cast<size_t>(cellStart_[static_cast<size_t>(column * kFine.rows + span.rowEnd)]);
+          runTo = static_cast<size_t>(cell[span.rowEnd]);
         }
         visitRun(group, runFrom, runTo, grows, visit);
       }
@@ -118,8 +129,8 @@ class RangedNameIndex {
   // whole where that costs less, and a group of few names is read whole at once.
   static constexpr size_t kColumnCost = 2;
   static constexpr size_t kFewNames = 16;
-  // The band of fine cells reaches a hair further than the reach, as the visitor's own tests round
-  // otherwise.
+  // The band a flat map's query looks in reaches a hair further than the reach, as the visitor's
+  // own tests round otherwise.
   static constexpr double kBandSlack = 1e-6;
   static constexpr double kBandMarginDegrees = 1e-9;
 
@@ -181,24 +192,38 @@ class RangedNameIndex {
     const int rowSplit = static_cast<int>(cells.rowDegrees / kFine.rowDegrees);
     return {c0 * columnSplit, (c1 + 1) * columnSplit - 1, r0 * rowSplit, (r1 + 1) * rowSplit};
   }
-  static Span fineCellsInReach(double lon, double lat, Vec2 r) {
-    const double x = r.x * (1.0 + kBandSlack) + kBandMarginDegrees;
-    const double y = r.y * (1.0 + kBandSlack) + kBandMarginDegrees;
-    return {static_cast<int>(std::floor((lon - x + 180.0) / kFine.columnDegrees)),
-            static_cast<int>(std::floor((lon + x + 180.0) / kFine.columnDegrees)),
-            std::max(0, static_cast<int>(std::floor((lat - y + 90.0) / kFine.rowDegrees))),
-            std::min(kFine.rows - 1, static_cast<int>(std::floor((lat + y + 90.0) / kFine.rowDegrees))) + 1};
+  // The fine cells that hold the band of `band.x` degrees of longitude and `band.y` of latitude.
+  static Span fineCellsInReach(double lon, double lat, Vec2 band) {
+    const double x = band.x;
+    const double y = band.y;
+    // Truncation rounds down the values kept positive: the columns shifted by a turn, the rows
+    // clamped at 0 (the band's slack holds the hair a shift may round by).
+    const int turn = kFine.columns;
+    return {static_cast<int>((lon - x + 540.0) / kFine.columnDegrees) - turn,
+            static_cast<int>((lon + x + 540.0) / kFine.columnDegrees) - turn,
+            std::max(0, static_cast<int>((lat - y + 90.0) / kFine.rowDegrees)),
+            std::min(kFine.rows - 1, static_cast<int>((lat + y + 90.0) / kFine.rowDegrees)) + 1};
   }
 
   struct Group {
     std::vector<uint64_t> bits;  // per slot, whether its name is in the group
     std::vector<int> slots;      // of its names
+    std::array<uint64_t, (kFine.columns + 63) / 64> columns{};  // per fine column, whether it holds one of them
     double maxReach = 0.0;
   };
 
   template <typename Visit>
   void visitAll(const Group& group, bool grows, Visit& visit) const {
     for (int slot : group.slots) visit(slots_[static_cast<size_t>(slot)], grows);
+  }
+  // Visits the group's names within the band of (lon, lat).
+  template <typename Visit>
+  void visitWithin(const Group& group, double lon, double lat, Vec2 band, bool grows, Visit& visit) const {
+    for (int slot : group.slots) {
+      const RangedName& name = slots_[static_cast<size_t>(slot)];
+      const double lonApart = std::fabs(name.lon - lon);
+      if (std::fabs(name.lat - lat) <= band.y && std::min(lonApart, 360.0 - lonApart) <= band.x) visit(name, grows);
+    }
   }
   // Visits the group's names in slots from .. to - 1.
   template <typename Visit>
@@ -221,6 +246,7 @@ class RangedNameIndex {
   bool exactCells_ = false;
   std::vector<int> cellStart_;  // per fine cell, its first slot; the slot count at the end
   std::vector<int> slotOf_;     // per item
+  std::vector<int> columnOf_;   // per item, its fine column
   std::vector<RangedName> slots_;
   size_t words_ = 0;            // of each group's bitmap
   std::array<std::array<Group, kGroups>, kTiers> groups_;
