@@ -380,7 +380,6 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
   return items;
 }
 
-
 // One half of the items (the countries' or the places') for the last few sets of the values it
 // reads: a change of the one leaves the other as it is. The face is held, so that no other can
 // take its place.
@@ -425,9 +424,10 @@ std::vector<NameItem> countryNameItems(const WorldNameSettings& s, const FontFac
 }  // namespace
 
 WorldNameItems worldNameItems(const WorldNameSettings& settings, const FontFace& face) {
-  static KeptItems countries(giveSameCountryItems, countryNameItems);
-  static KeptItems places(giveSamePlaceItems, placeItems);
-  return {countries.get(settings, face), places.get(settings, face)};
+  // Never destroyed: a thread may still work out ranges while the process ends.
+  static auto* countries = new KeptItems(giveSameCountryItems, countryNameItems);
+  static auto* places = new KeptItems(giveSamePlaceItems, placeItems);
+  return {countries->get(settings, face), places->get(settings, face)};
 }
 
 }  // namespace ot
