@@ -91,7 +91,7 @@ LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector
   // quarter turn) lies R sin d from it on the screen, and one behind the globe on the rim: a frame
   // well inside the disc shows nothing beyond the cap whose edge lies as far as its farthest corner.
   const double radius = projector.globeRadius;
-  if (view.projection == kProjectionGlobe && !projector.tilted && radius > 0.0) {
+  if (view.projection == kProjectionGlobe && !projector.tilted && radius > 0.0 && std::isfinite(radius)) {
     const double farthestX = std::max(std::fabs(projector.centerX), std::fabs(view.width - projector.centerX));
     const double farthestY = std::max(std::fabs(projector.centerY), std::fabs(view.height - projector.centerY));
     const double reach = std::hypot(farthestX, farthestY) + kCapMarginPx;
@@ -99,9 +99,12 @@ LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector
       constexpr double kDegrees = 180.0 / std::numbers::pi;
       const double angle = std::asin(reach / radius) * kCapSlack;
       capDegrees_ = angle * kDegrees;
-      // Within the cap longitudes reach asin(sin angle / cos latitude) either side, where it holds no pole.
-      if (std::fabs(view.lat) + capDegrees_ < 90.0 - kCapPoleDegrees)
-        capLonDegrees_ = std::asin(std::min(1.0, std::sin(angle) / std::cos(view.lat / kDegrees))) * kDegrees * kCapSlack;
+      // Within the cap longitudes reach asin(sin angle / cos latitude) either side, where it holds
+      // no pole.
+      if (std::fabs(view.lat) + capDegrees_ < 90.0 - kCapPoleDegrees) {
+        const double sine = std::min(1.0, std::sin(angle) / std::cos(view.lat / kDegrees));
+        capLonDegrees_ = std::asin(sine) * kDegrees * kCapSlack;
+      }
     }
   }
 }
