@@ -231,14 +231,23 @@ const double* MercatorOrdinates::of(const DecodedRings& rings, int thinned) cons
     return values_[copy].data();
 }
 
+namespace {
+
+// Calls visit(box) for every ring's box, then every record's: the order of the tables kept by box.
+template <typename Visit>
+void forEveryBox(const DecodedRings& rings, Visit visit) {
+    for (const DecodedRing& ring : rings.rings) visit(ring.box);
+    for (const GeoBox& box : rings.records) visit(box);
+}
+
+}  // namespace
+
 const double* MercatorOrdinates::ofBoxSides(const DecodedRings& rings) const {
     std::call_once(sidesOnce_, [&] {
         sides_.reserve(2 * (rings.rings.size() + rings.records.size()));
-        const auto add = [&](const GeoBox& box) {
+        forEveryBox(rings, [&](const GeoBox& box) {
             for (int j = 0; j < 2; ++j) sides_.push_back(Projector::mercatorOrdinate(gridLat(box, j, 2)));
-        };
-        for (const DecodedRing& ring : rings.rings) add(ring.box);
-        for (const GeoBox& box : rings.records) add(box);
+        });
     });
     return sides_.data();
 }
@@ -247,7 +256,7 @@ const double* GridLatitudeAngles::of(const DecodedRings& rings, int lines) const
     std::call_once(once_, [&] {
         lines_ = lines;
         values_.reserve(2 * static_cast<size_t>(lines) * (rings.rings.size() + rings.records.size()));
-        const auto add = [&](const GeoBox& box) {
+        forEveryBox(rings, [&](const GeoBox& box) {
             for (int j = 0; j < lines; ++j) {
                 double cosPhi = 0.0;
                 double sinPhi = 0.0;
@@ -255,9 +264,7 @@ const double* GridLatitudeAngles::of(const DecodedRings& rings, int lines) const
                 values_.push_back(cosPhi);
                 values_.push_back(sinPhi);
             }
-        };
-        for (const DecodedRing& ring : rings.rings) add(ring.box);
-        for (const GeoBox& box : rings.records) add(box);
+        });
     });
     return lines == lines_ ? values_.data() : nullptr;
 }

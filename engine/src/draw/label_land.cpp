@@ -224,19 +224,14 @@ void LandUnderLabels::findCopies() {
   // to either side as well.
   const bool globe = view_.projection == kProjectionGlobe;
   const double shifts[3] = {0.0, -360.0, 360.0};
-  // On a flat map neither turned nor tilted a copy's columns follow from its longitudes alone, so
-  // a copy beside the frame is passed over without projecting its box.
-  const bool plain = !globe && !projector_.tilted && view_.rotation == 0.0;
+  // On a plain map a copy's columns follow from its longitudes alone, so a copy beside the frame is
+  // passed over without projecting its box.
   const size_t records = std::min(data_.records.size(), decoded_->records.size());
   const auto consider = [&](uint32_t index) {
     const GeoBox& box = decoded_->records[index];
     if (box.isEmpty || besideTheRows(box) || beyondTheCap(box)) return;
     for (int c = 0; c < (globe ? 1 : 3); ++c) {
-      if (plain) {
-        const double x0 = projector_.centerX + (box.minLon + shifts[c] - view_.lon) * projector_.pixelsPerDegree;
-        const double x1 = projector_.centerX + (box.maxLon + shifts[c] - view_.lon) * projector_.pixelsPerDegree;
-        if (x1 + 1.0 < frame.x0 || x0 - 1.0 > frame.x1) continue;
-      }
+      if (besideTheColumns(box, shifts[c])) continue;
       Copy copy;
       copy.record = index;
       copy.shift = shifts[c];
