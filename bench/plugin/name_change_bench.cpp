@@ -1,6 +1,6 @@
 // What a change of a value the world names' ranges hang on costs the frame after it, against a
-// steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3), flat or on the
-// globe, with country names and places, through the host library and the staged bundle. Each step
+// steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3, or 1 for the
+// whole world's width), flat or on the globe, with country names and places, through the host library and the staged bundle. Each step
 // nudges the value a little further, so no kept set of ranges is found again, as during a slider
 // drag. A nudge of the zoom keeps the ranges: a frame of a moving view, as in an animation.
 
@@ -30,7 +30,8 @@ void frameAfterChange(benchmark::State& state) {
     i.setValue("projection", {static_cast<double>(state.range(3))});
     i.setValue("lon", {10});
     i.setValue("lat", {50});
-    i.setValue("zoom", {3});
+    const double zoom = static_cast<double>(state.range(4));
+    i.setValue("zoom", {zoom});
     ofxhost::Image image(1920, 1080, ofxhost::Depth::Byte);
     if (i.render(0, image) != kOfxStatOK) {
         state.SkipWithError("the first frame did not render");
@@ -41,7 +42,7 @@ void frameAfterChange(benchmark::State& state) {
         ++step;
         if (change == kNameSize) i.setValue("labelSize", {1.0 + 1e-6 * step});
         if (change == kLeastPopulation) i.setValue("placesMinPop", {leastPopulation + step});
-        if (change == kZoom) i.setValue("zoom", {3 + 1e-6 * step});
+        if (change == kZoom) i.setValue("zoom", {zoom + 1e-6 * step});
         if (i.render(0, image) != kOfxStatOK) {
             state.SkipWithError("render failed");
             return;
@@ -50,10 +51,11 @@ void frameAfterChange(benchmark::State& state) {
 }
 
 // Looks: 0 Standard, 2 Atlas. Least population 0: every place of every level. Projection 1
-// Mercator (the default), 2 the globe.
+// Mercator (the default), 2 the globe. At zoom 1 a flat map shows no place of the finest level.
 BENCHMARK(frameAfterChange)
-    ->ArgNames({"look", "change", "leastPopulation", "projection"})
-    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kZoom}, {1000000, 0}, {1, 2}})
+    ->ArgNames({"look", "change", "leastPopulation", "projection", "zoom"})
+    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kZoom}, {1000000, 0}, {1, 2}, {3}})
+    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation}, {0}, {1}, {1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -139,7 +139,7 @@ OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f) const {
             if (settings.placeLevels.empty()) out.placesOn = false;
         }
         const std::shared_ptr<const ot::WorldNameRanges> ranges =
-            worldNameRanges(settings, labelFontPath(f), *labelFace);
+            worldNameRanges(settings, labelFontPath(f), *labelFace, ot::mostScaleRead(projector, f.view));
         ot::WorldNameLayers names = ot::placeWorldNames(*ranges, projector, f.view, labelStyle, placeStyle,
                                                         *labelFace, space, nullptr);
         out.countries = std::move(names.countries);

@@ -1,6 +1,7 @@
 #include "instance/world_name_cache.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -11,26 +12,27 @@ constexpr size_t kKeptRanges = 8;
 
 struct Kept {
     std::string fontPath;
-    std::shared_ptr<const ot::WorldNameRanges> ranges;
+    std::shared_ptr<ot::WorldNameRangeWork> work;
 };
 
 }  // namespace
 
 std::shared_ptr<const ot::WorldNameRanges> worldNameRanges(const ot::WorldNameSettings& settings,
-                                                           const std::string& fontPath, const ot::FontFace& face) {
+                                                           const std::string& fontPath, const ot::FontFace& face,
+                                                           double mostScale) {
     static std::mutex mutex;
     static std::vector<Kept> kept;  // the most recently used last
     // Worked out under the lock: frames of one look wait for the one working it out instead of
     // each doing the same.
     std::lock_guard<std::mutex> lock(mutex);
     const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
-        return k.fontPath == fontPath && ot::giveSameRanges(k.ranges->settings, settings);
+        return k.fontPath == fontPath && ot::giveSameRanges(k.work->settings(), settings);
     });
     if (found != kept.end()) {
         std::rotate(found, found + 1, kept.end());
-        return kept.back().ranges;
+    } else {
+        if (kept.size() >= kKeptRanges) kept.erase(kept.begin());
+        kept.push_back({fontPath, std::make_shared<ot::WorldNameRangeWork>(settings, face)});
     }
-    if (kept.size() >= kKeptRanges) kept.erase(kept.begin());
-    kept.push_back({fontPath, ot::computeWorldNameRanges(settings, face)});
-    return kept.back().ranges;
+    return kept.back().work->upTo(mostScale);
 }

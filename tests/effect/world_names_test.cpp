@@ -143,6 +143,27 @@ TEST(WorldNames, AnAnimationsFrameIsTheStillOfItsView) {
     }
 }
 
+TEST(WorldNames, AFrameIsTheSameWhateverCoarserViewsCameBeforeIt) {
+    // Every place of every level: a world view needs only the coarser levels' places, the view
+    // after it the finest level's as well.
+    const auto view = [](ofxhost::Instance& i, double zoom) {
+        atlasView(i, 10, 50, zoom);
+        i.setValue("placesMinPop", {0});
+    };
+    const Outcome after = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& i, std::string& out) {
+        view(i, 1);
+        renderFrame(i, 0, 960, 540);
+        view(i, 3);
+        out += bytesOf(renderFrame(i, 0, 960, 540));
+    });
+    const Outcome alone = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& i, std::string& out) {
+        view(i, 3);
+        out += bytesOf(renderFrame(i, 0, 960, 540));
+    });
+    ASSERT_EQ(alone.out.size(), 960u * 540 * 4);
+    EXPECT_TRUE(after.out == alone.out);
+}
+
 TEST(WorldNames, ASpinningGlobesFrameDoesNotHangOnTheClipsLength) {
     std::vector<std::string> frames;
     for (const double duration : {59.0, 29.0}) {

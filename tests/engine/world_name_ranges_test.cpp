@@ -155,6 +155,49 @@ TEST(WorldNameRanges, ANameKeepsItsPlaceAsAFinerLevelComesIn) {
   EXPECT_EQ(shownAt(*computeWorldNameRanges(s, labelFace()), 1.1 * kTurnAtScaleOne), Texts({"Neu", "Beide"}));
 }
 
+TEST(WorldNameRanges, AFinerLevelsPlacesAreWorkedOutOnceAFrameReachesThemAsIfAllAtOnce) {
+  // "Insel" is a country of the finer level only, so it comes before the coarser level's places
+  // but shows only from the finer level on; "Neu" and "Nah" are the finer level's own places.
+  OtdItem insel = labelItem("Insel", -30, 30, 5);
+  insel.boundsFromRings = false;
+  insel.minLon = -40;
+  insel.maxLon = -20;
+  insel.minLat = 20;
+  insel.maxLat = 40;
+  const Dataset coarseLand = loadItems({landia()});
+  const Dataset fineLand = loadItems({landia(), insel});
+  const Dataset coarse = loadItems({place("Alt", 1e6, 0, -5), place("Beide", 2e6, -60, 0)});
+  const Dataset fine = loadItems({place("Alt", 1e6, 0, -5), place("Neu", 5e6, 0, -6), place("Beide", 2e6, -60.3, 0.2),
+                                  place("Nah", 3e5, 0.3, -5)});
+  WorldNameSettings s = placeSettings(coarse);
+  s.labelsOn = true;
+  s.countryLevels = {{&coarseLand, 0.0, 1.0}, {&fineLand, 1.0, kInf}};
+  s.placeLevels = {{&coarse, 0.0, 1.0}, {&fine, 1.0, kInf}};
+  const auto all = computeWorldNameRanges(s, labelFace());
+  const auto sameRange = [](const WorldName& a, const WorldName& b) {
+    return a.text == b.text && a.kind == b.kind && a.from == b.from && a.to == b.to && a.origin.x == b.origin.x &&
+           a.origin.y == b.origin.y && a.box.x0 == b.box.x0 && a.box.y1 == b.box.y1;
+  };
+  WorldNameRangeWork work(s, labelFace());
+  const auto coarseOnly = work.upTo(0.9 * kTurnAtScaleOne);
+  EXPECT_EQ(work.upTo(0.5 * kTurnAtScaleOne).get(), coarseOnly.get()) << "what is worked out is kept";
+  // Both countries, then the coarser level's two places with their dots; the finer level's wait.
+  ASSERT_EQ(coarseOnly->names.size(), 6u);
+  for (size_t i = 0; i < coarseOnly->names.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(sameRange(coarseOnly->names[i], all->names[i]));
+  }
+  EXPECT_EQ(named(*coarseOnly, "Insel").kind, WorldNameKind::Country);
+  EXPECT_EQ(shownAt(*coarseOnly, 0.9 * kTurnAtScaleOne), shownAt(*all, 0.9 * kTurnAtScaleOne));
+  const auto everything = work.upTo(2.0 * kTurnAtScaleOne);
+  for (size_t i = 0; i < all->names.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(sameRange(everything->names[i], all->names[i]));
+  }
+  EXPECT_EQ(shownAt(*everything, 4.0 * kTurnAtScaleOne), shownAt(*all, 4.0 * kTurnAtScaleOne));
+  EXPECT_EQ(work.upTo(kInf).get(), everything.get());
+}
+
 TEST(WorldNameRanges, EveryFrameSizeShowsTheSameNames) {
   const Dataset places = loadItems({place("Alpha", 2e6, 0, 0), place("Beta", 1e6, 1, 0), place("Gamma", 9e5, 0.5, 0.3),
                                     place("Delta", 8e5, -3, 1), place("Epsilon", 7e5, 2, -1)});

@@ -78,7 +78,7 @@ struct WorldName {
 
 struct WorldNameRanges {
   WorldNameSettings settings;
-  std::vector<WorldName> names;  // in order of precedence
+  std::vector<WorldName> names;  // in order of precedence (WorldNameRangeWork: the first ones)
 };
 
 // Map scale of a view (pixels at 1080 lines per turn at its centre) for a frame of `aspect`.
@@ -93,6 +93,30 @@ double nameGrowth(const WorldNameSettings& settings, double size, double z);
 // settings.
 std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSettings& settings,
                                                               const FontFace& face);
+
+// The ranges of one set of settings, worked out as far as frames ask for them. No name changes
+// the range of a name before it, and a detail level's places show only from the level's least
+// scale on, so the finer levels' places wait for a frame that may show them: what is worked out
+// is what working out every name at once gives. One thread at a time.
+class WorldNameRangeWork {
+ public:
+  WorldNameRangeWork(const WorldNameSettings& settings, const FontFace& face);
+  ~WorldNameRangeWork();
+  WorldNameRangeWork(const WorldNameRangeWork&) = delete;
+  WorldNameRangeWork& operator=(const WorldNameRangeWork&) = delete;
+
+  const WorldNameSettings& settings() const;
+  // The names worked out so far, the first in order of precedence, with their ranges: among
+  // them every name that may show at map scales up to z.
+  std::shared_ptr<const WorldNameRanges> upTo(double z);
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+};
+
+// The most map scale a frame of the view reads the ranges at (placeWorldNames).
+double mostScaleRead(const Projector& projector, const View& view);
 
 // The frame's country names and places: those whose range holds the scale (about their point)
 // and whose point is on the frame, less those the taken space or the view's bending takes away.

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "draw/name_conflicts.hpp"
 #include "draw/ranged_name_index.hpp"
@@ -36,80 +38,80 @@ double reachOf(const Box& box, Vec2 pad, double g) {
   return std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
 }
 
-std::vector<Vec2> pointsOf(const std::vector<WorldName>& names) {
+std::vector<Vec2> pointsOf(const WorldNameItems& items) {
   std::vector<Vec2> points;
-  points.reserve(names.size());
-  for (const WorldName& n : names) points.push_back({n.lon, n.lat});
+  points.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) points.push_back({items[i].name.lon, items[i].name.lat});
   return points;
-}
-
-// The names as the items give them, each place's dot numbered among all names.
-std::vector<WorldName> namesOf(const WorldNameItems& items) {
-  std::vector<WorldName> names;
-  names.reserve(items.size());
-  for (const NameItem& item : *items.countries) names.push_back(item.name);
-  const int firstPlace = static_cast<int>(names.size());
-  for (const NameItem& item : *items.places) {
-    names.push_back(item.name);
-    if (names.back().dot >= 0) names.back().dot += firstPlace;
-  }
-  return names;
 }
 
 class RangeWork {
  public:
-  RangeWork(const WorldNameSettings& settings, const WorldNameItems& items) : s_(settings), items_(items) {
-    // Equal texts get equal numbers, so that looking for a name by the same text compares numbers.
-    std::unordered_map<std::string_view, int> numbers;
-    for (size_t i = 0; i < items_.size(); ++i) {
-      const std::string& key = items_[i].sameNameKey;
-      if (!key.empty()) sameNames_[i] = numbers.emplace(key, static_cast<int>(numbers.size())).first->second;
-    }
+  RangeWork(const WorldNameSettings& settings, WorldNameItems items) : s_(settings), items_(std::move(items)) {
+    names_.reserve(items_.size());
+    for (size_t i = items_.size(); i-- > 0;) leastLoFrom_[i] = std::min(items_[i].name.lo, leastLoFrom_[i + 1]);
   }
 
-  // Every name with its range.
-  std::vector<WorldName> run() {
-    for (size_t i = 0; i < items_.size(); ++i) {
-      const NameItem& item = items_[i];
-      WorldName& n = names_[i];
-      if (n.dot >= 0) {
-        // A place's name shows only with its dot.
-        const WorldName& dot = names_[n.dot];
-        n.lo = std::max(n.lo, dot.from);
-        n.hi = std::min(n.hi, dot.to);
-      }
-      n.from = n.to = n.hi;
-      if (!(n.lo < n.hi) || item.spots.empty()) continue;
-      planes_[i] = planePoint(s_.projection, n.lon, n.lat);
-      // The spot that shows the name over the longest range; the first among equals. A flat map
-      // looks for the names near every spot at once: the reach of the farthest spot holds the others.
-      froms_.resize(item.spots.size());
-      const size_t together = s_.projection == kProjectionGlobe ? 1 : kMostSpots;
-      for (size_t k = 0; k < item.spots.size(); k += together)
-        firstClearScales(static_cast<int>(i), k, std::min(k + together, item.spots.size()));
-      size_t best = 0;
-      double bestFrom = INFINITY;
-      for (size_t k = 0; k < item.spots.size(); ++k) {
-        if (froms_[k] < bestFrom) {
-          bestFrom = froms_[k];
-          best = k;
-        }
-      }
-      n.origin = item.spots[best].origin;
-      n.box = item.spots[best].box;
-      n.inkBox = item.spots[best].inkBox;
-      n.from = std::min(bestFrom, n.hi);
-      n.to = n.hi;
-      // A range shorter than a small zoom would show the name only for a moment.
-      if (n.to < kLeastRange * n.from) n.from = n.to;
-      if (n.from < n.to)
-        index_.add({n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), static_cast<int>(i), sameNames_[i]},
-                   n.grows);
-    }
-    return std::move(names_);
+  // Works out the ranges, in order of precedence, of every name up to the first after which no
+  // name may show at map scales up to z.
+  void workOutUpTo(double z) {
+    while (next_ < items_.size() && leastLoFrom_[next_] <= z) rangeOf(next_++);
+  }
+  // The least map scale at which a name not yet worked out may show.
+  double workedOutBelow() const { return leastLoFrom_[next_]; }
+  bool done() const { return next_ == items_.size(); }
+
+  // The names worked out so far, with their ranges; once all are done, they are handed over.
+  std::vector<WorldName> names() {
+    if (done()) return std::move(names_);
+    return names_;
   }
 
  private:
+  // Name i's range, spot and boxes, all names before it done.
+  void rangeOf(size_t i) {
+    const NameItem& item = items_[i];
+    WorldName& n = names_.emplace_back(item.name);
+    // A place's dot is numbered among all names.
+    if (i >= items_.countries->size() && n.dot >= 0) n.dot += static_cast<int>(items_.countries->size());
+    // Equal texts get equal numbers, so that looking for a name by the same text compares numbers.
+    if (!item.sameNameKey.empty())
+      sameNames_[i] = sameNameNumbers_.emplace(item.sameNameKey, static_cast<int>(sameNameNumbers_.size())).first->second;
+    if (n.dot >= 0) {
+      // A place's name shows only with its dot.
+      const WorldName& dot = names_[n.dot];
+      n.lo = std::max(n.lo, dot.from);
+      n.hi = std::min(n.hi, dot.to);
+    }
+    n.from = n.to = n.hi;
+    if (!(n.lo < n.hi) || item.spots.empty()) return;
+    planes_[i] = planePoint(s_.projection, n.lon, n.lat);
+    // The spot that shows the name over the longest range; the first among equals. A flat map
+    // looks for the names near every spot at once: the reach of the farthest spot holds the others.
+    froms_.resize(item.spots.size());
+    const size_t together = s_.projection == kProjectionGlobe ? 1 : kMostSpots;
+    for (size_t k = 0; k < item.spots.size(); k += together)
+      firstClearScales(static_cast<int>(i), k, std::min(k + together, item.spots.size()));
+    size_t best = 0;
+    double bestFrom = INFINITY;
+    for (size_t k = 0; k < item.spots.size(); ++k) {
+      if (froms_[k] < bestFrom) {
+        bestFrom = froms_[k];
+        best = k;
+      }
+    }
+    n.origin = item.spots[best].origin;
+    n.box = item.spots[best].box;
+    n.inkBox = item.spots[best].inkBox;
+    n.from = std::min(bestFrom, n.hi);
+    n.to = n.hi;
+    // A range shorter than a small zoom would show the name only for a moment.
+    if (n.to < kLeastRange * n.from) n.from = n.to;
+    if (n.from < n.to)
+      index_.add({n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), static_cast<int>(i), sameNames_[i]},
+                 n.grows);
+  }
+
   double growth(const WorldName& n, double z) const { return n.grows ? nameGrowth(s_, n.size, z) : 1.0; }
   // The most any name grows at z.
   double anyGrowth(double z) const {
@@ -218,16 +220,20 @@ class RangeWork {
     }
   }
 
-  const WorldNameSettings& s_;
-  const WorldNameItems& items_;
-  // Each name with its range, spot and boxes as they are worked out.
-  std::vector<WorldName> names_ = namesOf(items_);
+  const WorldNameSettings s_;
+  const WorldNameItems items_;
+  // Each name worked out, with its range, spot and boxes.
+  std::vector<WorldName> names_;
   // Per name, the number of its text in capitals; -1 without one.
   std::vector<int> sameNames_ = std::vector<int>(items_.size(), -1);
+  std::unordered_map<std::string_view, int> sameNameNumbers_;
   // On a flat map the tests of a name against another pass over every name beyond both boxes'
   // reach; on the globe they leave the longitude to the index.
-  RangedNameIndex index_{pointsOf(names_), s_.projection == kProjectionGlobe};
+  RangedNameIndex index_{pointsOf(items_), s_.projection == kProjectionGlobe};
   mutable std::vector<double> froms_;  // per spot of the name at work
+  // Per name, the least scale from which on it or a name after it may show (the last: none).
+  std::vector<double> leastLoFrom_ = std::vector<double>(items_.size() + 1, INFINITY);
+  size_t next_ = 0;  // the first name not yet worked out
   // Per name given a range, its point on the projection's plane (Mercator's ordinate is a logarithm).
   std::vector<PlanePoint> planes_ = std::vector<PlanePoint>(items_.size());
 };
@@ -272,13 +278,38 @@ double nameGrowth(const WorldNameSettings& settings, double size, double z) {
   return std::min(std::sqrt(std::max(scale, 0.01)), size > 0 ? kMaxLabelPx / size : 1.0);
 }
 
+struct WorldNameRangeWork::Work {
+  WorldNameSettings settings;
+  std::unique_ptr<RangeWork> left;  // until every name is worked out
+  std::shared_ptr<const WorldNameRanges> shown;  // as far as worked out
+};
+
+WorldNameRangeWork::WorldNameRangeWork(const WorldNameSettings& settings, const FontFace& face)
+    : work_(std::make_unique<Work>(
+          Work{settings, std::make_unique<RangeWork>(settings, worldNameItems(settings, face)), nullptr})) {}
+
+WorldNameRangeWork::~WorldNameRangeWork() = default;
+
+const WorldNameSettings& WorldNameRangeWork::settings() const { return work_->settings; }
+
+std::shared_ptr<const WorldNameRanges> WorldNameRangeWork::upTo(double z) {
+  // A frame of no known scale reads every name.
+  if (std::isnan(z)) z = INFINITY;
+  RangeWork* left = work_->left.get();
+  if (!left || (work_->shown && z < left->workedOutBelow())) return work_->shown;
+  left->workOutUpTo(z);
+  auto ranges = std::make_shared<WorldNameRanges>();
+  ranges->settings = work_->settings;
+  ranges->names = left->names();
+  work_->shown = std::move(ranges);
+  // The work's tables are let go once nothing is left to work out.
+  if (left->done()) work_->left.reset();
+  return work_->shown;
+}
+
 std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSettings& settings,
                                                               const FontFace& face) {
-  auto ranges = std::make_shared<WorldNameRanges>();
-  ranges->settings = settings;
-  const WorldNameItems items = worldNameItems(settings, face);
-  ranges->names = RangeWork(settings, items).run();
-  return ranges;
+  return WorldNameRangeWork(settings, face).upTo(INFINITY);
 }
 
 }  // namespace ot

@@ -34,6 +34,11 @@ constexpr double kHeldReachPx = 60.0;
 // Steps towards the view at which a bent map's scale about a point is the start of its range.
 constexpr int kStartSteps = 2;
 
+// Where the map bends or turns, the scale about a point differs from the view's.
+bool bendsTheMap(const Projector& projector, const View& view) {
+  return view.projection == kProjectionGlobe || view.rotation != 0.0 || projector.tilted;
+}
+
 Box scaledAt(const Box& b, double o, Vec2 at) { return {at.x + o * b.x0, at.y + o * b.y0, at.x + o * b.x1, at.y + o * b.y1}; }
 
 struct FrameWork {
@@ -62,7 +67,7 @@ struct FrameWork {
 
   void findLandToCheck() {
     const WorldNameSettings& s = ranges.settings;
-    bent = view.projection == kProjectionGlobe || view.rotation != 0.0 || projector.tilted;
+    bent = bendsTheMap(projector, view);
     if (!bent) return;
     for (size_t l = 0; l < s.countryLevels.size(); ++l) {
       const LevelSpan& span = s.countryLevels[l];
@@ -166,6 +171,11 @@ struct FrameWork {
 };
 
 }  // namespace
+
+double mostScaleRead(const Projector& projector, const View& view) {
+  const double z = mapScaleOf(view);
+  return bendsTheMap(projector, view) ? kMostStretch * z : z;
+}
 
 WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& projector, const View& view,
                                 const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
