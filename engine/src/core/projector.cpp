@@ -62,13 +62,19 @@ inline bool Projector::globeOffset(double cosPhi, double sinPhi, double cosLambd
 
 void Projector::latitudeAngles(double lat, double* cosPhi, double* sinPhi) { anglesOfLat(lat, cosPhi, sinPhi); }
 
+Projector::GlobeAngles Projector::globeAngles(double lon, double lat) const {
+    GlobeAngles a;
+    const double lambda = (lon - view.lon) * kDegToRad;
+    anglesOfLat(lat, &a.cosPhi, &a.sinPhi);
+    a.cosLambda = std::cos(lambda);
+    a.sinLambda = std::sin(lambda);
+    return a;
+}
+
 bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const {
     if (view.projection == kProjectionGlobe) {
-        const double lambda = (lon - view.lon) * kDegToRad;
-        double cosPhi = 0.0;
-        double sinPhi = 0.0;
-        anglesOfLat(lat, &cosPhi, &sinPhi);
-        return globeOffset(cosPhi, sinPhi, std::cos(lambda), std::sin(lambda), X, Y);
+        const GlobeAngles a = globeAngles(lon, lat);
+        return globeOffset(a.cosPhi, a.sinPhi, a.cosLambda, a.sinLambda, X, Y);
     }
     *X = (lon - view.lon) * pixelsPerDegree;
     if (view.projection == kProjectionMercator)
@@ -117,6 +123,17 @@ bool Projector::projectClamped(double lon, double lat, double* x, double* y) con
     return visible;
 }
 
+bool Projector::projectClamped(const GlobeAngles& a, double* x, double* y) const {
+    double X = 0.0;
+    double Y = 0.0;
+    const bool visible = globeOffset(a.cosPhi, a.sinPhi, a.cosLambda, a.sinLambda, &X, &Y);
+    if (visible)
+        toScreen(X, Y, x, y);
+    else
+        pinToRim(X, Y, x, y);
+    return visible;
+}
+
 void Projector::projectGridClamped(const double* lons, int lonCount, const double* lats, int latCount,
                                    const double* latAngles, double* xs, double* ys) const {
     if (view.projection != kProjectionGlobe) {
@@ -141,16 +158,9 @@ void Projector::projectGridClamped(const double* lons, int lonCount, const doubl
             const double lambda = (lons[i] - view.lon) * kDegToRad;
             const double cosLambda = std::cos(lambda);
             const double sinLambda = std::sin(lambda);
-            for (int j = j0; j < j1; ++j) {
-                double X = 0.0;
-                double Y = 0.0;
-                double* x = &xs[i * latCount + j];
-                double* y = &ys[i * latCount + j];
-                if (globeOffset(cosPhi[j - j0], sinPhi[j - j0], cosLambda, sinLambda, &X, &Y))
-                    toScreen(X, Y, x, y);
-                else
-                    pinToRim(X, Y, x, y);
-            }
+            for (int j = j0; j < j1; ++j)
+                projectClamped(GlobeAngles{cosPhi[j - j0], sinPhi[j - j0], cosLambda, sinLambda}, &xs[i * latCount + j],
+                               &ys[i * latCount + j]);
         }
     }
 }

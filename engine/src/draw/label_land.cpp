@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/decoded_rings.hpp"
+#include "draw/kept_globe_angles.hpp"
 #include "draw/label_common.hpp"
 #include "draw/ring_path.hpp"
 #include "ot/dataset.hpp"
@@ -67,13 +68,15 @@ void grow(Box* b, double x, double y) {
 
 }  // namespace
 
-LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector, const View& view)
+LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector, const View& view,
+                                 KeptGlobeAngles* kept)
     : data_(data),
       projector_(projector),
       view_(view),
       plain_((view.projection == kProjectionEquirectangular || view.projection == kProjectionMercator) &&
              !projector.tilted && view.rotation == 0.0),
-      mercator_(view.projection == kProjectionMercator) {
+      mercator_(view.projection == kProjectionMercator),
+      keptAngles_(view.projection == kProjectionGlobe ? kept : nullptr) {
   // The latitudes beyond which a box lies surely above or below the rows, and those within
   // which it surely reaches them, with a margin far beyond rounding; only in the margins do the
   // rows themselves decide.
@@ -299,12 +302,15 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinate
   }
   out->points.clear();
   out->bounds = emptyBox();
+  const Projector::GlobeAngles* angles =
+      keptAngles_ ? keptAngles_->of(decoded_, projector_, shift, points, count) : nullptr;
   bool seen = false;
   for (size_t i = 0; i < count; ++i) {
     double x = 0.0;
     double y = 0.0;
     // As the land is filled: a point on the globe's far side lies on the rim.
-    seen |= projector_.projectClamped(double(points[i].lon) + shift, points[i].lat, &x, &y);
+    seen |= angles ? projector_.projectClamped(angles[i], &x, &y)
+                   : projector_.projectClamped(double(points[i].lon) + shift, points[i].lat, &x, &y);
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     out->points.push_back({x, y});
     grow(&out->bounds, x, y);

@@ -16,12 +16,15 @@ struct Dataset;
 struct DecodedRings;
 struct EdgeRuns;
 struct GeoBox;
+class KeptGlobeAngles;
 struct LonBandSpan;
 struct View;
 
 class LandUnderLabels {
  public:
-  LandUnderLabels(const Dataset& data, const Projector& projector, const View& view);
+  // `kept`, where given, keeps the globe's angles of the points projected for the next reading
+  // around the same centre.
+  LandUnderLabels(const Dataset& data, const Projector& projector, const View& view, KeptGlobeAngles* kept = nullptr);
 
   // Whether most of the land under `box` belongs to the record `self`. A box over no land at all
   // passes: no other country claims it.
@@ -133,6 +136,7 @@ class LandUnderLabels {
   const View& view_;
   const bool plain_;
   const bool mercator_;
+  KeptGlobeAngles* const keptAngles_;
   double latAbove_ = HUGE_VAL;
   double latBelow_ = -HUGE_VAL;
   double latReachAbove_ = -HUGE_VAL;

@@ -1,0 +1,30 @@
+#include "draw/kept_globe_angles.hpp"
+
+#include "core/decoded_rings.hpp"
+
+namespace ot {
+
+template <typename GeoPoint>
+const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>& rings,
+                                                  const Projector& projector, double shift, const GeoPoint* points,
+                                                  size_t count) {
+  if (rings != rings_ || projector.view.lon != centreLon_ || shift != shift_) {
+    kept_.clear();
+    rings_ = rings;
+    centreLon_ = projector.view.lon;
+    shift_ = shift;
+  }
+  std::vector<Projector::GlobeAngles>& angles = kept_[points];
+  if (angles.size() != count) {
+    angles.resize(count);
+    for (size_t i = 0; i < count; ++i) angles[i] = projector.globeAngles(double(points[i].lon) + shift, points[i].lat);
+  }
+  return angles.data();
+}
+
+template const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>&,
+                                                           const Projector&, double, const Point*, size_t);
+template const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>&,
+                                                           const Projector&, double, const ThinPoint*, size_t);
+
+}  // namespace ot
