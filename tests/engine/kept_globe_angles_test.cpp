@@ -1,6 +1,7 @@
-// The globe's angles of rings' points kept from one reading to the next: projected from them, a
-// point lands exactly where projecting it anew puts it, whatever the scale, frame, turn or tilt,
-// and a new centre's longitude does not reuse the old one's.
+// The globe's angles of rings' points kept from one reading to the next, worked out from the
+// points or from their latitudes' angles kept with the rings: projected from them, a point lands
+// exactly where projecting it anew puts it, whatever the scale, frame, turn or tilt, and a new
+// centre's longitude does not reuse the old one's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,8 +56,10 @@ TEST(KeptGlobeAngles, PointsProjectedFromKeptAnglesLieWhereProjectingAnewPutsThe
       {"near the pole, tilted", 40, 84, 0, 0.4},
       {"far side of the globe", 180, 0, 0, 0},
   };
-  // One store for every look: each new centre must drop what was kept for the last.
+  // One store for every look: each new centre must drop what was kept for the last. The second
+  // works from the latitudes' angles kept with the rings.
   KeptGlobeAngles kept;
+  KeptGlobeAngles keptFromTable;
   for (const Look& look : looks) {
     for (const double scale : {1.0, 3.7, 40.0}) {
       SCOPED_TRACE(std::string(look.what) + ", scale " + std::to_string(scale));
@@ -71,21 +74,28 @@ TEST(KeptGlobeAngles, PointsProjectedFromKeptAnglesLieWhereProjectingAnewPutsThe
       view.tiltX = look.tiltX;
       const Projector projector(view);
       size_t behind = 0;
-      const auto expectSame = [&](const auto* points, size_t count) {
-        const Projector::GlobeAngles* angles = kept.of(rings, projector, 0.0, points, count);
+      const auto expectSame = [&](const auto* points, const double* latAngles, size_t count) {
+        const Projector::GlobeAngles* angles = kept.of(rings, projector, 0.0, points, nullptr, count);
+        const Projector::GlobeAngles* fromTable = keptFromTable.of(rings, projector, 0.0, points, latAngles, count);
         for (size_t i = 0; i < count; ++i) {
-          double x = 0, y = 0, keptX = 0, keptY = 0;
+          double x = 0, y = 0;
           const bool seen = projector.projectClamped(double(points[i].lon), points[i].lat, &x, &y);
-          EXPECT_EQ(projector.projectClamped(angles[i], &keptX, &keptY), seen);
-          EXPECT_EQ(keptX, x) << "point " << i;
-          EXPECT_EQ(keptY, y) << "point " << i;
           behind += !seen;
+          for (const Projector::GlobeAngles* a : {angles, fromTable}) {
+            double keptX = 0, keptY = 0;
+            EXPECT_EQ(projector.projectClamped(a[i], &keptX, &keptY), seen);
+            EXPECT_EQ(keptX, x) << "point " << i;
+            EXPECT_EQ(keptY, y) << "point " << i;
+          }
         }
       };
+      const double* wholeAngles = rings->pointAngles->of(*rings, -1);
+      const double* thinnedAngles = rings->pointAngles->of(*rings, 0);
       for (const DecodedRing& ring : rings->rings) {
-        ASSERT_GT(ring.thinned[0].count, 3u);
-        expectSame(&rings->points[ring.first], ring.count);
-        expectSame(&rings->thinned[0][ring.thinned[0].first], ring.thinned[0].count);
+        const PointSpan& thinned = ring.thinned[0];
+        ASSERT_GT(thinned.count, 3u);
+        expectSame(&rings->points[ring.first], wholeAngles + 2 * ring.first, ring.count);
+        expectSame(&rings->thinned[0][thinned.first], thinnedAngles + 2 * thinned.first, thinned.count);
       }
       EXPECT_GT(behind, 0u) << "some points lie behind the globe, on its rim";
     }

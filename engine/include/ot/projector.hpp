@@ -31,6 +31,8 @@ public:
         double sinLambda = 0.0;
     };
     GlobeAngles globeAngles(double lon, double lat) const;
+    // The same from the latitude's latitudeAngles.
+    GlobeAngles globeAngles(double lon, double cosPhi, double sinPhi) const;
     // projectClamped of a point of the globe from its globeAngles.
     bool projectClamped(const GlobeAngles& angles, double* x, double* y) const;
     // Position of a point `metres` above the ground and its depth (greater is farther); depth may be null.

@@ -216,17 +216,45 @@ DecodedRings decodeAllRings(const Dataset& set) {
     return out;
 }
 
+namespace {
+
+// Calls add(values, lat) for every point of a copy of the rings (the whole when `thinned` is
+// negative), in order.
+template <typename Add>
+void fillByPoint(const DecodedRings& rings, int thinned, size_t perPoint, std::vector<double>* values, Add add) {
+    if (thinned < 0) {
+        values->reserve(perPoint * rings.points.size());
+        for (const Point& p : rings.points) add(values, p.lat);
+    } else {
+        const std::vector<ThinPoint>& points = rings.thinned[static_cast<size_t>(thinned)];
+        values->reserve(perPoint * points.size());
+        for (const ThinPoint& p : points) add(values, p.lat);
+    }
+}
+
+size_t copyIndex(int thinned) { return thinned < 0 ? kThinnedCopies : static_cast<size_t>(thinned); }
+
+}  // namespace
+
 const double* MercatorOrdinates::of(const DecodedRings& rings, int thinned) const {
-    const size_t copy = thinned < 0 ? kThinnedCopies : static_cast<size_t>(thinned);
+    const size_t copy = copyIndex(thinned);
     std::call_once(once_[copy], [&] {
-        std::vector<double>& values = values_[copy];
-        if (thinned < 0) {
-            values.reserve(rings.points.size());
-            for (const Point& p : rings.points) values.push_back(Projector::mercatorOrdinate(p.lat));
-        } else {
-            values.reserve(rings.thinned[copy].size());
-            for (const ThinPoint& p : rings.thinned[copy]) values.push_back(Projector::mercatorOrdinate(p.lat));
-        }
+        fillByPoint(rings, thinned, 1, &values_[copy],
+                    [](std::vector<double>* values, double lat) { values->push_back(Projector::mercatorOrdinate(lat)); });
+    });
+    return values_[copy].data();
+}
+
+const double* PointLatitudeAngles::of(const DecodedRings& rings, int thinned) const {
+    const size_t copy = copyIndex(thinned);
+    std::call_once(once_[copy], [&] {
+        fillByPoint(rings, thinned, 2, &values_[copy], [](std::vector<double>* values, double lat) {
+            double cosPhi = 0.0;
+            double sinPhi = 0.0;
+            Projector::latitudeAngles(lat, &cosPhi, &sinPhi);
+            values->push_back(cosPhi);
+            values->push_back(sinPhi);
+        });
     });
     return values_[copy].data();
 }

@@ -161,6 +161,19 @@ private:
     mutable std::vector<double> values_;
 };
 
+// The cosines and sines (Projector::latitudeAngles) of the latitudes of every point of each copy
+// of the rings, two a point, worked out the first time the globe reads that copy: its points
+// then cost one sine and cosine each, of their longitude, wherever the globe is centred.
+class PointLatitudeAngles {
+public:
+    // Of the whole rings when `thinned` is negative, else of that thinned copy; by point.
+    const double* of(const DecodedRings& rings, int thinned) const;
+
+private:
+    mutable std::array<std::once_flag, kThinnedCopies + 1> once_;
+    mutable std::array<std::vector<double>, kThinnedCopies + 1> values_;
+};
+
 struct DecodedRings {
     std::vector<Point> points;
     std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
@@ -181,6 +194,7 @@ struct DecodedRings {
     std::array<std::vector<int32_t>, kThinnedCopies> thinnedPartners;
     std::unique_ptr<MercatorOrdinates> mercator = std::make_unique<MercatorOrdinates>();
     std::unique_ptr<GridLatitudeAngles> gridAngles = std::make_unique<GridLatitudeAngles>();
+    std::unique_ptr<PointLatitudeAngles> pointAngles = std::make_unique<PointLatitudeAngles>();
 
     // What the rings were decoded from; a set whose tables moved or changed size is decoded anew.
     const uint8_t* geometryData = nullptr;

@@ -63,12 +63,15 @@ inline bool Projector::globeOffset(double cosPhi, double sinPhi, double cosLambd
 void Projector::latitudeAngles(double lat, double* cosPhi, double* sinPhi) { anglesOfLat(lat, cosPhi, sinPhi); }
 
 Projector::GlobeAngles Projector::globeAngles(double lon, double lat) const {
-    GlobeAngles a;
+    double cosPhi = 0.0;
+    double sinPhi = 0.0;
+    anglesOfLat(lat, &cosPhi, &sinPhi);
+    return globeAngles(lon, cosPhi, sinPhi);
+}
+
+Projector::GlobeAngles Projector::globeAngles(double lon, double cosPhi, double sinPhi) const {
     const double lambda = (lon - view.lon) * kDegToRad;
-    anglesOfLat(lat, &a.cosPhi, &a.sinPhi);
-    a.cosLambda = std::cos(lambda);
-    a.sinLambda = std::sin(lambda);
-    return a;
+    return {cosPhi, sinPhi, std::cos(lambda), std::sin(lambda)};
 }
 
 bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const {

@@ -7,7 +7,7 @@ namespace ot {
 template <typename GeoPoint>
 const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>& rings,
                                                   const Projector& projector, double shift, const GeoPoint* points,
-                                                  size_t count) {
+                                                  const double* latAngles, size_t count) {
   if (rings != rings_ || projector.view.lon != centreLon_ || shift != shift_) {
     kept_.clear();
     rings_ = rings;
@@ -17,14 +17,19 @@ const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const De
   std::vector<Projector::GlobeAngles>& angles = kept_[points];
   if (angles.size() != count) {
     angles.resize(count);
-    for (size_t i = 0; i < count; ++i) angles[i] = projector.globeAngles(double(points[i].lon) + shift, points[i].lat);
+    for (size_t i = 0; i < count; ++i) {
+      const double lon = double(points[i].lon) + shift;
+      angles[i] = latAngles ? projector.globeAngles(lon, latAngles[2 * i], latAngles[2 * i + 1])
+                            : projector.globeAngles(lon, points[i].lat);
+    }
   }
   return angles.data();
 }
 
 template const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>&,
-                                                           const Projector&, double, const Point*, size_t);
+                                                           const Projector&, double, const Point*, const double*, size_t);
 template const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>&,
-                                                           const Projector&, double, const ThinPoint*, size_t);
+                                                           const Projector&, double, const ThinPoint*, const double*,
+                                                           size_t);
 
 }  // namespace ot

@@ -17,11 +17,12 @@ struct DecodedRings;
 class KeptGlobeAngles {
  public:
   // Projector::globeAngles of points[0 .. count) of `rings`, each moved east by `shift`, around
-  // the projector's centre; worked out the first time they are asked for there. What was kept
-  // for another centre's longitude, shift or set of rings is dropped.
+  // the projector's centre, from their latitudes' `latAngles` (two a point) where given; worked
+  // out the first time they are asked for there. What was kept for another centre's longitude,
+  // shift or set of rings is dropped.
   template <typename GeoPoint>
   const Projector::GlobeAngles* of(const std::shared_ptr<const DecodedRings>& rings, const Projector& projector,
-                                   double shift, const GeoPoint* points, size_t count);
+                                   double shift, const GeoPoint* points, const double* latAngles, size_t count);
 
  private:
   // Held so that the points the kept angles are found by stay where they are.

@@ -143,6 +143,11 @@ inline double LandUnderLabels::rowOf(const GeoPoint* points, const double* ordin
   return plainY(points[i].lat);
 }
 
+const double* LandUnderLabels::latAnglesOf(int thinned, size_t first) const {
+  if (view_.projection != kProjectionGlobe) return nullptr;
+  return decoded_->pointAngles->of(*decoded_, thinned) + 2 * first;
+}
+
 const double* LandUnderLabels::ordinatesOf(int thinned, size_t first) const {
   if (!(mercator_ && plain_)) return nullptr;
   return decoded_->mercator->of(*decoded_, thinned) + first;
@@ -215,6 +220,12 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, size_t index, double shift)
   return {bounds.x0 - slackX, bounds.y0 - slackY, bounds.x1 + slackX, bounds.y1 + slackY};
 }
 
+struct LandUnderLabels::FrameBands {
+  int firstLat = 0;
+  int lastLat = 0;
+  LonBandSpan lons;
+};
+
 void LandUnderLabels::findCopies() {
   copiesFound_ = true;
   decoded_ = data_.decoded.get(data_);
@@ -243,17 +254,17 @@ void LandUnderLabels::findCopies() {
     }
   };
   const size_t words = decoded_->recordWords;
-  if (!(latBelow_ > -HUGE_VAL && latAbove_ < HUGE_VAL) || words * 64 < records ||
-      decoded_->latBandRecords.size() < words * kLatBands || decoded_->lonBandRecords.size() < words * kLonBands) {
+  FrameBands bands;
+  if (!frameBands(&bands) || words * 64 < records || decoded_->latBandRecords.size() < words * kLatBands ||
+      decoded_->lonBandRecords.size() < words * kLonBands) {
     for (uint32_t index = 0; index < records; ++index) consider(index);
     return;
   }
-  // Only the records that reach the bands of latitude the rows lie in and the bands of longitude
-  // of the frame's columns (the map plain, as the rows' latitudes are known), in the order of
-  // their indices: every other record lies beside the frame whatever its shift.
-  const size_t first = static_cast<size_t>(latBand(latBelow_));
-  const size_t last = static_cast<size_t>(latBand(latAbove_));
-  const LonBandSpan columns = frameLonBands();
+  // Only the records that reach the frame's bands, in the order of their indices: every other
+  // record lies beside the frame whatever its shift, or beyond the globe's cap.
+  const size_t first = static_cast<size_t>(bands.firstLat);
+  const size_t last = static_cast<size_t>(bands.lastLat);
+  const LonBandSpan& columns = bands.lons;
   for (size_t w = 0; w < words; ++w) {
     uint64_t lat = 0;
     for (size_t band = first; band <= last; ++band) lat |= decoded_->latBandRecords[band * words + w];
@@ -265,6 +276,23 @@ void LandUnderLabels::findCopies() {
       if (index < records) consider(static_cast<uint32_t>(index));
     }
   }
+}
+
+bool LandUnderLabels::frameBands(FrameBands* bands) const {
+  if (latBelow_ > -HUGE_VAL && latAbove_ < HUGE_VAL) {
+    // The map plain: the rows' latitudes and the columns' longitudes are known.
+    bands->firstLat = latBand(latBelow_);
+    bands->lastLat = latBand(latAbove_);
+    bands->lons = frameLonBands();
+    return true;
+  }
+  if (capDegrees_ < 0.0 || !std::isfinite(view_.lat)) return false;
+  // The cap grown by a band either side, far beyond the rounding of beyondTheCap's tests.
+  bands->firstLat = latBand(view_.lat - capDegrees_ - kBandDegrees);
+  bands->lastLat = latBand(view_.lat + capDegrees_ + kBandDegrees);
+  if (capLonDegrees_ < 180.0)
+    bands->lons = lonBandsOf(view_.lon - capLonDegrees_ - kBandDegrees, view_.lon + capLonDegrees_ + kBandDegrees);
+  return true;
 }
 
 LonBandSpan LandUnderLabels::frameLonBands() const {
@@ -279,7 +307,8 @@ LonBandSpan LandUnderLabels::frameLonBands() const {
 }
 
 template <typename GeoPoint>
-bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinates, size_t count, double shift,
+bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinates, const double* latAngles, size_t count,
+                                  double shift,
                                   Ring* out) const {
   out->points.resize(count);
   if (plain_) {
@@ -303,14 +332,20 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinate
   out->points.clear();
   out->bounds = emptyBox();
   const Projector::GlobeAngles* angles =
-      keptAngles_ ? keptAngles_->of(decoded_, projector_, shift, points, count) : nullptr;
+      keptAngles_ ? keptAngles_->of(decoded_, projector_, shift, points, latAngles, count) : nullptr;
   bool seen = false;
   for (size_t i = 0; i < count; ++i) {
     double x = 0.0;
     double y = 0.0;
     // As the land is filled: a point on the globe's far side lies on the rim.
-    seen |= angles ? projector_.projectClamped(angles[i], &x, &y)
-                   : projector_.projectClamped(double(points[i].lon) + shift, points[i].lat, &x, &y);
+    if (angles) {
+      seen |= projector_.projectClamped(angles[i], &x, &y);
+    } else if (latAngles) {
+      const double lon = double(points[i].lon) + shift;
+      seen |= projector_.projectClamped(projector_.globeAngles(lon, latAngles[2 * i], latAngles[2 * i + 1]), &x, &y);
+    } else {
+      seen |= projector_.projectClamped(double(points[i].lon) + shift, points[i].lat, &x, &y);
+    }
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     out->points.push_back({x, y});
     grow(&out->bounds, x, y);
@@ -333,20 +368,22 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
     if (thinned < 0) {
-      visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies], ordinatesOf(-1, ring.first));
+      visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies], ordinatesOf(-1, ring.first),
+            latAnglesOf(-1, ring.first));
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
       visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count,
-            ring.runs[static_cast<size_t>(thinned)], ordinatesOf(thinned, span.first));
+            ring.runs[static_cast<size_t>(thinned)], ordinatesOf(thinned, span.first), latAnglesOf(thinned, span.first));
     }
   }
 }
 
 void LandUnderLabels::project(Copy& copy) {
   copy.projected = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns&, const double* ordinates) {
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns&, const double* ordinates,
+                            const double* latAngles) {
     Ring out;
-    const bool seen = projectRing(points, ordinates, count, copy.shift, &out);
+    const bool seen = projectRing(points, ordinates, latAngles, count, copy.shift, &out);
     // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
     if (!seen || out.points.size() < 3) return;
     copy.rings.push_back(std::move(out));
@@ -449,7 +486,8 @@ bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, RowB
     band.latBottom = band.skips ? latitudeOfRow(band.high) : -HUGE_VAL;
   }
   bool finite = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs, const double* ordinates) {
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs, const double* ordinates,
+                            const double*) {
     finite = finite && addPlainCrossings(points, ordinates, count, runs, copy.shift, box, band);
   });
   if (!finite)

@@ -80,11 +80,17 @@ class LandUnderLabels {
   void findCopies();
   // The bands of longitude a copy on the frame reaches, on a plain map.
   LonBandSpan frameLonBands() const;
+  // The bands of latitude and longitude that every record with a copy on the frame reaches: on a
+  // plain map those of the rows and the columns, on the globe those of its cap. False where they
+  // are not known.
+  struct FrameBands;
+  bool frameBands(FrameBands* bands) const;
   void project(Copy& copy);
   // Projects a ring's points into `out` (the finite ones, with their bounds); false when none lies
   // on the visible side.
   template <typename GeoPoint>
-  bool projectRing(const GeoPoint* points, const double* ordinates, size_t count, double shift, Ring* out) const;
+  bool projectRing(const GeoPoint* points, const double* ordinates, const double* latAngles, size_t count,
+                   double shift, Ring* out) const;
   // A point of a plain map (flat, neither turned nor tilted) by the projector's own arithmetic,
   // without its calls for every point.
   double plainX(double lon) const;
@@ -97,11 +103,14 @@ class LandUnderLabels {
   // The Mercator ordinates of a copy of the rings (the whole when `thinned` is negative) from
   // point `first` on, where a plain Mercator map reads them; else null.
   const double* ordinatesOf(int thinned, size_t first) const;
+  // The cosines and sines of the latitudes of a copy of the rings (PointLatitudeAngles) from point
+  // `first` on, where the globe reads them; else null.
+  const double* latAnglesOf(int thinned, size_t first) const;
   // The latitude whose row is y on a plain map, up to rounding.
   double latitudeOfRow(double y) const;
-  // Calls visit(points, count, runs, ordinates) for each of the copy's rings that reaches onto the
-  // frame, with the points the map is drawn from, their runs of edges and (ordinatesOf) their
-  // Mercator ordinates.
+  // Calls visit(points, count, runs, ordinates, latAngles) for each of the copy's rings that reaches
+  // onto the frame, with the points the map is drawn from, their runs of edges, (ordinatesOf) their
+  // Mercator ordinates and (latAnglesOf) their latitudes' angles.
   template <typename Visit>
   void forRingsOnFrame(const Copy& copy, Visit visit) const;
   // The rows across a name at ys, with their extent on the frame and, once `latitudesKnown`, in
