@@ -16,11 +16,12 @@ const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const De
   }
   std::vector<Projector::GlobeAngles>& angles = kept_[points];
   if (angles.size() != count) {
-    angles.resize(count);
+    angles.clear();
+    angles.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       const double lon = double(points[i].lon) + shift;
-      angles[i] = latAngles ? projector.globeAngles(lon, latAngles[2 * i], latAngles[2 * i + 1])
-                            : projector.globeAngles(lon, points[i].lat);
+      angles.push_back(latAngles ? projector.globeAngles(lon, latAngles[2 * i], latAngles[2 * i + 1])
+                                 : projector.globeAngles(lon, points[i].lat));
     }
   }
   return angles.data();

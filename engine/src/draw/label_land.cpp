@@ -58,7 +58,7 @@ void rowsAcross(const Box& box, double* ys) {
 
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
-void grow(Box* b, double x, double y) {
+inline void grow(Box* b, double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   b->x0 = std::min(b->x0, x);
   b->y0 = std::min(b->y0, y);
@@ -310,8 +310,8 @@ template <typename GeoPoint>
 bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinates, const double* latAngles, size_t count,
                                   double shift,
                                   Ring* out) const {
-  out->points.resize(count);
   if (plain_) {
+    out->points.resize(count);
     // A point that does not project leaves the ring to the projector.
     Box b = emptyBox();
     bool finite = true;
@@ -330,6 +330,7 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinate
     }
   }
   out->points.clear();
+  out->points.reserve(count);
   out->bounds = emptyBox();
   const Projector::GlobeAngles* angles =
       keptAngles_ ? keptAngles_->of(decoded_, projector_, shift, points, latAngles, count) : nullptr;
