@@ -31,6 +31,21 @@ inline void anglesOfLat(double lat, double* cosPhi, double* sinPhi) {
     *sinPhi = std::sin(phi);
 }
 
+// The cosine and sine of a longitude's offset from the centre's.
+inline void anglesOfLon(double lon, double centreLon, double* cosLambda, double* sinLambda) {
+    const double lambda = (lon - centreLon) * kDegToRad;
+    *cosLambda = std::cos(lambda);
+    *sinLambda = std::sin(lambda);
+}
+
+// What the globe projects a point from, inline for the projector's own calls for every point.
+inline Projector::GlobeAngles anglesOfPoint(double lon, double lat, double centreLon) {
+    Projector::GlobeAngles a;
+    anglesOfLat(lat, &a.cosPhi, &a.sinPhi);
+    anglesOfLon(lon, centreLon, &a.cosLambda, &a.sinLambda);
+    return a;
+}
+
 }  // namespace
 
 double Projector::mercatorOrdinate(double lat) { return mercatorY(clampMercatorLat(lat)); }
@@ -62,21 +77,17 @@ inline bool Projector::globeOffset(double cosPhi, double sinPhi, double cosLambd
 
 void Projector::latitudeAngles(double lat, double* cosPhi, double* sinPhi) { anglesOfLat(lat, cosPhi, sinPhi); }
 
-Projector::GlobeAngles Projector::globeAngles(double lon, double lat) const {
-    double cosPhi = 0.0;
-    double sinPhi = 0.0;
-    anglesOfLat(lat, &cosPhi, &sinPhi);
-    return globeAngles(lon, cosPhi, sinPhi);
-}
+Projector::GlobeAngles Projector::globeAngles(double lon, double lat) const { return anglesOfPoint(lon, lat, view.lon); }
 
 Projector::GlobeAngles Projector::globeAngles(double lon, double cosPhi, double sinPhi) const {
-    const double lambda = (lon - view.lon) * kDegToRad;
-    return {cosPhi, sinPhi, std::cos(lambda), std::sin(lambda)};
+    GlobeAngles a{cosPhi, sinPhi};
+    anglesOfLon(lon, view.lon, &a.cosLambda, &a.sinLambda);
+    return a;
 }
 
 bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const {
     if (view.projection == kProjectionGlobe) {
-        const GlobeAngles a = globeAngles(lon, lat);
+        const GlobeAngles a = anglesOfPoint(lon, lat, view.lon);
         return globeOffset(a.cosPhi, a.sinPhi, a.cosLambda, a.sinLambda, X, Y);
     }
     *X = (lon - view.lon) * pixelsPerDegree;
@@ -158,9 +169,9 @@ void Projector::projectGridClamped(const double* lons, int lonCount, const doubl
             }
         }
         for (int i = 0; i < lonCount; ++i) {
-            const double lambda = (lons[i] - view.lon) * kDegToRad;
-            const double cosLambda = std::cos(lambda);
-            const double sinLambda = std::sin(lambda);
+            double cosLambda = 1.0;
+            double sinLambda = 0.0;
+            anglesOfLon(lons[i], view.lon, &cosLambda, &sinLambda);
             for (int j = j0; j < j1; ++j)
                 projectClamped(GlobeAngles{cosPhi[j - j0], sinPhi[j - j0], cosLambda, sinLambda}, &xs[i * latCount + j],
                                &ys[i * latCount + j]);
