@@ -89,13 +89,12 @@ TEST(KeptGlobeAngles, PointsProjectedFromKeptAnglesLieWhereProjectingAnewPutsThe
           }
         }
       };
-      const double* wholeAngles = rings->pointAngles->of(*rings, -1);
-      const double* thinnedAngles = rings->pointAngles->of(*rings, 0);
-      for (const DecodedRing& ring : rings->rings) {
+      for (size_t r = 0; r < rings->rings.size(); ++r) {
+        const DecodedRing& ring = rings->rings[r];
         const PointSpan& thinned = ring.thinned[0];
         ASSERT_GT(thinned.count, 3u);
-        expectSame(&rings->points[ring.first], wholeAngles + 2 * ring.first, ring.count);
-        expectSame(&rings->thinned[0][thinned.first], thinnedAngles + 2 * thinned.first, thinned.count);
+        expectSame(&rings->points[ring.first], rings->pointAngles->of(*rings, r, -1), ring.count);
+        expectSame(&rings->thinned[0][thinned.first], rings->pointAngles->of(*rings, r, 0), thinned.count);
       }
       EXPECT_GT(behind, 0u) << "some points lie behind the globe, on its rim";
     }

@@ -218,20 +218,6 @@ DecodedRings decodeAllRings(const Dataset& set) {
 
 namespace {
 
-// Calls add(values, lat) for every point of a copy of the rings (the whole when `thinned` is
-// negative), in order.
-template <typename Add>
-void fillByPoint(const DecodedRings& rings, int thinned, size_t perPoint, std::vector<double>* values, Add add) {
-    if (thinned < 0) {
-        values->reserve(perPoint * rings.points.size());
-        for (const Point& p : rings.points) add(values, p.lat);
-    } else {
-        const std::vector<ThinPoint>& points = rings.thinned[static_cast<size_t>(thinned)];
-        values->reserve(perPoint * points.size());
-        for (const ThinPoint& p : points) add(values, p.lat);
-    }
-}
-
 size_t copyIndex(int thinned) { return thinned < 0 ? kThinnedCopies : static_cast<size_t>(thinned); }
 
 }  // namespace
@@ -239,24 +225,36 @@ size_t copyIndex(int thinned) { return thinned < 0 ? kThinnedCopies : static_cas
 const double* MercatorOrdinates::of(const DecodedRings& rings, int thinned) const {
     const size_t copy = copyIndex(thinned);
     std::call_once(once_[copy], [&] {
-        fillByPoint(rings, thinned, 1, &values_[copy],
-                    [](std::vector<double>* values, double lat) { values->push_back(Projector::mercatorOrdinate(lat)); });
+        std::vector<double>& values = values_[copy];
+        if (thinned < 0) {
+            values.reserve(rings.points.size());
+            for (const Point& p : rings.points) values.push_back(Projector::mercatorOrdinate(p.lat));
+        } else {
+            values.reserve(rings.thinned[copy].size());
+            for (const ThinPoint& p : rings.thinned[copy]) values.push_back(Projector::mercatorOrdinate(p.lat));
+        }
     });
     return values_[copy].data();
 }
 
-const double* PointLatitudeAngles::of(const DecodedRings& rings, int thinned) const {
-    const size_t copy = copyIndex(thinned);
-    std::call_once(once_[copy], [&] {
-        fillByPoint(rings, thinned, 2, &values_[copy], [](std::vector<double>* values, double lat) {
-            double cosPhi = 0.0;
-            double sinPhi = 0.0;
-            Projector::latitudeAngles(lat, &cosPhi, &sinPhi);
-            values->push_back(cosPhi);
-            values->push_back(sinPhi);
-        });
+const double* PointLatitudeAngles::of(const DecodedRings& rings, size_t ring, int thinned) const {
+    const size_t index = copyIndex(thinned);
+    Copy& copy = copies_[index];
+    std::call_once(copy.once, [&] {
+        const size_t points = thinned < 0 ? rings.points.size() : rings.thinned[index].size();
+        copy.values = std::make_unique_for_overwrite<double[]>(2 * points);
+        copy.rings = std::make_unique<std::once_flag[]>(rings.rings.size());
     });
-    return values_[copy].data();
+    const DecodedRing& r = rings.rings[ring];
+    const PointSpan span = thinned < 0 ? PointSpan{r.first, r.count} : r.thinned[index];
+    double* values = copy.values.get() + 2 * span.first;
+    std::call_once(copy.rings[ring], [&] {
+        for (size_t i = 0; i < span.count; ++i) {
+            const double lat = thinned < 0 ? rings.points[span.first + i].lat : rings.thinned[index][span.first + i].lat;
+            Projector::latitudeAngles(lat, &values[2 * i], &values[2 * i + 1]);
+        }
+    });
+    return values;
 }
 
 namespace {

@@ -161,17 +161,23 @@ private:
     mutable std::vector<double> values_;
 };
 
-// The cosines and sines (Projector::latitudeAngles) of the latitudes of every point of each copy
-// of the rings, two a point, worked out the first time the globe reads that copy: its points
-// then cost one sine and cosine each, of their longitude, wherever the globe is centred.
+// The cosines and sines (Projector::latitudeAngles) of the latitudes of a ring's points in one of
+// its copies, two a point, worked out the first time the globe reads that copy of that ring: its
+// points then cost one sine and cosine each, of their longitude, wherever the globe is centred.
+// Room is taken for a whole copy at once, but only the rings read are written, and pages never
+// written take no memory.
 class PointLatitudeAngles {
 public:
-    // Of the whole rings when `thinned` is negative, else of that thinned copy; by point.
-    const double* of(const DecodedRings& rings, int thinned) const;
+    // Of ring `ring`'s points in the whole rings when `thinned` is negative, else in that thinned copy.
+    const double* of(const DecodedRings& rings, size_t ring, int thinned) const;
 
 private:
-    mutable std::array<std::once_flag, kThinnedCopies + 1> once_;
-    mutable std::array<std::vector<double>, kThinnedCopies + 1> values_;
+    struct Copy {
+        std::once_flag once;
+        std::unique_ptr<double[]> values;
+        std::unique_ptr<std::once_flag[]> rings;  // one a ring
+    };
+    mutable std::array<Copy, kThinnedCopies + 1> copies_;
 };
 
 struct DecodedRings {

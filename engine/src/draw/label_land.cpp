@@ -143,9 +143,9 @@ inline double LandUnderLabels::rowOf(const GeoPoint* points, const double* ordin
   return plainY(points[i].lat);
 }
 
-const double* LandUnderLabels::latAnglesOf(int thinned, size_t first) const {
+const double* LandUnderLabels::latAnglesOf(size_t ring, int thinned) const {
   if (view_.projection != kProjectionGlobe) return nullptr;
-  return decoded_->pointAngles->of(*decoded_, thinned) + 2 * first;
+  return decoded_->pointAngles->of(*decoded_, ring, thinned);
 }
 
 const double* LandUnderLabels::ordinatesOf(int thinned, size_t first) const {
@@ -370,11 +370,11 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
     if (thinned < 0) {
       visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies], ordinatesOf(-1, ring.first),
-            latAnglesOf(-1, ring.first));
+            latAnglesOf(r, -1));
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
       visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count,
-            ring.runs[static_cast<size_t>(thinned)], ordinatesOf(thinned, span.first), latAnglesOf(thinned, span.first));
+            ring.runs[static_cast<size_t>(thinned)], ordinatesOf(thinned, span.first), latAnglesOf(r, thinned));
     }
   }
 }

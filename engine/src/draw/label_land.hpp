@@ -103,9 +103,9 @@ class LandUnderLabels {
   // The Mercator ordinates of a copy of the rings (the whole when `thinned` is negative) from
   // point `first` on, where a plain Mercator map reads them; else null.
   const double* ordinatesOf(int thinned, size_t first) const;
-  // The cosines and sines of the latitudes of a copy of the rings (PointLatitudeAngles) from point
-  // `first` on, where the globe reads them; else null.
-  const double* latAnglesOf(int thinned, size_t first) const;
+  // The cosines and sines of the latitudes of a copy of ring `ring` (PointLatitudeAngles) where
+  // the globe reads them; else null.
+  const double* latAnglesOf(size_t ring, int thinned) const;
   // The latitude whose row is y on a plain map, up to rounding.
   double latitudeOfRow(double y) const;
   // Calls visit(points, count, runs, ordinates, latAngles) for each of the copy's rings that reaches
