@@ -27,10 +27,9 @@ const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const De
   return angles.data();
 }
 
-template const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>&,
-                                                           const Projector&, double, const Point*, const double*, size_t);
-template const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>&,
-                                                           const Projector&, double, const ThinPoint*, const double*,
-                                                           size_t);
+template const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>&, const Projector&,
+                                                           double, const Point*, const double*, size_t);
+template const Projector::GlobeAngles* KeptGlobeAngles::of(const std::shared_ptr<const DecodedRings>&, const Projector&,
+                                                           double, const ThinPoint*, const double*, size_t);
 
 }  // namespace ot

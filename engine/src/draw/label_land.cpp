@@ -308,8 +308,7 @@ LonBandSpan LandUnderLabels::frameLonBands() const {
 
 template <typename GeoPoint>
 bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinates, const double* latAngles, size_t count,
-                                  double shift,
-                                  Ring* out) const {
+                                  double shift, Ring* out) const {
   if (plain_) {
     out->points.resize(count);
     // A point that does not project leaves the ring to the projector.
