@@ -98,11 +98,11 @@ bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const 
     return true;
 }
 
-void Projector::toScreen(double X, double Y, double* x, double* y) const {
+inline void Projector::toScreen(double X, double Y, double* x, double* y) const {
     tiltAndCentre(X * cosRotation - Y * sinRotation, X * sinRotation + Y * cosRotation, x, y);
 }
 
-void Projector::tiltAndCentre(double px, double py, double* x, double* y) const {
+inline void Projector::tiltAndCentre(double px, double py, double* x, double* y) const {
     if (tilted) {
         // The map lies in z = 0 (z grows away from the viewer); it turns about the horizontal axis,
         // then about the vertical axis, and is seen in perspective.
