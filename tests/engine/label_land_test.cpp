@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/kept_globe_angles.hpp"
 #include "draw/label_land.hpp"
 #include "labels_fixture.hpp"
 #include "ot/projector.hpp"
@@ -175,6 +176,36 @@ TEST(LandUnderLabels, OnTheGlobeLandNearTheFramesSideFarFromItsCentreStillCounts
       EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
       EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
       EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
+    }
+  }
+}
+
+TEST(LandUnderLabels, OnTheGlobeReadingsAtGrowingScalesAroundOnePointAnswerAsEachReadAlone) {
+  // As a name's land is read: a small frame around the same point at scales a quarter octave
+  // apart, the globe's angles kept from one reading to the next, here across the antimeridian
+  // and far north, and then around a second point with the same store.
+  const Dataset data = neighbours(0.25, 62.5, 180.0);
+  KeptGlobeAngles kept;
+  for (const double centreLon : {179.0, -178.5}) {
+    for (double scale = 4.0; scale < 64.0; scale *= std::pow(2.0, 0.25)) {
+      View view;
+      view.projection = kProjectionGlobe;
+      view.width = 240;
+      view.height = 60;
+      view.scale = scale;
+      view.lat = 62.5;
+      view.lon = centreLon;
+      const Projector projector(view);
+      // Boxes half the frame wide from a tenth of it to a little past its middle.
+      for (const double left : {0.1, 0.25, 0.35, 0.45, 0.52}) {
+        SCOPED_TRACE("centre " + std::to_string(centreLon) + ", scale " + std::to_string(scale) + ", box from " +
+                     std::to_string(left) + " of the frame");
+        const Box b{view.width * left, 10, view.width * (left + 0.45), 50};
+        const bool west = LandUnderLabels(data, projector, view).ownsMostOf(b, kWest);
+        const bool east = LandUnderLabels(data, projector, view).ownsMostOf(b, kEast);
+        EXPECT_EQ(LandUnderLabels(data, projector, view, &kept).ownsMostOf(b, kWest), west);
+        EXPECT_EQ(LandUnderLabels(data, projector, view, &kept).ownsMostOf(b, kEast), east);
+      }
     }
   }
 }

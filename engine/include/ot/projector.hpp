@@ -22,6 +22,19 @@ public:
                             const double* latAngles, double* xs, double* ys) const;
     // The cosine and sine of a latitude as the globe takes them.
     static void latitudeAngles(double lat, double* cosPhi, double* sinPhi);
+    // The cosines and sines a point of the globe is projected from: of its latitude and of its
+    // longitude's offset from the centre. They hold for any scale, frame, turn or tilt.
+    struct GlobeAngles {
+        double cosPhi = 1.0;
+        double sinPhi = 0.0;
+        double cosLambda = 1.0;
+        double sinLambda = 0.0;
+    };
+    GlobeAngles globeAngles(double lon, double lat) const;
+    // The same from the latitude's latitudeAngles.
+    GlobeAngles globeAngles(double lon, double cosPhi, double sinPhi) const;
+    // projectClamped of a point of the globe from its globeAngles.
+    bool projectClamped(const GlobeAngles& angles, double* x, double* y) const;
     // Position of a point `metres` above the ground and its depth (greater is farther); depth may be null.
     // Points are raised on the flat projections only.
     bool projectElevated(double lon, double lat, double metres, double* x, double* y, double* depth) const;

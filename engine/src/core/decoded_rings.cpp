@@ -216,8 +216,14 @@ DecodedRings decodeAllRings(const Dataset& set) {
     return out;
 }
 
+namespace {
+
+size_t copyIndex(int thinned) { return thinned < 0 ? kThinnedCopies : static_cast<size_t>(thinned); }
+
+}  // namespace
+
 const double* MercatorOrdinates::of(const DecodedRings& rings, int thinned) const {
-    const size_t copy = thinned < 0 ? kThinnedCopies : static_cast<size_t>(thinned);
+    const size_t copy = copyIndex(thinned);
     std::call_once(once_[copy], [&] {
         std::vector<double>& values = values_[copy];
         if (thinned < 0) {
@@ -229,6 +235,26 @@ const double* MercatorOrdinates::of(const DecodedRings& rings, int thinned) cons
         }
     });
     return values_[copy].data();
+}
+
+const double* PointLatitudeAngles::of(const DecodedRings& rings, size_t ring, int thinned) const {
+    const size_t index = copyIndex(thinned);
+    Copy& copy = copies_[index];
+    std::call_once(copy.once, [&] {
+        const size_t points = thinned < 0 ? rings.points.size() : rings.thinned[index].size();
+        copy.values = std::make_unique_for_overwrite<double[]>(2 * points);
+        copy.rings = std::make_unique<std::once_flag[]>(rings.rings.size());
+    });
+    const DecodedRing& r = rings.rings[ring];
+    const PointSpan span = thinned < 0 ? PointSpan{r.first, r.count} : r.thinned[index];
+    double* values = copy.values.get() + 2 * span.first;
+    std::call_once(copy.rings[ring], [&] {
+        for (size_t i = 0; i < span.count; ++i) {
+            const double lat = thinned < 0 ? rings.points[span.first + i].lat : rings.thinned[index][span.first + i].lat;
+            Projector::latitudeAngles(lat, &values[2 * i], &values[2 * i + 1]);
+        }
+    });
+    return values;
 }
 
 namespace {

@@ -161,6 +161,25 @@ private:
     mutable std::vector<double> values_;
 };
 
+// The cosines and sines (Projector::latitudeAngles) of the latitudes of a ring's points in one of
+// its copies, two a point, worked out the first time the globe reads that copy of that ring: its
+// points then cost one sine and cosine each, of their longitude, wherever the globe is centred.
+// Room is taken for a whole copy at once, but only the rings read are written, and pages never
+// written take no memory.
+class PointLatitudeAngles {
+public:
+    // Of ring `ring`'s points in the whole rings when `thinned` is negative, else in that thinned copy.
+    const double* of(const DecodedRings& rings, size_t ring, int thinned) const;
+
+private:
+    struct Copy {
+        std::once_flag once;
+        std::unique_ptr<double[]> values;
+        std::unique_ptr<std::once_flag[]> rings;  // one a ring
+    };
+    mutable std::array<Copy, kThinnedCopies + 1> copies_;
+};
+
 struct DecodedRings {
     std::vector<Point> points;
     std::array<std::vector<ThinPoint>, kThinnedCopies> thinned;  // every ring thinned, one vector per step
@@ -181,6 +200,7 @@ struct DecodedRings {
     std::array<std::vector<int32_t>, kThinnedCopies> thinnedPartners;
     std::unique_ptr<MercatorOrdinates> mercator = std::make_unique<MercatorOrdinates>();
     std::unique_ptr<GridLatitudeAngles> gridAngles = std::make_unique<GridLatitudeAngles>();
+    std::unique_ptr<PointLatitudeAngles> pointAngles = std::make_unique<PointLatitudeAngles>();
 
     // What the rings were decoded from; a set whose tables moved or changed size is decoded anew.
     const uint8_t* geometryData = nullptr;

@@ -31,6 +31,21 @@ inline void anglesOfLat(double lat, double* cosPhi, double* sinPhi) {
     *sinPhi = std::sin(phi);
 }
 
+// The cosine and sine of a longitude's offset from the centre's.
+inline void anglesOfLon(double lon, double centreLon, double* cosLambda, double* sinLambda) {
+    const double lambda = (lon - centreLon) * kDegToRad;
+    *cosLambda = std::cos(lambda);
+    *sinLambda = std::sin(lambda);
+}
+
+// What the globe projects a point from, inline for the projector's own calls for every point.
+inline Projector::GlobeAngles anglesOfPoint(double lon, double lat, double centreLon) {
+    Projector::GlobeAngles a;
+    anglesOfLat(lat, &a.cosPhi, &a.sinPhi);
+    anglesOfLon(lon, centreLon, &a.cosLambda, &a.sinLambda);
+    return a;
+}
+
 }  // namespace
 
 double Projector::mercatorOrdinate(double lat) { return mercatorY(clampMercatorLat(lat)); }
@@ -62,13 +77,18 @@ inline bool Projector::globeOffset(double cosPhi, double sinPhi, double cosLambd
 
 void Projector::latitudeAngles(double lat, double* cosPhi, double* sinPhi) { anglesOfLat(lat, cosPhi, sinPhi); }
 
+Projector::GlobeAngles Projector::globeAngles(double lon, double lat) const { return anglesOfPoint(lon, lat, view.lon); }
+
+Projector::GlobeAngles Projector::globeAngles(double lon, double cosPhi, double sinPhi) const {
+    GlobeAngles a{cosPhi, sinPhi};
+    anglesOfLon(lon, view.lon, &a.cosLambda, &a.sinLambda);
+    return a;
+}
+
 bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const {
     if (view.projection == kProjectionGlobe) {
-        const double lambda = (lon - view.lon) * kDegToRad;
-        double cosPhi = 0.0;
-        double sinPhi = 0.0;
-        anglesOfLat(lat, &cosPhi, &sinPhi);
-        return globeOffset(cosPhi, sinPhi, std::cos(lambda), std::sin(lambda), X, Y);
+        const GlobeAngles a = anglesOfPoint(lon, lat, view.lon);
+        return globeOffset(a.cosPhi, a.sinPhi, a.cosLambda, a.sinLambda, X, Y);
     }
     *X = (lon - view.lon) * pixelsPerDegree;
     if (view.projection == kProjectionMercator)
@@ -78,11 +98,11 @@ bool Projector::planeOffset(double lon, double lat, double* X, double* Y) const 
     return true;
 }
 
-void Projector::toScreen(double X, double Y, double* x, double* y) const {
+inline void Projector::toScreen(double X, double Y, double* x, double* y) const {
     tiltAndCentre(X * cosRotation - Y * sinRotation, X * sinRotation + Y * cosRotation, x, y);
 }
 
-void Projector::tiltAndCentre(double px, double py, double* x, double* y) const {
+inline void Projector::tiltAndCentre(double px, double py, double* x, double* y) const {
     if (tilted) {
         // The map lies in z = 0 (z grows away from the viewer); it turns about the horizontal axis,
         // then about the vertical axis, and is seen in perspective.
@@ -117,6 +137,17 @@ bool Projector::projectClamped(double lon, double lat, double* x, double* y) con
     return visible;
 }
 
+bool Projector::projectClamped(const GlobeAngles& a, double* x, double* y) const {
+    double X = 0.0;
+    double Y = 0.0;
+    const bool visible = globeOffset(a.cosPhi, a.sinPhi, a.cosLambda, a.sinLambda, &X, &Y);
+    if (visible)
+        toScreen(X, Y, x, y);
+    else
+        pinToRim(X, Y, x, y);
+    return visible;
+}
+
 void Projector::projectGridClamped(const double* lons, int lonCount, const double* lats, int latCount,
                                    const double* latAngles, double* xs, double* ys) const {
     if (view.projection != kProjectionGlobe) {
@@ -138,19 +169,12 @@ void Projector::projectGridClamped(const double* lons, int lonCount, const doubl
             }
         }
         for (int i = 0; i < lonCount; ++i) {
-            const double lambda = (lons[i] - view.lon) * kDegToRad;
-            const double cosLambda = std::cos(lambda);
-            const double sinLambda = std::sin(lambda);
-            for (int j = j0; j < j1; ++j) {
-                double X = 0.0;
-                double Y = 0.0;
-                double* x = &xs[i * latCount + j];
-                double* y = &ys[i * latCount + j];
-                if (globeOffset(cosPhi[j - j0], sinPhi[j - j0], cosLambda, sinLambda, &X, &Y))
-                    toScreen(X, Y, x, y);
-                else
-                    pinToRim(X, Y, x, y);
-            }
+            double cosLambda = 1.0;
+            double sinLambda = 0.0;
+            anglesOfLon(lons[i], view.lon, &cosLambda, &sinLambda);
+            for (int j = j0; j < j1; ++j)
+                projectClamped(GlobeAngles{cosPhi[j - j0], sinPhi[j - j0], cosLambda, sinLambda}, &xs[i * latCount + j],
+                               &ys[i * latCount + j]);
         }
     }
 }

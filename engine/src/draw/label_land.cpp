@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/decoded_rings.hpp"
+#include "draw/kept_globe_angles.hpp"
 #include "draw/label_common.hpp"
 #include "draw/ring_path.hpp"
 #include "ot/dataset.hpp"
@@ -57,7 +58,7 @@ void rowsAcross(const Box& box, double* ys) {
 
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
-void grow(Box* b, double x, double y) {
+inline void grow(Box* b, double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   b->x0 = std::min(b->x0, x);
   b->y0 = std::min(b->y0, y);
@@ -67,13 +68,15 @@ void grow(Box* b, double x, double y) {
 
 }  // namespace
 
-LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector, const View& view)
+LandUnderLabels::LandUnderLabels(const Dataset& data, const Projector& projector, const View& view,
+                                 KeptGlobeAngles* kept)
     : data_(data),
       projector_(projector),
       view_(view),
       plain_((view.projection == kProjectionEquirectangular || view.projection == kProjectionMercator) &&
              !projector.tilted && view.rotation == 0.0),
-      mercator_(view.projection == kProjectionMercator) {
+      mercator_(view.projection == kProjectionMercator),
+      keptAngles_(view.projection == kProjectionGlobe ? kept : nullptr) {
   // The latitudes beyond which a box lies surely above or below the rows, and those within
   // which it surely reaches them, with a margin far beyond rounding; only in the margins do the
   // rows themselves decide.
@@ -138,6 +141,11 @@ template <typename GeoPoint>
 inline double LandUnderLabels::rowOf(const GeoPoint* points, const double* ordinates, size_t i) const {
   if (ordinates) return rowOfOrdinate(ordinates[i]);
   return plainY(points[i].lat);
+}
+
+const double* LandUnderLabels::latAnglesOf(size_t ring, int thinned) const {
+  if (view_.projection != kProjectionGlobe) return nullptr;
+  return decoded_->pointAngles->of(*decoded_, ring, thinned);
 }
 
 const double* LandUnderLabels::ordinatesOf(int thinned, size_t first) const {
@@ -212,6 +220,12 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, size_t index, double shift)
   return {bounds.x0 - slackX, bounds.y0 - slackY, bounds.x1 + slackX, bounds.y1 + slackY};
 }
 
+struct LandUnderLabels::FrameBands {
+  int firstLat = 0;
+  int lastLat = 0;
+  LonBandSpan lons;
+};
+
 void LandUnderLabels::findCopies() {
   copiesFound_ = true;
   decoded_ = data_.decoded.get(data_);
@@ -240,17 +254,17 @@ void LandUnderLabels::findCopies() {
     }
   };
   const size_t words = decoded_->recordWords;
-  if (!(latBelow_ > -HUGE_VAL && latAbove_ < HUGE_VAL) || words * 64 < records ||
-      decoded_->latBandRecords.size() < words * kLatBands || decoded_->lonBandRecords.size() < words * kLonBands) {
+  FrameBands bands;
+  if (!frameBands(&bands) || words * 64 < records || decoded_->latBandRecords.size() < words * kLatBands ||
+      decoded_->lonBandRecords.size() < words * kLonBands) {
     for (uint32_t index = 0; index < records; ++index) consider(index);
     return;
   }
-  // Only the records that reach the bands of latitude the rows lie in and the bands of longitude
-  // of the frame's columns (the map plain, as the rows' latitudes are known), in the order of
-  // their indices: every other record lies beside the frame whatever its shift.
-  const size_t first = static_cast<size_t>(latBand(latBelow_));
-  const size_t last = static_cast<size_t>(latBand(latAbove_));
-  const LonBandSpan columns = frameLonBands();
+  // Only the records that reach the frame's bands, in the order of their indices: every other
+  // record lies beside the frame whatever its shift, or beyond the globe's cap.
+  const size_t first = static_cast<size_t>(bands.firstLat);
+  const size_t last = static_cast<size_t>(bands.lastLat);
+  const LonBandSpan& columns = bands.lons;
   for (size_t w = 0; w < words; ++w) {
     uint64_t lat = 0;
     for (size_t band = first; band <= last; ++band) lat |= decoded_->latBandRecords[band * words + w];
@@ -262,6 +276,23 @@ void LandUnderLabels::findCopies() {
       if (index < records) consider(static_cast<uint32_t>(index));
     }
   }
+}
+
+bool LandUnderLabels::frameBands(FrameBands* bands) const {
+  if (latBelow_ > -HUGE_VAL && latAbove_ < HUGE_VAL) {
+    // The map plain: the rows' latitudes and the columns' longitudes are known.
+    bands->firstLat = latBand(latBelow_);
+    bands->lastLat = latBand(latAbove_);
+    bands->lons = frameLonBands();
+    return true;
+  }
+  if (capDegrees_ < 0.0 || !std::isfinite(view_.lat)) return false;
+  // The cap grown by a band either side, far beyond the rounding of beyondTheCap's tests.
+  bands->firstLat = latBand(view_.lat - capDegrees_ - kBandDegrees);
+  bands->lastLat = latBand(view_.lat + capDegrees_ + kBandDegrees);
+  if (capLonDegrees_ < 180.0)
+    bands->lons = lonBandsOf(view_.lon - capLonDegrees_ - kBandDegrees, view_.lon + capLonDegrees_ + kBandDegrees);
+  return true;
 }
 
 LonBandSpan LandUnderLabels::frameLonBands() const {
@@ -276,10 +307,10 @@ LonBandSpan LandUnderLabels::frameLonBands() const {
 }
 
 template <typename GeoPoint>
-bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinates, size_t count, double shift,
-                                  Ring* out) const {
-  out->points.resize(count);
+bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinates, const double* latAngles, size_t count,
+                                  double shift, Ring* out) const {
   if (plain_) {
+    out->points.resize(count);
     // A point that does not project leaves the ring to the projector.
     Box b = emptyBox();
     bool finite = true;
@@ -298,13 +329,23 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinate
     }
   }
   out->points.clear();
+  out->points.reserve(count);
   out->bounds = emptyBox();
+  const Projector::GlobeAngles* angles =
+      keptAngles_ ? keptAngles_->of(decoded_, projector_, shift, points, latAngles, count) : nullptr;
   bool seen = false;
   for (size_t i = 0; i < count; ++i) {
     double x = 0.0;
     double y = 0.0;
     // As the land is filled: a point on the globe's far side lies on the rim.
-    seen |= projector_.projectClamped(double(points[i].lon) + shift, points[i].lat, &x, &y);
+    if (angles) {
+      seen |= projector_.projectClamped(angles[i], &x, &y);
+    } else if (latAngles) {
+      const double lon = double(points[i].lon) + shift;
+      seen |= projector_.projectClamped(projector_.globeAngles(lon, latAngles[2 * i], latAngles[2 * i + 1]), &x, &y);
+    } else {
+      seen |= projector_.projectClamped(double(points[i].lon) + shift, points[i].lat, &x, &y);
+    }
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     out->points.push_back({x, y});
     grow(&out->bounds, x, y);
@@ -327,20 +368,22 @@ void LandUnderLabels::forRingsOnFrame(const Copy& copy, Visit visit) const {
     // The copy the map is drawn from.
     const int thinned = thinnedCopyFor(pixelsPerDegreeAtMost(projector_, ring.box));
     if (thinned < 0) {
-      visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies], ordinatesOf(-1, ring.first));
+      visit(&decoded_->points[ring.first], ring.count, ring.runs[kThinnedCopies], ordinatesOf(-1, ring.first),
+            latAnglesOf(r, -1));
     } else {
       const PointSpan& span = ring.thinned[static_cast<size_t>(thinned)];
       visit(&decoded_->thinned[static_cast<size_t>(thinned)][span.first], span.count,
-            ring.runs[static_cast<size_t>(thinned)], ordinatesOf(thinned, span.first));
+            ring.runs[static_cast<size_t>(thinned)], ordinatesOf(thinned, span.first), latAnglesOf(r, thinned));
     }
   }
 }
 
 void LandUnderLabels::project(Copy& copy) {
   copy.projected = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns&, const double* ordinates) {
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns&, const double* ordinates,
+                            const double* latAngles) {
     Ring out;
-    const bool seen = projectRing(points, ordinates, count, copy.shift, &out);
+    const bool seen = projectRing(points, ordinates, latAngles, count, copy.shift, &out);
     // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
     if (!seen || out.points.size() < 3) return;
     copy.rings.push_back(std::move(out));
@@ -443,7 +486,8 @@ bool LandUnderLabels::crossingsOnPlainMap(const Copy& copy, const Box& box, RowB
     band.latBottom = band.skips ? latitudeOfRow(band.high) : -HUGE_VAL;
   }
   bool finite = true;
-  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs, const double* ordinates) {
+  forRingsOnFrame(copy, [&](const auto* points, size_t count, const EdgeRuns& runs, const double* ordinates,
+                            const double*) {
     finite = finite && addPlainCrossings(points, ordinates, count, runs, copy.shift, box, band);
   });
   if (!finite)

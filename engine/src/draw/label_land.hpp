@@ -16,12 +16,15 @@ struct Dataset;
 struct DecodedRings;
 struct EdgeRuns;
 struct GeoBox;
+class KeptGlobeAngles;
 struct LonBandSpan;
 struct View;
 
 class LandUnderLabels {
  public:
-  LandUnderLabels(const Dataset& data, const Projector& projector, const View& view);
+  // `kept`, where given, keeps the globe's angles of the points projected for the next reading
+  // around the same centre.
+  LandUnderLabels(const Dataset& data, const Projector& projector, const View& view, KeptGlobeAngles* kept = nullptr);
 
   // Whether most of the land under `box` belongs to the record `self`. A box over no land at all
   // passes: no other country claims it.
@@ -77,11 +80,17 @@ class LandUnderLabels {
   void findCopies();
   // The bands of longitude a copy on the frame reaches, on a plain map.
   LonBandSpan frameLonBands() const;
+  // The bands of latitude and longitude that every record with a copy on the frame reaches: on a
+  // plain map those of the rows and the columns, on the globe those of its cap. False where they
+  // are not known.
+  struct FrameBands;
+  bool frameBands(FrameBands* bands) const;
   void project(Copy& copy);
   // Projects a ring's points into `out` (the finite ones, with their bounds); false when none lies
   // on the visible side.
   template <typename GeoPoint>
-  bool projectRing(const GeoPoint* points, const double* ordinates, size_t count, double shift, Ring* out) const;
+  bool projectRing(const GeoPoint* points, const double* ordinates, const double* latAngles, size_t count,
+                   double shift, Ring* out) const;
   // A point of a plain map (flat, neither turned nor tilted) by the projector's own arithmetic,
   // without its calls for every point.
   double plainX(double lon) const;
@@ -94,11 +103,14 @@ class LandUnderLabels {
   // The Mercator ordinates of a copy of the rings (the whole when `thinned` is negative) from
   // point `first` on, where a plain Mercator map reads them; else null.
   const double* ordinatesOf(int thinned, size_t first) const;
+  // The cosines and sines of the latitudes of a copy of ring `ring` (PointLatitudeAngles) where
+  // the globe reads them; else null.
+  const double* latAnglesOf(size_t ring, int thinned) const;
   // The latitude whose row is y on a plain map, up to rounding.
   double latitudeOfRow(double y) const;
-  // Calls visit(points, count, runs, ordinates) for each of the copy's rings that reaches onto the
-  // frame, with the points the map is drawn from, their runs of edges and (ordinatesOf) their
-  // Mercator ordinates.
+  // Calls visit(points, count, runs, ordinates, latAngles) for each of the copy's rings that reaches
+  // onto the frame, with the points the map is drawn from, their runs of edges, (ordinatesOf) their
+  // Mercator ordinates and (latAnglesOf) their latitudes' angles.
   template <typename Visit>
   void forRingsOnFrame(const Copy& copy, Visit visit) const;
   // The rows across a name at ys, with their extent on the frame and, once `latitudesKnown`, in
@@ -133,6 +145,7 @@ class LandUnderLabels {
   const View& view_;
   const bool plain_;
   const bool mercator_;
+  KeptGlobeAngles* const keptAngles_;
   double latAbove_ = HUGE_VAL;
   double latBelow_ = -HUGE_VAL;
   double latReachAbove_ = -HUGE_VAL;

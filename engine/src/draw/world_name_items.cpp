@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "draw/kept_globe_angles.hpp"
 #include "draw/label_common.hpp"
 #include "draw/label_land.hpp"
 #include "draw/place_choice.hpp"
@@ -97,6 +98,8 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
   // The country's area on screen grows with the square of the scale: read once, at the first scale.
   double firstZ = 0.0;
   double areaAtFirst = 0.0;
+  // Every step reads the land around the same point, mostly the same rings.
+  KeptGlobeAngles angles;
   for (int step = 0; step < kLandSteps && z < n.hi; ++step, z *= kLandStep) {
     // A frame just around the name, at the scale of a frame 1080 lines high: only the land
     // under the name is read.
@@ -120,7 +123,7 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
     const double ratio = z / firstZ;
     if (areaAtFirst * (ratio * ratio) < box.width() * box.height()) continue;
     const Projector projector(view);
-    if (LandUnderLabels(data, projector, view).ownsMostOf(box, source.record)) return step == 0 ? n.lo : z;
+    if (LandUnderLabels(data, projector, view, &angles).ownsMostOf(box, source.record)) return step == 0 ? n.lo : z;
   }
   return NAN;
 }
