@@ -18,6 +18,16 @@ inline uint32_t scalePixel(uint32_t p, uint32_t a) {
   return rb | ag;
 }
 
+// Source-over of the premultiplied colour with coverage a (1 … 255) onto the pixel.
+inline void coverPixel(uint32_t* pixel, uint32_t premultiplied, bool isOpaque, uint32_t a) {
+  if (a == 255 && isOpaque) {
+    *pixel = premultiplied;
+    return;
+  }
+  const uint32_t source = a == 255 ? premultiplied : scalePixel(premultiplied, a);
+  *pixel = source + scalePixel(*pixel, 255u - (source >> 24));
+}
+
 // The C library's wide-character fill is a vectorised 32-bit fill on this platform.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "pixel fill assumes a 32-bit wchar_t");
 
