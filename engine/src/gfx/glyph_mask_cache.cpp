@@ -1,8 +1,8 @@
 #include "gfx/glyph_mask_cache.hpp"
 
+#include <initializer_list>
 #include <utility>
 
-#include "gfx/font_impl.hpp"
 
 namespace ot {
 
@@ -15,11 +15,23 @@ constexpr std::size_t kEntryOverheadBytes = 160;
 // holds those of several sizes, so a zoom does not rasterise the same letters twice.
 constexpr std::size_t kMaxCacheBytes = std::size_t{8} << 20;
 
+// Sizes and pen widths differ in the high bits of their doubles, while the table picks buckets by
+// the low bits: each value is mixed through before it is combined.
+uint64_t spread(uint64_t v) {
+  v ^= v >> 33;
+  v *= 0xFF51AFD7ED558CCDull;
+  return v ^ (v >> 33);
+}
+
 }  // namespace
 
 std::size_t GlyphMaskKeyHash::operator()(const GlyphMaskKey& k) const {
-  return mixHash(0, {k.face, k.sizeBits, k.weightBits, uint64_t{k.isHalo}, k.penWidthBits,
-                     static_cast<uint64_t>(k.penJoin), k.miterLimitBits, k.glyph, static_cast<uint64_t>(k.phase)});
+  uint64_t h = 0;
+  for (uint64_t v : {k.face, k.sizeBits, k.weightBits, uint64_t{k.isHalo}, k.penWidthBits,
+                     static_cast<uint64_t>(k.penJoin), k.miterLimitBits, uint64_t{k.glyph},
+                     static_cast<uint64_t>(k.phase)})
+    h = (h ^ spread(v)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 std::size_t GlyphMaskCache::bytesOf(const GlyphMask& mask) { return mask.coverage.size() + kEntryOverheadBytes; }

@@ -81,7 +81,7 @@ void GlyphMaskRaster::rasterise(GlyphMask* mask) {
     float sum = 0.0f;
     for (int x = 0; x < width; ++x) {
       sum += cells[x];
-      out[x] = static_cast<uint8_t>(std::lround(std::min(std::abs(sum), 1.0f) * 255.0f));
+      out[x] = static_cast<uint8_t>(std::min(std::abs(sum), 1.0f) * 255.0f + 0.5f);
     }
   }
 }
