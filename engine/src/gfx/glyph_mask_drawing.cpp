@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "gfx/agg_device_path.hpp"
 #include "gfx/font_impl.hpp"
@@ -81,7 +82,18 @@ void paintMask(const PixelTarget& target, const PixelClip& clip, const GlyphMask
     uint32_t* row = rowOf(target, static_cast<int>(py), 0);
     const uint8_t* cover = mask.coverage.data() + static_cast<std::size_t>(py - y) * mask.width;
     if (!source.image) {
-      for (long long px = x0; px < x1; ++px) {
+      long long px = x0;
+      for (; px + 4 <= x1; px += 4) {
+        uint32_t four;
+        std::memcpy(&four, cover + (px - x), sizeof four);
+        if (four == 0) continue;
+        if (four == 0xFFFFFFFFu && opaque) {
+          fillPixels(row + px, 4, source.premultiplied);
+          continue;
+        }
+        coverFourPixels(row + px, source.premultiplied, four);
+      }
+      for (; px < x1; ++px) {
         if (const uint32_t a = cover[px - x]; a != 0) coverPixel(row + px, source.premultiplied, opaque, a);
       }
       continue;
