@@ -55,7 +55,7 @@ class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
 
   // Lines across each row probed for windings beyond one, and those that cover such a row.
   static constexpr int kProbesPerRow = 4;
-  static constexpr int kSamplesPerRow = 16;
+  static constexpr int kSamplesPerRow = 8;
 
   void addFigureLine(double xa, double ya, double xb, double yb);
   float* rowCells(int row) { return &cells_[static_cast<std::size_t>(row) * (width_ + 2)]; }
