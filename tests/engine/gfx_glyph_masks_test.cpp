@@ -288,5 +288,30 @@ TEST_F(GlyphMasksOfFont, RunsArePaintedInTheirColourWithinTheClip) {
   }
 }
 
+// Halos of neighbouring letters overlap: a translucent halo covers the ground once there, as a
+// single shape would, not once for each letter.
+TEST_F(GlyphMasksOfFont, OverlappingHalosOfARunCoverOnce) {
+  GlyphRun run;
+  ASSERT_TRUE(font.shape("llll", &run));
+  Image image = test::filledImage(160, 80, 0xFF0000FFu);
+  {
+    Context ctx(image);
+    ctx.setStrokeWidth(8.0);
+    ctx.setStrokeJoin(StrokeJoin::Round);
+    ctx.setStrokeStyle(0x80FF0000u);
+    ctx.strokeGlyphRun(10, 60, font, run);
+  }
+  // Once: red 128 over blue 255 × 127 / 255; twice would reach red 192.
+  int once = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const uint32_t p = image.row(y)[x];
+      EXPECT_LE(test::redOf(p), 129u) << x << "," << y;
+      once += p == 0xFF80007Fu;
+    }
+  }
+  EXPECT_GT(once, 100);
+}
+
 }  // namespace
 }  // namespace ot

@@ -112,13 +112,45 @@ bool paintGlyphMasks(const PixelTarget& target, const PixelClip& clip, const Fon
                      double y, const HaloPen* pen, const MaskSource& source) {
   if (!font.impl() || !font.impl()->font) return false;
   if (source.image ? source.image->isEmpty() : (source.premultiplied >> 24) == 0) return true;
+  struct Placed {
+    std::shared_ptr<const GlyphMask> mask;
+    long long x, y;  // its top left pixel
+  };
+  thread_local std::vector<Placed> placed;
+  placed.clear();
+  long long x0 = clip.x1, y0 = clip.y1, x1 = clip.x0, y1 = clip.y0;
   for (const GlyphPlacement& g : run.glyphs) {
     const MaskPlacement p = placeMaskGlyph(x + g.x, y + g.y);
-    const std::shared_ptr<const GlyphMask> mask = keptGlyphMask(font, pen, g.glyph, p.phase);
+    std::shared_ptr<const GlyphMask> mask = keptGlyphMask(font, pen, g.glyph, p.phase);
     if (!mask) return false;
-    paintMask(target, clip, *mask, static_cast<long long>(p.wholeX) + mask->left,
-              static_cast<long long>(p.wholeY) + mask->top, source);
+    if (mask->width == 0) continue;
+    const long long left = static_cast<long long>(p.wholeX) + mask->left;
+    const long long top = static_cast<long long>(p.wholeY) + mask->top;
+    x0 = std::min(x0, std::max<long long>(left, clip.x0));
+    y0 = std::min(y0, std::max<long long>(top, clip.y0));
+    x1 = std::max(x1, std::min<long long>(left + mask->width, clip.x1));
+    y1 = std::max(y1, std::min<long long>(top + mask->height, clip.y1));
+    placed.push_back(Placed{std::move(mask), left, top});
   }
+  if (x0 >= x1 || y0 >= y1) return true;
+  // Neighbouring glyphs (and their halos above all) overlap at their edges: their coverages are
+  // added, up to full, into one mask of the run that is then painted once, so that no seam of
+  // doubled colour shows where they meet.
+  thread_local GlyphMask whole;
+  whole.width = static_cast<int>(x1 - x0);
+  whole.height = static_cast<int>(y1 - y0);
+  whole.coverage.assign(static_cast<std::size_t>(whole.width) * whole.height, 0);
+  for (const Placed& g : placed) {
+    const long long gx0 = std::max(g.x, x0), gx1 = std::min(g.x + g.mask->width, x1);
+    const long long gy0 = std::max(g.y, y0), gy1 = std::min(g.y + g.mask->height, y1);
+    for (long long py = gy0; py < gy1; ++py) {
+      const uint8_t* from = g.mask->coverage.data() + static_cast<std::size_t>(py - g.y) * g.mask->width;
+      uint8_t* to = whole.coverage.data() + static_cast<std::size_t>(py - y0) * whole.width;
+      for (long long px = gx0; px < gx1; ++px)
+        to[px - x0] = static_cast<uint8_t>(std::min(255, to[px - x0] + from[px - g.x]));
+    }
+  }
+  paintMask(target, clip, whole, x0, y0, source);
   return true;
 }
 
