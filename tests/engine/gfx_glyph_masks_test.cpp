@@ -1,7 +1,7 @@
 // The engine's own glyph masks: exact coverage of known shapes under the non-zero rule, the ring a
 // halo pen covers, glyphs moved by the part of a pixel their phase says, one kept mask per key
 // shared by threads with the least recently used going first, and runs composited in their colour
-// inside the clip.
+// inside the clip, overlapping halos of a run covering once.
 
 #include <gtest/gtest.h>
 

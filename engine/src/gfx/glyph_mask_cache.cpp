@@ -55,7 +55,6 @@ std::shared_ptr<const GlyphMask> GlyphMaskCache::keep(const GlyphMaskKey& key, s
   recent_.push_front(Entry{key, std::move(mask)});
   index_.emplace(key, recent_.begin());
   bytes_ += size;
-  ++made_;
   return recent_.front().mask;
 }
 
@@ -75,11 +74,6 @@ std::size_t GlyphMaskCache::bytes() const {
 std::size_t GlyphMaskCache::count() const {
   std::lock_guard<std::mutex> hold(lock_);
   return index_.size();
-}
-
-std::size_t GlyphMaskCache::made() const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return made_;
 }
 
 GlyphMaskCache& glyphMaskCache() {

@@ -45,8 +45,6 @@ class GlyphMaskCache {
 
   std::size_t bytes() const;
   std::size_t count() const;
-  // How many masks were kept since the start, evicted ones included.
-  std::size_t made() const;
 
   // What one kept mask is counted as: its coverage and the bookkeeping around it.
   static std::size_t bytesOf(const GlyphMask& mask);
@@ -62,7 +60,6 @@ class GlyphMaskCache {
   mutable std::mutex lock_;
   std::size_t maxBytes_;
   std::size_t bytes_ = 0;
-  std::size_t made_ = 0;
   std::list<Entry> recent_;  // most recently used first
   std::unordered_map<GlyphMaskKey, std::list<Entry>::iterator, GlyphMaskKeyHash> index_;
 };
