@@ -313,5 +313,38 @@ TEST_F(GlyphMasksOfFont, OverlappingHalosOfARunCoverOnce) {
   EXPECT_GT(once, 100);
 }
 
+// A clip off the pixel grid leaves the drawing to Cairo's glyph cache: the same letters and halos,
+// up to the rounding of their edges, and nothing beyond the clip.
+TEST_F(GlyphMasksOfFont, AClipOffThePixelGridDrawsTheSameRun) {
+  GlyphRun run;
+  ASSERT_TRUE(font.shape("Hafen", &run));
+  const auto drawn = [&](double clipLeft) {
+    Image image = test::filledImage(200, 70, kGround);
+    Context ctx(image);
+    ctx.clipToRect(clipLeft, 0, 180, 70);
+    ctx.setStrokeWidth(2.5);
+    ctx.setStrokeStyle(0xE0101820u);
+    ctx.strokeGlyphRun(20.3, 55.6, font, run);
+    ctx.setFillStyle(kInk);
+    ctx.fillGlyphRun(20.3, 55.6, font, run);
+    return image;
+  };
+  const Image own = drawn(0.0);
+  const Image cairos = drawn(0.5);
+  int largest = 0, inked = 0;
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 1; x < 180; ++x) {
+      const uint32_t a = own.row(y)[x], b = cairos.row(y)[x];
+      inked += a != kGround;
+      for (int shift : {0, 8, 16})
+        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)));
+    }
+    for (int x = 181; x < 200; ++x) EXPECT_EQ(cairos.row(y)[x], kGround) << x << "," << y;
+  }
+  EXPECT_GT(inked, 300);
+  // Edges differ by part of a pixel's coverage; a letter a pixel off would differ by all of it.
+  EXPECT_LT(largest, 128);
+}
+
 }  // namespace
 }  // namespace ot
