@@ -6,6 +6,7 @@
 #include "gfx/cairo_path.hpp"
 #include "gfx/coverage_layers.hpp"
 #include "gfx/device_space.hpp"
+#include "gfx/glyph_mask_drawing.hpp"
 #include "gfx/glyph_masks.hpp"
 #include "gfx/image_impl.hpp"
 #include "gfx/scratch_image.hpp"
@@ -401,6 +402,24 @@ struct Context::Impl {
     return true;
   }
 
+  // The engine's own glyph masks take a solid colour, or an image set at whole pixels at full
+  // opacity, drawn source-over inside a whole-pixel clip; under a transform that only moves.
+  bool masksOwnSource(const Style& style, MaskSource* source) const {
+    if (style.isGradient || state.op != CompOp::SrcOver || !state.clip.isPixelBox) return false;
+    if (!style.image) {
+      source->premultiplied = premultipliedColour(style.argb, state.alpha);
+      return true;
+    }
+    const double ix = style.imageX + state.matrix.tx;
+    const double iy = style.imageY + state.matrix.ty;
+    if (state.alpha != 1.0 || !isWholePixel(ix) || !isWholePixel(iy) || std::abs(ix) > kFarPx || std::abs(iy) > kFarPx)
+      return false;
+    source->image = style.image;
+    source->imageX = std::llround(ix);
+    source->imageY = std::llround(iy);
+    return true;
+  }
+
   // The run drawn from the glyph masks of its font (filled, or the pen around them), where the
   // transform only moves it; false when the masks cannot be had and the outlines must be drawn.
   bool showGlyphMasks(double x, double y, const Font& font, const GlyphRun& run, const HaloPen* pen,
@@ -409,6 +428,13 @@ struct Context::Impl {
     if (!cr || m.a != 1.0 || m.b != 0.0 || m.c != 0.0 || m.d != 1.0 || !std::isfinite(m.tx) || !std::isfinite(m.ty))
       return false;
     if (run.glyphs.empty()) return true;
+    MaskSource source;
+    if (masksOwnSource(style, &source)) {
+      const bool drawn =
+          paintGlyphMasks(pixelsForWriting(), state.clip.box, font, run, clampFar(x + m.tx), clampFar(y + m.ty), pen, source);
+      pixelsWritten();
+      return drawn;
+    }
     cairo_scaled_font_t* masks = glyphMaskFont(font, pen);
     if (!masks) return false;
     thread_local std::vector<cairo_glyph_t> glyphs;

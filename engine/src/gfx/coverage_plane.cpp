@@ -58,14 +58,7 @@ void CoveragePlane::applyTo(const PixelTarget& target, const Apply& apply) {
 
 void CoveragePlane::paint(const PixelTarget& target, uint32_t premultiplied) {
   const bool opaque = (premultiplied >> 24) == 0xFFu;
-  applyTo(target, [&](uint32_t* pixel, uint32_t a) {
-    if (a == 255 && opaque) {
-      *pixel = premultiplied;
-      return;
-    }
-    const uint32_t source = a == 255 ? premultiplied : scalePixel(premultiplied, a);
-    *pixel = source + scalePixel(*pixel, 255u - (source >> 24));
-  });
+  applyTo(target, [&](uint32_t* pixel, uint32_t a) { coverPixel(pixel, premultiplied, opaque, a); });
 }
 
 void CoveragePlane::erase(const PixelTarget& target) {

@@ -33,45 +33,12 @@ void CoverageRaster::reset(const PixelClip& clip, bool figuresMayOverlap) {
   if (bandEdges_.size() < static_cast<std::size_t>(bands_)) bandEdges_.resize(static_cast<std::size_t>(bands_));
   firstBand_ = bands_;
   lastBand_ = -1;
-  hasFigure_ = false;
-}
-
-void CoverageRaster::moveTo(double x, double y) {
-  closeFigure();
-  startX_ = lastX_ = x;
-  startY_ = lastY_ = y;
-  hasFigure_ = true;
-}
-
-void CoverageRaster::lineTo(double x, double y) {
-  if (!hasFigure_) {
-    moveTo(x, y);
-    return;
-  }
-  addClippedInY(lastX_, lastY_, x, y);
-  lastX_ = x;
-  lastY_ = y;
-}
-
-void CoverageRaster::seamTo(double x, double y) {
-  if (!hasFigure_) {
-    moveTo(x, y);
-    return;
-  }
-  lastX_ = x;
-  lastY_ = y;
-}
-
-void CoverageRaster::closeFigure() {
-  if (!hasFigure_) return;
-  if (lastX_ != startX_ || lastY_ != startY_) addClippedInY(lastX_, lastY_, startX_, startY_);
-  lastX_ = startX_;
-  lastY_ = startY_;
+  forgetFigure();
 }
 
 // Level edges add no coverage, but where figures may overlap, one inside a row links the pieces
 // at its ends: the windings change along it. Rows outside the clip are cut away.
-void CoverageRaster::addClippedInY(double xa, double ya, double xb, double yb) {
+void CoverageRaster::addFigureLine(double xa, double ya, double xb, double yb) {
   if (!std::isfinite(xa) || !std::isfinite(ya) || !std::isfinite(xb) || !std::isfinite(yb)) return;
   if (ya == yb) {
     if (mayOverlap_ && ya > clip_.y0 && ya < clip_.y1 && ya != std::floor(ya)) addLevelEdge(xa, xb, ya);
@@ -307,7 +274,7 @@ void CoverageRaster::paintRow(int y, FillRule rule, const Run& run) {
 template <class Run>
 void CoverageRaster::paintRuns(FillRule rule, const Run& run) {
   closeFigure();
-  hasFigure_ = false;
+  forgetFigure();
   if (clip_.x1 <= clip_.x0 || clip_.y1 <= clip_.y0) return;
   stride_ = clip_.x1 - clip_.x0 + 2;
   const std::size_t cellCount = static_cast<std::size_t>(stride_) * kBandRows;

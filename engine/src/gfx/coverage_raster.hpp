@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/coverage_plane.hpp"
+#include "gfx/figure_lines.hpp"
 #include "gfx/overlap_resolver.hpp"
 #include "gfx/row_area.hpp"
 #include "gfx/solid_raster.hpp"
@@ -19,18 +20,13 @@ namespace ot {
 // The sum is the pixel's coverage only while the windings within the pixel take two neighbouring
 // values. Where figures may overlap, each row's pieces are kept as well, and each group of pieces
 // that share columns has its cells corrected to the coverage the fill rule gives.
-class CoverageRaster {
+class CoverageRaster : public FigureLines<CoverageRaster> {
  public:
   // Forgets earlier edges; later edges are clipped to `clip`. Without `figuresMayOverlap` the
   // caller promises that no two figures overlap and none overlaps itself.
   void reset(const PixelClip& clip, bool figuresMayOverlap = true);
 
-  void moveTo(double x, double y);
-  void lineTo(double x, double y);
-  // Moves the pen without an edge: a seam's edge and its twin run the other way cancel.
-  void seamTo(double x, double y);
-  // Closes the current figure back to its start (figures are also closed by moveTo and paint).
-  void closeFigure();
+  // Figures come as moveTo, lineTo, seamTo and closeFigure (see FigureLines); paint closes the last.
 
   // Source-over of the colour with each pixel's coverage.
   void paint(const PixelTarget& target, uint32_t premultiplied, FillRule rule);
@@ -47,12 +43,14 @@ class CoverageRaster {
   void paintSum(CoveragePlane* plane, FillRule rule);
 
  private:
+  friend class FigureLines<CoverageRaster>;
+
   struct Edge {
     float x0, y0, x1, y1;  // y0 < y1, both within one band
     float direction;       // +1 downwards, −1 upwards in the figure; 0 for a level edge
   };
 
-  void addClippedInY(double xa, double ya, double xb, double yb);
+  void addFigureLine(double xa, double ya, double xb, double yb);
   void addEdge(double xa, double ya, double xb, double yb);
   void addLevelEdge(double xa, double xb, double y);
   void addLevelPiece(const Edge& e);
@@ -68,8 +66,6 @@ class CoverageRaster {
   void paintRow(int y, FillRule rule, const Run& run);
 
   PixelClip clip_;
-  double startX_ = 0.0, startY_ = 0.0, lastX_ = 0.0, lastY_ = 0.0;
-  bool hasFigure_ = false;
   // Edges by band of rows, each within its band; x relative to the clip's left side.
   std::vector<std::vector<Edge>> bandEdges_;
   int bands_ = 0;

@@ -17,13 +17,10 @@ namespace ot {
 
 namespace {
 
-// Cairo 1.16 sets the glyphs of an image at whole pixels. A name's letters keep their places to
-// an eighth of a pixel across and a quarter down (the letters of a name share their baseline):
-// each glyph is rasterised at the part of a pixel it needs, carried in the low bits of the glyph
-// index Cairo keys its cache by.
-constexpr int kPhasesX = 8;
-constexpr int kPhasesY = 4;
+// Cairo 1.16 sets the glyphs of an image at whole pixels: each glyph is rasterised at the part of a
+// pixel it needs, carried in the low bits of the glyph index Cairo keys its cache by.
 constexpr unsigned long kPhaseBits = 5;
+static_assert(kPhasesX * kPhasesY <= 1 << kPhaseBits);
 
 // What a mask font draws: HarfBuzz's outlines of one font, filled or stroked with the halo pen.
 struct MaskFace {
@@ -145,18 +142,23 @@ cairo_scaled_font_t* glyphMaskFont(const Font& font, const HaloPen* pen) {
   return cairo_scaled_font_reference(made);
 }
 
+MaskPlacement placeMaskGlyph(double x, double y) {
+  const double qx = std::round(x * kPhasesX);
+  const double qy = std::round(y * kPhasesY);
+  const double wholeX = std::floor(qx / kPhasesX);
+  const double wholeY = std::floor(qy / kPhasesY);
+  const auto phaseX = static_cast<int>(qx - wholeX * kPhasesX);
+  const auto phaseY = static_cast<int>(qy - wholeY * kPhasesY);
+  return MaskPlacement{wholeX, wholeY, phaseY * kPhasesX + phaseX};
+}
+
 void maskGlyphs(const GlyphRun& run, double x, double y, std::vector<cairo_glyph_t>* glyphs) {
   glyphs->clear();
   glyphs->reserve(run.glyphs.size());
   for (const GlyphPlacement& g : run.glyphs) {
-    const double qx = std::round((x + g.x) * kPhasesX);
-    const double qy = std::round((y + g.y) * kPhasesY);
-    const double wholeX = std::floor(qx / kPhasesX);
-    const double wholeY = std::floor(qy / kPhasesY);
-    const auto phaseX = static_cast<unsigned long>(qx - wholeX * kPhasesX);
-    const auto phaseY = static_cast<unsigned long>(qy - wholeY * kPhasesY);
-    const unsigned long index = static_cast<unsigned long>(g.glyph) << kPhaseBits | phaseY * kPhasesX | phaseX;
-    glyphs->push_back(cairo_glyph_t{index, wholeX, wholeY});
+    const MaskPlacement p = placeMaskGlyph(x + g.x, y + g.y);
+    const unsigned long index = static_cast<unsigned long>(g.glyph) << kPhaseBits | static_cast<unsigned long>(p.phase);
+    glyphs->push_back(cairo_glyph_t{index, p.wholeX, p.wholeY});
   }
 }
 

@@ -1,24 +1,18 @@
 #pragma once
 // Names bring the same glyphs frame after frame. Each glyph's coverage, and the coverage of the pen
-// drawn around it for a halo, is rasterised once by Cairo for a font, size, halo pen and part of a
-// pixel, kept in Cairo's own glyph cache of the scaled font, and composited wherever the
-// glyph stands.
+// drawn around it for a halo, is rasterised once for a font, size, halo pen and part of a pixel,
+// kept, and composited wherever the glyph stands. Solid colours drawn source-over keep the engine's
+// own masks (gfx/glyph_mask_drawing.hpp); any other source goes through Cairo's glyph cache of a
+// scaled font made here.
 
 #include <cairo.h>
 
 #include <vector>
 
-#include "ot/context.hpp"
+#include "gfx/glyph_placement.hpp"
 #include "ot/font.hpp"
 
 namespace ot {
-
-// The pen of a halo: its width in pixels and its joins (caps never show on closed outlines).
-struct HaloPen {
-  double widthPx = 0.0;
-  StrokeJoin join = StrokeJoin::Miter;
-  double miterLimit = 4.0;
-};
 
 // A reference to the scaled font whose glyphs are the font's coverage masks, filled when `pen` is
 // null and the pen's outline around them otherwise; to be released with cairo_scaled_font_destroy.

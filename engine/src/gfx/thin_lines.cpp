@@ -80,7 +80,6 @@ struct PixelSink {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128i zero = _mm_setzero_si128();
     const __m128i all = _mm_set1_epi32(255);
-    const __m128i round = _mm_set1_epi16(128);
     __m128 carried = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -98,12 +97,8 @@ struct PixelSink {
       const __m128i keep16 = _mm_packs_epi32(keep32, keep32);
       const __m128i keepPairs = _mm_unpacklo_epi16(keep16, keep16);
       const __m128i ground = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const auto scaled16 = [&](__m128i lanes, __m128i factor) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, factor), round);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-      };
-      const __m128i low = scaled16(_mm_unpacklo_epi8(ground, zero), _mm_unpacklo_epi32(keepPairs, keepPairs));
-      const __m128i high = scaled16(_mm_unpackhi_epi8(ground, zero), _mm_unpackhi_epi32(keepPairs, keepPairs));
+      const __m128i low = scaleLanes(_mm_unpacklo_epi8(ground, zero), _mm_unpacklo_epi32(keepPairs, keepPairs));
+      const __m128i high = scaleLanes(_mm_unpackhi_epi8(ground, zero), _mm_unpackhi_epi32(keepPairs, keepPairs));
       const __m128i colourPart = _mm_set_epi32(static_cast<int>(scaled[a[3]]), static_cast<int>(scaled[a[2]]),
                                                static_cast<int>(scaled[a[1]]), static_cast<int>(scaled[a[0]]));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_add_epi8(_mm_packus_epi16(low, high), colourPart));

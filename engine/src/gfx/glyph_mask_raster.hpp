@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/figure_lines.hpp"
+
+namespace ot {
+
+// One glyph's coverage, a byte a pixel, and where its top left pixel lies from the glyph's origin.
+struct GlyphMask {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> coverage;  // rows of `width` bytes, 0 … 255
+
+  uint8_t at(int x, int y) const { return coverage[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Scan converts the lines of a glyph-sized figure set into pixel coverage under the non-zero rule.
+// The shapes are a few pixels across, so a whole bitmap of accumulators costs less than the bands
+// and clipping a frame-sized rasteriser needs: each line adds its signed area to the cells of its
+// rows, and a running sum along a row gives each pixel's exact coverage while the windings within
+// it stay within one of nought. Rows where they reach further (the overlapping contours of a
+// variable font, a pen's outline folding over itself at a join) next to uncovered parts of the
+// same pixel are found by probing a few lines across each row, and only those rows are covered
+// instead span by span on many lines across, where the winding is not nought, exact along each
+// line.
+class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
+ public:
+  // Forgets earlier lines.
+  void reset();
+
+  // Figures come as moveTo, lineTo, seamTo and closeFigure (see FigureLines).
+
+  // The coverage of the figures (closed here where still open), in the smallest box of whole
+  // pixels around them; empty without area.
+  void rasterise(GlyphMask* mask);
+
+ private:
+  friend class FigureLines<GlyphMaskRaster>;
+
+  struct Line {
+    double x0, y0, x1, y1;
+  };
+  // A line as the sample lines see it: top to bottom, x at its top and its slope.
+  struct Edge {
+    float top, bottom, xTop, dxdy, direction;
+  };
+  struct Crossing {
+    float x;
+    float direction;  // +1 downwards, −1 upwards
+  };
+
+  // Lines across each row probed for windings beyond one, and those that cover such a row.
+  static constexpr int kProbesPerRow = 4;
+  static constexpr int kSamplesPerRow = 8;
+
+  void addFigureLine(double xa, double ya, double xb, double yb);
+  float* rowCells(int row) { return &cells_[static_cast<std::size_t>(row) * (width_ + 2)]; }
+  void accumulateLine(const Line& line);
+  // Each sample line's crossings, left to right, perRow lines a row (of flagged rows only).
+  template <int perRow>
+  void gatherCrossings(const std::vector<uint8_t>& rows);
+  void flagOverlappingRows();
+  void resolveFlaggedRows();
+
+  std::vector<Line> lines_;  // in the box's pixels once rasterising
+  std::vector<Edge> edges_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<float> cells_;
+  std::vector<uint8_t> everyRow_;
+  std::vector<uint8_t> rowFlagged_;
+  // Per column of a row, in difference form: probe spans outside every figure, and covered twice
+  // (one spare column beyond a span's last).
+  std::vector<int> outside_;
+  std::vector<int> twice_;
+  std::vector<Crossing> crossings_;
+  std::vector<std::size_t> firstCrossing_;  // per sample line, and one past the last
+  std::vector<std::size_t> fill_;
+};
+
+}  // namespace ot
