@@ -46,13 +46,13 @@ const Query kQueries[] = {
 RangedNameIndex indexOf(const std::vector<Vec2>& points, bool exactCells) {
   RangedNameIndex index(points, exactCells);
   for (size_t i = 0; i < points.size(); ++i)
-    index.add({points[i].x, points[i].y, 5000.0, 1e9, i % 3 == 0 ? 100.0 : 20.0, static_cast<int>(i), -1}, i % 5 == 0);
+    index.add({points[i].x, points[i].y, 5000.0, 1e9, i % 3 == 0 ? Vec2{100.0, 30.0} : Vec2{20.0, 20.0}, static_cast<int>(i), -1}, i % 5 == 0);
   return index;
 }
 
 std::multiset<int> visited(const RangedNameIndex& index, const Query& q) {
   std::multiset<int> items;
-  index.near(q.at.x, q.at.y, 5000.0, [&](double, double, bool) { return q.reach; },
+  index.near(q.at.x, q.at.y, 5000.0, [&](double, Vec2, bool) { return q.reach; },
              [&](const RangedName& name, bool) { items.insert(name.item); });
   return items;
 }

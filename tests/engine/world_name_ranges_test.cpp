@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,6 +134,34 @@ TEST(WorldNameRanges, ACountryNameComesFirstAndACityOnItsPointNeverShows) {
   EXPECT_NEAR(ort.from, ortFrom, ortFrom * 1e-6);
   EXPECT_EQ(shownAt(*r, 0.98 * ortFrom), Texts({"Landia"}));
   EXPECT_EQ(shownAt(*r, 1.02 * ortFrom), Texts({"Landia", "Ort"}));
+}
+
+TEST(WorldNameRanges, OnTheGlobePlacesPartWhereTheirNamesPartAcrossOrUpAndDown) {
+  // A smaller place south of a larger one, east of it on the equator, and east of it at 60 degrees
+  // north, where a degree of longitude is half as long: each dot waits for the larger name.
+  struct Case {
+    const char* name;
+    Vec2 larger;
+    Vec2 smaller;
+    bool across;
+    double apart;  // degrees on the globe's plane
+  };
+  const Case cases[] = {{"south", {0, 0}, {0, -0.5}, false, 0.5},
+                        {"east", {0, 0}, {1, 0}, true, 1.0},
+                        {"east, far north", {0, 60}, {1, 60}, true, std::cos(60.0 * std::numbers::pi / 180.0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Dataset places =
+        loadItems({place("Alpha", 2e6, c.larger.x, c.larger.y), place("Beta", 1e6, c.smaller.x, c.smaller.y)});
+    WorldNameSettings s = placeSettings(places);
+    s.projection = kProjectionGlobe;
+    const auto r = computeWorldNameRanges(s, labelFace());
+    const WorldName& alpha = named(*r, "Alpha");
+    const WorldName& betaDot = r->names[named(*r, "Beta").dot];
+    const double reach = c.across ? alpha.box.x1 - betaDot.box.x0 : alpha.box.y1 - betaDot.box.y0;
+    const double parts = 360.0 * reach / c.apart;
+    EXPECT_NEAR(betaDot.from, parts, parts * 1e-6);
+  }
 }
 
 TEST(WorldNameRanges, ANameKeepsItsPlaceAsAFinerLevelComesIn) {

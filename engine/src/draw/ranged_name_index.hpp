@@ -1,8 +1,9 @@
 #pragma once
 // The names given a range so far, for finding those near a point. They lie in tiers by the scale
-// their range starts at, within a tier in groups by how far their boxes reach. A name whose range
-// starts at z can only meet names within both boxes' reach at z, so the higher a tier and the
-// smaller a group's boxes, the fewer of its cells a name looks at.
+// their range starts at, within a tier in groups by how far their boxes reach across. A name whose
+// range starts at z can only meet names within both boxes' reach at z, across and up and down
+// apart (names are wide and low), so the higher a tier and the smaller a group's boxes, the fewer
+// of its cells a name looks at.
 //
 // Every name's point is known before any is ranged, so each name has its slot from the start:
 // slots are in order of cells 2 degrees wide and 1 high, a column's cells one after
@@ -28,7 +29,7 @@ struct RangedName {
   double lat = 0.0;
   double from = 0.0;
   double to = 0.0;
-  double reach = 0.0;  // of the spot taken, at growth 1
+  Vec2 reach;  // of the spot taken at growth 1, across and up and down
   int item = -1;
   int sameName = -1;   // the number of its text in capitals; -1 without one
 };
@@ -56,8 +57,8 @@ class RangedNameIndex {
 
   // `grows`: the name's box grows with the scale.
   void add(const RangedName& name, bool grows) {
-    Group& group = groups_[tierOf(name.from)][grows ? kGrowing : groupOf(name.reach)];
-    group.maxReach = std::max(group.maxReach, name.reach);
+    Group& group = groups_[tierOf(name.from)][grows ? kGrowing : groupOf(name.reach.x)];
+    group.maxReach = {std::max(group.maxReach.x, name.reach.x), std::max(group.maxReach.y, name.reach.y)};
     if (group.bits.empty()) group.bits.assign(words_, 0);
     const size_t slot = static_cast<size_t>(slotOf_[static_cast<size_t>(name.item)]);
     group.slots.push_back(static_cast<int>(slot));
@@ -69,7 +70,8 @@ class RangedNameIndex {
 
   // Calls visit(name, grows) for every name that may lie within reach of (lon, lat): `reach(z, r,
   // grows)` gives the reach in degrees of longitude and latitude at scale z of a name meeting one
-  // whose box reaches r pixels at growth 1 (and grows with the scale when `grows`).
+  // whose box reaches r pixels across and up and down at growth 1 (and grows with the scale when
+  // `grows`).
   template <typename Reach, typename Visit>
   void near(double lon, double lat, double lo, Reach reach, Visit visit) const {
     for (size_t t = 0; t < kTiers; ++t) {
@@ -120,7 +122,7 @@ class RangedNameIndex {
   // Tier t holds the names whose range starts from kFirstTier * 4^(t - 1) on; tier 0 those below.
   static constexpr size_t kTiers = 10;
   static constexpr double kFirstTier = 1000.0;
-  // Groups of boxes reaching up to kLeastGroupPx * 2^g pixels, the last without a limit; names
+  // Groups of boxes reaching across up to kLeastGroupPx * 2^g pixels, the last without a limit; names
   // that grow with the scale have a group of their own.
   static constexpr size_t kGroups = 3;
   static constexpr size_t kGrowing = kGroups - 1;
@@ -209,7 +211,7 @@ class RangedNameIndex {
     std::vector<uint64_t> bits;  // per slot, whether its name is in the group
     std::vector<int> slots;      // of its names
     std::array<uint64_t, (kFine.columns + 63) / 64> columns{};  // per fine column, whether it holds one of them
-    double maxReach = 0.0;
+    Vec2 maxReach;  // across and up and down
   };
 
   template <typename Visit>

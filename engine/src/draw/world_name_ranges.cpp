@@ -29,20 +29,31 @@ constexpr double kMaxLabelPx = 400.0;
 constexpr double kLeastRange = 1.25;
 // The most spots of a name looked at together (a place's name: right and left of its dot).
 constexpr size_t kMostSpots = 2;
-// Degrees in a turn, a hair more.
-constexpr double kTurnAndSlack = 360.0 * (1.0 + 1e-6);
+// Reaches a hair longer than the boxes', as tests of reach round otherwise; and degrees in a
+// turn, that hair more.
+constexpr double kReachSlack = 1.0 + 1e-6;
+constexpr double kTurnAndSlack = 360.0 * kReachSlack;
 
-// The farthest any box reaches from its point, at growth g.
-double reachOf(const Box& box, Vec2 pad, double g) {
+// The farthest a box reaches from its point across and up or down, at growth g.
+Vec2 reachOf(const Box& box, Vec2 pad, double g) {
   const Box b = grownBox(box, pad, g);
-  return std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+  return {std::max(std::fabs(b.x0), std::fabs(b.x1)), std::max(std::fabs(b.y0), std::fabs(b.y1))};
 }
+
+Vec2 farther(Vec2 a, Vec2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
 
 std::vector<Vec2> pointsOf(const WorldNameItems& items) {
   std::vector<Vec2> points;
   points.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) points.push_back({items[i].name.lon, items[i].name.lat});
   return points;
+}
+
+std::vector<double> cosinesOf(const WorldNameItems& items, int projection) {
+  std::vector<double> cosines(items.size(), 1.0);
+  if (projection == kProjectionGlobe)
+    for (size_t i = 0; i < items.size(); ++i) cosines[i] = std::cos(items[i].name.lat * (std::numbers::pi / 180.0));
+  return cosines;
 }
 
 class RangeWork {
@@ -125,25 +136,25 @@ class RangeWork {
     const NameItem& item = items_[i];
     const WorldName& n = names_[i];
     const double lo = n.lo;
-    std::array<double, kMostSpots> ownReach{};
-    double farthestOwn = 0.0;
+    std::array<Vec2, kMostSpots> ownReach{};
+    Vec2 farthestOwn;
     for (size_t k = first; k < last; ++k) {
       froms_[k] = lo;
       ownReach[k - first] = reachOf(item.spots[k].box, n.pad, 1.0);
-      farthestOwn = std::max(farthestOwn, ownReach[k - first]);
+      farthestOwn = farther(farthestOwn, ownReach[k - first]);
     }
-    // Two names meet at z only while their points lie within both boxes' reach at z; the reach
-    // shrinks against the scale as z grows.
-    const auto reachAt = [&](double z, double groupReach, bool grows) {
-      double farthest = farthestOwn;
+    // Two names meet at z only while their points lie within both boxes' reach at z, across and
+    // up and down; the reach shrinks against the scale as z grows.
+    const auto reachAt = [&](double z, Vec2 groupReach, bool grows) {
+      Vec2 farthest = farthestOwn;
       if (n.grows) {
-        farthest = 0.0;
-        for (size_t k = first; k < last; ++k)
-          farthest = std::max(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
+        farthest = {};
+        for (size_t k = first; k < last; ++k) farthest = farther(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
       }
-      const double reach = std::max(farthest + groupReach * (grows ? anyGrowth(z) : 1.0), kSameSpotPx);
-      const double lat = z > 0 ? reach / z * 360.0 : INFINITY;
-      double lon = lat;
+      const double g = grows ? anyGrowth(z) : 1.0;
+      const Vec2 reach{std::max(farthest.x + groupReach.x * g, kSameSpotPx), std::max(farthest.y + groupReach.y * g, kSameSpotPx)};
+      const double lat = z > 0 ? reach.y / z * 360.0 : INFINITY;
+      double lon = z > 0 ? reach.x / z * 360.0 : INFINITY;
       // The globe shortens a degree of longitude towards the poles.
       if (s_.projection == kProjectionGlobe)
         lon /= std::max(std::cos(std::min(89.0, std::fabs(n.lat) + lat) * std::numbers::pi / 180.0), 1e-3);
@@ -155,8 +166,10 @@ class RangeWork {
     const double hi = n.hi;
     const int dot = n.dot;
     const bool ownGrows = n.grows;
-    const bool flat = s_.projection != kProjectionGlobe;
-    index_.near(lon, lat, lo, reachAt, [&, lon, lat, lo, hi, dot, ownGrows, flat, ownSameName, farthestOwn](
+    // The globe shortens a degree of longitude by the cosine of the two points' mean latitude, no
+    // more than by the lesser of their own cosines.
+    const double ownShortening = s_.projection == kProjectionGlobe ? cosines_[i] : 1.0;
+    index_.near(lon, lat, lo, reachAt, [&, lon, lat, lo, hi, dot, ownGrows, ownShortening, ownSameName, farthestOwn](
                                            const RangedName& o, bool otherGrows) {
       if (o.item == dot) return;
       // Only where the other name is shown and this one may be.
@@ -166,10 +179,13 @@ class RangeWork {
       if (!ownGrows && !otherGrows) {
         // Most names are passed over here: beyond the farthest spot's reach, beyond every spot's.
         // Multiplied out, and a hair further than the spot tests reach, as they round otherwise.
-        const double reach = std::max(sameName ? kSameSpotPx : 0.0, farthestOwn + o.reach) * kTurnAndSlack;
+        const double least = sameName ? kSameSpotPx : 0.0;
+        const double across = std::max(least, farthestOwn.x + o.reach.x) * kTurnAndSlack;
+        const double upDown = std::max(least, farthestOwn.y + o.reach.y) * kTurnAndSlack;
         const double lonDegrees = std::fabs(o.lon - lon);
-        const bool latBeyond = std::fabs(o.lat - lat) * zMin > reach;
-        const bool lonBeyond = flat && std::min(lonDegrees, 360.0 - lonDegrees) * zMin > reach;
+        const bool latBeyond = std::fabs(o.lat - lat) * zMin > upDown;
+        const double shortening = std::min(ownShortening, cosines_[o.item]);
+        const bool lonBeyond = std::min(lonDegrees, 360.0 - lonDegrees) * shortening * zMin > across;
         if (latBeyond || lonBeyond) return;
       }
       waitForSpots(i, first, last, ownReach, o, otherGrows, zMin, sameName);
@@ -178,13 +194,13 @@ class RangeWork {
 
   // Where name i's spots first .. last (whose reach at growth 1 is ownReach) meet the ranged name
   // o from zMin on, each spot waits (in froms_) until they part.
-  void waitForSpots(int i, size_t first, size_t last, const std::array<double, kMostSpots>& ownReach,
+  void waitForSpots(int i, size_t first, size_t last, const std::array<Vec2, kMostSpots>& ownReach,
                     const RangedName& o, bool otherGrows, double zMin, bool sameName) const {
     const NameItem& item = items_[i];
     const WorldName& n = names_[i];
     const double lo = n.lo;
     const WorldName& other = names_[o.item];
-    const double otherReach = otherGrows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
+    const Vec2 otherReach = otherGrows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
     const double latApart = std::fabs(o.lat - n.lat) / 360.0 * zMin;
     double lonApart = -1.0;
     bool offsetFound = false;
@@ -192,14 +208,14 @@ class RangeWork {
     for (size_t s = first; s < last; ++s) {
       const NameSpot& spot = item.spots[s];
       // Points further apart than both boxes reach at the least scale both show at never meet,
-      // nor do two of one name further apart than the same spot.
-      const double reach = std::max(sameName ? kSameSpotPx : 0.0,
-                                    (n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach[s - first]) +
-                                        otherReach);
-      if (latApart > reach) continue;
+      // nor do two of one name further apart than the same spot. A hair further, as the parting
+      // scale rounds up.
+      const double least = sameName ? kSameSpotPx : 0.0;
+      const Vec2 own = n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach[s - first];
+      if (latApart > std::max(least, own.y + otherReach.y) * kReachSlack) continue;
       if (s_.projection != kProjectionGlobe) {
         if (lonApart < 0.0) lonApart = std::fabs(wrappedDegrees(o.lon - n.lon)) / 360.0 * zMin;
-        if (lonApart > reach) continue;
+        if (lonApart > std::max(least, own.x + otherReach.x) * kReachSlack) continue;
       }
       if (!offsetFound) {
         d = planeOffset(s_.projection, planes_[o.item], planes_[i]);
@@ -227,9 +243,11 @@ class RangeWork {
   // Per name, the number of its text in capitals; -1 without one.
   std::vector<int> sameNames_ = std::vector<int>(items_.size(), -1);
   std::unordered_map<std::string_view, int> sameNameNumbers_;
+  // On the globe, per name, the cosine of its latitude (1 on a flat map).
+  const std::vector<double> cosines_ = cosinesOf(items_, s_.projection);
   // On a flat map the tests of a name against another pass over every name beyond both boxes'
   // reach; on the globe they leave the longitude to the index.
-  RangedNameIndex index_{pointsOf(items_), s_.projection == kProjectionGlobe};
+  RangedNameIndex index_{pointsOf(items_), false};
   mutable std::vector<double> froms_;  // per spot of the name at work
   // Per name, the least scale from which on it or a name after it may show (the last: none).
   std::vector<double> leastLoFrom_ = std::vector<double>(items_.size() + 1, INFINITY);
