@@ -184,47 +184,54 @@ TEST(WorldNameRanges, ANameKeepsItsPlaceAsAFinerLevelComesIn) {
   EXPECT_EQ(shownAt(*computeWorldNameRanges(s, labelFace()), 1.1 * kTurnAtScaleOne), Texts({"Neu", "Beide"}));
 }
 
-TEST(WorldNameRanges, AFinerLevelsPlacesAreWorkedOutOnceAFrameReachesThemAsIfAllAtOnce) {
-  // "Insel" is a country of the finer level only, so it comes before the coarser level's places
-  // but shows only from the finer level on; "Neu" and "Nah" are the finer level's own places.
-  OtdItem insel = labelItem("Insel", -30, 30, 5);
-  insel.boundsFromRings = false;
-  insel.minLon = -40;
-  insel.maxLon = -20;
-  insel.minLat = 20;
-  insel.maxLat = 40;
-  const Dataset coarseLand = loadItems({landia()});
-  const Dataset fineLand = loadItems({landia(), insel});
-  const Dataset coarse = loadItems({place("Alt", 1e6, 0, -5), place("Beide", 2e6, -60, 0)});
-  const Dataset fine = loadItems({place("Alt", 1e6, 0, -5), place("Neu", 5e6, 0, -6), place("Beide", 2e6, -60.3, 0.2),
-                                  place("Nah", 3e5, 0.3, -5)});
-  WorldNameSettings s = placeSettings(coarse);
-  s.labelsOn = true;
-  s.countryLevels = {{&coarseLand, 0.0, 1.0}, {&fineLand, 1.0, kInf}};
-  s.placeLevels = {{&coarse, 0.0, 1.0}, {&fine, 1.0, kInf}};
+TEST(WorldNameRanges, AFramesNamesAreWorkedOutWithTheNamesTheyHangOnAsIfAllAtOnce) {
+  // The chain of three again, with a place far away. A frame east of the chain shows only "Ce",
+  // whose range hangs on the two names off the frame to its west.
+  const Dataset places = loadItems({place("Alphabetagamma", 3e6, 0, 0), place("Bo", 2e6, 1, 0), place("Ce", 1e6, 2, 0),
+                                    place("Fern", 5e5, 120, 40)});
+  // A level shown from view scale 2 on: its names reach a few degrees, so they are worked out as
+  // frames ask for them.
+  WorldNameSettings s = placeSettings(places);
+  s.placeLevels = {{&places, 2.0, kInf}};
   const auto all = computeWorldNameRanges(s, labelFace());
-  const auto sameRange = [](const WorldName& a, const WorldName& b) {
-    return a.text == b.text && a.kind == b.kind && a.from == b.from && a.to == b.to && a.origin.x == b.origin.x &&
-           a.origin.y == b.origin.y && a.box.x0 == b.box.x0 && a.box.y1 == b.box.y1;
+  const WorldName& c = named(*all, "Ce");
+  const WorldName& b = named(*all, "Bo");
+  ASSERT_LT(c.from, b.from);
+  ASSERT_GT(c.from, 2.0 * kTurnAtScaleOne);
+  View view;
+  view.width = 1920;
+  view.height = 1080;
+  const double z = (c.from + b.from) / 2;
+  view.scale = z / kTurnAtScaleOne;
+  // Ce's dot a little inside the frame's west edge.
+  view.lon = 2.0 - 0.01 * 360.0 / z + 960.0 * 360.0 / z;
+  const auto texts = [&](const WorldNameLayers& layers) {
+    Texts t;
+    for (const PlacedText& p : layers.places.texts) t.push_back(p.text);
+    return t;
   };
+  LabelSpace allSpace;
+  const Texts fromAll = texts(placeWorldNames(*all, Projector(view), view, LabelStyle{}, PlaceStyle{}, labelFace(),
+                                              allSpace, nullptr));
+  EXPECT_EQ(fromAll, Texts({"Ce"}));
   WorldNameRangeWork work(s, labelFace());
-  const auto coarseOnly = work.upTo(0.9 * kTurnAtScaleOne);
-  EXPECT_EQ(work.upTo(0.5 * kTurnAtScaleOne).get(), coarseOnly.get()) << "what is worked out is kept";
-  // Both countries, then the coarser level's two places with their dots; the finer level's wait.
-  ASSERT_EQ(coarseOnly->names.size(), 6u);
-  for (size_t i = 0; i < coarseOnly->names.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(sameRange(coarseOnly->names[i], all->names[i]));
-  }
-  EXPECT_EQ(named(*coarseOnly, "Insel").kind, WorldNameKind::Country);
-  EXPECT_EQ(shownAt(*coarseOnly, 0.9 * kTurnAtScaleOne), shownAt(*all, 0.9 * kTurnAtScaleOne));
-  const auto everything = work.upTo(2.0 * kTurnAtScaleOne);
+  LabelSpace space;
+  EXPECT_EQ(texts(placeWorldNames(work, Projector(view), view, LabelStyle{}, PlaceStyle{}, labelFace(), space, nullptr)),
+            fromAll);
+  const std::vector<WorldName>& worked = work.ranges().names;
   for (size_t i = 0; i < all->names.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(sameRange(everything->names[i], all->names[i]));
+    const WorldName& w = worked[i];
+    const WorldName& a = all->names[i];
+    SCOPED_TRACE(a.text + (a.kind == WorldNameKind::Dot ? " (dot)" : ""));
+    if (a.lon > 100) {
+      EXPECT_TRUE(w.text.empty() && w.kind == WorldNameKind::Country) << "far away, not worked out";
+      continue;
+    }
+    EXPECT_EQ(w.text, a.text);
+    EXPECT_EQ(w.from, a.from);
+    EXPECT_EQ(w.to, a.to);
+    EXPECT_EQ(w.origin.x, a.origin.x);
   }
-  EXPECT_EQ(shownAt(*everything, 4.0 * kTurnAtScaleOne), shownAt(*all, 4.0 * kTurnAtScaleOne));
-  EXPECT_EQ(work.upTo(kInf).get(), everything.get());
 }
 
 TEST(WorldNameRanges, EveryFrameSizeShowsTheSameNames) {

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <numeric>
 #include <numbers>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +35,9 @@ constexpr size_t kMostSpots = 2;
 // turn, that hair more.
 constexpr double kReachSlack = 1.0 + 1e-6;
 constexpr double kTurnAndSlack = 360.0 * kReachSlack;
+// From the scale of this view scale on, names reach a few degrees: the names whose levels allow
+// them only from there on are worked out as frames ask for them.
+constexpr double kLeastFewDegreesViewScale = 2.0;
 
 // The farthest a box reaches from its point across and up or down, at growth g.
 Vec2 reachOf(const Box& box, Vec2 pad, double g) {
@@ -56,53 +61,167 @@ std::vector<double> cosinesOf(const WorldNameItems& items, int projection) {
   return cosines;
 }
 
+// A name's reach (across and up and down) over all its spots at growth g.
+Vec2 farthestReach(const NameItem& item, double g) {
+  Vec2 reach;
+  for (const NameSpot& spot : item.spots) reach = farther(reach, reachOf(spot.box, item.name.pad, g));
+  return reach;
+}
+
+// The names from `first` on by their points and the least scales their levels allow, to find the
+// names before one that it may meet.
+RangedNameIndex boundsIndex(const WorldNameItems& items, size_t first) {
+  RangedNameIndex index(pointsOf(items));
+  for (size_t i = first; i < items.size(); ++i) {
+    const NameItem& item = items[i];
+    const WorldName& n = item.name;
+    if (n.lo < n.hi && !item.spots.empty())
+      index.add({n.lon, n.lat, n.lo, n.hi, farthestReach(item, 1.0), static_cast<int>(i), -1}, n.grows);
+  }
+  return index;
+}
+
+// The first name whose level allows it to show only from a scale at which names reach a few
+// degrees: it and every name after it. The names before it reach far, so a name among them may
+// meet most of them; they are all worked out at once.
+size_t firstOfFewDegrees(const WorldNameSettings& s, const WorldNameItems& items) {
+  const double least = mapScaleOf(s.projection, s.aspect, kLeastFewDegreesViewScale);
+  size_t first = items.size();
+  while (first > 0 && items[first - 1].name.lo >= least) --first;
+  return first;
+}
+
+// Works out the ranges of the names asked for: the names that reach far all at once, in order;
+// each later one with the later names before it that it may meet. A name's range depends on the
+// names before it that it may meet alone, so it is what working out every name in order gives.
 class RangeWork {
  public:
-  RangeWork(const WorldNameSettings& settings, WorldNameItems items) : s_(settings), items_(std::move(items)) {
-    names_.reserve(items_.size());
-    for (size_t i = items_.size(); i-- > 0;) leastLoFrom_[i] = std::min(items_[i].name.lo, leastLoFrom_[i + 1]);
-  }
+  RangeWork(const WorldNameSettings& settings, WorldNameItems items, std::vector<WorldName>& names)
+      : s_(settings), items_(std::move(items)), names_(names) {}
 
-  // Works out the ranges, in order of precedence, of every name up to the first after which no
-  // name may show at map scales up to z.
-  void workOutUpTo(double z) {
-    while (next_ < items_.size() && leastLoFrom_[next_] <= z) rangeOf(next_++);
+  void workOut(const std::vector<int>& needed) {
+    for (; left_ > 0 && inOrder_ < firstOfFew_; ++inOrder_) workOutOne(static_cast<int>(inOrder_));
+    for (const int root : needed) {
+      if (done_[static_cast<size_t>(root)]) continue;
+      push(root);
+      while (!stack_.empty()) {
+        const size_t depth = stack_.size() - 1;
+        Step& step = stack_.back();
+        const std::vector<int>& before = before_[depth];
+        while (step.next < before.size() && done_[static_cast<size_t>(before[step.next])]) ++step.next;
+        // Names before this one come earlier in order, so none is on the stack already.
+        if (step.next < before.size()) {
+          push(before[step.next]);
+          continue;
+        }
+        workOutOne(step.item);
+        stack_.pop_back();
+      }
+    }
   }
-  // The least map scale at which a name not yet worked out may show.
-  double workedOutBelow() const { return leastLoFrom_[next_]; }
-  bool done() const { return next_ == items_.size(); }
-
-  // The names worked out so far, with their ranges; once all are done, they are handed over.
-  std::vector<WorldName> names() {
-    if (done()) return std::move(names_);
-    return names_;
-  }
+  bool done() const { return left_ == 0; }
 
  private:
-  // Name i's range, spot and boxes, all names before it done.
-  void rangeOf(size_t i) {
+  struct Step {
+    int item = -1;
+    size_t next = 0;  // the first of the names before it not known to be worked out
+  };
+
+  void workOutOne(int i) {
+    rangeOf(i);
+    done_[static_cast<size_t>(i)] = 1;
+    --left_;
+  }
+
+  void push(int i) {
+    if (before_.size() <= stack_.size()) before_.emplace_back();
+    namesBefore(i, before_[stack_.size()]);
+    stack_.push_back({i, 0});
+  }
+
+  // The later names before name i that it may meet where both may show (its dot among them), by
+  // their points and the least scales their levels allow; what it meets depends on their ranges.
+  void namesBefore(int i, std::vector<int>& before) const {
+    before.clear();
     const NameItem& item = items_[i];
-    WorldName& n = names_.emplace_back(item.name);
-    // A place's dot is numbered among all names.
-    if (i >= items_.countries->size() && n.dot >= 0) n.dot += static_cast<int>(items_.countries->size());
+    const WorldName& n = item.name;
+    if (n.dot >= 0) before.push_back(dotOf(i));
+    if (!(n.lo < n.hi) || item.spots.empty()) return;
+    const Vec2 own = farthestReach(item, 1.0);
+    const auto reachAt = [&](double z, Vec2 groupReach, bool grows) {
+      const Vec2 ownAt = n.grows ? farthestReach(item, growth(n, z)) : own;
+      const double g = grows ? anyGrowth(z) : 1.0;
+      return degreesOf(ownAt, {groupReach.x * g, groupReach.y * g}, z, n.lat);
+    };
+    const double lo = n.lo;
+    const double hi = n.hi;
+    const double lon = n.lon;
+    const double lat = n.lat;
+    const bool grows = n.grows;
+    const double ownShortening = cosines_[static_cast<size_t>(i)];
+    bounds_.near(lon, lat, lo, i, reachAt, [&](const RangedName& o, bool otherGrows) {
+      if (o.item >= i) return;
+      const double z = std::max(o.from, lo);
+      if (!(z < std::min(o.to, hi))) return;
+      if (!grows && !otherGrows && beyond(o, lon, lat, z, own, ownShortening, true)) return;
+      before.push_back(o.item);
+    });
+  }
+
+  // Whether the ranged name o lies beyond reach at z of a name at (lon, lat) whose spots reach
+  // `own`: apart further than both boxes reach across or up and down, or than the same spot for
+  // two of one name. Multiplied out, and a hair further than the spot tests reach, as they round
+  // otherwise.
+  bool beyond(const RangedName& o, double lon, double lat, double z, Vec2 own, double ownShortening,
+              bool sameName) const {
+    const double least = sameName ? kSameSpotPx : 0.0;
+    const double across = std::max(least, own.x + o.reach.x) * kTurnAndSlack;
+    const double upDown = std::max(least, own.y + o.reach.y) * kTurnAndSlack;
+    if (std::fabs(o.lat - lat) * z > upDown) return true;
+    const double lonDegrees = std::fabs(o.lon - lon);
+    const double shortening = std::min(ownShortening, cosines_[static_cast<size_t>(o.item)]);
+    return std::min(lonDegrees, 360.0 - lonDegrees) * shortening * z > across;
+  }
+
+  // Degrees of longitude and latitude within which a name reaching `own` pixels meets one reaching
+  // `other` at scale z, and two of one name stand at the same spot.
+  Vec2 degreesOf(Vec2 own, Vec2 other, double z, double lat) const {
+    const Vec2 reach{std::max(own.x + other.x, kSameSpotPx), std::max(own.y + other.y, kSameSpotPx)};
+    const double latDegrees = z > 0 ? reach.y / z * 360.0 : INFINITY;
+    double lonDegrees = z > 0 ? reach.x / z * 360.0 : INFINITY;
+    // The globe shortens a degree of longitude towards the poles.
+    if (s_.projection == kProjectionGlobe)
+      lonDegrees /= std::max(std::cos(std::min(89.0, std::fabs(lat) + latDegrees) * std::numbers::pi / 180.0), 1e-3);
+    return {lonDegrees, latDegrees};
+  }
+
+  // A place's dot, numbered among all names.
+  int dotOf(int i) const {
+    const int dot = items_[i].name.dot;
+    return static_cast<size_t>(i) >= items_.countries->size() ? dot + static_cast<int>(items_.countries->size()) : dot;
+  }
+
+  // Name i's range, spot and boxes, the names before it that it may meet done.
+  void rangeOf(int i) {
+    const NameItem& item = items_[i];
+    WorldName& n = names_[static_cast<size_t>(i)] = item.name;
+    n.dot = n.dot >= 0 ? dotOf(i) : -1;
     // Equal texts get equal numbers, so that looking for a name by the same text compares numbers.
     if (!item.sameNameKey.empty())
       sameNames_[i] = sameNameNumbers_.emplace(item.sameNameKey, static_cast<int>(sameNameNumbers_.size())).first->second;
     if (n.dot >= 0) {
       // A place's name shows only with its dot.
-      const WorldName& dot = names_[n.dot];
+      const WorldName& dot = names_[static_cast<size_t>(n.dot)];
       n.lo = std::max(n.lo, dot.from);
       n.hi = std::min(n.hi, dot.to);
     }
     n.from = n.to = n.hi;
     if (!(n.lo < n.hi) || item.spots.empty()) return;
     planes_[i] = planePoint(s_.projection, n.lon, n.lat);
-    // The spot that shows the name over the longest range; the first among equals. A flat map
-    // looks for the names near every spot at once: the reach of the farthest spot holds the others.
+    // The spot that shows the name over the longest range; the first among equals.
     froms_.resize(item.spots.size());
-    const size_t together = s_.projection == kProjectionGlobe ? 1 : kMostSpots;
-    for (size_t k = 0; k < item.spots.size(); k += together)
-      firstClearScales(static_cast<int>(i), k, std::min(k + together, item.spots.size()));
+    for (size_t k = 0; k < item.spots.size(); k += kMostSpots)
+      firstClearScales(i, k, std::min(k + kMostSpots, item.spots.size()));
     size_t best = 0;
     double bestFrom = INFINITY;
     for (size_t k = 0; k < item.spots.size(); ++k) {
@@ -119,8 +238,7 @@ class RangeWork {
     // A range shorter than a small zoom would show the name only for a moment.
     if (n.to < kLeastRange * n.from) n.from = n.to;
     if (n.from < n.to)
-      index_.add({n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), static_cast<int>(i), sameNames_[i]},
-                 n.grows);
+      shown_.add({n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), i, sameNames_[i]}, n.grows);
   }
 
   double growth(const WorldName& n, double z) const { return n.grows ? nameGrowth(s_, n.size, z) : 1.0; }
@@ -131,10 +249,10 @@ class RangeWork {
   }
 
   // For each of the name's spots first .. last (at most kMostSpots), the least scale within its
-  // levels at which, standing there, it is clear of every earlier name shown there (in froms_).
+  // levels at which, standing there, it is clear of every name before it shown there (in froms_).
   void firstClearScales(int i, size_t first, size_t last) const {
     const NameItem& item = items_[i];
-    const WorldName& n = names_[i];
+    const WorldName& n = names_[static_cast<size_t>(i)];
     const double lo = n.lo;
     std::array<Vec2, kMostSpots> ownReach{};
     Vec2 farthestOwn;
@@ -152,42 +270,23 @@ class RangeWork {
         for (size_t k = first; k < last; ++k) farthest = farther(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
       }
       const double g = grows ? anyGrowth(z) : 1.0;
-      const Vec2 reach{std::max(farthest.x + groupReach.x * g, kSameSpotPx), std::max(farthest.y + groupReach.y * g, kSameSpotPx)};
-      const double lat = z > 0 ? reach.y / z * 360.0 : INFINITY;
-      double lon = z > 0 ? reach.x / z * 360.0 : INFINITY;
-      // The globe shortens a degree of longitude towards the poles.
-      if (s_.projection == kProjectionGlobe)
-        lon /= std::max(std::cos(std::min(89.0, std::fabs(n.lat) + lat) * std::numbers::pi / 180.0), 1e-3);
-      return Vec2{lon, lat};
+      return degreesOf(farthest, {groupReach.x * g, groupReach.y * g}, z, n.lat);
     };
     const int ownSameName = sameNames_[i];
-    const double lon = n.lon;
-    const double lat = n.lat;
+    const double ownShortening = cosines_[static_cast<size_t>(i)];
     const double hi = n.hi;
     const int dot = n.dot;
     const bool ownGrows = n.grows;
-    // The globe shortens a degree of longitude by the cosine of the two points' mean latitude, no
-    // more than by the lesser of their own cosines.
-    const double ownShortening = s_.projection == kProjectionGlobe ? cosines_[i] : 1.0;
-    index_.near(lon, lat, lo, reachAt, [&, lon, lat, lo, hi, dot, ownGrows, ownShortening, ownSameName, farthestOwn](
-                                           const RangedName& o, bool otherGrows) {
-      if (o.item == dot) return;
+    shown_.near(n.lon, n.lat, lo, i, reachAt, [&, lo, hi, dot, ownGrows, ownSameName, ownShortening, farthestOwn](
+                                                   const RangedName& o, bool otherGrows) {
+      // Names after this one (worked out for other frames) and its own dot take nothing from it.
+      if (o.item >= i || o.item == dot) return;
       // Only where the other name is shown and this one may be.
       const double zMin = std::max(o.from, lo);
       if (!(zMin < std::min(o.to, hi))) return;
       const bool sameName = ownSameName >= 0 && ownSameName == o.sameName;
-      if (!ownGrows && !otherGrows) {
-        // Most names are passed over here: beyond the farthest spot's reach, beyond every spot's.
-        // Multiplied out, and a hair further than the spot tests reach, as they round otherwise.
-        const double least = sameName ? kSameSpotPx : 0.0;
-        const double across = std::max(least, farthestOwn.x + o.reach.x) * kTurnAndSlack;
-        const double upDown = std::max(least, farthestOwn.y + o.reach.y) * kTurnAndSlack;
-        const double lonDegrees = std::fabs(o.lon - lon);
-        const bool latBeyond = std::fabs(o.lat - lat) * zMin > upDown;
-        const double shortening = std::min(ownShortening, cosines_[o.item]);
-        const bool lonBeyond = std::min(lonDegrees, 360.0 - lonDegrees) * shortening * zMin > across;
-        if (latBeyond || lonBeyond) return;
-      }
+      // Most names are passed over here: beyond the farthest spot's reach, beyond every spot's.
+      if (!ownGrows && !otherGrows && beyond(o, n.lon, n.lat, zMin, farthestOwn, ownShortening, sameName)) return;
       waitForSpots(i, first, last, ownReach, o, otherGrows, zMin, sameName);
     });
   }
@@ -238,20 +337,26 @@ class RangeWork {
 
   const WorldNameSettings s_;
   const WorldNameItems items_;
-  // Each name worked out, with its range, spot and boxes.
-  std::vector<WorldName> names_;
+  // Each name, with its range, spot and boxes once worked out.
+  std::vector<WorldName>& names_;
+  std::vector<char> done_ = std::vector<char>(items_.size(), 0);
+  size_t left_ = items_.size();
+  // The names from here on are worked out as frames ask for them; those before, all at once.
+  const size_t firstOfFew_ = firstOfFewDegrees(s_, items_);
+  size_t inOrder_ = 0;  // the first of those before not yet worked out
+  // The names worked out and shown at some scales, as the tests of later names read them.
+  RangedNameIndex shown_{pointsOf(items_)};
   // Per name, the number of its text in capitals; -1 without one.
   std::vector<int> sameNames_ = std::vector<int>(items_.size(), -1);
   std::unordered_map<std::string_view, int> sameNameNumbers_;
   // On the globe, per name, the cosine of its latitude (1 on a flat map).
   const std::vector<double> cosines_ = cosinesOf(items_, s_.projection);
-  // On a flat map the tests of a name against another pass over every name beyond both boxes'
-  // reach; on the globe they leave the longitude to the index.
-  RangedNameIndex index_{pointsOf(items_), false};
+  const RangedNameIndex bounds_ = boundsIndex(items_, firstOfFew_);
+  // The names being worked out, each waiting for the one above it, and per depth the names before
+  // the one there that it may meet.
+  std::vector<Step> stack_;
+  std::vector<std::vector<int>> before_;
   mutable std::vector<double> froms_;  // per spot of the name at work
-  // Per name, the least scale from which on it or a name after it may show (the last: none).
-  std::vector<double> leastLoFrom_ = std::vector<double>(items_.size() + 1, INFINITY);
-  size_t next_ = 0;  // the first name not yet worked out
   // Per name given a range, its point on the projection's plane (Mercator's ordinate is a logarithm).
   std::vector<PlanePoint> planes_ = std::vector<PlanePoint>(items_.size());
 };
@@ -297,37 +402,49 @@ double nameGrowth(const WorldNameSettings& settings, double size, double z) {
 }
 
 struct WorldNameRangeWork::Work {
-  WorldNameSettings settings;
+  std::shared_ptr<WorldNameRanges> ranges;  // every name; those worked out with their ranges
+  std::vector<NameBounds> bounds;
+  std::mutex mutex;
   std::unique_ptr<RangeWork> left;  // until every name is worked out
-  std::shared_ptr<const WorldNameRanges> shown;  // as far as worked out
 };
 
 WorldNameRangeWork::WorldNameRangeWork(const WorldNameSettings& settings, const FontFace& face)
-    : work_(std::make_unique<Work>(
-          Work{settings, std::make_unique<RangeWork>(settings, worldNameItems(settings, face)), nullptr})) {}
+    : work_(std::make_unique<Work>()) {
+  WorldNameItems items = worldNameItems(settings, face);
+  work_->ranges = std::make_shared<WorldNameRanges>();
+  work_->ranges->settings = settings;
+  work_->ranges->names.resize(items.size());
+  work_->bounds.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const WorldName& n = items[i].name;
+    work_->bounds.push_back({n.lon, n.lat, n.lo, n.hi});
+  }
+  work_->left = std::make_unique<RangeWork>(settings, std::move(items), work_->ranges->names);
+}
 
 WorldNameRangeWork::~WorldNameRangeWork() = default;
 
-const WorldNameSettings& WorldNameRangeWork::settings() const { return work_->settings; }
+const WorldNameSettings& WorldNameRangeWork::settings() const { return work_->ranges->settings; }
 
-std::shared_ptr<const WorldNameRanges> WorldNameRangeWork::upTo(double z) {
-  // A frame of no known scale reads every name.
-  if (std::isnan(z)) z = INFINITY;
-  RangeWork* left = work_->left.get();
-  if (!left || (work_->shown && z < left->workedOutBelow())) return work_->shown;
-  left->workOutUpTo(z);
-  auto ranges = std::make_shared<WorldNameRanges>();
-  ranges->settings = work_->settings;
-  ranges->names = left->names();
-  work_->shown = std::move(ranges);
+const std::vector<NameBounds>& WorldNameRangeWork::bounds() const { return work_->bounds; }
+
+const WorldNameRanges& WorldNameRangeWork::ranges() const { return *work_->ranges; }
+
+void WorldNameRangeWork::workOut(const std::vector<int>& needed) {
+  const std::lock_guard<std::mutex> lock(work_->mutex);
+  if (!work_->left) return;
+  work_->left->workOut(needed);
   // The work's tables are let go once nothing is left to work out.
-  if (left->done()) work_->left.reset();
-  return work_->shown;
+  if (work_->left->done()) work_->left.reset();
 }
 
 std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSettings& settings,
                                                               const FontFace& face) {
-  return WorldNameRangeWork(settings, face).upTo(INFINITY);
+  WorldNameRangeWork work(settings, face);
+  std::vector<int> every(work.bounds().size());
+  std::iota(every.begin(), every.end(), 0);
+  work.workOut(every);
+  return work.work_->ranges;
 }
 
 }  // namespace ot
