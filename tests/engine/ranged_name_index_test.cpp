@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,11 +45,18 @@ const Query kQueries[] = {
 };
 
 // Every point ranged from scale 5000 on, every third with a larger box, every fifth growing.
-RangedNameIndex indexOf(const std::vector<Vec2>& points) {
-  RangedNameIndex index(points);
+struct Indexed {
+  explicit Indexed(const std::vector<Vec2>& points) : slots(points) {}
+  NameSlots slots;
+  RangedNameIndex index{slots};
+};
+
+std::unique_ptr<Indexed> indexOf(const std::vector<Vec2>& points) {
+  auto indexed = std::make_unique<Indexed>(points);
+  RangedNameIndex& index = indexed->index;
   for (size_t i = 0; i < points.size(); ++i)
     index.add({points[i].x, points[i].y, 5000.0, 1e9, i % 3 == 0 ? Vec2{100.0, 30.0} : Vec2{20.0, 20.0}, static_cast<int>(i), -1}, i % 5 == 0);
-  return index;
+  return indexed;
 }
 
 std::multiset<int> visited(const RangedNameIndex& index, const Query& q) {
@@ -60,7 +68,8 @@ std::multiset<int> visited(const RangedNameIndex& index, const Query& q) {
 
 TEST(RangedNameIndex, VisitsEveryNameWithinReachOnce) {
   const std::vector<Vec2> points = gridPoints();
-  const RangedNameIndex index = indexOf(points);
+  const auto indexed = indexOf(points);
+  const RangedNameIndex& index = indexed->index;
   for (const Query& q : kQueries) {
     SCOPED_TRACE(q.name);
     const std::multiset<int> items = visited(index, q);
@@ -88,7 +97,8 @@ TEST(RangedNameIndex, SparseColumnsFindTheirNamesAcrossTheDateLine) {
       {"west of the line", {-179.5, -20.0}, {1.0, 3.0}},
       {"on the meridian", {0.2, 0.0}, {1.0, 3.0}},
   };
-  const RangedNameIndex index = indexOf(points);
+  const auto indexed = indexOf(points);
+  const RangedNameIndex& index = indexed->index;
   for (const Query& q : queries) {
     SCOPED_TRACE(q.name);
     const std::multiset<int> items = visited(index, q);
@@ -107,7 +117,8 @@ TEST(RangedNameIndex, SparseColumnsFindTheirNamesAcrossTheDateLine) {
 TEST(RangedNameIndex, FewNamesVisitedOnlyWithinReach) {
   const std::vector<Vec2> points = {{179.5, 10.0}, {-179.0, 11.0}, {-178.0, 8.5}, {178.2, 9.0}, {175.0, 10.0},
                                     {-174.0, 10.0}, {179.8, 14.5}, {-179.9, 5.0}, {0.0, 10.0}, {179.9, -10.0}};
-  const RangedNameIndex index = indexOf(points);
+  const auto indexed = indexOf(points);
+  const RangedNameIndex& index = indexed->index;
   const Query q{"by the date line", {179.8, 10.0}, {2.5, 2.0}};
   const std::multiset<int> items = visited(index, q);
   const std::multiset<int> inReach = {0, 1, 2, 3};

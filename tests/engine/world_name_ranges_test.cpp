@@ -218,15 +218,16 @@ TEST(WorldNameRanges, AFramesNamesAreWorkedOutWithTheNamesTheyHangOnAsIfAllAtOnc
   LabelSpace space;
   EXPECT_EQ(texts(placeWorldNames(work, Projector(view), view, LabelStyle{}, PlaceStyle{}, labelFace(), space, nullptr)),
             fromAll);
-  const std::vector<WorldName>& worked = work.ranges().names;
   for (size_t i = 0; i < all->names.size(); ++i) {
-    const WorldName& w = worked[i];
+    const WorldName* worked = work.name(static_cast<int>(i));
     const WorldName& a = all->names[i];
     SCOPED_TRACE(a.text + (a.kind == WorldNameKind::Dot ? " (dot)" : ""));
     if (a.lon > 100) {
-      EXPECT_TRUE(w.text.empty() && w.kind == WorldNameKind::Country) << "far away, not worked out";
+      EXPECT_EQ(worked, nullptr) << "far away, not worked out";
       continue;
     }
+    ASSERT_NE(worked, nullptr);
+    const WorldName& w = *worked;
     EXPECT_EQ(w.text, a.text);
     EXPECT_EQ(w.from, a.from);
     EXPECT_EQ(w.to, a.to);

@@ -119,12 +119,12 @@ class WorldNameRangeWork {
   // Works out the ranges of the names `needed` (in order of precedence) and of the names they
   // depend on. Threads may ask at once; one works at a time.
   void workOut(const std::vector<int>& needed);
-  // Every name, in order of precedence: those worked out (by calls of workOut that returned) with
-  // their ranges. The others are written while the work goes on, so only those may be read.
-  const WorldNameRanges& ranges() const;
+  // Name i (in order of precedence) with its range, once a call of workOut that asked for it (or
+  // for a name that depends on it) returned; null before. Ask only for such names: the others are
+  // written while the work goes on.
+  const WorldName* name(int i) const;
 
  private:
-  friend std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSettings&, const FontFace&);
   struct Work;
   std::unique_ptr<Work> work_;
 };

@@ -35,13 +35,11 @@ struct RangedName {
   int sameName = -1;   // the number of its text in capitals; -1 without one
 };
 
-class RangedNameIndex {
+// Every name's slot by its point, shared by the indexes of one set of names.
+class NameSlots {
  public:
-  // `points`: every name's point (lon, lat) by item. The visitor itself passes over every name
-  // beyond reach: the index visits those within reach of the point in a band of fine cells, or in
-  // a small group read whole those within the band.
-  explicit RangedNameIndex(const std::vector<Vec2>& points)
-      : slotOf_(points.size()), columnOf_(points.size()), slots_(points.size()) {
+  // `points`: every name's point (lon, lat) by item.
+  explicit NameSlots(const std::vector<Vec2>& points) : slotOf_(points.size()), columnOf_(points.size()) {
     std::vector<int> cellOf(points.size());
     cellStart_.assign(static_cast<size_t>(kFine.columns * kFine.rows) + 1, 0);
     for (size_t i = 0; i < points.size(); ++i) {
@@ -52,8 +50,37 @@ class RangedNameIndex {
     for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
     std::vector<int> filled(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t i = 0; i < points.size(); ++i) slotOf_[i] = filled[static_cast<size_t>(cellOf[i])]++;
-    words_ = (points.size() + 63) / 64;
   }
+  size_t size() const { return slotOf_.size(); }
+
+ private:
+  friend class RangedNameIndex;
+  // A grid of cells.
+  struct Cells {
+    double columnDegrees = 2.0;
+    double rowDegrees = 1.0;
+    int columns = 180;
+    int rows = 180;
+    int of(double lon, double lat) const {
+      const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
+      const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / columnDegrees)), 0, columns - 1);
+      const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / rowDegrees)), 0, rows - 1);
+      return column * rows + row;
+    }
+  };
+  static constexpr Cells kFine{2.0, 1.0, 180, 180};
+
+  std::vector<int> cellStart_;  // per fine cell, its first slot; the slot count at the end
+  std::vector<int> slotOf_;     // per item
+  std::vector<int> columnOf_;   // per item, its fine column
+};
+
+class RangedNameIndex {
+ public:
+  // The visitor itself passes over every name beyond reach: the index visits those within reach
+  // of the point in a band of fine cells, or in a small group read whole those within the band.
+  explicit RangedNameIndex(const NameSlots& slots)
+      : cells_(slots), slots_(slots.size()), words_((slots.size() + 63) / 64) {}
 
   // `grows`: the name's box grows with the scale.
   void add(const RangedName& name, bool grows) {
@@ -61,10 +88,10 @@ class RangedNameIndex {
     group.maxReach = {std::max(group.maxReach.x, name.reach.x), std::max(group.maxReach.y, name.reach.y)};
     group.firstItem = std::min(group.firstItem, name.item);
     if (group.bits.empty()) group.bits.assign(words_, 0);
-    const size_t slot = static_cast<size_t>(slotOf_[static_cast<size_t>(name.item)]);
+    const size_t slot = static_cast<size_t>(cells_.slotOf_[static_cast<size_t>(name.item)]);
     group.slots.push_back(static_cast<int>(slot));
     group.bits[slot / 64] |= uint64_t{1} << (slot % 64);
-    const int column = columnOf_[static_cast<size_t>(name.item)];
+    const int column = cells_.columnOf_[static_cast<size_t>(name.item)];
     group.columns[static_cast<size_t>(column / 64)] |= uint64_t{1} << (column % 64);
     slots_[slot] = name;
   }
@@ -98,7 +125,7 @@ class RangedNameIndex {
         for (int c = span.c0; c <= span.c1; ++c, column = column + 1 == kFine.columns ? 0 : column + 1) {
           const auto bit = static_cast<size_t>(column);
           if ((group.columns[bit / 64] >> (bit % 64) & 1) == 0) continue;
-          const int* cell = &cellStart_[static_cast<size_t>(column * kFine.rows)];
+          const int* cell = &cells_.cellStart_[static_cast<size_t>(column * kFine.rows)];
           const size_t from = static_cast<size_t>(cell[span.row0]);
           if (from != runTo) {
             visitRun(group, runFrom, runTo, grows, visit);
@@ -148,20 +175,7 @@ class RangedNameIndex {
     return g;
   }
 
-  // A grid of cells.
-  struct Cells {
-    double columnDegrees = 2.0;
-    double rowDegrees = 1.0;
-    int columns = 180;
-    int rows = 180;
-    int of(double lon, double lat) const {
-      const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
-      const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / columnDegrees)), 0, columns - 1);
-      const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / rowDegrees)), 0, rows - 1);
-      return column * rows + row;
-    }
-  };
-  static constexpr Cells kFine{2.0, 1.0, 180, 180};
+  static constexpr NameSlots::Cells kFine = NameSlots::kFine;
 
   // Fine columns c0 .. c1 (not yet wrapped), fine rows row0 .. rowEnd - 1.
   struct Span {
@@ -218,9 +232,7 @@ class RangedNameIndex {
     }
   }
 
-  std::vector<int> cellStart_;  // per fine cell, its first slot; the slot count at the end
-  std::vector<int> slotOf_;     // per item
-  std::vector<int> columnOf_;   // per item, its fine column
+  const NameSlots& cells_;
   std::vector<RangedName> slots_;
   size_t words_ = 0;            // of each group's bitmap
   std::array<std::array<Group, kGroups>, kTiers> groups_;

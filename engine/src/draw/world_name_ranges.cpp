@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -70,8 +71,8 @@ Vec2 farthestReach(const NameItem& item, double g) {
 
 // The names from `first` on by their points and the least scales their levels allow, to find the
 // names before one that it may meet.
-RangedNameIndex boundsIndex(const WorldNameItems& items, size_t first) {
-  RangedNameIndex index(pointsOf(items));
+RangedNameIndex boundsIndex(const WorldNameItems& items, size_t first, const NameSlots& slots) {
+  RangedNameIndex index(slots);
   for (size_t i = first; i < items.size(); ++i) {
     const NameItem& item = items[i];
     const WorldName& n = item.name;
@@ -96,8 +97,10 @@ size_t firstOfFewDegrees(const WorldNameSettings& s, const WorldNameItems& items
 // names before it that it may meet alone, so it is what working out every name in order gives.
 class RangeWork {
  public:
-  RangeWork(const WorldNameSettings& settings, WorldNameItems items, std::vector<WorldName>& names)
-      : s_(settings), items_(std::move(items)), names_(names) {}
+  // Names worked out are kept in `names`, and found by their numbers in `at`.
+  RangeWork(const WorldNameSettings& settings, WorldNameItems items, std::deque<WorldName>& names,
+            std::vector<const WorldName*>& at)
+      : s_(settings), items_(std::move(items)), names_(names), at_(at) {}
 
   void workOut(const std::vector<int>& needed) {
     for (; left_ > 0 && inOrder_ < firstOfFew_; ++inOrder_) workOutOne(static_cast<int>(inOrder_));
@@ -204,14 +207,15 @@ class RangeWork {
   // Name i's range, spot and boxes, the names before it that it may meet done.
   void rangeOf(int i) {
     const NameItem& item = items_[i];
-    WorldName& n = names_[static_cast<size_t>(i)] = item.name;
+    WorldName& n = names_.emplace_back(item.name);
+    at_[static_cast<size_t>(i)] = &n;
     n.dot = n.dot >= 0 ? dotOf(i) : -1;
     // Equal texts get equal numbers, so that looking for a name by the same text compares numbers.
     if (!item.sameNameKey.empty())
       sameNames_[i] = sameNameNumbers_.emplace(item.sameNameKey, static_cast<int>(sameNameNumbers_.size())).first->second;
     if (n.dot >= 0) {
       // A place's name shows only with its dot.
-      const WorldName& dot = names_[static_cast<size_t>(n.dot)];
+      const WorldName& dot = name(n.dot);
       n.lo = std::max(n.lo, dot.from);
       n.hi = std::min(n.hi, dot.to);
     }
@@ -241,6 +245,8 @@ class RangeWork {
       shown_.add({n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), i, sameNames_[i]}, n.grows);
   }
 
+  const WorldName& name(int i) const { return *at_[static_cast<size_t>(i)]; }
+
   double growth(const WorldName& n, double z) const { return n.grows ? nameGrowth(s_, n.size, z) : 1.0; }
   // The most any name grows at z.
   double anyGrowth(double z) const {
@@ -252,7 +258,7 @@ class RangeWork {
   // levels at which, standing there, it is clear of every name before it shown there (in froms_).
   void firstClearScales(int i, size_t first, size_t last) const {
     const NameItem& item = items_[i];
-    const WorldName& n = names_[static_cast<size_t>(i)];
+    const WorldName& n = name(i);
     const double lo = n.lo;
     std::array<Vec2, kMostSpots> ownReach{};
     Vec2 farthestOwn;
@@ -296,9 +302,9 @@ class RangeWork {
   void waitForSpots(int i, size_t first, size_t last, const std::array<Vec2, kMostSpots>& ownReach,
                     const RangedName& o, bool otherGrows, double zMin, bool sameName) const {
     const NameItem& item = items_[i];
-    const WorldName& n = names_[i];
+    const WorldName& n = name(i);
     const double lo = n.lo;
-    const WorldName& other = names_[o.item];
+    const WorldName& other = name(o.item);
     const Vec2 otherReach = otherGrows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
     const double latApart = std::fabs(o.lat - n.lat) / 360.0 * zMin;
     double lonApart = -1.0;
@@ -337,21 +343,23 @@ class RangeWork {
 
   const WorldNameSettings s_;
   const WorldNameItems items_;
-  // Each name, with its range, spot and boxes once worked out.
-  std::vector<WorldName>& names_;
+  // Each name worked out, with its range, spot and boxes, and per name where it is kept.
+  std::deque<WorldName>& names_;
+  std::vector<const WorldName*>& at_;
   std::vector<char> done_ = std::vector<char>(items_.size(), 0);
   size_t left_ = items_.size();
   // The names from here on are worked out as frames ask for them; those before, all at once.
   const size_t firstOfFew_ = firstOfFewDegrees(s_, items_);
   size_t inOrder_ = 0;  // the first of those before not yet worked out
   // The names worked out and shown at some scales, as the tests of later names read them.
-  RangedNameIndex shown_{pointsOf(items_)};
+  const NameSlots slots_{pointsOf(items_)};
+  RangedNameIndex shown_{slots_};
   // Per name, the number of its text in capitals; -1 without one.
   std::vector<int> sameNames_ = std::vector<int>(items_.size(), -1);
   std::unordered_map<std::string_view, int> sameNameNumbers_;
   // On the globe, per name, the cosine of its latitude (1 on a flat map).
   const std::vector<double> cosines_ = cosinesOf(items_, s_.projection);
-  const RangedNameIndex bounds_ = boundsIndex(items_, firstOfFew_);
+  const RangedNameIndex bounds_ = boundsIndex(items_, firstOfFew_, slots_);
   // The names being worked out, each waiting for the one above it, and per depth the names before
   // the one there that it may meet.
   std::vector<Step> stack_;
@@ -402,8 +410,10 @@ double nameGrowth(const WorldNameSettings& settings, double size, double z) {
 }
 
 struct WorldNameRangeWork::Work {
-  std::shared_ptr<WorldNameRanges> ranges;  // every name; those worked out with their ranges
+  WorldNameSettings settings;
   std::vector<NameBounds> bounds;
+  std::deque<WorldName> names;        // those worked out, in the order they were
+  std::vector<const WorldName*> at;   // per name, its range once worked out
   std::mutex mutex;
   std::unique_ptr<RangeWork> left;  // until every name is worked out
 };
@@ -411,24 +421,23 @@ struct WorldNameRangeWork::Work {
 WorldNameRangeWork::WorldNameRangeWork(const WorldNameSettings& settings, const FontFace& face)
     : work_(std::make_unique<Work>()) {
   WorldNameItems items = worldNameItems(settings, face);
-  work_->ranges = std::make_shared<WorldNameRanges>();
-  work_->ranges->settings = settings;
-  work_->ranges->names.resize(items.size());
+  work_->settings = settings;
+  work_->at.assign(items.size(), nullptr);
   work_->bounds.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     const WorldName& n = items[i].name;
     work_->bounds.push_back({n.lon, n.lat, n.lo, n.hi});
   }
-  work_->left = std::make_unique<RangeWork>(settings, std::move(items), work_->ranges->names);
+  work_->left = std::make_unique<RangeWork>(settings, std::move(items), work_->names, work_->at);
 }
 
 WorldNameRangeWork::~WorldNameRangeWork() = default;
 
-const WorldNameSettings& WorldNameRangeWork::settings() const { return work_->ranges->settings; }
+const WorldNameSettings& WorldNameRangeWork::settings() const { return work_->settings; }
 
 const std::vector<NameBounds>& WorldNameRangeWork::bounds() const { return work_->bounds; }
 
-const WorldNameRanges& WorldNameRangeWork::ranges() const { return *work_->ranges; }
+const WorldName* WorldNameRangeWork::name(int i) const { return work_->at[static_cast<size_t>(i)]; }
 
 void WorldNameRangeWork::workOut(const std::vector<int>& needed) {
   const std::lock_guard<std::mutex> lock(work_->mutex);
@@ -441,10 +450,15 @@ void WorldNameRangeWork::workOut(const std::vector<int>& needed) {
 std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSettings& settings,
                                                               const FontFace& face) {
   WorldNameRangeWork work(settings, face);
-  std::vector<int> every(work.bounds().size());
+  const size_t count = work.bounds().size();
+  std::vector<int> every(count);
   std::iota(every.begin(), every.end(), 0);
   work.workOut(every);
-  return work.work_->ranges;
+  auto ranges = std::make_shared<WorldNameRanges>();
+  ranges->settings = settings;
+  ranges->names.reserve(count);
+  for (size_t i = 0; i < count; ++i) ranges->names.push_back(*work.name(static_cast<int>(i)));
+  return ranges;
 }
 
 }  // namespace ot

@@ -62,8 +62,16 @@ double scaleAbout(int projection, const Projector& on, double z, double o, doubl
   return std::min(std::sqrt(std::fabs(frameArea / planeArea)), kMostStretch * z);
 }
 
+// The names by their numbers: worked out as frames ask for them, or all at once.
+struct NameLookup {
+  const WorldNameRangeWork* work = nullptr;
+  const std::vector<WorldName>* all = nullptr;
+  const WorldName& operator()(size_t i) const { return work ? *work->name(static_cast<int>(i)) : (*all)[i]; }
+};
+
 struct FrameWork {
-  const WorldNameRanges& ranges;
+  const WorldNameSettings& settings;
+  const NameLookup& names;
   const Projector& projector;
   const View& view;
   LabelSpace& space;
@@ -87,7 +95,7 @@ struct FrameWork {
   }
 
   void findLandToCheck() {
-    const WorldNameSettings& s = ranges.settings;
+    const WorldNameSettings& s = settings;
     bent = bendsTheMap(projector, view);
     if (!bent) return;
     for (size_t l = 0; l < s.countryLevels.size(); ++l) {
@@ -117,7 +125,7 @@ struct FrameWork {
         const Projector there(atStart);
         if (!there.project(lon, n.lat, &x, &y)) return false;
         if (step == kStartSteps) break;
-        const double zThere = scaleAbout(ranges.settings.projection, there, z * scale, o, lon, n.lat, {x, y});
+        const double zThere = scaleAbout(settings.projection, there, z * scale, o, lon, n.lat, {x, y});
         if (!(zThere > 0.0)) return false;
         scale *= n.from / zThere;
       }
@@ -150,13 +158,13 @@ struct FrameWork {
         if (!moveInside(*box, w, h, 0.0, shift)) return false;
         *box = shifted(*box, *shift);
         // Pushed back onto its own dot, it would hide it.
-        const Box dot = scaledAt(ranges.names[n.dot].box, o, at);
+        const Box dot = scaledAt(names(static_cast<size_t>(n.dot)).box, o, at);
         return !touchesOrOverlaps(*box, dot);
       }
       case WorldNameKind::Country:
         *box = scaledAt(grownBox(n.box, n.pad, g), o, at);
         // A boxed name near the edge is left out rather than cut; a plain one moves inside.
-        if (ranges.settings.labels.labelBoxes)
+        if (settings.labels.labelBoxes)
           return box->x0 >= o && box->y0 >= o && box->x1 <= w - o && box->y1 <= h - o;
         if (!moveInside(*box, w, h, o, shift)) return false;
         *box = shifted(*box, *shift);
@@ -205,25 +213,25 @@ std::vector<NameBounds> boundsOf(const std::vector<WorldName>& names) {
   return bounds;
 }
 
-// Places the names on the frame `onFrame`, in order of precedence, all worked out.
-WorldNameLayers placeNames(const WorldNameRanges& ranges, const std::vector<OnFrame>& onFrame,
-                           const Projector& projector, const View& view, const LabelStyle& labels,
-                           const PlaceStyle& places, const FontFace& face, LabelSpace& space, int* removed) {
+// Places the names on the frame `onFrame` (of `count` names), in order of precedence, all worked out.
+WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, size_t count,
+                           const std::vector<OnFrame>& onFrame, const Projector& projector, const View& view,
+                           const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
+                           LabelSpace& space, int* removed) {
   WorldNameLayers layers;
   if (removed) *removed = 0;
   if (!(view.height > 0 && view.width > 0)) return layers;
-  FrameWork work{ranges, projector, view, space};
+  FrameWork work{s, names, projector, view, space};
   work.o = view.height / 1080.0;
   work.z = mapScaleOf(view);
   work.findLandToCheck();
   const double o = work.o;
-  const WorldNameSettings& s = ranges.settings;
   const Rgba labelBacking = readableBacking(labels.labelColour, labels.labelOutlineColour);
   const Rgba placeBacking = readableBacking(places.placesTextColour, places.placesOutlineColour);
   layers.places.dotRadius = s.places.placesDotSize * o / 2;
   layers.places.dotColour = places.placesDotColour;
 
-  std::vector<char> kept(ranges.names.size(), 0);
+  std::vector<char> kept(count, 0);
   Font placeFont;
   Font font;
   GlyphRun run;
@@ -232,7 +240,7 @@ WorldNameLayers placeNames(const WorldNameRanges& ranges, const std::vector<OnFr
   std::vector<const OnFrame*> movedIn;
   const auto placeName = [&](const OnFrame& on, bool movedPass) {
     const size_t i = on.name;
-    const WorldName& n = ranges.names[i];
+    const WorldName& n = names(i);
     if (work.bent ? !(n.from < kMostStretch * work.z) : !n.isShown(work.z)) return;
     const double lon = Projector::unwrapLon(n.lon, view.lon);
     const double x = on.at.x;
@@ -316,14 +324,16 @@ WorldNameLayers placeWorldNames(WorldNameRangeWork& work, const Projector& proje
   needed.reserve(onFrame.size());
   for (const OnFrame& on : onFrame) needed.push_back(static_cast<int>(on.name));
   work.workOut(needed);
-  return placeNames(work.ranges(), onFrame, projector, view, labels, places, face, space, removed);
+  return placeNames(work.settings(), NameLookup{&work, nullptr}, work.bounds().size(), onFrame, projector, view,
+                    labels, places, face, space, removed);
 }
 
 WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& projector, const View& view,
                                 const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
                                 LabelSpace& space, int* removed) {
-  return placeNames(ranges, namesOnFrame(ranges.settings, boundsOf(ranges.names), projector, view), projector, view,
-                    labels, places, face, space, removed);
+  return placeNames(ranges.settings, NameLookup{nullptr, &ranges.names}, ranges.names.size(),
+                    namesOnFrame(ranges.settings, boundsOf(ranges.names), projector, view), projector, view, labels,
+                    places, face, space, removed);
 }
 
 }  // namespace ot
