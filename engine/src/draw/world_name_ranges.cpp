@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "draw/name_conflicts.hpp"
+#include "draw/name_facts.hpp"
 #include "draw/ranged_name_index.hpp"
 #include "draw/world_name_items.hpp"
 #include "ot/font.hpp"
@@ -30,8 +31,6 @@ namespace {
 constexpr double kMaxLabelPx = 400.0;
 // The least ratio of the end of a name's range to its start.
 constexpr double kLeastRange = 1.25;
-// The most spots of a name looked at together (a place's name: right and left of its dot).
-constexpr size_t kMostSpots = 2;
 // Reaches a hair longer than the boxes', as tests of reach round otherwise; and degrees in a
 // turn, that hair more.
 constexpr double kReachSlack = 1.0 + 1e-6;
@@ -40,26 +39,11 @@ constexpr double kTurnAndSlack = 360.0 * kReachSlack;
 // them only from there on are worked out as frames ask for them.
 constexpr double kLeastFewDegreesViewScale = 2.0;
 
-// The farthest a box reaches from its point across and up or down, at growth g.
-Vec2 reachOf(const Box& box, Vec2 pad, double g) {
-  const Box b = grownBox(box, pad, g);
-  return {std::max(std::fabs(b.x0), std::fabs(b.x1)), std::max(std::fabs(b.y0), std::fabs(b.y1))};
-}
-
-Vec2 farther(Vec2 a, Vec2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
-
-std::vector<Vec2> pointsOf(const WorldNameItems& items) {
+std::vector<Vec2> pointsOf(const NameFactTable& facts) {
   std::vector<Vec2> points;
-  points.reserve(items.size());
-  for (size_t i = 0; i < items.size(); ++i) points.push_back({items[i].name.lon, items[i].name.lat});
+  points.reserve(facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) points.push_back({facts[i].bounds.lon, facts[i].bounds.lat});
   return points;
-}
-
-std::vector<double> cosinesOf(const WorldNameItems& items, int projection) {
-  std::vector<double> cosines(items.size(), 1.0);
-  if (projection == kProjectionGlobe)
-    for (size_t i = 0; i < items.size(); ++i) cosines[i] = std::cos(items[i].name.lat * (std::numbers::pi / 180.0));
-  return cosines;
 }
 
 // A name's reach (across and up and down) over all its spots at growth g.
@@ -71,13 +55,14 @@ Vec2 farthestReach(const NameItem& item, double g) {
 
 // The names from `first` on by their points and the least scales their levels allow, to find the
 // names before one that it may meet.
-RangedNameIndex boundsIndex(const WorldNameItems& items, size_t first, const NameSlots& slots) {
+RangedNameIndex boundsIndex(const WorldNameItems& items, const NameFactTable& facts, size_t first,
+                            const NameSlots& slots) {
   RangedNameIndex index(slots);
-  for (size_t i = first; i < items.size(); ++i) {
-    const NameItem& item = items[i];
-    const WorldName& n = item.name;
-    if (n.lo < n.hi && !item.spots.empty())
-      index.add({n.lon, n.lat, n.lo, n.hi, farthestReach(item, 1.0), static_cast<int>(i), -1}, n.grows);
+  for (size_t i = first; i < facts.size(); ++i) {
+    const NameFacts& f = facts[i];
+    if (f.mayShow)
+      index.add({f.bounds.lon, f.bounds.lat, f.bounds.lo, f.bounds.hi, f.farthest, static_cast<int>(i), -1},
+                items[i].name.grows);
   }
   return index;
 }
@@ -85,10 +70,10 @@ RangedNameIndex boundsIndex(const WorldNameItems& items, size_t first, const Nam
 // The first name whose level allows it to show only from a scale at which names reach a few
 // degrees: it and every name after it. The names before it reach far, so a name among them may
 // meet most of them; they are all worked out at once.
-size_t firstOfFewDegrees(const WorldNameSettings& s, const WorldNameItems& items) {
+size_t firstOfFewDegrees(const WorldNameSettings& s, const NameFactTable& facts) {
   const double least = mapScaleOf(s.projection, s.aspect, kLeastFewDegreesViewScale);
-  size_t first = items.size();
-  while (first > 0 && items[first - 1].name.lo >= least) --first;
+  size_t first = facts.size();
+  while (first > 0 && facts[first - 1].bounds.lo >= least) --first;
   return first;
 }
 
@@ -150,7 +135,7 @@ class RangeWork {
     const WorldName& n = item.name;
     if (n.dot >= 0) before.push_back(dotOf(i));
     if (!(n.lo < n.hi) || item.spots.empty()) return;
-    const Vec2 own = farthestReach(item, 1.0);
+    const Vec2 own = facts_[static_cast<size_t>(i)].farthest;
     const auto reachAt = [&](double z, Vec2 groupReach, bool grows) {
       const Vec2 ownAt = n.grows ? farthestReach(item, growth(n, z)) : own;
       const double g = grows ? anyGrowth(z) : 1.0;
@@ -161,7 +146,7 @@ class RangeWork {
     const double lon = n.lon;
     const double lat = n.lat;
     const bool grows = n.grows;
-    const double ownShortening = cosines_[static_cast<size_t>(i)];
+    const double ownShortening = shortening(i);
     bounds_.near(lon, lat, lo, i, reachAt, [&](const RangedName& o, bool otherGrows) {
       if (o.item >= i) return;
       const double z = std::max(o.from, lo);
@@ -182,8 +167,7 @@ class RangeWork {
     const double upDown = std::max(least, own.y + o.reach.y) * kTurnAndSlack;
     if (std::fabs(o.lat - lat) * z > upDown) return true;
     const double lonDegrees = std::fabs(o.lon - lon);
-    const double shortening = std::min(ownShortening, cosines_[static_cast<size_t>(o.item)]);
-    return std::min(lonDegrees, 360.0 - lonDegrees) * shortening * z > across;
+    return std::min(lonDegrees, 360.0 - lonDegrees) * std::min(ownShortening, shortening(o.item)) * z > across;
   }
 
   // Degrees of longitude and latitude within which a name reaching `own` pixels meets one reaching
@@ -242,10 +226,19 @@ class RangeWork {
     // A range shorter than a small zoom would show the name only for a moment.
     if (n.to < kLeastRange * n.from) n.from = n.to;
     if (n.from < n.to)
-      shown_.add({n.lon, n.lat, n.from, n.to, reachOf(n.box, n.pad, 1.0), i, sameNames_[i]}, n.grows);
+      shown_.add({n.lon, n.lat, n.from, n.to, spotReach(i, best), i, sameNames_[i]}, n.grows);
   }
 
   const WorldName& name(int i) const { return *at_[static_cast<size_t>(i)]; }
+  // Spot k's reach at growth 1.
+  Vec2 spotReach(int i, size_t k) const {
+    if (k < kMostSpots) return facts_[static_cast<size_t>(i)].spotReach[k];
+    return reachOf(items_[i].spots[k].box, items_[i].name.pad, 1.0);
+  }
+  // How much shorter than on the equator a degree of longitude is about name i (on the globe).
+  double shortening(int i) const {
+    return s_.projection == kProjectionGlobe ? facts_[static_cast<size_t>(i)].cosLat : 1.0;
+  }
 
   double growth(const WorldName& n, double z) const { return n.grows ? nameGrowth(s_, n.size, z) : 1.0; }
   // The most any name grows at z.
@@ -264,7 +257,7 @@ class RangeWork {
     Vec2 farthestOwn;
     for (size_t k = first; k < last; ++k) {
       froms_[k] = lo;
-      ownReach[k - first] = reachOf(item.spots[k].box, n.pad, 1.0);
+      ownReach[k - first] = spotReach(i, k);
       farthestOwn = farther(farthestOwn, ownReach[k - first]);
     }
     // Two names meet at z only while their points lie within both boxes' reach at z, across and
@@ -279,7 +272,7 @@ class RangeWork {
       return degreesOf(farthest, {groupReach.x * g, groupReach.y * g}, z, n.lat);
     };
     const int ownSameName = sameNames_[i];
-    const double ownShortening = cosines_[static_cast<size_t>(i)];
+    const double ownShortening = shortening(i);
     const double hi = n.hi;
     const int dot = n.dot;
     const bool ownGrows = n.grows;
@@ -343,23 +336,22 @@ class RangeWork {
 
   const WorldNameSettings s_;
   const WorldNameItems items_;
+  const NameFactTable facts_{items_};
   // Each name worked out, with its range, spot and boxes, and per name where it is kept.
   std::deque<WorldName>& names_;
   std::vector<const WorldName*>& at_;
   std::vector<char> done_ = std::vector<char>(items_.size(), 0);
   size_t left_ = items_.size();
   // The names from here on are worked out as frames ask for them; those before, all at once.
-  const size_t firstOfFew_ = firstOfFewDegrees(s_, items_);
+  const size_t firstOfFew_ = firstOfFewDegrees(s_, facts_);
   size_t inOrder_ = 0;  // the first of those before not yet worked out
   // The names worked out and shown at some scales, as the tests of later names read them.
-  const NameSlots slots_{pointsOf(items_)};
+  const NameSlots slots_{pointsOf(facts_)};
   RangedNameIndex shown_{slots_};
   // Per name, the number of its text in capitals; -1 without one.
   std::vector<int> sameNames_ = std::vector<int>(items_.size(), -1);
   std::unordered_map<std::string_view, int> sameNameNumbers_;
-  // On the globe, per name, the cosine of its latitude (1 on a flat map).
-  const std::vector<double> cosines_ = cosinesOf(items_, s_.projection);
-  const RangedNameIndex bounds_ = boundsIndex(items_, firstOfFew_, slots_);
+  const RangedNameIndex bounds_ = boundsIndex(items_, facts_, firstOfFew_, slots_);
   // The names being worked out, each waiting for the one above it, and per depth the names before
   // the one there that it may meet.
   std::vector<Step> stack_;
@@ -423,11 +415,9 @@ WorldNameRangeWork::WorldNameRangeWork(const WorldNameSettings& settings, const 
   WorldNameItems items = worldNameItems(settings, face);
   work_->settings = settings;
   work_->at.assign(items.size(), nullptr);
-  work_->bounds.reserve(items.size());
-  for (size_t i = 0; i < items.size(); ++i) {
-    const WorldName& n = items[i].name;
-    work_->bounds.push_back({n.lon, n.lat, n.lo, n.hi});
-  }
+  const NameFactTable facts(items);
+  work_->bounds.reserve(facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) work_->bounds.push_back(facts[i].bounds);
   work_->left = std::make_unique<RangeWork>(settings, std::move(items), work_->names, work_->at);
 }
 
