@@ -235,6 +235,67 @@ TEST(WorldNameRanges, AFramesNamesAreWorkedOutWithTheNamesTheyHangOnAsIfAllAtOnc
   }
 }
 
+TEST(WorldNameRanges, AFrameFromNamesWorkedOutAsAskedShowsWhatAllRangesShow) {
+  // A crowd of places on a level shown from view scale 2 on, and views of it one after another
+  // (flat, the globe, a turned and tilted map): each frame's names and their spots, from the
+  // names worked out as frames ask for them, are those every name's range gives.
+  std::vector<OtdItem> crowd;
+  for (int k = 0; k < 60; ++k) {
+    const double lon = 5.0 + 0.37 * (k % 10) + 0.05 * k;
+    const double lat = 45.0 + 0.29 * (k / 10) - 0.03 * (k % 7);
+    crowd.push_back(place("Ort" + std::to_string(k), 1e6 - 1000.0 * k, lon, lat));
+  }
+  const Dataset places = loadItems(crowd);
+  struct Case {
+    const char* name;
+    int projection;
+    double lon, lat, scale, rotation, tiltX;
+  };
+  const Case cases[] = {{"flat, beside the crowd", kProjectionEquirectangular, 12.0, 46.0, 24.0, 0, 0},
+                        {"flat, over it", kProjectionEquirectangular, 7.0, 46.0, 16.0, 0, 0},
+                        {"flat, turned and tilted", kProjectionEquirectangular, 7.0, 46.0, 12.0, 20, 0.4},
+                        {"globe", kProjectionGlobe, 7.0, 46.0, 30.0, 0, 0},
+                        {"globe, the crowd off its middle", kProjectionGlobe, 40.0, 46.0, 2.5, 0, 0}};
+  for (const int projection : {kProjectionEquirectangular, kProjectionGlobe}) {
+    WorldNameSettings s = placeSettings(places);
+    s.projection = projection;
+    s.placeLevels = {{&places, 2.0, kInf}};
+    const auto all = computeWorldNameRanges(s, labelFace());
+    WorldNameRangeWork work(s, labelFace());
+    for (const Case& c : cases) {
+      if (c.projection != projection) continue;
+      SCOPED_TRACE(c.name);
+      View view;
+      view.width = 1920;
+      view.height = 1080;
+      view.projection = c.projection;
+      view.lon = c.lon;
+      view.lat = c.lat;
+      view.scale = c.scale;
+      view.rotation = c.rotation;
+      view.tiltX = c.tiltX;
+      const Projector projector(view);
+      LabelSpace allSpace;
+      LabelSpace workSpace;
+      int allRemoved = 0;
+      int workRemoved = 0;
+      const WorldNameLayers fromAll =
+          placeWorldNames(*all, projector, view, LabelStyle{}, PlaceStyle{}, labelFace(), allSpace, &allRemoved);
+      const WorldNameLayers fromWork =
+          placeWorldNames(work, projector, view, LabelStyle{}, PlaceStyle{}, labelFace(), workSpace, &workRemoved);
+      ASSERT_EQ(fromWork.places.texts.size(), fromAll.places.texts.size());
+      EXPECT_GT(fromAll.places.texts.size(), 0u);
+      for (size_t k = 0; k < fromAll.places.texts.size(); ++k) {
+        EXPECT_EQ(fromWork.places.texts[k].text, fromAll.places.texts[k].text);
+        EXPECT_EQ(fromWork.places.texts[k].origin.x, fromAll.places.texts[k].origin.x);
+        EXPECT_EQ(fromWork.places.texts[k].origin.y, fromAll.places.texts[k].origin.y);
+      }
+      EXPECT_EQ(fromWork.places.dots.size(), fromAll.places.dots.size());
+      EXPECT_EQ(workRemoved, allRemoved);
+    }
+  }
+}
+
 TEST(WorldNameRanges, EveryFrameSizeShowsTheSameNames) {
   const Dataset places = loadItems({place("Alpha", 2e6, 0, 0), place("Beta", 1e6, 1, 0), place("Gamma", 9e5, 0.5, 0.3),
                                     place("Delta", 8e5, -3, 1), place("Epsilon", 7e5, 2, -1)});
