@@ -331,6 +331,51 @@ TEST(WorldNameRanges, ThreadsWorkingThemOutAtOnceAgree) {
   }
 }
 
+TEST(WorldNameRanges, ThreadsPlacingFramesFromOneWorkAgree) {
+  // One work, frames of different views on several threads at once: each names what every
+  // name's range gives for its view.
+  std::vector<OtdItem> crowd;
+  for (int k = 0; k < 80; ++k)
+    crowd.push_back(place("Ort" + std::to_string(k), 1e6 - 1000.0 * k, -20.0 + 0.53 * k, 40.0 + 0.31 * (k % 9)));
+  const Dataset places = loadItems(crowd);
+  WorldNameSettings s = placeSettings(places);
+  s.placeLevels = {{&places, 2.0, kInf}};
+  const FontFace face = labelFace();
+  const auto all = computeWorldNameRanges(s, face);
+  const auto texts = [&](const WorldNameLayers& layers) {
+    Texts t;
+    for (const PlacedText& p : layers.places.texts) t.push_back(p.text);
+    return t;
+  };
+  const auto viewAt = [](double lon) {
+    View view;
+    view.width = 960;
+    view.height = 540;
+    view.lon = lon;
+    view.lat = 41.0;
+    view.scale = 20.0;
+    return view;
+  };
+  std::vector<Texts> expected;
+  for (int t = 0; t < 6; ++t) {
+    const View view = viewAt(-18.0 + 4.0 * t);
+    LabelSpace space;
+    expected.push_back(texts(placeWorldNames(*all, Projector(view), view, LabelStyle{}, PlaceStyle{}, face, space, nullptr)));
+    EXPECT_FALSE(expected.back().empty());
+  }
+  WorldNameRangeWork work(s, face);
+  std::vector<Texts> found(expected.size());
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < expected.size(); ++t)
+    threads.emplace_back([&, t] {
+      const View view = viewAt(-18.0 + 4.0 * static_cast<double>(t));
+      LabelSpace space;
+      found[t] = texts(placeWorldNames(work, Projector(view), view, LabelStyle{}, PlaceStyle{}, face, space, nullptr));
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t t = 0; t < expected.size(); ++t) EXPECT_EQ(found[t], expected[t]) << "view " << t;
+}
+
 TEST(WorldNameRanges, PlacesKeepTheirOwnDotsWhenTheCountriesBeforeThemChange) {
   // The places' dots and names outlive a change of the countries, and the countries' names a change
   // of the places: each name must still point to its own dot when fewer or more countries come
