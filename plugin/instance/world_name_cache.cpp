@@ -17,13 +17,10 @@ struct Kept {
 
 }  // namespace
 
-std::shared_ptr<const ot::WorldNameRanges> worldNameRanges(const ot::WorldNameSettings& settings,
-                                                           const std::string& fontPath, const ot::FontFace& face,
-                                                           double mostScale) {
+std::shared_ptr<ot::WorldNameRangeWork> worldNameRangeWork(const ot::WorldNameSettings& settings,
+                                                           const std::string& fontPath, const ot::FontFace& face) {
     static std::mutex mutex;
     static std::vector<Kept> kept;  // the most recently used last
-    // Worked out under the lock: frames of one look wait for the one working it out instead of
-    // each doing the same.
     std::lock_guard<std::mutex> lock(mutex);
     const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
         return k.fontPath == fontPath && ot::giveSameRanges(k.work->settings(), settings);
@@ -34,5 +31,5 @@ std::shared_ptr<const ot::WorldNameRanges> worldNameRanges(const ot::WorldNameSe
         if (kept.size() >= kKeptRanges) kept.erase(kept.begin());
         kept.push_back({fontPath, std::make_shared<ot::WorldNameRangeWork>(settings, face)});
     }
-    return kept.back().work->upTo(mostScale);
+    return kept.back().work;
 }

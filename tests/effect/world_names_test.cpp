@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <cstdio>
@@ -143,25 +144,40 @@ TEST(WorldNames, AnAnimationsFrameIsTheStillOfItsView) {
     }
 }
 
-TEST(WorldNames, AFrameIsTheSameWhateverCoarserViewsCameBeforeIt) {
-    // Every place of every level: a world view needs only the coarser levels' places, the view
-    // after it the finest level's as well.
-    const auto view = [](ofxhost::Instance& i, double zoom) {
-        atlasView(i, 10, 50, zoom);
+TEST(WorldNames, AFrameIsTheSameWhateverViewsCameBeforeIt) {
+    // Every place of every level. Names are worked out as frames ask for them: a world view needs
+    // only the coarser levels' places, a view elsewhere other places, a view beside it some of
+    // this view's and of those they hang on.
+    struct Before {
+        const char* name;
+        std::vector<std::array<double, 3>> views;  // lon, lat, zoom
+    };
+    const Before befores[] = {
+        {"a world view", {{10, 50, 1}}},
+        {"a view elsewhere, then one beside", {{-75, 40, 3}, {22, 46, 3}}},
+        {"views around it", {{0, 56, 3.5}, {20, 42, 2.7}, {8, 47, 4}}},
+    };
+    const auto view = [](ofxhost::Instance& i, double lon, double lat, double zoom) {
+        atlasView(i, lon, lat, zoom);
         i.setValue("placesMinPop", {0});
     };
-    const Outcome after = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& i, std::string& out) {
-        view(i, 1);
-        renderFrame(i, 0, 960, 540);
-        view(i, 3);
-        out += bytesOf(renderFrame(i, 0, 960, 540));
-    });
     const Outcome alone = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& i, std::string& out) {
-        view(i, 3);
+        view(i, 10, 50, 3);
         out += bytesOf(renderFrame(i, 0, 960, 540));
     });
     ASSERT_EQ(alone.out.size(), 960u * 540 * 4);
-    EXPECT_TRUE(after.out == alone.out);
+    for (const Before& before : befores) {
+        SCOPED_TRACE(before.name);
+        const Outcome after = run(ORBITERRA_TEST_STEPS_BUNDLE, [&](ofxhost::Instance& i, std::string& out) {
+            for (const auto& [lon, lat, zoom] : before.views) {
+                view(i, lon, lat, zoom);
+                renderFrame(i, 0, 960, 540);
+            }
+            view(i, 10, 50, 3);
+            out += bytesOf(renderFrame(i, 0, 960, 540));
+        });
+        EXPECT_TRUE(after.out == alone.out);
+    }
 }
 
 TEST(WorldNames, ASpinningGlobesFrameDoesNotHangOnTheClipsLength) {

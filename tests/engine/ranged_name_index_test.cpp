@@ -1,8 +1,10 @@
-// The index of names given a range: a query visits every name within reach of its point, across
-// the date line and near the poles, and on the globe exactly the names in the cells in reach.
+// The index of names by their points: a query visits every name within reach of its point once,
+// across the date line and near the poles, and few beyond it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,23 +45,31 @@ const Query kQueries[] = {
 };
 
 // Every point ranged from scale 5000 on, every third with a larger box, every fifth growing.
-RangedNameIndex indexOf(const std::vector<Vec2>& points, bool exactCells) {
-  RangedNameIndex index(points, exactCells);
+struct Indexed {
+  explicit Indexed(const std::vector<Vec2>& points) : slots(points) {}
+  NameSlots slots;
+  RangedNameIndex index{slots};
+};
+
+std::unique_ptr<Indexed> indexOf(const std::vector<Vec2>& points) {
+  auto indexed = std::make_unique<Indexed>(points);
+  RangedNameIndex& index = indexed->index;
   for (size_t i = 0; i < points.size(); ++i)
-    index.add({points[i].x, points[i].y, 5000.0, 1e9, i % 3 == 0 ? 100.0 : 20.0, static_cast<int>(i), -1}, i % 5 == 0);
-  return index;
+    index.add({points[i].x, points[i].y, 5000.0, 1e9, i % 3 == 0 ? Vec2{100.0, 30.0} : Vec2{20.0, 20.0}, static_cast<int>(i), -1}, i % 5 == 0);
+  return indexed;
 }
 
 std::multiset<int> visited(const RangedNameIndex& index, const Query& q) {
   std::multiset<int> items;
-  index.near(q.at.x, q.at.y, 5000.0, [&](double, double, bool) { return q.reach; },
+  index.near(q.at.x, q.at.y, 5000.0, std::numeric_limits<int>::max(), [&](double, Vec2, bool) { return q.reach; },
              [&](const RangedName& name, bool) { items.insert(name.item); });
   return items;
 }
 
-TEST(RangedNameIndex, FlatMapVisitsEveryNameWithinReachOnce) {
+TEST(RangedNameIndex, VisitsEveryNameWithinReachOnce) {
   const std::vector<Vec2> points = gridPoints();
-  const RangedNameIndex index = indexOf(points, false);
+  const auto indexed = indexOf(points);
+  const RangedNameIndex& index = indexed->index;
   for (const Query& q : kQueries) {
     SCOPED_TRACE(q.name);
     const std::multiset<int> items = visited(index, q);
@@ -87,58 +97,32 @@ TEST(RangedNameIndex, SparseColumnsFindTheirNamesAcrossTheDateLine) {
       {"west of the line", {-179.5, -20.0}, {1.0, 3.0}},
       {"on the meridian", {0.2, 0.0}, {1.0, 3.0}},
   };
-  for (const bool exactCells : {false, true}) {
-    const RangedNameIndex index = indexOf(points, exactCells);
-    for (const Query& q : queries) {
-      SCOPED_TRACE(q.name + (exactCells ? " on the globe" : " on a flat map"));
-      const std::multiset<int> items = visited(index, q);
-      size_t inReach = 0;
-      for (size_t i = 0; i < points.size(); ++i) {
-        if (std::fabs(points[i].y - q.at.y) > q.reach.y || lonApart(points[i].x, q.at.x) > q.reach.x) continue;
-        ++inReach;
-        EXPECT_EQ(items.count(static_cast<int>(i)), 1u) << points[i].x << " " << points[i].y;
-      }
-      EXPECT_GE(inReach, 3u);
+  const auto indexed = indexOf(points);
+  const RangedNameIndex& index = indexed->index;
+  for (const Query& q : queries) {
+    SCOPED_TRACE(q.name);
+    const std::multiset<int> items = visited(index, q);
+    size_t inReach = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (std::fabs(points[i].y - q.at.y) > q.reach.y || lonApart(points[i].x, q.at.x) > q.reach.x) continue;
+      ++inReach;
+      EXPECT_EQ(items.count(static_cast<int>(i)), 1u) << points[i].x << " " << points[i].y;
     }
+    EXPECT_GE(inReach, 3u);
   }
 }
 
-// A flat map reads a group of few names whole, but visits only those within reach of the point,
-// across the date line too.
+// A group of few names is read whole, but only those within reach of the point are visited, across
+// the date line too.
 TEST(RangedNameIndex, FewNamesVisitedOnlyWithinReach) {
   const std::vector<Vec2> points = {{179.5, 10.0}, {-179.0, 11.0}, {-178.0, 8.5}, {178.2, 9.0}, {175.0, 10.0},
                                     {-174.0, 10.0}, {179.8, 14.5}, {-179.9, 5.0}, {0.0, 10.0}, {179.9, -10.0}};
-  const RangedNameIndex index = indexOf(points, false);
+  const auto indexed = indexOf(points);
+  const RangedNameIndex& index = indexed->index;
   const Query q{"by the date line", {179.8, 10.0}, {2.5, 2.0}};
   const std::multiset<int> items = visited(index, q);
   const std::multiset<int> inReach = {0, 1, 2, 3};
   EXPECT_EQ(items, inReach);
-}
-
-// On the globe the visitor leaves the longitude to the index: names from 5000 on lie in a tier of
-// 4-degree cells, and exactly those in the cells that hold the reach are visited.
-TEST(RangedNameIndex, GlobeVisitsExactlyTheNamesInTheCellsInReach) {
-  const std::vector<Vec2> points = gridPoints();
-  const RangedNameIndex index = indexOf(points, true);
-  const auto cell = [](double degrees) { return static_cast<int>(std::floor(degrees / 4.0)); };
-  for (const Query& q : kQueries) {
-    SCOPED_TRACE(q.name);
-    const std::multiset<int> items = visited(index, q);
-    const int c0 = cell(q.at.x - q.reach.x + 180.0);
-    const int c1 = cell(q.at.x + q.reach.x + 180.0);
-    const int r0 = std::max(0, cell(q.at.y - q.reach.y + 90.0));
-    const int r1 = std::min(44, cell(q.at.y + q.reach.y + 90.0));
-    for (size_t i = 0; i < points.size(); ++i) {
-      const double wrapped = points[i].x - 360.0 * std::floor((points[i].x + 180.0) / 360.0);
-      const int column = std::min(89, cell(wrapped + 180.0));
-      const int row = std::clamp(cell(points[i].y + 90.0), 0, 44);
-      bool inReach = row >= r0 && row <= r1 && q.reach.x < 90.0;
-      bool columnInReach = false;
-      for (int c = c0; c <= c1; ++c) columnInReach = columnInReach || (c % 90 + 90) % 90 == column;
-      inReach = inReach && columnInReach;
-      EXPECT_EQ(items.count(static_cast<int>(i)), inReach ? 1u : 0u) << points[i].x << " " << points[i].y;
-    }
-  }
 }
 
 }  // namespace

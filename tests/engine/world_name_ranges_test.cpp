@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,34 @@ TEST(WorldNameRanges, ACountryNameComesFirstAndACityOnItsPointNeverShows) {
   EXPECT_EQ(shownAt(*r, 1.02 * ortFrom), Texts({"Landia", "Ort"}));
 }
 
+TEST(WorldNameRanges, OnTheGlobePlacesPartWhereTheirNamesPartAcrossOrUpAndDown) {
+  // A smaller place south of a larger one, east of it on the equator, and east of it at 60 degrees
+  // north, where a degree of longitude is half as long: each dot waits for the larger name.
+  struct Case {
+    const char* name;
+    Vec2 larger;
+    Vec2 smaller;
+    bool across;
+    double apart;  // degrees on the globe's plane
+  };
+  const Case cases[] = {{"south", {0, 0}, {0, -0.5}, false, 0.5},
+                        {"east", {0, 0}, {1, 0}, true, 1.0},
+                        {"east, far north", {0, 60}, {1, 60}, true, std::cos(60.0 * std::numbers::pi / 180.0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Dataset places =
+        loadItems({place("Alpha", 2e6, c.larger.x, c.larger.y), place("Beta", 1e6, c.smaller.x, c.smaller.y)});
+    WorldNameSettings s = placeSettings(places);
+    s.projection = kProjectionGlobe;
+    const auto r = computeWorldNameRanges(s, labelFace());
+    const WorldName& alpha = named(*r, "Alpha");
+    const WorldName& betaDot = r->names[named(*r, "Beta").dot];
+    const double reach = c.across ? alpha.box.x1 - betaDot.box.x0 : alpha.box.y1 - betaDot.box.y0;
+    const double parts = 360.0 * reach / c.apart;
+    EXPECT_NEAR(betaDot.from, parts, parts * 1e-6);
+  }
+}
+
 TEST(WorldNameRanges, ANameKeepsItsPlaceAsAFinerLevelComesIn) {
   // "Alt" is in both levels; the larger "Neu", a degree below it, only in the finer one; "Beide"
   // is in both, a little apart.
@@ -155,47 +184,116 @@ TEST(WorldNameRanges, ANameKeepsItsPlaceAsAFinerLevelComesIn) {
   EXPECT_EQ(shownAt(*computeWorldNameRanges(s, labelFace()), 1.1 * kTurnAtScaleOne), Texts({"Neu", "Beide"}));
 }
 
-TEST(WorldNameRanges, AFinerLevelsPlacesAreWorkedOutOnceAFrameReachesThemAsIfAllAtOnce) {
-  // "Insel" is a country of the finer level only, so it comes before the coarser level's places
-  // but shows only from the finer level on; "Neu" and "Nah" are the finer level's own places.
-  OtdItem insel = labelItem("Insel", -30, 30, 5);
-  insel.boundsFromRings = false;
-  insel.minLon = -40;
-  insel.maxLon = -20;
-  insel.minLat = 20;
-  insel.maxLat = 40;
-  const Dataset coarseLand = loadItems({landia()});
-  const Dataset fineLand = loadItems({landia(), insel});
-  const Dataset coarse = loadItems({place("Alt", 1e6, 0, -5), place("Beide", 2e6, -60, 0)});
-  const Dataset fine = loadItems({place("Alt", 1e6, 0, -5), place("Neu", 5e6, 0, -6), place("Beide", 2e6, -60.3, 0.2),
-                                  place("Nah", 3e5, 0.3, -5)});
-  WorldNameSettings s = placeSettings(coarse);
-  s.labelsOn = true;
-  s.countryLevels = {{&coarseLand, 0.0, 1.0}, {&fineLand, 1.0, kInf}};
-  s.placeLevels = {{&coarse, 0.0, 1.0}, {&fine, 1.0, kInf}};
+TEST(WorldNameRanges, AFramesNamesAreWorkedOutWithTheNamesTheyHangOnAsIfAllAtOnce) {
+  // The chain of three again, with a place far away. A frame east of the chain shows only "Ce",
+  // whose range hangs on the two names off the frame to its west.
+  const Dataset places = loadItems({place("Alphabetagamma", 3e6, 0, 0), place("Bo", 2e6, 1, 0), place("Ce", 1e6, 2, 0),
+                                    place("Fern", 5e5, 120, 40)});
+  // A level shown from view scale 2 on: its names reach a few degrees, so they are worked out as
+  // frames ask for them.
+  WorldNameSettings s = placeSettings(places);
+  s.placeLevels = {{&places, 2.0, kInf}};
   const auto all = computeWorldNameRanges(s, labelFace());
-  const auto sameRange = [](const WorldName& a, const WorldName& b) {
-    return a.text == b.text && a.kind == b.kind && a.from == b.from && a.to == b.to && a.origin.x == b.origin.x &&
-           a.origin.y == b.origin.y && a.box.x0 == b.box.x0 && a.box.y1 == b.box.y1;
+  const WorldName& c = named(*all, "Ce");
+  const WorldName& b = named(*all, "Bo");
+  ASSERT_LT(c.from, b.from);
+  ASSERT_GT(c.from, 2.0 * kTurnAtScaleOne);
+  View view;
+  view.width = 1920;
+  view.height = 1080;
+  const double z = (c.from + b.from) / 2;
+  view.scale = z / kTurnAtScaleOne;
+  // Ce's dot a little inside the frame's west edge.
+  view.lon = 2.0 - 0.01 * 360.0 / z + 960.0 * 360.0 / z;
+  const auto texts = [&](const WorldNameLayers& layers) {
+    Texts t;
+    for (const PlacedText& p : layers.places.texts) t.push_back(p.text);
+    return t;
   };
+  LabelSpace allSpace;
+  const Texts fromAll = texts(placeWorldNames(*all, Projector(view), view, LabelStyle{}, PlaceStyle{}, labelFace(),
+                                              allSpace, nullptr));
+  EXPECT_EQ(fromAll, Texts({"Ce"}));
   WorldNameRangeWork work(s, labelFace());
-  const auto coarseOnly = work.upTo(0.9 * kTurnAtScaleOne);
-  EXPECT_EQ(work.upTo(0.5 * kTurnAtScaleOne).get(), coarseOnly.get()) << "what is worked out is kept";
-  // Both countries, then the coarser level's two places with their dots; the finer level's wait.
-  ASSERT_EQ(coarseOnly->names.size(), 6u);
-  for (size_t i = 0; i < coarseOnly->names.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(sameRange(coarseOnly->names[i], all->names[i]));
-  }
-  EXPECT_EQ(named(*coarseOnly, "Insel").kind, WorldNameKind::Country);
-  EXPECT_EQ(shownAt(*coarseOnly, 0.9 * kTurnAtScaleOne), shownAt(*all, 0.9 * kTurnAtScaleOne));
-  const auto everything = work.upTo(2.0 * kTurnAtScaleOne);
+  LabelSpace space;
+  EXPECT_EQ(texts(placeWorldNames(work, Projector(view), view, LabelStyle{}, PlaceStyle{}, labelFace(), space, nullptr)),
+            fromAll);
   for (size_t i = 0; i < all->names.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(sameRange(everything->names[i], all->names[i]));
+    const WorldName* worked = work.name(static_cast<int>(i));
+    const WorldName& a = all->names[i];
+    SCOPED_TRACE(a.text + (a.kind == WorldNameKind::Dot ? " (dot)" : ""));
+    if (a.lon > 100) {
+      EXPECT_EQ(worked, nullptr) << "far away, not worked out";
+      continue;
+    }
+    ASSERT_NE(worked, nullptr);
+    const WorldName& w = *worked;
+    EXPECT_EQ(w.text, a.text);
+    EXPECT_EQ(w.from, a.from);
+    EXPECT_EQ(w.to, a.to);
+    EXPECT_EQ(w.origin.x, a.origin.x);
   }
-  EXPECT_EQ(shownAt(*everything, 4.0 * kTurnAtScaleOne), shownAt(*all, 4.0 * kTurnAtScaleOne));
-  EXPECT_EQ(work.upTo(kInf).get(), everything.get());
+}
+
+TEST(WorldNameRanges, AFrameFromNamesWorkedOutAsAskedShowsWhatAllRangesShow) {
+  // A crowd of places on a level shown from view scale 2 on, and views of it one after another
+  // (flat, the globe, a turned and tilted map): each frame's names and their spots, from the
+  // names worked out as frames ask for them, are those every name's range gives.
+  std::vector<OtdItem> crowd;
+  for (int k = 0; k < 60; ++k) {
+    const double lon = 5.0 + 0.37 * (k % 10) + 0.05 * k;
+    const double lat = 45.0 + 0.29 * (k / 10) - 0.03 * (k % 7);
+    crowd.push_back(place("Ort" + std::to_string(k), 1e6 - 1000.0 * k, lon, lat));
+  }
+  const Dataset places = loadItems(crowd);
+  struct Case {
+    const char* name;
+    int projection;
+    double lon, lat, scale, rotation, tiltX;
+  };
+  const Case cases[] = {{"flat, beside the crowd", kProjectionEquirectangular, 12.0, 46.0, 24.0, 0, 0},
+                        {"flat, over it", kProjectionEquirectangular, 7.0, 46.0, 16.0, 0, 0},
+                        {"flat, turned and tilted", kProjectionEquirectangular, 7.0, 46.0, 12.0, 20, 0.4},
+                        {"globe", kProjectionGlobe, 7.0, 46.0, 30.0, 0, 0},
+                        {"globe, the crowd off its middle", kProjectionGlobe, 40.0, 46.0, 2.5, 0, 0}};
+  for (const int projection : {kProjectionEquirectangular, kProjectionGlobe}) {
+    WorldNameSettings s = placeSettings(places);
+    s.projection = projection;
+    s.placeLevels = {{&places, 2.0, kInf}};
+    const auto all = computeWorldNameRanges(s, labelFace());
+    WorldNameRangeWork work(s, labelFace());
+    for (const Case& c : cases) {
+      if (c.projection != projection) continue;
+      SCOPED_TRACE(c.name);
+      View view;
+      view.width = 1920;
+      view.height = 1080;
+      view.projection = c.projection;
+      view.lon = c.lon;
+      view.lat = c.lat;
+      view.scale = c.scale;
+      view.rotation = c.rotation;
+      view.tiltX = c.tiltX;
+      const Projector projector(view);
+      LabelSpace allSpace;
+      LabelSpace workSpace;
+      int allRemoved = 0;
+      int workRemoved = 0;
+      const WorldNameLayers fromAll =
+          placeWorldNames(*all, projector, view, LabelStyle{}, PlaceStyle{}, labelFace(), allSpace, &allRemoved);
+      const WorldNameLayers fromWork =
+          placeWorldNames(work, projector, view, LabelStyle{}, PlaceStyle{}, labelFace(), workSpace, &workRemoved);
+      ASSERT_EQ(fromWork.places.texts.size(), fromAll.places.texts.size());
+      EXPECT_GT(fromAll.places.texts.size(), 0u);
+      for (size_t k = 0; k < fromAll.places.texts.size(); ++k) {
+        EXPECT_EQ(fromWork.places.texts[k].text, fromAll.places.texts[k].text);
+        EXPECT_EQ(fromWork.places.texts[k].origin.x, fromAll.places.texts[k].origin.x);
+        EXPECT_EQ(fromWork.places.texts[k].origin.y, fromAll.places.texts[k].origin.y);
+      }
+      EXPECT_EQ(fromWork.places.dots.size(), fromAll.places.dots.size());
+      EXPECT_EQ(workRemoved, allRemoved);
+    }
+  }
 }
 
 TEST(WorldNameRanges, EveryFrameSizeShowsTheSameNames) {
@@ -231,6 +329,51 @@ TEST(WorldNameRanges, ThreadsWorkingThemOutAtOnceAgree) {
       EXPECT_EQ(f->names[i].to, serial->names[i].to);
     }
   }
+}
+
+TEST(WorldNameRanges, ThreadsPlacingFramesFromOneWorkAgree) {
+  // One work, frames of different views on several threads at once: each names what every
+  // name's range gives for its view.
+  std::vector<OtdItem> crowd;
+  for (int k = 0; k < 80; ++k)
+    crowd.push_back(place("Ort" + std::to_string(k), 1e6 - 1000.0 * k, -20.0 + 0.53 * k, 40.0 + 0.31 * (k % 9)));
+  const Dataset places = loadItems(crowd);
+  WorldNameSettings s = placeSettings(places);
+  s.placeLevels = {{&places, 2.0, kInf}};
+  const FontFace face = labelFace();
+  const auto all = computeWorldNameRanges(s, face);
+  const auto texts = [&](const WorldNameLayers& layers) {
+    Texts t;
+    for (const PlacedText& p : layers.places.texts) t.push_back(p.text);
+    return t;
+  };
+  const auto viewAt = [](double lon) {
+    View view;
+    view.width = 960;
+    view.height = 540;
+    view.lon = lon;
+    view.lat = 41.0;
+    view.scale = 20.0;
+    return view;
+  };
+  std::vector<Texts> expected;
+  for (int t = 0; t < 6; ++t) {
+    const View view = viewAt(-18.0 + 4.0 * t);
+    LabelSpace space;
+    expected.push_back(texts(placeWorldNames(*all, Projector(view), view, LabelStyle{}, PlaceStyle{}, face, space, nullptr)));
+    EXPECT_FALSE(expected.back().empty());
+  }
+  WorldNameRangeWork work(s, face);
+  std::vector<Texts> found(expected.size());
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < expected.size(); ++t)
+    threads.emplace_back([&, t] {
+      const View view = viewAt(-18.0 + 4.0 * static_cast<double>(t));
+      LabelSpace space;
+      found[t] = texts(placeWorldNames(work, Projector(view), view, LabelStyle{}, PlaceStyle{}, face, space, nullptr));
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t t = 0; t < expected.size(); ++t) EXPECT_EQ(found[t], expected[t]) << "view " << t;
 }
 
 TEST(WorldNameRanges, PlacesKeepTheirOwnDotsWhenTheCountriesBeforeThemChange) {

@@ -78,7 +78,15 @@ struct WorldName {
 
 struct WorldNameRanges {
   WorldNameSettings settings;
-  std::vector<WorldName> names;  // in order of precedence (WorldNameRangeWork: the first ones)
+  std::vector<WorldName> names;  // every name, in order of precedence
+};
+
+// Where a name stands and the map scales its level allows, known before its range is worked out.
+struct NameBounds {
+  double lon = 0.0;
+  double lat = 0.0;
+  double lo = 0.0;
+  double hi = 0.0;
 };
 
 // Map scale of a view (pixels at 1080 lines per turn at its centre) for a frame of `aspect`.
@@ -94,10 +102,10 @@ double nameGrowth(const WorldNameSettings& settings, double size, double z);
 std::shared_ptr<const WorldNameRanges> computeWorldNameRanges(const WorldNameSettings& settings,
                                                               const FontFace& face);
 
-// The ranges of one set of settings, worked out as far as frames ask for them. No name changes
-// the range of a name before it, and a detail level's places show only from the level's least
-// scale on, so the finer levels' places wait for a frame that may show them: what is worked out
-// is what working out every name at once gives. One thread at a time.
+// The ranges of one set of settings, worked out as frames ask for them. A name's range depends
+// only on the names before it in order of precedence that it may meet where both may show, so a
+// frame's names are worked out with those alone: what is worked out is what working out every name
+// at once gives, and the work is kept for the next frames.
 class WorldNameRangeWork {
  public:
   WorldNameRangeWork(const WorldNameSettings& settings, const FontFace& face);
@@ -106,17 +114,20 @@ class WorldNameRangeWork {
   WorldNameRangeWork& operator=(const WorldNameRangeWork&) = delete;
 
   const WorldNameSettings& settings() const;
-  // The names worked out so far, the first in order of precedence, with their ranges: among
-  // them every name that may show at map scales up to z.
-  std::shared_ptr<const WorldNameRanges> upTo(double z);
+  // Every name's point and the scales its level allows, in order of precedence.
+  const std::vector<NameBounds>& bounds() const;
+  // Works out the ranges of the names `needed` (in order of precedence) and of the names they
+  // depend on. Threads may ask at once; one works at a time.
+  void workOut(const std::vector<int>& needed);
+  // Name i (in order of precedence) with its range, once a call of workOut that asked for it (or
+  // for a name that depends on it) returned; null before. Ask only for such names: the others are
+  // written while the work goes on.
+  const WorldName* name(int i) const;
 
  private:
   struct Work;
   std::unique_ptr<Work> work_;
 };
-
-// The most map scale a frame of the view reads the ranges at (placeWorldNames).
-double mostScaleRead(const Projector& projector, const View& view);
 
 // The frame's country names and places: those whose range holds the scale (about their point)
 // and whose point is on the frame, less those the taken space or the view's bending takes away.
@@ -125,7 +136,11 @@ struct WorldNameLayers {
   TextLayer countries;
   TextLayer places;
 };
-// The colours come from `labels` and `places`; everything else from the ranges' settings.
+// The colours come from `labels` and `places`; everything else from the ranges' settings. The work
+// works out the names the frame may show first.
+WorldNameLayers placeWorldNames(WorldNameRangeWork& work, const Projector& projector, const View& view,
+                                const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
+                                LabelSpace& space, int* removed);
 WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& projector, const View& view,
                                 const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
                                 LabelSpace& space, int* removed);

@@ -1,10 +1,11 @@
 #pragma once
-// The names given a range so far, for finding those near a point. They lie in tiers by the scale
-// their range starts at, within a tier in groups by how far their boxes reach. A name whose range
-// starts at z can only meet names within both boxes' reach at z, so the higher a tier and the
-// smaller a group's boxes, the fewer of its cells a name looks at.
+// Names by their points, for finding those near a point. They lie in tiers by the least scale they
+// may show at, within a tier in groups by how far their boxes reach across. A name that may show
+// from z on can only meet names within both boxes' reach at z, across and up and down apart (names
+// are wide and low), so the higher a tier and the smaller a group's boxes, the fewer of its cells a
+// name looks at.
 //
-// Every name's point is known before any is ranged, so each name has its slot from the start:
+// Every name's point is known from the start, so each name has its slot from the start:
 // slots are in order of cells 2 degrees wide and 1 high, a column's cells one after
 // the other. A group marks the slots of its names in a bitmap, and the cells of a column in reach
 // are one run of slots: a query reads two cell starts per column and the bitmap's words over the
@@ -16,31 +17,29 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "ot/geometry2d.hpp"
 
 namespace ot {
 
-// A name given its range, as the first tests against later names read it.
+// A name with the scales it may show at (or is shown at), as the tests against later names read it.
 struct RangedName {
   double lon = 0.0;
   double lat = 0.0;
   double from = 0.0;
   double to = 0.0;
-  double reach = 0.0;  // of the spot taken, at growth 1
+  Vec2 reach;  // of the spot taken at growth 1, across and up and down
   int item = -1;
   int sameName = -1;   // the number of its text in capitals; -1 without one
 };
 
-class RangedNameIndex {
+// Every name's slot by its point, shared by the indexes of one set of names.
+class NameSlots {
  public:
-  // `points`: every name's point (lon, lat) by item. `exactCells`: the visitor leaves the longitude
-  // to the index, which then visits exactly the names in its tiers' cells in reach; otherwise the
-  // visitor itself passes over every name beyond reach, and the index visits those within reach
-  // of the point in a band of fine cells, or in a small group read whole those within the band.
-  RangedNameIndex(const std::vector<Vec2>& points, bool exactCells)
-      : exactCells_(exactCells), slotOf_(points.size()), columnOf_(points.size()), slots_(points.size()) {
+  // `points`: every name's point (lon, lat) by item.
+  explicit NameSlots(const std::vector<Vec2>& points) : slotOf_(points.size()), columnOf_(points.size()) {
     std::vector<int> cellOf(points.size());
     cellStart_.assign(static_cast<size_t>(kFine.columns * kFine.rows) + 1, 0);
     for (size_t i = 0; i < points.size(); ++i) {
@@ -51,48 +50,71 @@ class RangedNameIndex {
     for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
     std::vector<int> filled(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t i = 0; i < points.size(); ++i) slotOf_[i] = filled[static_cast<size_t>(cellOf[i])]++;
-    words_ = (points.size() + 63) / 64;
   }
+  size_t size() const { return slotOf_.size(); }
+
+ private:
+  friend class RangedNameIndex;
+  // A grid of cells.
+  struct Cells {
+    double columnDegrees = 2.0;
+    double rowDegrees = 1.0;
+    int columns = 180;
+    int rows = 180;
+    int of(double lon, double lat) const {
+      const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
+      const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / columnDegrees)), 0, columns - 1);
+      const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / rowDegrees)), 0, rows - 1);
+      return column * rows + row;
+    }
+  };
+  static constexpr Cells kFine{2.0, 1.0, 180, 180};
+
+  std::vector<int> cellStart_;  // per fine cell, its first slot; the slot count at the end
+  std::vector<int> slotOf_;     // per item
+  std::vector<int> columnOf_;   // per item, its fine column
+};
+
+class RangedNameIndex {
+ public:
+  // The visitor itself passes over every name beyond reach: the index visits those within reach
+  // of the point in a band of fine cells, or in a small group read whole those within the band.
+  explicit RangedNameIndex(const NameSlots& slots)
+      : cells_(slots), slots_(slots.size()), words_((slots.size() + 63) / 64) {}
 
   // `grows`: the name's box grows with the scale.
   void add(const RangedName& name, bool grows) {
-    Group& group = groups_[tierOf(name.from)][grows ? kGrowing : groupOf(name.reach)];
-    group.maxReach = std::max(group.maxReach, name.reach);
+    Group& group = groups_[tierOf(name.from)][grows ? kGrowing : groupOf(name.reach.x)];
+    group.maxReach = {std::max(group.maxReach.x, name.reach.x), std::max(group.maxReach.y, name.reach.y)};
+    group.firstItem = std::min(group.firstItem, name.item);
     if (group.bits.empty()) group.bits.assign(words_, 0);
-    const size_t slot = static_cast<size_t>(slotOf_[static_cast<size_t>(name.item)]);
+    const size_t slot = static_cast<size_t>(cells_.slotOf_[static_cast<size_t>(name.item)]);
     group.slots.push_back(static_cast<int>(slot));
     group.bits[slot / 64] |= uint64_t{1} << (slot % 64);
-    const int column = columnOf_[static_cast<size_t>(name.item)];
+    const int column = cells_.columnOf_[static_cast<size_t>(name.item)];
     group.columns[static_cast<size_t>(column / 64)] |= uint64_t{1} << (column % 64);
     slots_[slot] = name;
   }
 
-  // Calls visit(name, grows) for every name that may lie within reach of (lon, lat): `reach(z, r,
-  // grows)` gives the reach in degrees of longitude and latitude at scale z of a name meeting one
-  // whose box reaches r pixels at growth 1 (and grows with the scale when `grows`).
+  // Calls visit(name, grows) for every name before item `before` that may lie within reach of
+  // (lon, lat), and for some others: `reach(z, r, grows)` gives the reach in degrees of longitude
+  // and latitude at scale z of a name meeting one whose box reaches r pixels across and up and down
+  // at growth 1 (and grows with the scale when `grows`).
   template <typename Reach, typename Visit>
-  void near(double lon, double lat, double lo, Reach reach, Visit visit) const {
+  void near(double lon, double lat, double lo, int before, Reach reach, Visit visit) const {
     for (size_t t = 0; t < kTiers; ++t) {
       for (size_t g = 0; g < kGroups; ++g) {
         const Group& group = groups_[t][g];
-        if (group.slots.empty()) continue;
+        if (group.slots.empty() || group.firstItem >= before) continue;
         const bool grows = g == kGrowing;
         const Vec2 r = reach(std::max(lo, tierLow(t)), group.maxReach, grows);
         const bool farReaching = !(r.x < 90.0 && r.y < 45.0);
-        if (exactCells_ && farReaching) {
-          visitAll(group, grows, visit);
-          continue;
-        }
         Span span;
-        if (exactCells_) {
-          span = tierCellsInReach(t, lon, lat, r);
-        } else {
-          const Vec2 band{r.x * (1.0 + kBandSlack) + kBandMarginDegrees, r.y * (1.0 + kBandSlack) + kBandMarginDegrees};
-          if (!farReaching && group.slots.size() > kFewNames) span = fineCellsInReach(lon, lat, band);
-          if (span.c1 < span.c0 || static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > group.slots.size()) {
-            visitWithin(group, lon, lat, band, grows, visit);
-            continue;
-          }
+        const Vec2 band{r.x * (1.0 + kBandSlack) + kBandMarginDegrees, r.y * (1.0 + kBandSlack) + kBandMarginDegrees};
+        if (!farReaching && group.slots.size() > kFewNames) span = fineCellsInReach(lon, lat, band);
+        if (span.c1 < span.c0 || static_cast<size_t>(span.c1 - span.c0 + 1) * kColumnCost > group.slots.size()) {
+          visitWithin(group, lon, lat, band, grows, visit);
+          continue;
         }
         if (span.rowEnd <= span.row0) continue;
         // Runs of neighbouring columns that meet are read as one.
@@ -103,7 +125,7 @@ class RangedNameIndex {
         for (int c = span.c0; c <= span.c1; ++c, column = column + 1 == kFine.columns ? 0 : column + 1) {
           const auto bit = static_cast<size_t>(column);
           if ((group.columns[bit / 64] >> (bit % 64) & 1) == 0) continue;
-          const int* cell = &cellStart_[static_cast<size_t>(column * kFine.rows)];
+          const int* cell = &cells_.cellStart_[static_cast<size_t>(column * kFine.rows)];
           const size_t from = static_cast<size_t>(cell[span.row0]);
           if (from != runTo) {
             visitRun(group, runFrom, runTo, grows, visit);
@@ -120,7 +142,7 @@ class RangedNameIndex {
   // Tier t holds the names whose range starts from kFirstTier * 4^(t - 1) on; tier 0 those below.
   static constexpr size_t kTiers = 10;
   static constexpr double kFirstTier = 1000.0;
-  // Groups of boxes reaching up to kLeastGroupPx * 2^g pixels, the last without a limit; names
+  // Groups of boxes reaching across up to kLeastGroupPx * 2^g pixels, the last without a limit; names
   // that grow with the scale have a group of their own.
   static constexpr size_t kGroups = 3;
   static constexpr size_t kGrowing = kGroups - 1;
@@ -153,27 +175,7 @@ class RangedNameIndex {
     return g;
   }
 
-  // A grid of cells. A point's cell in a coarser grid holds its fine cell, as the coarser sizes
-  // are the fine ones times powers of two.
-  struct Cells {
-    double columnDegrees = 4.0;
-    double rowDegrees = 4.0;
-    int columns = 90;
-    int rows = 45;
-    int of(double lon, double lat) const {
-      const double wrapped = lon - 360.0 * std::floor((lon + 180.0) / 360.0);
-      const int column = std::clamp(static_cast<int>(std::floor((wrapped + 180.0) / columnDegrees)), 0, columns - 1);
-      const int row = std::clamp(static_cast<int>(std::floor((lat + 90.0) / rowDegrees)), 0, rows - 1);
-      return column * rows + row;
-    }
-  };
-  static constexpr Cells kFine{2.0, 1.0, 180, 180};
-  // The tiers' own cells: the names of the higher tiers reach fewer degrees, so their cells are
-  // smaller.
-  static Cells tierCells(size_t t) {
-    if (t < 3) return {4.0, 4.0, 90, 45};
-    return {2.0, 2.0, 180, 90};
-  }
+  static constexpr NameSlots::Cells kFine = NameSlots::kFine;
 
   // Fine columns c0 .. c1 (not yet wrapped), fine rows row0 .. rowEnd - 1.
   struct Span {
@@ -182,16 +184,6 @@ class RangedNameIndex {
     int row0 = 0;
     int rowEnd = 0;
   };
-  static Span tierCellsInReach(size_t t, double lon, double lat, Vec2 r) {
-    const Cells cells = tierCells(t);
-    const int c0 = static_cast<int>(std::floor((lon - r.x + 180.0) / cells.columnDegrees));
-    const int c1 = static_cast<int>(std::floor((lon + r.x + 180.0) / cells.columnDegrees));
-    const int r0 = std::max(0, static_cast<int>(std::floor((lat - r.y + 90.0) / cells.rowDegrees)));
-    const int r1 = std::min(cells.rows - 1, static_cast<int>(std::floor((lat + r.y + 90.0) / cells.rowDegrees)));
-    const int columnSplit = static_cast<int>(cells.columnDegrees / kFine.columnDegrees);
-    const int rowSplit = static_cast<int>(cells.rowDegrees / kFine.rowDegrees);
-    return {c0 * columnSplit, (c1 + 1) * columnSplit - 1, r0 * rowSplit, (r1 + 1) * rowSplit};
-  }
   // The fine cells that hold the band of `band.x` degrees of longitude and `band.y` of latitude.
   static Span fineCellsInReach(double lon, double lat, Vec2 band) {
     const double x = band.x;
@@ -209,13 +201,10 @@ class RangedNameIndex {
     std::vector<uint64_t> bits;  // per slot, whether its name is in the group
     std::vector<int> slots;      // of its names
     std::array<uint64_t, (kFine.columns + 63) / 64> columns{};  // per fine column, whether it holds one of them
-    double maxReach = 0.0;
+    Vec2 maxReach;  // across and up and down
+    int firstItem = std::numeric_limits<int>::max();
   };
 
-  template <typename Visit>
-  void visitAll(const Group& group, bool grows, Visit& visit) const {
-    for (int slot : group.slots) visit(slots_[static_cast<size_t>(slot)], grows);
-  }
   // Visits the group's names within the band of (lon, lat).
   template <typename Visit>
   void visitWithin(const Group& group, double lon, double lat, Vec2 band, bool grows, Visit& visit) const {
@@ -243,10 +232,7 @@ class RangedNameIndex {
     }
   }
 
-  bool exactCells_ = false;
-  std::vector<int> cellStart_;  // per fine cell, its first slot; the slot count at the end
-  std::vector<int> slotOf_;     // per item
-  std::vector<int> columnOf_;   // per item, its fine column
+  const NameSlots& cells_;
   std::vector<RangedName> slots_;
   size_t words_ = 0;            // of each group's bitmap
   std::array<std::array<Group, kGroups>, kTiers> groups_;

@@ -41,8 +41,37 @@ bool bendsTheMap(const Projector& projector, const View& view) {
 
 Box scaledAt(const Box& b, double o, Vec2 at) { return {at.x + o * b.x0, at.y + o * b.y0, at.x + o * b.x1, at.y + o * b.y1}; }
 
+// The map's scale about the point `at` of (lon, lat) on the view `on` of map scale z, for a frame
+// of o times 1080 lines: the view's times the stretch of the frame there against the flat map the
+// ranges were worked out on (as the square root of the stretch of an area). The far side of a
+// tilted map and the globe's rim crowd the points, so they show the names of a smaller scale, and
+// two names near each other go by nearly the same scale as the ranges assume.
+double scaleAbout(int projection, const Projector& on, double z, double o, double lon, double lat, Vec2 at) {
+  const double step = 4.0 * 360.0 / z;  // a few pixels
+  const double lat2 = lat < 0 ? lat + step : lat - step;
+  double x1 = 0.0;
+  double y1 = 0.0;
+  double x2 = 0.0;
+  double y2 = 0.0;
+  if (!on.project(lon + step, lat, &x1, &y1) || !on.project(lon, lat2, &x2, &y2)) return 0.0;
+  const Vec2 d1 = planeOffset(projection, lon, lat, lon + step, lat);
+  const Vec2 d2 = planeOffset(projection, lon, lat, lon, lat2);
+  const double planeArea = d1.x * d2.y - d2.x * d1.y;
+  const double frameArea = ((x1 - at.x) * (y2 - at.y) - (x2 - at.x) * (y1 - at.y)) / (o * o);
+  if (!(std::fabs(planeArea) > 0.0)) return z;
+  return std::min(std::sqrt(std::fabs(frameArea / planeArea)), kMostStretch * z);
+}
+
+// The names by their numbers: worked out as frames ask for them, or all at once.
+struct NameLookup {
+  const WorldNameRangeWork* work = nullptr;
+  const std::vector<WorldName>* all = nullptr;
+  const WorldName& operator()(size_t i) const { return work ? *work->name(static_cast<int>(i)) : (*all)[i]; }
+};
+
 struct FrameWork {
-  const WorldNameRanges& ranges;
+  const WorldNameSettings& settings;
+  const NameLookup& names;
   const Projector& projector;
   const View& view;
   LabelSpace& space;
@@ -66,7 +95,7 @@ struct FrameWork {
   }
 
   void findLandToCheck() {
-    const WorldNameSettings& s = ranges.settings;
+    const WorldNameSettings& s = settings;
     bent = bendsTheMap(projector, view);
     if (!bent) return;
     for (size_t l = 0; l < s.countryLevels.size(); ++l) {
@@ -76,31 +105,6 @@ struct FrameWork {
     if (level >= 0) land = std::make_unique<LandUnderLabels>(*s.countryLevels[level].data, projector, view);
   }
 
-  // The map's scale about the point `at` of (lon, lat): on a flat, unturned map the view's; where
-  // the map bends or is tilted, the view's times the stretch of the frame there against the flat
-  // map the ranges were worked out on (as the square root of the stretch of an area). The far side
-  // of a tilted map and the globe's rim crowd the points, so they show the names of a smaller
-  // scale, and two names near each other go by nearly the same scale as the ranges assume.
-  double scaleAbout(double lon, double lat, Vec2 at) const {
-    if (!bent) return z;
-    return scaleAbout(projector, z, lon, lat, at);
-  }
-  // The same on the view `on` of map scale `zOn`.
-  double scaleAbout(const Projector& on, double zOn, double lon, double lat, Vec2 at) const {
-    const double step = 4.0 * 360.0 / zOn;  // a few pixels
-    const double lat2 = lat < 0 ? lat + step : lat - step;
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    if (!on.project(lon + step, lat, &x1, &y1) || !on.project(lon, lat2, &x2, &y2)) return 0.0;
-    const Vec2 d1 = planeOffset(ranges.settings.projection, lon, lat, lon + step, lat);
-    const Vec2 d2 = planeOffset(ranges.settings.projection, lon, lat, lon, lat2);
-    const double planeArea = d1.x * d2.y - d2.x * d1.y;
-    const double frameArea = ((x1 - at.x) * (y2 - at.y) - (x2 - at.x) * (y1 - at.y)) / (o * o);
-    if (!(std::fabs(planeArea) > 0.0)) return zOn;
-    return std::min(std::sqrt(std::fabs(frameArea / planeArea)), kMostStretch * zOn);
-  }
 
   // A name shows where, from the scale its range begins, it would stay on the frame until the
   // view has zoomed in by kStayOnFrameZoom: zooming in, a name does not come up at the edge only
@@ -121,7 +125,7 @@ struct FrameWork {
         const Projector there(atStart);
         if (!there.project(lon, n.lat, &x, &y)) return false;
         if (step == kStartSteps) break;
-        const double zThere = scaleAbout(there, z * scale, lon, n.lat, {x, y});
+        const double zThere = scaleAbout(settings.projection, there, z * scale, o, lon, n.lat, {x, y});
         if (!(zThere > 0.0)) return false;
         scale *= n.from / zThere;
       }
@@ -154,13 +158,13 @@ struct FrameWork {
         if (!moveInside(*box, w, h, 0.0, shift)) return false;
         *box = shifted(*box, *shift);
         // Pushed back onto its own dot, it would hide it.
-        const Box dot = scaledAt(ranges.names[n.dot].box, o, at);
+        const Box dot = scaledAt(names(static_cast<size_t>(n.dot)).box, o, at);
         return !touchesOrOverlaps(*box, dot);
       }
       case WorldNameKind::Country:
         *box = scaledAt(grownBox(n.box, n.pad, g), o, at);
         // A boxed name near the edge is left out rather than cut; a plain one moves inside.
-        if (ranges.settings.labels.labelBoxes)
+        if (settings.labels.labelBoxes)
           return box->x0 >= o && box->y0 >= o && box->x1 <= w - o && box->y1 <= h - o;
         if (!moveInside(*box, w, h, o, shift)) return false;
         *box = shifted(*box, *shift);
@@ -170,50 +174,79 @@ struct FrameWork {
   }
 };
 
-}  // namespace
+// A name the frame may show, with its point on the frame and the map's scale about it.
+struct OnFrame {
+  size_t name = 0;
+  Vec2 at;
+  double z = 0.0;
+};
 
-double mostScaleRead(const Projector& projector, const View& view) {
+// The names whose points lie on the frame (where the map bends, or just off it) and whose levels
+// allow the map's scale about them.
+std::vector<OnFrame> namesOnFrame(const WorldNameSettings& s, const std::vector<NameBounds>& bounds,
+                                  const Projector& projector, const View& view) {
+  std::vector<OnFrame> found;
+  if (!(view.height > 0 && view.width > 0)) return found;
+  const bool bent = bendsTheMap(projector, view);
   const double z = mapScaleOf(view);
-  return bendsTheMap(projector, view) ? kMostStretch * z : z;
+  const double o = view.height / 1080.0;
+  const double reach = bent ? kHeldReachPx * o : 0.0;
+  for (size_t i = 0; i < bounds.size(); ++i) {
+    const NameBounds& b = bounds[i];
+    if (bent ? !(b.lo < kMostStretch * z) : !(b.lo <= z && z < b.hi)) continue;
+    // The world repeats east and west; the copy nearest the view's centre is named.
+    const double lon = Projector::unwrapLon(b.lon, view.lon);
+    double x = 0.0;
+    double y = 0.0;
+    if (!projector.project(lon, b.lat, &x, &y)) continue;
+    if (!(x >= -reach && x <= view.width + reach && y >= -reach && y <= view.height + reach)) continue;
+    const double zAt = bent ? scaleAbout(s.projection, projector, z, o, lon, b.lat, {x, y}) : z;
+    if (b.lo <= zAt && zAt < b.hi) found.push_back({i, {x, y}, zAt});
+  }
+  return found;
 }
 
-WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& projector, const View& view,
-                                const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
-                                LabelSpace& space, int* removed) {
+std::vector<NameBounds> boundsOf(const std::vector<WorldName>& names) {
+  std::vector<NameBounds> bounds;
+  bounds.reserve(names.size());
+  for (const WorldName& n : names) bounds.push_back({n.lon, n.lat, n.lo, n.hi});
+  return bounds;
+}
+
+// Places the names on the frame `onFrame` (of `count` names), in order of precedence, all worked out.
+WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, size_t count,
+                           const std::vector<OnFrame>& onFrame, const Projector& projector, const View& view,
+                           const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
+                           LabelSpace& space, int* removed) {
   WorldNameLayers layers;
   if (removed) *removed = 0;
   if (!(view.height > 0 && view.width > 0)) return layers;
-  FrameWork work{ranges, projector, view, space};
+  FrameWork work{s, names, projector, view, space};
   work.o = view.height / 1080.0;
   work.z = mapScaleOf(view);
   work.findLandToCheck();
   const double o = work.o;
-  const WorldNameSettings& s = ranges.settings;
   const Rgba labelBacking = readableBacking(labels.labelColour, labels.labelOutlineColour);
   const Rgba placeBacking = readableBacking(places.placesTextColour, places.placesOutlineColour);
   layers.places.dotRadius = s.places.placesDotSize * o / 2;
   layers.places.dotColour = places.placesDotColour;
 
-  std::vector<char> kept(ranges.names.size(), 0);
+  std::vector<char> kept(count, 0);
   Font placeFont;
   Font font;
   GlyphRun run;
   // A name moved inside the frame at an edge comes after the names standing where their ranges
   // put them: one entering the frame does not push aside a name that stood there before.
-  std::vector<size_t> movedIn;
-  const auto placeName = [&](size_t i, bool movedPass) {
-    const WorldName& n = ranges.names[i];
+  std::vector<const OnFrame*> movedIn;
+  const auto placeName = [&](const OnFrame& on, bool movedPass) {
+    const size_t i = on.name;
+    const WorldName& n = names(i);
     if (work.bent ? !(n.from < kMostStretch * work.z) : !n.isShown(work.z)) return;
-    // The world repeats east and west; the copy nearest the view's centre is named.
     const double lon = Projector::unwrapLon(n.lon, view.lon);
-    double x = 0.0;
-    double y = 0.0;
-    if (!projector.project(lon, n.lat, &x, &y)) return;
+    const double x = on.at.x;
+    const double y = on.at.y;
     const bool inFrame = x >= 0 && x <= view.width && y >= 0 && y <= view.height;
-    const double reach = kHeldReachPx * o;
-    if (!inFrame && !(work.bent && x >= -reach && x <= view.width + reach && y >= -reach && y <= view.height + reach))
-      return;
-    const double zAt = work.scaleAbout(lon, n.lat, {x, y});
+    const double zAt = on.z;
     const double g = n.grows ? nameGrowth(s, n.size, work.z) : 1.0;
     if (!inFrame) {
       if (n.isShown(zAt)) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
@@ -224,7 +257,7 @@ WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& 
     Vec2 shift;
     const bool onFrame = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift);
     if (onFrame && !movedPass && (shift.x != 0.0 || shift.y != 0.0)) {
-      movedIn.push_back(i);
+      movedIn.push_back(&on);
       if (work.bent) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
       return;
     }
@@ -275,10 +308,32 @@ WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& 
     }
     space.take(box, TakenKind::Text, n.text, {x, y});
   };
-  for (size_t i = 0; i < ranges.names.size(); ++i) placeName(i, false);
-  for (const size_t i : movedIn) placeName(i, true);
+  for (const OnFrame& on : onFrame) placeName(on, false);
+  for (const OnFrame* on : movedIn) placeName(*on, true);
   if (removed) *removed = work.removed;
   return layers;
+}
+
+}  // namespace
+
+WorldNameLayers placeWorldNames(WorldNameRangeWork& work, const Projector& projector, const View& view,
+                                const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
+                                LabelSpace& space, int* removed) {
+  const std::vector<OnFrame> onFrame = namesOnFrame(work.settings(), work.bounds(), projector, view);
+  std::vector<int> needed;
+  needed.reserve(onFrame.size());
+  for (const OnFrame& on : onFrame) needed.push_back(static_cast<int>(on.name));
+  work.workOut(needed);
+  return placeNames(work.settings(), NameLookup{&work, nullptr}, work.bounds().size(), onFrame, projector, view,
+                    labels, places, face, space, removed);
+}
+
+WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& projector, const View& view,
+                                const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
+                                LabelSpace& space, int* removed) {
+  return placeNames(ranges.settings, NameLookup{nullptr, &ranges.names}, ranges.names.size(),
+                    namesOnFrame(ranges.settings, boundsOf(ranges.names), projector, view), projector, view, labels,
+                    places, face, space, removed);
 }
 
 }  // namespace ot
