@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/world_name_items.hpp"
@@ -19,9 +20,24 @@ namespace {
 // A flat 16:9 map: view scale 1 is map scale 1920.
 constexpr double kFineFrom = 1920.0;
 
+// Places on a flat 16:9 map.
+WorldNameSettings placeSettings(std::vector<LevelSpan> levels, double minPop, const std::string& only = "",
+                                double outline = 0.0, double textSize = 1.0) {
+  WorldNameSettings s;
+  s.projection = kProjectionEquirectangular;
+  s.aspect = 16.0 / 9.0;
+  s.placesOn = true;
+  s.places.placesMinPop = minPop;
+  s.places.placesOnly = only;
+  s.places.placesOutline = outline;
+  s.places.placesTextSize = textSize;
+  s.placeLevels = std::move(levels);
+  return s;
+}
+
 // Two levels; "Mitte" and "Gross" are in both, "Mitte" with a population under a million in the
-// coarse level and over two millions in the fine one. The fine "Alt" lies too far from the coarse one to
-// be the same place; "Ost" and "West" are equally large.
+// coarse level and over two millions in the fine one. The fine "Alt" lies too far from the coarse
+// one to be the same place; "Ost" and "West" are equally large.
 struct TwoLevels {
   Dataset coarse = loadItems({place("Alt", 2e6, 0, 0), place("Mitte", 5e5, 10, 0), place("Gross", 3e6, 20, 0)});
   Dataset fine = loadItems({place("Neu", 1.5e6, -20, 0), place("Mitte", 2.2e6, 10.3, 0.2),
@@ -30,16 +46,7 @@ struct TwoLevels {
 
   WorldNameSettings settings(double minPop, const std::string& only = "", double outline = 0.0,
                              double textSize = 1.0) const {
-    WorldNameSettings s;
-    s.projection = kProjectionEquirectangular;
-    s.aspect = 16.0 / 9.0;
-    s.placesOn = true;
-    s.places.placesMinPop = minPop;
-    s.places.placesOnly = only;
-    s.places.placesOutline = outline;
-    s.places.placesTextSize = textSize;
-    s.placeLevels = {{&coarse, 0.0, 1.0}, {&fine, 1.0, INFINITY}};
-    return s;
+    return placeSettings({{&coarse, 0.0, 1.0}, {&fine, 1.0, INFINITY}}, minPop, only, outline, textSize);
   }
 };
 
@@ -132,6 +139,24 @@ TEST(WorldPlaceItems, ACoarserLevelsPlacesComeFirstThenTheLargest) {
       EXPECT_EQ(n.hi, INFINITY);
     }
   }
+}
+
+TEST(WorldPlaceItems, AFinerPlaceNearTwoOfItsNameJoinsTheFirstFound) {
+  // Two coarse places of one name 1.6 degrees apart; the fine one lies within a degree of both.
+  const Dataset coarse = loadItems({place("Zwilling", 1e6, 0, 0), place("Zwilling", 2e6, 1.6, 0)});
+  const Dataset fine = loadItems({place("Zwilling", 1e6, 0.8, 0)});
+  const WorldNameItems items =
+      worldNameItems(placeSettings({{&coarse, 0.0, 1.0}, {&fine, 1.0, INFINITY}}, 0), labelFace());
+  std::vector<double> dotLons;
+  std::vector<double> dotEnds;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].name.kind != WorldNameKind::Dot) continue;
+    dotLons.push_back(items[i].name.lon);
+    dotEnds.push_back(items[i].name.hi);
+  }
+  // The larger one first; the first found, at 0 degrees, goes on into the fine level.
+  EXPECT_EQ(dotLons, std::vector<double>({1.6f, 0.0}));
+  EXPECT_EQ(dotEnds, std::vector<double>({kFineFrom, INFINITY}));
 }
 
 TEST(WorldPlaceItems, ALeastPopulationAfterAnotherGivesTheItemsBuiltFresh) {
