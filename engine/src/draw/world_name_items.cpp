@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "draw/kept_globe_angles.hpp"
+#include "draw/kept_place_records.hpp"
 #include "draw/label_common.hpp"
 #include "draw/label_land.hpp"
 #include "draw/place_choice.hpp"
@@ -271,52 +272,105 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
 }
 
 struct PlaceItem {
-  const Dataset* set = nullptr;
-  uint32_t index = 0;
+  const Dataset* set = nullptr;  // of the coarsest level
+  uint32_t record = 0;
+  float lon = 0.0f;
+  float lat = 0.0f;
   double population = 0.0;
   double lo = 0.0;
   double hi = 0.0;
-  size_t coarsest = 0;
+  const PlaceName* name = nullptr;
+  const PlaceShape* shape = nullptr;  // where names are shaped
 };
 
+// One level's places as found.
+struct FoundLevel {
+  size_t level = 0;
+  size_t begin = 0;
+  size_t end = 0;
+  bool isInSetOrder = true;      // found in the order of the set's records
+  bool isPopulationRaised = false;  // by a finer level's record of the same place
+};
+
+// The level's places, the largest first, among equals as found. In the usual case they were found
+// in the set's order with their own populations: then the kept order of the set's records gives
+// theirs without a sort.
+void appendLargestFirst(const std::vector<PlaceItem>& found, const FoundLevel& level, PlaceRecords& records,
+                        std::vector<PlaceItem>* ordered) {
+  if (level.isInSetOrder && !level.isPopulationRaised) {
+    if (level.begin == level.end) return;
+    std::vector<int> itemOf(found[level.begin].set->records.size(), -1);
+    for (size_t i = level.begin; i < level.end; ++i) itemOf[found[i].record] = static_cast<int>(i);
+    for (uint32_t record : records.byPopulation(level.level))
+      if (itemOf[record] >= 0) ordered->push_back(found[static_cast<size_t>(itemOf[record])]);
+    return;
+  }
+  const size_t first = ordered->size();
+  ordered->insert(ordered->end(), found.begin() + level.begin, found.begin() + level.end);
+  std::stable_sort(ordered->begin() + first, ordered->end(),
+                   [](const PlaceItem& a, const PlaceItem& b) { return before(a.population, b.population, true); });
+}
+
 // One place over the levels it is drawn from, a coarser level's places first, within a level the
-// largest first.
-std::vector<PlaceItem> placeOrder(const WorldNameSettings& s) {
+// largest first. A place found again in a finer level joins the first place found by its text.
+// With `shaped` the names come shaped.
+std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& records, bool shaped) {
   std::vector<PlaceItem> found;
-  std::unordered_multimap<std::string, size_t> byName;
+  std::vector<FoundLevel> levels;
+  // The places found per text number, chained from the first to the last.
+  std::vector<int> firstByText;
+  std::vector<int> lastByText;
+  std::vector<int> nextByText;
+  // Per place found, the level it was found in.
+  std::vector<uint32_t> foundIn;
   for (size_t l = 0; l < s.placeLevels.size(); ++l) {
-    const LevelSpan& level = s.placeLevels[l];
-    if (!level.data || !(level.from < level.to)) continue;
-    const Dataset& set = *level.data;
-    const double lo = mapScaleOf(s.projection, s.aspect, level.from);
-    const double hi = mapScaleOf(s.projection, s.aspect, level.to);
+    const LevelSpan& span = s.placeLevels[l];
+    if (!span.data || !(span.from < span.to)) continue;
+    const Dataset& set = *span.data;
+    const double lo = mapScaleOf(s.projection, s.aspect, span.from);
+    const double hi = mapScaleOf(s.projection, s.aspect, span.to);
+    FoundLevel level{l, found.size(), found.size()};
     for (uint32_t index : chosenPlaces(set, s.places, nullptr)) {
       const CountryRecord& record = set.records[index];
-      const std::string name = labelText(set, record);
-      PlaceItem* same = nullptr;
-      const auto [first, last] = byName.equal_range(name);
-      for (auto it = first; it != last && !same; ++it) {
-        PlaceItem& p = found[it->second];
-        const CountryRecord& other = p.set->records[p.index];
-        if (p.set != &set && std::fabs(other.labelLon - record.labelLon) <= kSamePlaceDeg &&
-            std::fabs(other.labelLat - record.labelLat) <= kSamePlaceDeg)
-          same = &p;
+      const PlaceName& name = records.name(l, index);
+      const int text = name.textNumber;
+      if (static_cast<size_t>(text) >= firstByText.size()) {
+        firstByText.resize(records.textCount(), -1);
+        lastByText.resize(records.textCount(), -1);
       }
-      if (same) {
-        same->lo = std::min(same->lo, lo);
-        same->hi = std::max(same->hi, hi);
-        same->population = std::max(same->population, record.population);
+      int same = -1;
+      for (int i = firstByText[text]; i >= 0 && same < 0; i = nextByText[i]) {
+        const PlaceItem& p = found[i];
+        if (p.set != &set && std::fabs(p.lon - record.labelLon) <= kSamePlaceDeg &&
+            std::fabs(p.lat - record.labelLat) <= kSamePlaceDeg)
+          same = i;
+      }
+      if (same >= 0) {
+        PlaceItem& p = found[same];
+        p.lo = std::min(p.lo, lo);
+        p.hi = std::max(p.hi, hi);
+        if (p.population < record.population) {
+          p.population = record.population;
+          levels[foundIn[same]].isPopulationRaised = true;
+        }
         continue;
       }
-      byName.emplace(name, found.size());
-      found.push_back({&set, index, record.population, lo, hi, l});
+      if (level.end > level.begin && found.back().record >= index) level.isInSetOrder = false;
+      const int added = static_cast<int>(found.size());
+      (lastByText[text] < 0 ? firstByText[text] : nextByText[lastByText[text]]) = added;
+      lastByText[text] = added;
+      nextByText.push_back(-1);
+      foundIn.push_back(static_cast<uint32_t>(levels.size()));
+      found.push_back({&set, index, record.labelLon, record.labelLat, record.population, lo, hi, &name,
+                       shaped ? &records.shape(l, index) : nullptr});
+      level.end = found.size();
     }
+    levels.push_back(level);
   }
-  std::stable_sort(found.begin(), found.end(), [](const PlaceItem& a, const PlaceItem& b) {
-    if (a.coarsest != b.coarsest) return a.coarsest < b.coarsest;
-    return before(a.population, b.population, true);
-  });
-  return found;
+  std::vector<PlaceItem> ordered;
+  ordered.reserve(found.size());
+  for (const FoundLevel& level : levels) appendLargestFirst(found, level, records, &ordered);
+  return ordered;
 }
 
 Box unite(const Box& a, const Box& b) {
@@ -327,58 +381,58 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
   std::vector<NameItem> items;
   const PlaceStyle& style = s.places;
   if (!s.placesOn || !style.placesShow) return items;
-  Font font;
   const double textSize = static_cast<float>(style.placesTextSize * 15.0);
-  const bool names = style.placesNames && !face.isEmpty() && font.create(face, textSize);
+  const std::shared_ptr<PlaceRecords> kept = keptPlaceRecords(s.placeLevels);
+  PlaceRecords& records = *kept;
+  const std::unique_lock<std::mutex> lock = records.lock();
+  const bool withNames = style.placesNames && records.shapeAt(face, textSize);
   const double r = style.placesDotSize / 2;
   const double clearance = 1.0 + std::max(style.placesOutline, 0.0) / 2;
   // Room for the outline, or for the halo the ground may call for; a stroke blends on for up to a
   // pixel beyond it.
   const double pad = std::max(clearance - 1.0, groundHaloWidth(1.0) / 2) + 1.0;
   const Box dotBox{-2 * r, -2 * r, 2 * r, 2 * r};
-  GlyphRun run;
-  const std::vector<PlaceItem> order = placeOrder(s);
+  const std::vector<PlaceItem> order = placeOrder(s, records, withNames);
   items.reserve(2 * order.size());
+  // Made in place: with every place these are thousands of items at every change of the least
+  // population.
   for (const PlaceItem& place : order) {
-    const CountryRecord& record = place.set->records[place.index];
-    NameItem dot;
-    dot.name.kind = WorldNameKind::Dot;
-    dot.name.lon = record.labelLon;
-    dot.name.lat = record.labelLat;
-    dot.name.box = dotBox;
-    dot.name.lo = place.lo;
-    dot.name.hi = place.hi;
-    dot.spots.push_back({{0, 0}, dotBox, dotBox});
-    const int dotIndex = static_cast<int>(items.size());
-    items.push_back(std::move(dot));
-    if (!names) continue;
-    const std::string text = labelText(*place.set, record);
-    if (text.empty() || !font.shape(text, &run)) continue;
-    const Box ink = font.metrics(run).boundingBox;
+    const size_t dotIndex = items.size();
+    WorldName& dot = items.emplace_back().name;
+    dot.kind = WorldNameKind::Dot;
+    dot.lon = place.lon;
+    dot.lat = place.lat;
+    dot.box = dotBox;
+    dot.lo = place.lo;
+    dot.hi = place.hi;
+    items.back().spots = {{{0, 0}, dotBox, dotBox}};
+    if (!withNames) continue;
+    const PlaceShape& shape = *place.shape;
+    if (!shape.isShaped) continue;
+    const Box& ink = shape.ink;
+    const double advance = shape.advance;
     const double baseline = 5.0;
     const auto textBox = [&](double originX) {
       return Box{std::min(originX, originX + ink.x0 - pad), baseline + std::min(-13.0, ink.y0 - pad),
-                 std::max(originX + run.advance, originX + ink.x1 + pad), baseline + std::max(3.0, ink.y1 + pad)};
+                 std::max(originX + advance, originX + ink.x1 + pad), baseline + std::max(3.0, ink.y1 + pad)};
     };
     // A dot as large as the gap hides its own name.
     const double rightX = r + 5;
-    const double leftX = -r - 5 - run.advance;
-    if (rightX <= dotBox.x1 || leftX + run.advance >= dotBox.x0) continue;
+    const double leftX = -r - 5 - advance;
+    if (rightX <= dotBox.x1 || leftX + advance >= dotBox.x0) continue;
     const double nudge = 1e-6;
     Box right = textBox(rightX);
     right.x0 = std::max(right.x0, dotBox.x1 + nudge);
     Box left = textBox(leftX);
     left.x1 = std::min(left.x1, dotBox.x0 - nudge);
-    NameItem name;
-    name.name = items[static_cast<size_t>(dotIndex)].name;
+    NameItem& name = items.emplace_back();  // reserved: the dot's item stays where it is
+    name.name = items[dotIndex].name;
     name.name.kind = WorldNameKind::PlaceName;
-    name.name.text = text;
+    name.name.text = place.name->text;
     name.name.size = textSize;
-    name.name.dot = dotIndex;
-    name.spots.push_back({{rightX, baseline}, unite(right, dotBox), right});
-    name.spots.push_back({{leftX, baseline}, unite(left, dotBox), left});
-    name.sameNameKey = upperUtf8(text);
-    items.push_back(std::move(name));
+    name.name.dot = static_cast<int>(dotIndex);
+    name.spots = {{{rightX, baseline}, unite(right, dotBox), right}, {{leftX, baseline}, unite(left, dotBox), left}};
+    name.sameNameKey = place.name->sameNameKey;
   }
   return items;
 }

@@ -2,6 +2,9 @@
 // The world's names as boxes beside their points, in order of precedence, with the map scales
 // their levels and own rules allow; their ranges are worked out in world_name_ranges.cpp.
 
+#include <array>
+#include <cassert>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +22,33 @@ struct NameSpot {
   Box inkBox;  // a place's name: its text alone
 };
 
+// A name's spots, held in its item: with every place, thousands of items are made at each change
+// of the least population, and an allocation for each item's spots would cost most of that.
+class NameSpots {
+ public:
+  static constexpr size_t kMost = 2;  // a place's name: right and left of its dot
+
+  NameSpots() = default;
+  NameSpots(std::initializer_list<NameSpot> spots) {
+    for (const NameSpot& s : spots) push_back(s);
+  }
+  void push_back(const NameSpot& spot) {
+    assert(size_ < kMost);
+    if (size_ < kMost) spots_[size_++] = spot;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const NameSpot& operator[](size_t i) const { return spots_[i]; }
+
+ private:
+  std::array<NameSpot, kMost> spots_{};
+  size_t size_ = 0;
+};
+
 struct NameItem {
   WorldName name;
-  std::vector<NameSpot> spots;  // the first that gives the longest range is taken
-  std::string sameNameKey;      // a text in capitals; a name by the same text near it is left out
+  NameSpots spots;          // the first that gives the longest range is taken
+  std::string sameNameKey;  // a text in capitals; a name by the same text near it is left out
 };
 
 // The countries' names, then the places' dots and names; a place's dot is numbered from the first
