@@ -1,9 +1,12 @@
 // The globe's angles of rings' points kept from one reading to the next, worked out from the
 // points or from their latitudes' angles kept with the rings: projected from them, a point lands
 // exactly where projecting it anew puts it, whatever the scale, frame, turn or tilt, and a new
-// centre's longitude does not reuse the old one's.
+// centre's longitude does not reuse the old one's. So does a point's place kept before the
+// frame's centre, with the frame's centre added, on frames of any size and centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,33 +49,38 @@ struct Look {
   double tiltX;
 };
 
+const Look kLooks[] = {
+    {"east of the antimeridian", -178.5, -12, 0, 0},
+    {"west of it, turned", 176.25, -17, 30, 0},
+    {"near the pole, tilted", 40, 84, 0, 0.4},
+    {"far side of the globe", 180, 0, 0, 0},
+};
+
+View globeView(const Look& look, int width, int height, double scale) {
+  View view;
+  view.projection = kProjectionGlobe;
+  view.width = width;
+  view.height = height;
+  view.scale = scale;
+  view.lon = look.lon;
+  view.lat = look.lat;
+  view.rotation = look.rotation;
+  view.tiltX = look.tiltX;
+  return view;
+}
+
 TEST(KeptGlobeAngles, PointsProjectedFromKeptAnglesLieWhereProjectingAnewPutsThem) {
   const Dataset data = spreadLand();
   const std::shared_ptr<const DecodedRings> rings = data.decoded.get(data);
   ASSERT_EQ(rings->rings.size(), 3u);
-  const Look looks[] = {
-      {"east of the antimeridian", -178.5, -12, 0, 0},
-      {"west of it, turned", 176.25, -17, 30, 0},
-      {"near the pole, tilted", 40, 84, 0, 0.4},
-      {"far side of the globe", 180, 0, 0, 0},
-  };
   // One store for every look: each new centre must drop what was kept for the last. The second
   // works from the latitudes' angles kept with the rings.
   KeptGlobeAngles kept;
   KeptGlobeAngles keptFromTable;
-  for (const Look& look : looks) {
+  for (const Look& look : kLooks) {
     for (const double scale : {1.0, 3.7, 40.0}) {
       SCOPED_TRACE(std::string(look.what) + ", scale " + std::to_string(scale));
-      View view;
-      view.projection = kProjectionGlobe;
-      view.width = 320;
-      view.height = 200;
-      view.scale = scale;
-      view.lon = look.lon;
-      view.lat = look.lat;
-      view.rotation = look.rotation;
-      view.tiltX = look.tiltX;
-      const Projector projector(view);
+      const Projector projector(globeView(look, 320, 200, scale));
       size_t behind = 0;
       const auto expectSame = [&](const auto* points, const double* latAngles, size_t count) {
         const Projector::GlobeAngles* angles = kept.of(rings, projector, 0.0, points, nullptr, count);
@@ -98,6 +106,99 @@ TEST(KeptGlobeAngles, PointsProjectedFromKeptAnglesLieWhereProjectingAnewPutsThe
       }
       EXPECT_GT(behind, 0u) << "some points lie behind the globe, on its rim";
     }
+  }
+}
+
+// The bounds of a ring's points as `projector` puts them, clamped to the rim.
+template <typename GeoPoint>
+Box projectedBounds(const Projector& projector, const GeoPoint* points, size_t count) {
+  Box b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (size_t i = 0; i < count; ++i) {
+    double x = 0, y = 0;
+    projector.projectClamped(double(points[i].lon), points[i].lat, &x, &y);
+    b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+  }
+  return b;
+}
+
+TEST(KeptGlobeAngles, PlacesKeptBeforeTheCentreLandWhereTheProjectorPutsThemOnFramesOfAnySize) {
+  const Dataset data = spreadLand();
+  const std::shared_ptr<const DecodedRings> rings = data.decoded.get(data);
+  ASSERT_EQ(rings->rings.size(), 3u);
+  struct Frame {
+    int width;
+    int height;
+    double offsetX;
+  };
+  // Frames of one height share a radius at a scale: the later ones meet what the first kept.
+  const Frame frames[] = {{320, 200, 0.0}, {333, 200, 0.0}, {320, 200, 0.1}, {320, 211, 0.0}};
+  KeptGlobeAngles kept;
+  for (const Look& look : kLooks) {
+    size_t worked = 0;
+    size_t asked = 0;
+    for (const Frame& frame : frames) {
+      for (const double scale : {1.0, 3.7}) {
+        SCOPED_TRACE(std::string(look.what) + ", frame " + std::to_string(frame.width) + "x" +
+                     std::to_string(frame.height) + " moved " + std::to_string(frame.offsetX) + ", scale " +
+                     std::to_string(scale));
+        View view = globeView(look, frame.width, frame.height, scale);
+        view.offsetX = frame.offsetX;
+        const Projector projector(view);
+        const auto expectSame = [&](const auto* points, const double* latAngles, size_t count) {
+          const KeptGlobeAngles::Offsets& offsets = kept.offsetsOf(rings, projector, 0.0, points, latAngles, count);
+          ASSERT_EQ(offsets.points.size(), count);
+          ASSERT_TRUE(offsets.finite);
+          bool seen = false;
+          for (size_t i = 0; i < count; ++i) {
+            double x = 0, y = 0;
+            seen |= projector.projectClamped(double(points[i].lon), points[i].lat, &x, &y);
+            EXPECT_EQ(offsets.points[i].x + projector.centerX, x) << "point " << i;
+            EXPECT_EQ(offsets.points[i].y + projector.centerY, y) << "point " << i;
+          }
+          EXPECT_EQ(offsets.seen, seen);
+          const Box b = projectedBounds(projector, points, count);
+          EXPECT_EQ(offsets.bounds.x0 + projector.centerX, b.x0);
+          EXPECT_EQ(offsets.bounds.y0 + projector.centerY, b.y0);
+          EXPECT_EQ(offsets.bounds.x1 + projector.centerX, b.x1);
+          EXPECT_EQ(offsets.bounds.y1 + projector.centerY, b.y1);
+          // Each block's span is that of the ends of its edges.
+          const size_t block = KeptGlobeAngles::Offsets::kEdgeBlock;
+          ASSERT_EQ(offsets.spans.size(), (count + block - 1) / block);
+          for (size_t k = 0; k < offsets.spans.size(); ++k) {
+            double low = HUGE_VAL, high = -HUGE_VAL;
+            for (size_t i = k * block; i < std::min(count, (k + 1) * block); ++i)
+              for (const size_t end : {i, i == 0 ? count - 1 : i - 1}) {
+                low = std::min(low, offsets.points[end].y);
+                high = std::max(high, offsets.points[end].y);
+              }
+            EXPECT_EQ(offsets.spans[k].x, low) << "block " << k;
+            EXPECT_EQ(offsets.spans[k].y, high) << "block " << k;
+          }
+        };
+        for (size_t r = 0; r < rings->rings.size(); ++r) {
+          const DecodedRing& ring = rings->rings[r];
+          const PointSpan& thinned = ring.thinned[0];
+          expectSame(&rings->points[ring.first], rings->pointAngles->of(*rings, r, -1), ring.count);
+          expectSame(&rings->thinned[0][thinned.first], rings->pointAngles->of(*rings, r, 0), thinned.count);
+          // Bounds worked out by a projector centred at the origin, moved to this frame's centre.
+          const Point* points = &rings->points[ring.first];
+          const Box b = kept.boundsOf(rings, projector, 0.0, r, [&](const Projector& atOrigin) {
+            ++worked;
+            EXPECT_EQ(atOrigin.centerX, 0.0);
+            EXPECT_EQ(atOrigin.centerY, 0.0);
+            return projectedBounds(atOrigin, points, ring.count);
+          });
+          ++asked;
+          const Box expected = projectedBounds(projector, points, ring.count);
+          EXPECT_EQ(b.x0, expected.x0);
+          EXPECT_EQ(b.y0, expected.y0);
+          EXPECT_EQ(b.x1, expected.x1);
+          EXPECT_EQ(b.y1, expected.y1);
+        }
+      }
+    }
+    // Worked out once for each radius: the frames of the first height share them.
+    EXPECT_EQ(worked, asked / 2) << "bounds asked for " << asked << " times";
   }
 }
 
