@@ -202,5 +202,52 @@ TEST(KeptGlobeAngles, PlacesKeptBeforeTheCentreLandWhereTheProjectorPutsThemOnFr
   }
 }
 
+
+TEST(KeptGlobeAnglesStore, LendsWhatWasKeptAroundAPointAndStartsAfreshBeyondItsBound) {
+  const Dataset data = spreadLand();
+  const std::shared_ptr<const DecodedRings> rings = data.decoded.get(data);
+  const DecodedRing& ring = rings->rings[0];
+  const Point* points = &rings->points[ring.first];
+  // Keeps the angles of the first ring's points around `look` and gives the store back.
+  const auto keepAround = [&](KeptGlobeAnglesStore& store, const Look& look) {
+    std::unique_ptr<KeptGlobeAngles> kept = store.borrow(&data, look.lon, look.lat);
+    EXPECT_EQ(kept->keptValues(), 0u) << "nothing kept around " << look.what;
+    kept->of(rings, Projector(globeView(look, 320, 200, 1.0)), 0.0, points, nullptr, ring.count);
+    const size_t values = kept->keptValues();
+    store.giveBack(&data, look.lon, look.lat, std::move(kept));
+    return values;
+  };
+  const auto keptAround = [&](KeptGlobeAnglesStore& store, const Look& look) {
+    std::unique_ptr<KeptGlobeAngles> kept = store.borrow(&data, look.lon, look.lat);
+    const size_t values = kept->keptValues();
+    store.giveBack(&data, look.lon, look.lat, std::move(kept));
+    return values;
+  };
+  const Look& first = kLooks[0];
+  const Look& second = kLooks[1];
+  KeptGlobeAnglesStore roomy;
+  const size_t values = keepAround(roomy, first);
+  ASSERT_EQ(values, ring.count);
+  keepAround(roomy, second);
+  EXPECT_EQ(keptAround(roomy, first), values);
+  EXPECT_EQ(keptAround(roomy, second), values);
+  // Lent out, a point's store is not lent again: a second reader gets a new one.
+  std::unique_ptr<KeptGlobeAngles> lent = roomy.borrow(&data, first.lon, first.lat);
+  EXPECT_EQ(roomy.borrow(&data, first.lon, first.lat)->keptValues(), 0u);
+  roomy.giveBack(&data, first.lon, first.lat, std::move(lent));
+  EXPECT_EQ(keptAround(roomy, first), values);
+
+  // Room for one point's values: the second drops the first.
+  KeptGlobeAnglesStore narrow(values + values / 2);
+  keepAround(narrow, first);
+  keepAround(narrow, second);
+  EXPECT_EQ(keptAround(narrow, first), 0u);
+  EXPECT_EQ(keptAround(narrow, second), values);
+  // More than the whole store holds is not kept at all.
+  KeptGlobeAnglesStore tiny(values - 1);
+  keepAround(tiny, first);
+  EXPECT_EQ(keptAround(tiny, first), 0u);
+}
+
 }  // namespace
 }  // namespace ot::test

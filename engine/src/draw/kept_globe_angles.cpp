@@ -105,8 +105,8 @@ void KeptGlobeAnglesStore::giveBack(const void* data, double lon, double lat, st
     values_ -= found->second->keptValues();
     kept_.erase(found);
   }
-  if (kept->keptValues() > kMostValues) return;
-  if (values_ + kept->keptValues() > kMostValues) {
+  if (kept->keptValues() > mostValues_) return;
+  if (values_ + kept->keptValues() > mostValues_) {
     kept_.clear();
     values_ = 0;
   }

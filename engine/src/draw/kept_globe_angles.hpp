@@ -38,7 +38,7 @@ class KeptGlobeAngles {
   // edges kEdgeBlock k .. kEdgeBlock (k + 1) - 1 join (edge i runs from point i - 1, the last for
   // i = 0, to point i).
   struct Offsets {
-    static constexpr size_t kEdgeBlock = 64;
+    static constexpr size_t kEdgeBlock = 16;
     bool seen = false;
     bool finite = false;
     std::vector<Vec2> points;
@@ -107,15 +107,20 @@ class KeptGlobeAngles {
 // afresh when what it keeps grows large.
 class KeptGlobeAnglesStore {
  public:
-  // What was kept for `data`'s land around lon, lat, or a new one; give it back when done.
+  // About 20 bytes a value: 20 MB at most.
+  static constexpr size_t kMostValues = 1000000;
+  explicit KeptGlobeAnglesStore(size_t mostValues = kMostValues) : mostValues_(mostValues) {}
+
+  // What was kept for `data`'s land around lon, lat, or a new one; give it back when done. A
+  // dataset loaded anew where an old one lay has other rings, for which nothing kept is used.
   std::unique_ptr<KeptGlobeAngles> borrow(const void* data, double lon, double lat);
   void giveBack(const void* data, double lon, double lat, std::unique_ptr<KeptGlobeAngles> kept);
 
  private:
-  static constexpr size_t kMostValues = 1500000;
   using Key = std::tuple<const void*, double, double>;
   std::mutex mutex_;
   std::map<Key, std::unique_ptr<KeptGlobeAngles>> kept_;
+  const size_t mostValues_;
   size_t values_ = 0;
 };
 

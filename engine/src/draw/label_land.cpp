@@ -44,6 +44,11 @@ static_assert(kGlobeBoundsGrid >= 2);
 // Where the edge from a to b crosses row y.
 double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
 
+// Where the edge from a to b crosses row y, if it does, added to `crossings`.
+inline void addCrossing(const Vec2& a, const Vec2& b, double y, std::vector<double>* crossings) {
+  if ((a.y > y) != (b.y > y)) crossings->push_back(crossingX(a, b, y));
+}
+
 // Room for the crossings of each row, kept by the thread from one label to the next so that it is
 // not allocated again for every copy measured.
 std::vector<double>* rowScratch() {
@@ -547,9 +552,7 @@ void LandUnderLabels::sortIntoStrips(Ring* ring) const {
 
 void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, std::vector<double>* crossings) {
   const size_t n = ring.size();
-  const Vec2 a = ring.at(edge);
-  const Vec2 b = ring.at(edge == 0 ? n - 1 : edge - 1);
-  if ((a.y > y) != (b.y > y)) crossings->push_back(crossingX(a, b, y));
+  addCrossing(ring.at(edge), ring.at(edge == 0 ? n - 1 : edge - 1), y, crossings);
 }
 
 double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box, RowBand& band) {
@@ -602,12 +605,12 @@ void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, co
           if (span.y + ring.centre.y <= rowsLow || span.x + ring.centre.y > rowsHigh) continue;
         }
         for (size_t i = first; i < end; ++i) {
-          const double ay = ring.at(i).y;
-          const double by = ring.at(i == 0 ? n - 1 : i - 1).y;
+          const Vec2 a = ring.at(i);
+          const Vec2 b = ring.at(i == 0 ? n - 1 : i - 1);
           // A row is crossed where it lies within the edge's span.
-          if (std::max(ay, by) <= rowsLow || std::min(ay, by) > rowsHigh) continue;
+          if (std::max(a.y, b.y) <= rowsLow || std::min(a.y, b.y) > rowsHigh) continue;
           for (int r = 0; r < kRows; ++r)
-            if (rows[r]) addCrossings(ring, static_cast<uint32_t>(i), ys[r], &rowCrossings_[r]);
+            if (rows[r]) addCrossing(a, b, ys[r], &rowCrossings_[r]);
         }
       }
     }
