@@ -174,6 +174,14 @@ TEST(KeptGlobeAngles, PlacesKeptBeforeTheCentreLandWhereTheProjectorPutsThemOnFr
             EXPECT_EQ(offsets.spans[k].x, low) << "block " << k;
             EXPECT_EQ(offsets.spans[k].y, high) << "block " << k;
           }
+          const size_t wide = KeptGlobeAngles::Offsets::kWideBlocks;
+          ASSERT_EQ(offsets.wideSpans.size(), (offsets.spans.size() + wide - 1) / wide);
+          for (size_t k = 0; k < offsets.wideSpans.size(); ++k) {
+            const auto first = offsets.spans.begin() + static_cast<std::ptrdiff_t>(k * wide);
+            const auto last = offsets.spans.begin() + static_cast<std::ptrdiff_t>(std::min(offsets.spans.size(), (k + 1) * wide));
+            EXPECT_EQ(offsets.wideSpans[k].x, std::min_element(first, last, [](Vec2 a, Vec2 b) { return a.x < b.x; })->x);
+            EXPECT_EQ(offsets.wideSpans[k].y, std::max_element(first, last, [](Vec2 a, Vec2 b) { return a.y < b.y; })->y);
+          }
         };
         for (size_t r = 0; r < rings->rings.size(); ++r) {
           const DecodedRing& ring = rings->rings[r];

@@ -60,11 +60,11 @@ const KeptGlobeAngles::Offsets& KeptGlobeAngles::offsetsOf(const std::shared_ptr
                                                            const Projector& projector, double shift,
                                                            const GeoPoint* points, const double* latAngles,
                                                            size_t count) {
-  const Projector::GlobeAngles* angles = of(rings, projector, shift, points, latAngles, count);
   AtShape& at = atShape(rings, projector, shift);
   Offsets& offsets = at.offsets[points];
   if (offsets.points.size() == count) return offsets;
-  keptValues_ -= offsets.points.size() + offsets.spans.size();
+  const Projector::GlobeAngles* angles = of(rings, projector, shift, points, latAngles, count);
+  keptValues_ -= offsets.points.size() + offsets.spans.size() + offsets.wideSpans.size();
   offsets.seen = false;
   offsets.finite = true;
   offsets.points.resize(count);
@@ -84,7 +84,14 @@ const KeptGlobeAngles::Offsets& KeptGlobeAngles::offsetsOf(const std::shared_ptr
     for (size_t i = first; i < end; ++i) span = {std::min(span.x, offsets.points[i].y), std::max(span.y, offsets.points[i].y)};
     offsets.spans.push_back(span);
   }
-  keptValues_ += count + offsets.spans.size();
+  offsets.wideSpans.clear();
+  for (size_t first = 0; first < offsets.spans.size(); first += Offsets::kWideBlocks) {
+    const size_t end = std::min(offsets.spans.size(), first + Offsets::kWideBlocks);
+    Vec2 wide = offsets.spans[first];
+    for (size_t k = first; k < end; ++k) wide = {std::min(wide.x, offsets.spans[k].x), std::max(wide.y, offsets.spans[k].y)};
+    offsets.wideSpans.push_back(wide);
+  }
+  keptValues_ += count + offsets.spans.size() + offsets.wideSpans.size();
   return offsets;
 }
 

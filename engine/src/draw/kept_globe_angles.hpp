@@ -36,14 +36,16 @@ class KeptGlobeAngles {
   // centerY gives, to the bit, where it puts them. `seen` tells whether any lies on the near side.
   // Where every point is finite, `bounds` bounds them and spans[k] the rows of the points that
   // edges kEdgeBlock k .. kEdgeBlock (k + 1) - 1 join (edge i runs from point i - 1, the last for
-  // i = 0, to point i).
+  // i = 0, to point i); wideSpans[k] those of kWideBlocks such blocks from block kWideBlocks k on.
   struct Offsets {
     static constexpr size_t kEdgeBlock = 16;
+    static constexpr size_t kWideBlocks = 16;
     bool seen = false;
     bool finite = false;
     std::vector<Vec2> points;
     Box bounds;
     std::vector<Vec2> spans;  // lowest and highest row
+    std::vector<Vec2> wideSpans;
   };
   template <typename GeoPoint>
   const Offsets& offsetsOf(const std::shared_ptr<const DecodedRings>& rings, const Projector& projector, double shift,

@@ -596,14 +596,20 @@ void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, co
       }
       if (!any) continue;
       const size_t n = ring.size();
-      for (size_t first = 0; first < n; first += KeptGlobeAngles::Offsets::kEdgeBlock) {
-        const size_t end = std::min(n, first + KeptGlobeAngles::Offsets::kEdgeBlock);
-        // A block of edges whose kept rows all lie above or below the rows is passed over whole:
-        // each of its edges would be.
-        if (ring.kept) {
-          const Vec2& span = ring.kept->spans[first / KeptGlobeAngles::Offsets::kEdgeBlock];
-          if (span.y + ring.centre.y <= rowsLow || span.x + ring.centre.y > rowsHigh) continue;
+      // A block of edges whose kept rows all lie above or below the rows is passed over whole:
+      // each of its edges would be.
+      const auto beside = [&](const Vec2& span) {
+        return span.y + ring.centre.y <= rowsLow || span.x + ring.centre.y > rowsHigh;
+      };
+      constexpr size_t kBlock = KeptGlobeAngles::Offsets::kEdgeBlock;
+      constexpr size_t kWide = kBlock * KeptGlobeAngles::Offsets::kWideBlocks;
+      for (size_t first = 0; first < n; first += kBlock) {
+        if (ring.kept && first % kWide == 0 && beside(ring.kept->wideSpans[first / kWide])) {
+          first += kWide - kBlock;
+          continue;
         }
+        if (ring.kept && beside(ring.kept->spans[first / kBlock])) continue;
+        const size_t end = std::min(n, first + kBlock);
         for (size_t i = first; i < end; ++i) {
           const Vec2 a = ring.at(i);
           const Vec2 b = ring.at(i == 0 ? n - 1 : i - 1);
