@@ -161,26 +161,34 @@ TEST(KeptGlobeAngles, PlacesKeptBeforeTheCentreLandWhereTheProjectorPutsThemOnFr
           EXPECT_EQ(offsets.bounds.y0 + projector.centerY, b.y0);
           EXPECT_EQ(offsets.bounds.x1 + projector.centerX, b.x1);
           EXPECT_EQ(offsets.bounds.y1 + projector.centerY, b.y1);
-          // Each block's span is that of the ends of its edges.
+          // Each block's span bounds the ends of its edges, a wide block's its blocks'.
           const size_t block = KeptGlobeAngles::Offsets::kEdgeBlock;
+          const size_t wide = KeptGlobeAngles::Offsets::kWideBlocks;
           ASSERT_EQ(offsets.spans.size(), (count + block - 1) / block);
+          ASSERT_EQ(offsets.wideSpans.size(), (offsets.spans.size() + wide - 1) / wide);
+          const auto expectBounds = [](const Box& span, size_t k, const Box& expected) {
+            EXPECT_EQ(span.x0, expected.x0) << "block " << k;
+            EXPECT_EQ(span.y0, expected.y0) << "block " << k;
+            EXPECT_EQ(span.x1, expected.x1) << "block " << k;
+            EXPECT_EQ(span.y1, expected.y1) << "block " << k;
+          };
           for (size_t k = 0; k < offsets.spans.size(); ++k) {
-            double low = HUGE_VAL, high = -HUGE_VAL;
+            Box ends{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
             for (size_t i = k * block; i < std::min(count, (k + 1) * block); ++i)
               for (const size_t end : {i, i == 0 ? count - 1 : i - 1}) {
-                low = std::min(low, offsets.points[end].y);
-                high = std::max(high, offsets.points[end].y);
+                const Vec2& p = offsets.points[end];
+                ends = {std::min(ends.x0, p.x), std::min(ends.y0, p.y), std::max(ends.x1, p.x), std::max(ends.y1, p.y)};
               }
-            EXPECT_EQ(offsets.spans[k].x, low) << "block " << k;
-            EXPECT_EQ(offsets.spans[k].y, high) << "block " << k;
+            expectBounds(offsets.spans[k], k, ends);
           }
-          const size_t wide = KeptGlobeAngles::Offsets::kWideBlocks;
-          ASSERT_EQ(offsets.wideSpans.size(), (offsets.spans.size() + wide - 1) / wide);
           for (size_t k = 0; k < offsets.wideSpans.size(); ++k) {
-            const auto first = offsets.spans.begin() + static_cast<std::ptrdiff_t>(k * wide);
-            const auto last = offsets.spans.begin() + static_cast<std::ptrdiff_t>(std::min(offsets.spans.size(), (k + 1) * wide));
-            EXPECT_EQ(offsets.wideSpans[k].x, std::min_element(first, last, [](Vec2 a, Vec2 b) { return a.x < b.x; })->x);
-            EXPECT_EQ(offsets.wideSpans[k].y, std::max_element(first, last, [](Vec2 a, Vec2 b) { return a.y < b.y; })->y);
+            Box blocks{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            for (size_t j = k * wide; j < std::min(offsets.spans.size(), (k + 1) * wide); ++j) {
+              const Box& b = offsets.spans[j];
+              blocks = {std::min(blocks.x0, b.x0), std::min(blocks.y0, b.y0), std::max(blocks.x1, b.x1),
+                        std::max(blocks.y1, b.y1)};
+            }
+            expectBounds(offsets.wideSpans[k], k, blocks);
           }
         };
         for (size_t r = 0; r < rings->rings.size(); ++r) {

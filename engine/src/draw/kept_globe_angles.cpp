@@ -64,34 +64,39 @@ const KeptGlobeAngles::Offsets& KeptGlobeAngles::offsetsOf(const std::shared_ptr
   Offsets& offsets = at.offsets[points];
   if (offsets.points.size() == count) return offsets;
   const Projector::GlobeAngles* angles = of(rings, projector, shift, points, latAngles, count);
-  keptValues_ -= offsets.points.size() + offsets.spans.size() + offsets.wideSpans.size();
+  keptValues_ -= offsets.points.size() + 2 * (offsets.spans.size() + offsets.wideSpans.size());
   offsets.seen = false;
   offsets.finite = true;
   offsets.points.resize(count);
-  offsets.bounds = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  const auto grow = [](Box* b, const Vec2& p) {
+    *b = {std::min(b->x0, p.x), std::min(b->y0, p.y), std::max(b->x1, p.x), std::max(b->y1, p.y)};
+  };
+  const auto unite = [](Box* b, const Box& other) {
+    *b = {std::min(b->x0, other.x0), std::min(b->y0, other.y0), std::max(b->x1, other.x1), std::max(b->y1, other.y1)};
+  };
+  const Box none{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  offsets.bounds = none;
   for (size_t i = 0; i < count; ++i) {
     Vec2& p = offsets.points[i];
     offsets.seen |= at.atOrigin.projectClamped(angles[i], &p.x, &p.y);
     offsets.finite = offsets.finite && std::isfinite(p.x) && std::isfinite(p.y);
-    offsets.bounds = {std::min(offsets.bounds.x0, p.x), std::min(offsets.bounds.y0, p.y),
-                      std::max(offsets.bounds.x1, p.x), std::max(offsets.bounds.y1, p.y)};
+    grow(&offsets.bounds, p);
   }
   offsets.spans.clear();
   for (size_t first = 0; first < count; first += Offsets::kEdgeBlock) {
-    const size_t end = std::min(count, first + Offsets::kEdgeBlock);
-    const double before = offsets.points[first == 0 ? count - 1 : first - 1].y;
-    Vec2 span{before, before};
-    for (size_t i = first; i < end; ++i) span = {std::min(span.x, offsets.points[i].y), std::max(span.y, offsets.points[i].y)};
+    Box span = none;
+    grow(&span, offsets.points[first == 0 ? count - 1 : first - 1]);
+    for (size_t i = first; i < std::min(count, first + Offsets::kEdgeBlock); ++i) grow(&span, offsets.points[i]);
     offsets.spans.push_back(span);
   }
   offsets.wideSpans.clear();
   for (size_t first = 0; first < offsets.spans.size(); first += Offsets::kWideBlocks) {
-    const size_t end = std::min(offsets.spans.size(), first + Offsets::kWideBlocks);
-    Vec2 wide = offsets.spans[first];
-    for (size_t k = first; k < end; ++k) wide = {std::min(wide.x, offsets.spans[k].x), std::max(wide.y, offsets.spans[k].y)};
+    Box wide = none;
+    for (size_t k = first; k < std::min(offsets.spans.size(), first + Offsets::kWideBlocks); ++k)
+      unite(&wide, offsets.spans[k]);
     offsets.wideSpans.push_back(wide);
   }
-  keptValues_ += count + offsets.spans.size() + offsets.wideSpans.size();
+  keptValues_ += count + 2 * (offsets.spans.size() + offsets.wideSpans.size());
   return offsets;
 }
 

@@ -34,9 +34,9 @@ class KeptGlobeAngles {
   // The same points projected clamped to the rim (Projector::projectClamped) by a projector
   // like `projector` whose centre lies at the frame's origin: adding the projector's centerX and
   // centerY gives, to the bit, where it puts them. `seen` tells whether any lies on the near side.
-  // Where every point is finite, `bounds` bounds them and spans[k] the rows of the points that
-  // edges kEdgeBlock k .. kEdgeBlock (k + 1) - 1 join (edge i runs from point i - 1, the last for
-  // i = 0, to point i); wideSpans[k] those of kWideBlocks such blocks from block kWideBlocks k on.
+  // Where every point is finite, `bounds` bounds them and spans[k] the points that edges
+  // kEdgeBlock k .. kEdgeBlock (k + 1) - 1 join (edge i runs from point i - 1, the last for i = 0,
+  // to point i); wideSpans[k] those of kWideBlocks such blocks from block kWideBlocks k on.
   struct Offsets {
     static constexpr size_t kEdgeBlock = 16;
     static constexpr size_t kWideBlocks = 16;
@@ -44,8 +44,8 @@ class KeptGlobeAngles {
     bool finite = false;
     std::vector<Vec2> points;
     Box bounds;
-    std::vector<Vec2> spans;  // lowest and highest row
-    std::vector<Vec2> wideSpans;
+    std::vector<Box> spans;
+    std::vector<Box> wideSpans;
   };
   template <typename GeoPoint>
   const Offsets& offsetsOf(const std::shared_ptr<const DecodedRings>& rings, const Projector& projector, double shift,

@@ -596,19 +596,33 @@ void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, co
       }
       if (!any) continue;
       const size_t n = ring.size();
-      // A block of edges whose kept rows all lie above or below the rows is passed over whole:
-      // each of its edges would be.
-      const auto beside = [&](const Vec2& span) {
-        return span.y + ring.centre.y <= rowsLow || span.x + ring.centre.y > rowsHigh;
+      // A block of edges whose kept points all lie above or below the rows is passed over whole:
+      // each of its edges would be. One wholly left or right of the box only tells, along each
+      // row, whether it crosses the row an odd number of times (its ends on either side): as on
+      // a plain map, one crossing at infinity stands in for it then, none otherwise.
+      const auto passedOver = [&](const Box& span, size_t first, size_t end) {
+        if (span.y1 + ring.centre.y <= rowsLow || span.y0 + ring.centre.y > rowsHigh) return true;
+        const double x0 = span.x0 + ring.centre.x;
+        const double x1 = span.x1 + ring.centre.x;
+        // Far beyond the rounding of a crossing between two of the block's points.
+        const double margin = 1e-9 * (1.0 + std::fabs(x0) + std::fabs(x1));
+        const bool left = x1 < box.x0 - margin;
+        if (!left && !(x0 > box.x1 + margin)) return false;
+        const double startY = ring.at(first == 0 ? n - 1 : first - 1).y;
+        const double endY = ring.at(end - 1).y;
+        for (int r = 0; r < kRows; ++r)
+          if (rows[r] && (startY > ys[r]) != (endY > ys[r])) rowCrossings_[r].push_back(left ? -HUGE_VAL : HUGE_VAL);
+        return true;
       };
       constexpr size_t kBlock = KeptGlobeAngles::Offsets::kEdgeBlock;
       constexpr size_t kWide = kBlock * KeptGlobeAngles::Offsets::kWideBlocks;
       for (size_t first = 0; first < n; first += kBlock) {
-        if (ring.kept && first % kWide == 0 && beside(ring.kept->wideSpans[first / kWide])) {
+        if (ring.kept && first % kWide == 0 &&
+            passedOver(ring.kept->wideSpans[first / kWide], first, std::min(n, first + kWide))) {
           first += kWide - kBlock;
           continue;
         }
-        if (ring.kept && beside(ring.kept->spans[first / kBlock])) continue;
+        if (ring.kept && passedOver(ring.kept->spans[first / kBlock], first, std::min(n, first + kBlock))) continue;
         const size_t end = std::min(n, first + kBlock);
         for (size_t i = first; i < end; ++i) {
           const Vec2 a = ring.at(i);
