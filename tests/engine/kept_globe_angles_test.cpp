@@ -265,5 +265,33 @@ TEST(KeptGlobeAnglesStore, LendsWhatWasKeptAroundAPointAndStartsAfreshBeyondItsB
   EXPECT_EQ(keptAround(tiny, first), 0u);
 }
 
+
+TEST(KeptGlobeAngles, PlacesForARadiusAskedForInNeitherOfTheLastTwoRoundsAreDropped) {
+  const Dataset data = spreadLand();
+  const std::shared_ptr<const DecodedRings> rings = data.decoded.get(data);
+  const DecodedRing& ring = rings->rings[0];
+  const Point* points = &rings->points[ring.first];
+  const Projector near(globeView(kLooks[0], 320, 200, 1.0));
+  const Projector close(globeView(kLooks[0], 320, 200, 2.0));
+  KeptGlobeAngles kept;
+  const auto placesAt = [&](const Projector& projector) {
+    const KeptGlobeAngles::Offsets& o = kept.offsetsOf(rings, projector, 0.0, points, nullptr, ring.count);
+    return o.points.size() + 2 * (o.spans.size() + o.wideSpans.size());
+  };
+  const size_t angles = ring.count;
+  const size_t places = placesAt(near);
+  EXPECT_EQ(kept.keptValues(), angles + places);
+  kept.endRound();
+  EXPECT_EQ(placesAt(close), places);
+  kept.endRound();
+  EXPECT_EQ(kept.keptValues(), angles + 2 * places) << "the first round's radius is kept one more round";
+  placesAt(close);
+  kept.endRound();
+  EXPECT_EQ(kept.keptValues(), angles + places) << "the first round's radius is dropped";
+  // Asked for again, its places are worked out anew.
+  placesAt(near);
+  EXPECT_EQ(kept.keptValues(), angles + 2 * places);
+}
+
 }  // namespace
 }  // namespace ot::test

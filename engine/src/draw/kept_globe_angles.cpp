@@ -25,14 +25,27 @@ KeptGlobeAngles::AtShape& KeptGlobeAngles::atShape(const std::shared_ptr<const D
   const View& view = projector.view;
   const Shape shape{projector.globeRadius, view.lat, view.rotation, view.tiltX, view.tiltY, projector.focalLength};
   for (const std::unique_ptr<AtShape>& at : shapes_)
-    if (at->shape == shape) return *at;
+    if (at->shape == shape) {
+      at->lastRound = round_;
+      return *at;
+    }
   // The same scale and height give the same radius and focal length; half the frame's size
   // taken off puts the centre at exactly 0.
   View centred = view;
   centred.offsetX = -0.5;
   centred.offsetY = -0.5;
   shapes_.push_back(std::make_unique<AtShape>(shape, centred));
+  shapes_.back()->lastRound = round_;
   return *shapes_.back();
+}
+
+void KeptGlobeAngles::endRound() {
+  std::erase_if(shapes_, [&](const std::unique_ptr<AtShape>& at) {
+    if (at->lastRound + 1 >= round_) return false;
+    keptValues_ -= at->values;
+    return true;
+  });
+  ++round_;
 }
 
 template <typename GeoPoint>
@@ -64,7 +77,9 @@ const KeptGlobeAngles::Offsets& KeptGlobeAngles::offsetsOf(const std::shared_ptr
   Offsets& offsets = at.offsets[points];
   if (offsets.points.size() == count) return offsets;
   const Projector::GlobeAngles* angles = of(rings, projector, shift, points, latAngles, count);
-  keptValues_ -= offsets.points.size() + 2 * (offsets.spans.size() + offsets.wideSpans.size());
+  const auto valuesOf = [](const Offsets& o) { return o.points.size() + 2 * (o.spans.size() + o.wideSpans.size()); };
+  at.values -= valuesOf(offsets);
+  keptValues_ -= valuesOf(offsets);
   offsets.seen = false;
   offsets.finite = true;
   offsets.points.resize(count);
@@ -96,7 +111,8 @@ const KeptGlobeAngles::Offsets& KeptGlobeAngles::offsetsOf(const std::shared_ptr
       unite(&wide, offsets.spans[k]);
     offsets.wideSpans.push_back(wide);
   }
-  keptValues_ += count + 2 * (offsets.spans.size() + offsets.wideSpans.size());
+  at.values += valuesOf(offsets);
+  keptValues_ += valuesOf(offsets);
   return offsets;
 }
 
@@ -111,6 +127,7 @@ std::unique_ptr<KeptGlobeAngles> KeptGlobeAnglesStore::borrow(const void* data, 
 }
 
 void KeptGlobeAnglesStore::giveBack(const void* data, double lon, double lat, std::unique_ptr<KeptGlobeAngles> kept) {
+  kept->endRound();
   const std::lock_guard<std::mutex> lock(mutex_);
   // Another reader of the same point may have given its own back first: the later one stays.
   if (const auto found = kept_.find({data, lon, lat}); found != kept_.end()) {

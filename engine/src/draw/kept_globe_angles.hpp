@@ -62,6 +62,7 @@ class KeptGlobeAngles {
     const auto [found, added] = at.bounds.try_emplace(index);
     if (added) {
       found->second = project(at.atOrigin);
+      at.values += kValuesPerBounds;
       keptValues_ += kValuesPerBounds;
     }
     const Box& b = found->second;
@@ -70,6 +71,12 @@ class KeptGlobeAngles {
 
   // How many angles and points are kept, to bound a store of these.
   size_t keptValues() const { return keptValues_; }
+
+  // Ends a round of readings (a name's readings at its scales): the places and bounds for a
+  // radius, turn and tilt asked for in neither this round nor the one before are dropped. A name
+  // whose size changes by a little meets the last round's again; one that changes on and on
+  // meets ever new ones, and keeps only those of the last two rounds.
+  void endRound();
 
  private:
   // A kept box counted with the room its table takes.
@@ -88,6 +95,8 @@ class KeptGlobeAngles {
     AtShape(const Shape& s, const View& centred) : shape(s), atOrigin(centred) {}
     Shape shape;
     Projector atOrigin;
+    size_t lastRound = 0;
+    size_t values = 0;
     std::unordered_map<const void*, Offsets> offsets;
     std::unordered_map<size_t, Box> bounds;
   };
@@ -102,6 +111,7 @@ class KeptGlobeAngles {
   std::unordered_map<const void*, std::vector<Projector::GlobeAngles>> kept_;
   std::vector<std::unique_ptr<AtShape>> shapes_;
   size_t keptValues_ = 0;
+  size_t round_ = 0;
 };
 
 // KeptGlobeAngles for many points of the world, lent to one reader at a time: a name read again
@@ -113,8 +123,9 @@ class KeptGlobeAnglesStore {
   static constexpr size_t kMostValues = 1000000;
   explicit KeptGlobeAnglesStore(size_t mostValues = kMostValues) : mostValues_(mostValues) {}
 
-  // What was kept for `data`'s land around lon, lat, or a new one; give it back when done. A
-  // dataset loaded anew where an old one lay has other rings, for which nothing kept is used.
+  // What was kept for `data`'s land around lon, lat, or a new one; give it back when done (that
+  // ends its round). A dataset loaded anew where an old one lay has other rings, for which
+  // nothing kept is used.
   std::unique_ptr<KeptGlobeAngles> borrow(const void* data, double lon, double lat);
   void giveBack(const void* data, double lon, double lat, std::unique_ptr<KeptGlobeAngles> kept);
 
