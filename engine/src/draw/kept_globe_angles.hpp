@@ -79,7 +79,7 @@ class KeptGlobeAngles {
   void endRound();
 
  private:
-  // A kept box counted with the room its table takes.
+  // A kept box's four numbers.
   static constexpr size_t kValuesPerBounds = 4;
   // What a point's place before the centre depends on besides its angles.
   struct Shape {
@@ -119,7 +119,7 @@ class KeptGlobeAngles {
 // afresh when what it keeps grows large.
 class KeptGlobeAnglesStore {
  public:
-  // About 20 bytes a value: 20 MB at most.
+  // Some 20 bytes a value with the tables': about 20 MB at most.
   static constexpr size_t kMostValues = 1000000;
   explicit KeptGlobeAnglesStore(size_t mostValues = kMostValues) : mostValues_(mostValues) {}
 

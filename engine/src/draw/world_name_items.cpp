@@ -131,10 +131,12 @@ double ownLandAlong(const WorldNameSettings& s, const CountryItem& c, KeptGlobeA
 // reads the land around the same point, mostly the same rings, and so does the next reading of
 // the name after a change of its size.
 double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
-  if (s.projection != kProjectionGlobe) return ownLandAlong(s, c, nullptr);
+  const WorldName& n = c.item.name;
+  // A point that is not a number has no place in the store's order.
+  if (s.projection != kProjectionGlobe || !std::isfinite(n.lon) || !std::isfinite(n.lat))
+    return ownLandAlong(s, c, nullptr);
   static auto* store = new KeptGlobeAnglesStore;  // never destroyed, like the items it serves
   const void* data = s.countryLevels[c.sources.front().level].data;
-  const WorldName& n = c.item.name;
   std::unique_ptr<KeptGlobeAngles> angles = store->borrow(data, n.lon, n.lat);
   const double from = ownLandAlong(s, c, angles.get());
   store->giveBack(data, n.lon, n.lat, std::move(angles));
