@@ -182,29 +182,41 @@ TEST(LandUnderLabels, OnTheGlobeLandNearTheFramesSideFarFromItsCentreStillCounts
 
 TEST(LandUnderLabels, OnTheGlobeReadingsAtGrowingScalesAroundOnePointAnswerAsEachReadAlone) {
   // As a name's land is read: a small frame around the same point at scales a quarter octave
-  // apart, the globe's angles kept from one reading to the next, here across the antimeridian
-  // and far north, and then around a second point with the same store.
+  // apart, the globe's angles and places kept from one reading to the next, here across the
+  // antimeridian and far north, and then around a second point with the same store. Frames of
+  // other sizes at the same scales (a name grown or shrunk) meet what was kept for the first.
   const Dataset data = neighbours(0.25, 62.5, 180.0);
   KeptGlobeAngles kept;
+  struct Size {
+    int width;
+    int height;
+  };
   for (const double centreLon : {179.0, -178.5}) {
-    for (double scale = 4.0; scale < 64.0; scale *= std::pow(2.0, 0.25)) {
-      View view;
-      view.projection = kProjectionGlobe;
-      view.width = 240;
-      view.height = 60;
-      view.scale = scale;
-      view.lat = 62.5;
-      view.lon = centreLon;
-      const Projector projector(view);
-      // Boxes half the frame wide from a tenth of it to a little past its middle.
-      for (const double left : {0.1, 0.25, 0.35, 0.45, 0.52}) {
-        SCOPED_TRACE("centre " + std::to_string(centreLon) + ", scale " + std::to_string(scale) + ", box from " +
-                     std::to_string(left) + " of the frame");
-        const Box b{view.width * left, 10, view.width * (left + 0.45), 50};
-        const bool west = LandUnderLabels(data, projector, view).ownsMostOf(b, kWest);
-        const bool east = LandUnderLabels(data, projector, view).ownsMostOf(b, kEast);
-        EXPECT_EQ(LandUnderLabels(data, projector, view, &kept).ownsMostOf(b, kWest), west);
-        EXPECT_EQ(LandUnderLabels(data, projector, view, &kept).ownsMostOf(b, kEast), east);
+    for (const Size size : {Size{240, 60}, Size{251, 60}, Size{240, 67}, Size{240, 60}}) {
+      for (double scale = 4.0; scale < 64.0; scale *= std::pow(2.0, 0.25)) {
+        View view;
+        view.projection = kProjectionGlobe;
+        view.width = size.width;
+        view.height = size.height;
+        view.scale = scale;
+        view.lat = 62.5;
+        view.lon = centreLon;
+        const Projector projector(view);
+        LandUnderLabels again(data, projector, view, &kept);
+        // Boxes half the frame wide from a tenth of it to a little past its middle.
+        for (const double left : {0.1, 0.25, 0.35, 0.45, 0.52}) {
+          SCOPED_TRACE("centre " + std::to_string(centreLon) + ", frame " + std::to_string(size.width) + "x" +
+                       std::to_string(size.height) + ", scale " + std::to_string(scale) + ", box from " +
+                       std::to_string(left) + " of the frame");
+          const Box b{view.width * left, 10, view.width * (left + 0.45), 50};
+          const bool west = LandUnderLabels(data, projector, view).ownsMostOf(b, kWest);
+          const bool east = LandUnderLabels(data, projector, view).ownsMostOf(b, kEast);
+          EXPECT_EQ(LandUnderLabels(data, projector, view, &kept).ownsMostOf(b, kWest), west);
+          EXPECT_EQ(LandUnderLabels(data, projector, view, &kept).ownsMostOf(b, kEast), east);
+          // The same instance, asked box after box: the kept places are read again from their strips.
+          EXPECT_EQ(again.ownsMostOf(b, kWest), west);
+          EXPECT_EQ(again.ownsMostOf(b, kEast), east);
+        }
       }
     }
   }

@@ -44,6 +44,11 @@ static_assert(kGlobeBoundsGrid >= 2);
 // Where the edge from a to b crosses row y.
 double crossingX(const Vec2& a, const Vec2& b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
 
+// Where the edge from a to b crosses row y, if it does, added to `crossings`.
+inline void addCrossing(const Vec2& a, const Vec2& b, double y, std::vector<double>* crossings) {
+  if ((a.y > y) != (b.y > y)) crossings->push_back(crossingX(a, b, y));
+}
+
 // Room for the crossings of each row, kept by the thread from one label to the next so that it is
 // not allocated again for every copy measured.
 std::vector<double>* rowScratch() {
@@ -200,19 +205,24 @@ Box LandUnderLabels::screenBounds(const GeoBox& box, size_t index, double shift)
     lons[k] = lonAt(k);
     lats[k] = latAt(k);
   }
-  double xs[kGlobeBoundsGrid * kGlobeBoundsGrid];
-  double ys[kGlobeBoundsGrid * kGlobeBoundsGrid];
-  if (plain_) {
-    for (int i = 0; i < grid; ++i)
-      for (int j = 0; j < grid; ++j) {
-        xs[i * grid + j] = plainX(lons[i]);
-        ys[i * grid + j] = plainY(lats[j]);
-      }
-  } else {
-    projector_.projectGridClamped(lons, grid, lats, grid, boxAngles_ ? boxAngles_ + 2 * grid * index : nullptr, xs, ys);
-  }
-  Box bounds = emptyBox();
-  for (int k = 0; k < grid * grid; ++k) grow(&bounds, xs[k], ys[k]);
+  const auto gridBounds = [&](const Projector& projector) {
+    double xs[kGlobeBoundsGrid * kGlobeBoundsGrid];
+    double ys[kGlobeBoundsGrid * kGlobeBoundsGrid];
+    if (plain_) {
+      for (int i = 0; i < grid; ++i)
+        for (int j = 0; j < grid; ++j) {
+          xs[i * grid + j] = plainX(lons[i]);
+          ys[i * grid + j] = plainY(lats[j]);
+        }
+    } else {
+      projector.projectGridClamped(lons, grid, lats, grid, boxAngles_ ? boxAngles_ + 2 * grid * index : nullptr, xs, ys);
+    }
+    Box b = emptyBox();
+    for (int k = 0; k < grid * grid; ++k) grow(&b, xs[k], ys[k]);
+    return b;
+  };
+  const Box bounds = keptAngles_ ? keptAngles_->boundsOf(decoded_, projector_, shift, index, gridBounds)
+                                 : gridBounds(projector_);
   if (!(bounds.x0 <= bounds.x1)) return bounds;
   const double slack = globe ? kGlobeBoundsSlack : 0.0;
   const double slackX = slack * bounds.width() + 1.0;
@@ -331,16 +341,32 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinate
   out->points.clear();
   out->points.reserve(count);
   out->bounds = emptyBox();
-  const Projector::GlobeAngles* angles =
-      keptAngles_ ? keptAngles_->of(decoded_, projector_, shift, points, latAngles, count) : nullptr;
+  if (keptAngles_) {
+    // Adding a number keeps the order of numbers: the kept bounds moved are those of the points.
+    const KeptGlobeAngles::Offsets& kept = keptAngles_->offsetsOf(decoded_, projector_, shift, points, latAngles, count);
+    const Vec2 centre{projector_.centerX, projector_.centerY};
+    if (kept.finite) {
+      out->kept = &kept;
+      out->centre = centre;
+      out->bounds = {kept.bounds.x0 + centre.x, kept.bounds.y0 + centre.y, kept.bounds.x1 + centre.x,
+                     kept.bounds.y1 + centre.y};
+      return kept.seen;
+    }
+    for (const Vec2& offset : kept.points) {
+      const double x = offset.x + centre.x;
+      const double y = offset.y + centre.y;
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      out->points.push_back({x, y});
+      grow(&out->bounds, x, y);
+    }
+    return kept.seen;
+  }
   bool seen = false;
   for (size_t i = 0; i < count; ++i) {
     double x = 0.0;
     double y = 0.0;
     // As the land is filled: a point on the globe's far side lies on the rim.
-    if (angles) {
-      seen |= projector_.projectClamped(angles[i], &x, &y);
-    } else if (latAngles) {
+    if (latAngles) {
       const double lon = double(points[i].lon) + shift;
       seen |= projector_.projectClamped(projector_.globeAngles(lon, latAngles[2 * i], latAngles[2 * i + 1]), &x, &y);
     } else {
@@ -385,7 +411,7 @@ void LandUnderLabels::project(Copy& copy) {
     Ring out;
     const bool seen = projectRing(points, ordinates, latAngles, count, copy.shift, &out);
     // A ring wholly behind the globe would run round the rim and seem to hold the whole disc.
-    if (!seen || out.points.size() < 3) return;
+    if (!seen || out.size() < 3) return;
     copy.rings.push_back(std::move(out));
   });
 }
@@ -499,10 +525,10 @@ void LandUnderLabels::sortIntoStrips(Ring* ring) const {
   // Labels lie on the frame, so only the edges across its rows are kept.
   const double height = std::max(view_.height, 0);
   const size_t strips = static_cast<size_t>(height / kStripPx) + 1;
-  const size_t n = ring->points.size();
+  const size_t n = ring->size();
   auto span = [&](size_t i, size_t* first, size_t* last) {
-    const Vec2& a = ring->points[i];
-    const Vec2& b = ring->points[i == 0 ? n - 1 : i - 1];
+    const Vec2 a = ring->at(i);
+    const Vec2 b = ring->at(i == 0 ? n - 1 : i - 1);
     const double lo = std::max(std::min(a.y, b.y), 0.0);
     const double hi = std::min(std::max(a.y, b.y), height);
     if (lo > hi) return false;
@@ -525,10 +551,8 @@ void LandUnderLabels::sortIntoStrips(Ring* ring) const {
 }
 
 void LandUnderLabels::addCrossings(const Ring& ring, uint32_t edge, double y, std::vector<double>* crossings) {
-  const size_t n = ring.points.size();
-  const Vec2& a = ring.points[edge];
-  const Vec2& b = ring.points[edge == 0 ? n - 1 : edge - 1];
-  if ((a.y > y) != (b.y > y)) crossings->push_back(crossingX(a, b, y));
+  const size_t n = ring.size();
+  addCrossing(ring.at(edge), ring.at(edge == 0 ? n - 1 : edge - 1), y, crossings);
 }
 
 double LandUnderLabels::lengthAlongRows(Copy& copy, const Box& box, RowBand& band) {
@@ -571,14 +595,43 @@ void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, co
         any |= rows[r];
       }
       if (!any) continue;
-      const size_t n = ring.points.size();
-      for (size_t i = 0; i < n; ++i) {
-        const double ay = ring.points[i].y;
-        const double by = ring.points[i == 0 ? n - 1 : i - 1].y;
-        // A row is crossed where it lies within the edge's span.
-        if (std::max(ay, by) <= rowsLow || std::min(ay, by) > rowsHigh) continue;
+      const size_t n = ring.size();
+      // A block of edges whose kept points all lie above or below the rows is passed over whole:
+      // each of its edges would be. One wholly left or right of the box only tells, along each
+      // row, whether it crosses the row an odd number of times (its ends on either side): as on
+      // a plain map, one crossing at infinity stands in for it then, none otherwise.
+      const auto passedOver = [&](const Box& span, size_t first, size_t end) {
+        if (span.y1 + ring.centre.y <= rowsLow || span.y0 + ring.centre.y > rowsHigh) return true;
+        const double x0 = span.x0 + ring.centre.x;
+        const double x1 = span.x1 + ring.centre.x;
+        // Far beyond the rounding of a crossing between two of the block's points.
+        const double margin = 1e-9 * (1.0 + std::fabs(x0) + std::fabs(x1));
+        const bool left = x1 < box.x0 - margin;
+        if (!left && !(x0 > box.x1 + margin)) return false;
+        const double startY = ring.at(first == 0 ? n - 1 : first - 1).y;
+        const double endY = ring.at(end - 1).y;
         for (int r = 0; r < kRows; ++r)
-          if (rows[r]) addCrossings(ring, static_cast<uint32_t>(i), ys[r], &rowCrossings_[r]);
+          if (rows[r] && (startY > ys[r]) != (endY > ys[r])) rowCrossings_[r].push_back(left ? -HUGE_VAL : HUGE_VAL);
+        return true;
+      };
+      constexpr size_t kBlock = KeptGlobeAngles::Offsets::kEdgeBlock;
+      constexpr size_t kWide = kBlock * KeptGlobeAngles::Offsets::kWideBlocks;
+      for (size_t first = 0; first < n; first += kBlock) {
+        if (ring.kept && first % kWide == 0 &&
+            passedOver(ring.kept->wideSpans[first / kWide], first, std::min(n, first + kWide))) {
+          first += kWide - kBlock;
+          continue;
+        }
+        if (ring.kept && passedOver(ring.kept->spans[first / kBlock], first, std::min(n, first + kBlock))) continue;
+        const size_t end = std::min(n, first + kBlock);
+        for (size_t i = first; i < end; ++i) {
+          const Vec2 a = ring.at(i);
+          const Vec2 b = ring.at(i == 0 ? n - 1 : i - 1);
+          // A row is crossed where it lies within the edge's span.
+          if (std::max(a.y, b.y) <= rowsLow || std::min(a.y, b.y) > rowsHigh) continue;
+          for (int r = 0; r < kRows; ++r)
+            if (rows[r]) addCrossing(a, b, ys[r], &rowCrossings_[r]);
+        }
       }
     }
   } else {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "draw/kept_globe_angles.hpp"
 #include "ot/geometry2d.hpp"
 
 namespace ot {
@@ -16,14 +17,14 @@ struct Dataset;
 struct DecodedRings;
 struct EdgeRuns;
 struct GeoBox;
-class KeptGlobeAngles;
 struct LonBandSpan;
 struct View;
 
 class LandUnderLabels {
  public:
   // `kept`, where given, keeps the globe's angles of the points projected for the next reading
-  // around the same centre.
+  // around the same centre; this reading holds on to what it keeps, so it serves no other centre
+  // while this lives.
   LandUnderLabels(const Dataset& data, const Projector& projector, const View& view, KeptGlobeAngles* kept = nullptr);
 
   // Whether most of the land under `box` belongs to the record `self`. A box over no land at all
@@ -40,11 +41,20 @@ class LandUnderLabels {
   // A projected ring. Edge i runs from point i - 1 (the last for i = 0) to point i; the edges
   // that reach into strip k of the frame's rows are stripEdges[stripStart[k] .. stripStart[k + 1]),
   // sorted into strips only once the copy is asked for a second time.
+  // On the globe with kept places, `kept` holds the points before the frame's centre is added.
   struct Ring {
     std::vector<Vec2> points;
+    const KeptGlobeAngles::Offsets* kept = nullptr;
+    Vec2 centre;
     Box bounds;
     std::vector<uint32_t> stripStart;
     std::vector<uint32_t> stripEdges;
+    size_t size() const { return kept ? kept->points.size() : points.size(); }
+    Vec2 at(size_t i) const {
+      if (!kept) return points[i];
+      const Vec2& p = kept->points[i];
+      return {p.x + centre.x, p.y + centre.y};
+    }
   };
   // One copy of a record on the frame (moved by a turn or not): its box there and, once asked
   // for, its rings on the frame, projected.

@@ -87,7 +87,8 @@ std::optional<NameSpot> boxedSpot(const Font& font, const GlyphRun& run, Box* fr
 
 // The least map scale from which on a country's name stands mostly on its own land and the
 // country is larger on screen than its name; NaN where no scale within its levels gives both.
-double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
+// `angles` (may be null) keeps the globe's angles around the name's point.
+double ownLandAlong(const WorldNameSettings& s, const CountryItem& c, KeptGlobeAngles* angles) {
   const WorldName& n = c.item.name;
   const double unit = mapScaleOf(s.projection, s.aspect, 1.0);
   double z = std::max(n.lo, mapScaleOf(s.projection, s.aspect, kLeastLandScale));
@@ -99,8 +100,6 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
   // The country's area on screen grows with the square of the scale: read once, at the first scale.
   double firstZ = 0.0;
   double areaAtFirst = 0.0;
-  // Every step reads the land around the same point, mostly the same rings.
-  KeptGlobeAngles angles;
   for (int step = 0; step < kLandSteps && z < n.hi; ++step, z *= kLandStep) {
     // A frame just around the name, at the scale of a frame 1080 lines high: only the land
     // under the name is read.
@@ -124,9 +123,25 @@ double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
     const double ratio = z / firstZ;
     if (areaAtFirst * (ratio * ratio) < box.width() * box.height()) continue;
     const Projector projector(view);
-    if (LandUnderLabels(data, projector, view, &angles).ownsMostOf(box, source.record)) return step == 0 ? n.lo : z;
+    if (LandUnderLabels(data, projector, view, angles).ownsMostOf(box, source.record)) return step == 0 ? n.lo : z;
   }
   return NAN;
+}
+
+// ownLandAlong with the globe's angles around the name's point kept for the process: every step
+// reads the land around the same point, mostly the same rings, and so does the next reading of
+// the name after a change of its size.
+double ownLandFrom(const WorldNameSettings& s, const CountryItem& c) {
+  const WorldName& n = c.item.name;
+  // A point that is not a number has no place in the store's order.
+  if (s.projection != kProjectionGlobe || !std::isfinite(n.lon) || !std::isfinite(n.lat))
+    return ownLandAlong(s, c, nullptr);
+  static auto* store = new KeptGlobeAnglesStore;  // never destroyed, like the items it serves
+  const void* data = s.countryLevels[c.sources.front().level].data;
+  std::unique_ptr<KeptGlobeAngles> angles = store->borrow(data, n.lon, n.lat);
+  const double from = ownLandAlong(s, c, angles.get());
+  store->giveBack(data, n.lon, n.lat, std::move(angles));
+  return from;
 }
 
 // What ownLandFrom reads of a name; equal keys give equal answers, so a change of the places or
