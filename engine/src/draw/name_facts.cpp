@@ -19,7 +19,7 @@ std::vector<NameFacts> factsOf(const std::vector<NameItem>& items) {
     f.cosLat = std::cos(n.lat * (std::numbers::pi / 180.0));
     for (size_t k = 0; k < item.spots.size(); ++k) {
       const Vec2 reach = reachOf(item.spots[k].box, n.pad, 1.0);
-      if (k < kMostSpots) f.spotReach[k] = reach;
+      f.spotReach[k] = reach;
       f.farthest = farther(f.farthest, reach);
     }
     f.mayShow = n.lo < n.hi && !item.spots.empty();

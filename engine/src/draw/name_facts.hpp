@@ -16,8 +16,8 @@
 
 namespace ot {
 
-// The most spots a name has (a place's name: right and left of its dot).
-constexpr size_t kMostSpots = 2;
+// The most spots a name has.
+constexpr size_t kMostSpots = NameSpots::kMost;
 
 struct NameFacts {
   NameBounds bounds;

@@ -49,7 +49,7 @@ std::vector<Vec2> pointsOf(const NameFactTable& facts) {
 // A name's reach (across and up and down) over all its spots at growth g.
 Vec2 farthestReach(const NameItem& item, double g) {
   Vec2 reach;
-  for (const NameSpot& spot : item.spots) reach = farther(reach, reachOf(spot.box, item.name.pad, g));
+  for (size_t k = 0; k < item.spots.size(); ++k) reach = farther(reach, reachOf(item.spots[k].box, item.name.pad, g));
   return reach;
 }
 
@@ -231,10 +231,7 @@ class RangeWork {
 
   const WorldName& name(int i) const { return *at_[static_cast<size_t>(i)]; }
   // Spot k's reach at growth 1.
-  Vec2 spotReach(int i, size_t k) const {
-    if (k < kMostSpots) return facts_[static_cast<size_t>(i)].spotReach[k];
-    return reachOf(items_[i].spots[k].box, items_[i].name.pad, 1.0);
-  }
+  Vec2 spotReach(int i, size_t k) const { return facts_[static_cast<size_t>(i)].spotReach[k]; }
   // How much shorter than on the equator a degree of longitude is about name i (on the globe).
   double shortening(int i) const {
     return s_.projection == kProjectionGlobe ? facts_[static_cast<size_t>(i)].cosLat : 1.0;
