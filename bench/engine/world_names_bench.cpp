@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "ot/dataset.hpp"
@@ -115,6 +116,53 @@ void BM_FrameNamesChosen(benchmark::State& state) {
     state.counters["names"] = shown;
 }
 BENCHMARK(BM_FrameNamesChosen)->Arg(8)->Arg(80)->Unit(benchmark::kMillisecond);
+
+// The names of the first 1920 x 1080 frame over Europe (lon 10, lat 50) after a change, as a
+// slider drag asks for them: the ranges worked out as that frame asks, and its names placed. The
+// previous set of values stays alive, as the plug-in keeps it, so the half of the names a change
+// leaves alone is kept. Ranges 0 - 2 as for BM_RangesWorkedOut (projection: Mercator or the
+// globe); range 3: the zoom (view scale 2^zoom).
+void BM_FrameNamesAfterChange(benchmark::State& state) {
+    if (!data().ok) {
+        state.SkipWithError(data().error.c_str());
+        return;
+    }
+    const double minPop = static_cast<double>(state.range(0));
+    ot::WorldNameSettings s = settings(minPop, static_cast<int>(state.range(2)));
+    ot::View view;
+    view.projection = s.projection;
+    view.lon = 10;
+    view.lat = 50;
+    view.scale = std::exp2(static_cast<double>(state.range(3)));
+    view.width = 1920;
+    view.height = 1080;
+    const ot::Projector projector(view);
+    std::shared_ptr<ot::WorldNameRangeWork> previous;
+    int shown = 0;
+    const auto frameAfterChange = [&](int step) {
+        if (state.range(1) == 0)
+            s.labels.labelSize = 1.0 + 1e-9 * step;
+        else
+            s.places.placesMinPop = minPop + 1e-6 * step;
+        auto work = std::make_shared<ot::WorldNameRangeWork>(s, data().face);
+        ot::LabelSpace space;
+        const ot::WorldNameLayers layers =
+            ot::placeWorldNames(*work, projector, view, s.labels, s.places, data().face, space, nullptr);
+        shown = static_cast<int>(layers.countries.texts.size() + layers.places.texts.size());
+        previous = std::move(work);
+    };
+    frameAfterChange(0);  // the rings decoded and the other half's names kept, as in a running plug-in
+    int step = 0;
+    for (auto _ : state) {
+        frameAfterChange(++step);
+        benchmark::DoNotOptimize(shown);
+    }
+    if (shown == 0) state.SkipWithError("no name shown");
+    state.counters["names"] = shown;
+}
+BENCHMARK(BM_FrameNamesAfterChange)
+    ->ArgsProduct({{1000000, 0}, {0, 1}, {ot::kProjectionMercator, ot::kProjectionGlobe}, {1, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
