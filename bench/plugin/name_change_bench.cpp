@@ -1,8 +1,8 @@
 // What a change of a value the world names' ranges hang on costs the frame after it, against a
 // steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3, or 1 for the
-// whole world's width), flat or on the globe, with country names and places, through the host library and the staged bundle. Each step
-// nudges the value a little further, so no kept set of ranges is found again, as during a slider
-// drag. A nudge of the zoom keeps the ranges: a frame of a moving view, as in an animation. A
+// whole world's width), flat or on the globe, with country names and places, through the host
+// library and the staged bundle. Each step nudges the value a little further, so no kept set of
+// ranges is found again, as during a slider drag. A nudge of the zoom keeps the ranges: a frame of a moving view, as in an animation. A
 // change of the font (the five in turn, the size nudged so no kept set is found) renews every name
 // and every glyph.
 
