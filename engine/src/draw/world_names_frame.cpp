@@ -177,6 +177,7 @@ struct FrameWork {
 // A name the frame may show, with its point on the frame and the map's scale about it.
 struct OnFrame {
   size_t name = 0;
+  double lon = 0.0;  // the copy of its longitude nearest the view's centre
   Vec2 at;
   double z = 0.0;
 };
@@ -201,7 +202,7 @@ std::vector<OnFrame> namesOnFrame(const WorldNameSettings& s, const std::vector<
     if (!projector.project(lon, b.lat, &x, &y)) continue;
     if (!(x >= -reach && x <= view.width + reach && y >= -reach && y <= view.height + reach)) continue;
     const double zAt = bent ? scaleAbout(s.projection, projector, z, o, lon, b.lat, {x, y}) : z;
-    if (b.lo <= zAt && zAt < b.hi) found.push_back({i, {x, y}, zAt});
+    if (b.lo <= zAt && zAt < b.hi) found.push_back({i, lon, {x, y}, zAt});
   }
   return found;
 }
@@ -242,7 +243,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
     const size_t i = on.name;
     const WorldName& n = names(i);
     if (work.bent ? !(n.from < kMostStretch * work.z) : !n.isShown(work.z)) return;
-    const double lon = Projector::unwrapLon(n.lon, view.lon);
+    const double lon = on.lon;
     const double x = on.at.x;
     const double y = on.at.y;
     const bool inFrame = x >= 0 && x <= view.width && y >= 0 && y <= view.height;
