@@ -2,9 +2,9 @@
 // steady frame of the same view: 1920 x 1080 over Europe (lon 10, lat 50, zoom 3, or 1 for the
 // whole world's width), flat or on the globe, with country names and places, through the host
 // library and the staged bundle. Each step nudges the value a little further, so no kept set of
-// ranges is found again, as during a slider drag. A nudge of the zoom keeps the ranges: a frame of a moving view, as in an animation. A
-// change of the font (the five in turn, the size nudged so no kept set is found) renews every name
-// and every glyph.
+// ranges is found again, as during a slider drag. A nudge of the zoom keeps the ranges: a frame of
+// a moving view, as in an animation. A change of the font (the five in turn, the size nudged so no
+// kept set is found) renews every name and every glyph.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
@@ -61,7 +61,11 @@ void frameAfterChange(benchmark::State& state) {
 // Mercator (the default), 2 the globe. At zoom 1 a flat map shows no place of the finest level.
 BENCHMARK(frameAfterChange)
     ->ArgNames({"look", "change", "leastPopulation", "projection", "zoom"})
-    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kZoom, kPlaceTextSize, kFont}, {1000000, 0}, {1, 2}, {3}})
+    ->ArgsProduct({{0, 2},
+                   {kNone, kNameSize, kLeastPopulation, kZoom, kPlaceTextSize, kFont},
+                   {1000000, 0},
+                   {1, 2},
+                   {3}})
     ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kPlaceTextSize, kFont}, {0}, {1}, {1}})
     ->Unit(benchmark::kMillisecond);
 
