@@ -4,16 +4,45 @@
 // library and the staged bundle. Each step nudges the value a little further, so no kept set of
 // ranges is found again, as during a slider drag. A nudge of the zoom keeps the ranges: a frame of
 // a moving view, as in an animation. A change of the font (the five in turn, the size nudged so no
-// kept set is found) renews every name and every glyph.
+// kept set is found) renews every name and every glyph. An own font file, eight copies of one font
+// in turn (the size nudged likewise), is each time a face none of the last six names were shaped
+// with.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "PluginSession.h"
 
 namespace {
 
-enum Change { kNone, kNameSize, kLeastPopulation, kZoom, kPlaceTextSize, kFont };
+enum Change { kNone, kNameSize, kLeastPopulation, kZoom, kPlaceTextSize, kFont, kOwnFont };
+
+constexpr int kOwnFontCopies = 8;
+
+// Copies of the bundle's serif font in the benchmark's home, each a file of its own.
+const std::vector<std::string>& ownFontFiles() {
+    static const std::vector<std::string> files = [] {
+        const char* bundle = std::getenv("ORBITERRA_BUNDLE");
+        const std::filesystem::path font =
+            std::filesystem::path(bundle ? bundle : ORBITERRA_BUNDLE) / "Contents/Resources/fonts/SourceSerif4.ttf";
+        const char* home = std::getenv("HOME");
+        std::vector<std::string> copies;
+        for (int i = 0; i < kOwnFontCopies && home; ++i) {
+            const std::filesystem::path copy = std::filesystem::path(home) / ("own-font-" + std::to_string(i) + ".ttf");
+            std::error_code error;
+            std::filesystem::copy_file(font, copy, std::filesystem::copy_options::overwrite_existing, error);
+            if (error) return std::vector<std::string>();
+            copies.push_back(copy.string());
+        }
+        return copies;
+    }();
+    return files;
+}
 
 void frameAfterChange(benchmark::State& state) {
     Session* s = sessionFor(state);
@@ -39,6 +68,10 @@ void frameAfterChange(benchmark::State& state) {
         state.SkipWithError("the first frame did not render");
         return;
     }
+    if (change == kOwnFont && ownFontFiles().empty()) {
+        state.SkipWithError("no copies of the font");
+        return;
+    }
     int step = 0;
     for (auto _ : state) {
         ++step;
@@ -48,6 +81,10 @@ void frameAfterChange(benchmark::State& state) {
         if (change == kPlaceTextSize) i.setValue("placesTextSize", {1.0 + 1e-6 * step});
         if (change == kFont) {
             i.setValue("labelFont", {static_cast<double>(step % 5)});
+            i.setValue("labelSize", {1.0 + 1e-6 * step});
+        }
+        if (change == kOwnFont) {
+            i.setString("labelFontFile", ownFontFiles()[static_cast<size_t>(step % kOwnFontCopies)]);
             i.setValue("labelSize", {1.0 + 1e-6 * step});
         }
         if (i.render(0, image) != kOfxStatOK) {
@@ -62,11 +99,11 @@ void frameAfterChange(benchmark::State& state) {
 BENCHMARK(frameAfterChange)
     ->ArgNames({"look", "change", "leastPopulation", "projection", "zoom"})
     ->ArgsProduct({{0, 2},
-                   {kNone, kNameSize, kLeastPopulation, kZoom, kPlaceTextSize, kFont},
+                   {kNone, kNameSize, kLeastPopulation, kZoom, kPlaceTextSize, kFont, kOwnFont},
                    {1000000, 0},
                    {1, 2},
                    {3}})
-    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kPlaceTextSize, kFont}, {0}, {1}, {1}})
+    ->ArgsProduct({{0, 2}, {kNone, kNameSize, kLeastPopulation, kPlaceTextSize, kFont, kOwnFont}, {0}, {1}, {1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "draw/kept_place_records.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "draw/label_common.hpp"
 #include "ot/dataset.hpp"
@@ -10,10 +11,10 @@ namespace ot {
 
 namespace {
 
-// The place levels hardly change; a slider over the text size passes many sizes, each shaping
-// every chosen name again: only the last few are kept.
+// The place levels hardly change. A face's shapings hold at every text size; those of each
+// bundled font and an own one are kept, so a font chosen again shapes nothing.
 constexpr size_t kMostKeptSets = 2;
-constexpr size_t kMostKeptShapings = 4;
+constexpr size_t kMostKeptShapings = 6;
 
 }  // namespace
 
@@ -57,39 +58,40 @@ const std::vector<uint32_t>& PlaceRecords::byPopulation(size_t level) {
 }
 
 bool PlaceRecords::shapeAt(const FontFace& face, double textSize) {
-  for (size_t i = 0; i < shapings_.size(); ++i) {
-    if (shapings_[i]->face.impl() != face.impl() || shapings_[i]->textSize != textSize) continue;
-    std::rotate(shapings_.begin() + i, shapings_.begin() + i + 1, shapings_.end());
-    return !shapings_.back()->font.isEmpty();
+  if (face.isEmpty() || !std::isfinite(textSize) || textSize <= 0.0) return false;
+  const auto kept = std::find_if(shapings_.begin(), shapings_.end(),
+                                 [&](const std::unique_ptr<Shaping>& s) { return s->face.impl() == face.impl(); });
+  if (kept != shapings_.end()) {
+    std::rotate(kept, kept + 1, shapings_.end());
+  } else {
+    if (shapings_.size() >= kMostKeptShapings) shapings_.erase(shapings_.begin());
+    auto s = std::make_unique<Shaping>();
+    s->face = face;
+    s->measurer = std::make_unique<TextMeasurer>(face);
+    for (const Level& level : levels_) s->levels.emplace_back(level.records.size());
+    shapings_.push_back(std::move(s));
   }
-  if (shapings_.size() >= kMostKeptShapings) shapings_.erase(shapings_.begin());
-  auto s = std::make_unique<Shaping>();
-  s->face = face;
-  s->textSize = textSize;
-  s->font.create(face, textSize);
-  for (const Level& level : levels_) {
-    s->levels.emplace_back(level.records.size());
-    s->tried.emplace_back(level.records.size(), false);
-  }
-  shapings_.push_back(std::move(s));
-  return !shapings_.back()->font.isEmpty();
+  pixelsPerUnit_ = shapings_.back()->measurer->pixelsPerUnit(textSize);
+  return true;
 }
 
-const PlaceShape& PlaceRecords::shape(size_t level, uint32_t record) {
+PlaceShape PlaceRecords::shape(size_t level, uint32_t record) {
   Shaping& s = *shapings_.back();
-  PlaceShape& shape = s.levels[level][record];
-  if (!s.tried[level][record]) {
+  Measure& m = s.levels[level][record];
+  if (m.state == Measure::kUntried) {
     PlaceName& n = levels_[level].records[record].name;
     name(level, record);
-    shape.isShaped = !n.text.empty() && s.font.shape(n.text, &run_);
-    if (shape.isShaped) {
-      shape.advance = run_.advance;
-      shape.ink = s.font.metrics(run_).boundingBox;
+    TextMetrics units;
+    m.state = !n.text.empty() && s.measurer->measure(n.text, &units) ? Measure::kShaped : Measure::kFailed;
+    if (m.state == Measure::kShaped) {
+      m.advance = units.advance;
+      m.ink = units.boundingBox;
       if (n.sameNameKey.empty()) n.sameNameKey = upperUtf8(n.text);
     }
-    s.tried[level][record] = true;
   }
-  return shape;
+  if (m.state != Measure::kShaped) return {};
+  const double k = pixelsPerUnit_;
+  return {true, m.advance * k, Box{m.ink.x0 * k, m.ink.y0 * k, m.ink.x1 * k, m.ink.y1 * k}};
 }
 
 std::shared_ptr<PlaceRecords> keptPlaceRecords(const std::vector<LevelSpan>& levels) {

@@ -1,8 +1,8 @@
 #pragma once
-// What the world places' records give whatever the least population: each name's text, its key
-// in capitals and its shaping at the places' text size, and each level's records by population.
-// A slider over the least population chooses other places at every step; these are worked out
-// once and kept.
+// What the world places' records give whatever the least population and text size: each name's
+// text, its key in capitals and its shaping with each of the last few faces, and each level's
+// records by population. A slider over the least population or the text size chooses or sizes
+// the places anew at every step; these are worked out once and kept.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gfx/text_measurer.hpp"
 #include "ot/font.hpp"
 #include "ot/geometry2d.hpp"
 #include "ot/world_names.hpp"
@@ -23,6 +24,7 @@ struct PlaceName {
   std::string sameNameKey;  // the text in capitals, once the text is shaped
 };
 
+// A name's text shaped at the places' text size.
 struct PlaceShape {
   bool isShaped = false;  // the text is not empty and shapes; then:
   double advance = 0.0;
@@ -45,12 +47,13 @@ class PlaceRecords {
   // The level's records, the most populous first (NaN last), among equals in the set's order.
   const std::vector<uint32_t>& byPopulation(size_t level);
 
-  // Sets the face and text size names are shaped at; the shapings at the last few are kept.
-  // False when the face makes no font at that size: then nothing is shaped.
+  // Sets the face and text size names are shaped at. A name's shaping holds at every size, so it
+  // is kept per face, for the last few faces. False when the face makes no font at that size:
+  // then nothing is shaped.
   bool shapeAt(const FontFace& face, double textSize);
   // After shapeAt gave true: the record's text shaped at that face and size; its name then holds
   // its key in capitals too.
-  const PlaceShape& shape(size_t level, uint32_t record);
+  PlaceShape shape(size_t level, uint32_t record);
 
  private:
   struct Record {
@@ -64,19 +67,23 @@ class PlaceRecords {
     std::vector<uint32_t> byPopulation;
     bool isRanked = false;
   };
+  // A text's shaping in the face's units.
+  struct Measure {
+    enum : uint8_t { kUntried, kFailed, kShaped } state = kUntried;
+    double advance = 0.0;
+    Box ink;
+  };
   struct Shaping {
     FontFace face;  // held, so that no other face takes its place
-    double textSize = 0.0;
-    Font font;
-    std::vector<std::vector<PlaceShape>> levels;  // per level, per record
-    std::vector<std::vector<bool>> tried;
+    std::unique_ptr<TextMeasurer> measurer;
+    std::vector<std::vector<Measure>> levels;  // per level, per record
   };
 
   std::mutex mutex_;
   std::vector<Level> levels_;
   std::unordered_map<std::string, int> numbers_;
   std::vector<std::unique_ptr<Shaping>> shapings_;  // the last at the back
-  GlyphRun run_;
+  double pixelsPerUnit_ = 0.0;  // at the text size asked for last
 };
 
 // The records of the levels' data sets, kept for the last few sets.

@@ -295,7 +295,7 @@ struct PlaceItem {
   double lo = 0.0;
   double hi = 0.0;
   const PlaceName* name = nullptr;
-  const PlaceShape* shape = nullptr;  // where names are shaped
+  PlaceShape shape;  // where names are shaped
 };
 
 // One level's places as found.
@@ -377,7 +377,7 @@ std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& reco
       nextByText.push_back(-1);
       foundIn.push_back(static_cast<uint32_t>(levels.size()));
       found.push_back({&set, index, record.labelLon, record.labelLat, record.population, lo, hi, &name,
-                       shaped ? &records.shape(l, index) : nullptr});
+                       shaped ? records.shape(l, index) : PlaceShape{}});
       level.end = found.size();
     }
     levels.push_back(level);
@@ -422,7 +422,7 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
     dot.hi = place.hi;
     items.back().spots = {{{0, 0}, dotBox, dotBox}};
     if (!withNames) continue;
-    const PlaceShape& shape = *place.shape;
+    const PlaceShape& shape = place.shape;
     if (!shape.isShaped) continue;
     const Box& ink = shape.ink;
     const double advance = shape.advance;

@@ -81,10 +81,6 @@ int FontFace::unitsPerEm() const { return impl_ ? impl_->unitsPerEm : 0; }
 
 namespace {
 
-// HarfBuzz works in integer units; a scale of 16 per font unit keeps advances of variable
-// instances from being rounded to whole font units.
-constexpr int kUnitsScale = 16;
-
 // Where HarfBuzz's drawing of an outline goes: a path, with the glyph's origin at (x, y) and k
 // pixels per HarfBuzz unit (HarfBuzz's y points upwards).
 struct OutlineSink {
@@ -155,7 +151,7 @@ bool Font::create(const FontFace& face, double sizePx, double weight) {
   impl->font = makeHbFont(face, weight);
   impl->size = sizePx;
   impl->weight = weight;
-  impl->k = sizePx / (face.unitsPerEm() * kUnitsScale);
+  impl->k = pixelsPerHbUnit(face, sizePx);
   impl_ = std::move(impl);
   return true;
 }
@@ -334,7 +330,7 @@ void appendGlyphOutline(hb_font_t* font, uint32_t glyph, double x, double y, dou
 
 hb_font_t* makeHbFont(const FontFace& face, double weight) {
   hb_font_t* font = hb_font_create(face.impl()->face);
-  const int scale = face.unitsPerEm() * kUnitsScale;
+  const int scale = face.unitsPerEm() * kHbUnitsPerFontUnit;
   hb_font_set_scale(font, scale, scale);
   if (std::isfinite(weight)) {
     const hb_variation_t wght{HB_TAG('w', 'g', 'h', 't'), static_cast<float>(weight)};

@@ -41,6 +41,14 @@ struct Font::Impl {
   }
 };
 
+// HarfBuzz works in integer units; a scale of 16 per font unit keeps advances of variable
+// instances from being rounded to whole font units.
+constexpr int kHbUnitsPerFontUnit = 16;
+
+inline double pixelsPerHbUnit(const FontFace& face, double sizePx) {
+  return sizePx / (face.unitsPerEm() * kHbUnitsPerFontUnit);
+}
+
 // A HarfBuzz font of the face at the weight (NaN: the face's default instance), immutable, in
 // units of 1/16 of the face's font unit; to be destroyed by the caller.
 hb_font_t* makeHbFont(const FontFace& face, double weight);
