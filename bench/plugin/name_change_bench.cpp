@@ -3,10 +3,10 @@
 // whole world's width), flat or on the globe, with country names and places, through the host
 // library and the staged bundle. Each step nudges the value a little further, so no kept set of
 // ranges is found again, as during a slider drag. A nudge of the zoom keeps the ranges: a frame of
-// a moving view, as in an animation. A change of the font (the five in turn, the size nudged so no
-// kept set is found) renews every name and every glyph. An own font file, eight copies of one font
-// in turn (the size nudged likewise), is each time a face none of the last six names were shaped
-// with.
+// a moving view, as in an animation. A change of the font (the five bundled ones in turn, the size
+// nudged so no kept set is found) works out every range anew, with faces chosen before. An own font
+// file, eight copies of one font in turn (the size nudged likewise), is each time a face no name
+// was shaped with lately: every place is shaped and every glyph drawn anew.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
