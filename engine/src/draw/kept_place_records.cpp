@@ -68,7 +68,6 @@ bool PlaceRecords::shapeAt(const FontFace& face, double textSize) {
     auto s = std::make_unique<Shaping>();
     s->face = face;
     s->measurer = std::make_unique<TextMeasurer>(face);
-    for (const Level& level : levels_) s->levels.emplace_back(level.records.size());
     shapings_.push_back(std::move(s));
   }
   pixelsPerUnit_ = shapings_.back()->measurer->pixelsPerUnit(textSize);
@@ -77,19 +76,18 @@ bool PlaceRecords::shapeAt(const FontFace& face, double textSize) {
 
 PlaceShape PlaceRecords::shape(size_t level, uint32_t record) {
   Shaping& s = *shapings_.back();
-  Measure& m = s.levels[level][record];
+  PlaceName& n = levels_[level].records[record].name;
+  name(level, record);
+  if (static_cast<size_t>(n.textNumber) >= s.byText.size()) s.byText.resize(static_cast<size_t>(textCount()));
+  Measure& m = s.byText[static_cast<size_t>(n.textNumber)];
   if (m.state == Measure::kUntried) {
-    PlaceName& n = levels_[level].records[record].name;
-    name(level, record);
     TextMetrics units;
     m.state = !n.text.empty() && s.measurer->measure(n.text, &units) ? Measure::kShaped : Measure::kFailed;
-    if (m.state == Measure::kShaped) {
-      m.advance = units.advance;
-      m.ink = units.boundingBox;
-      if (n.sameNameKey.empty()) n.sameNameKey = upperUtf8(n.text);
-    }
+    m.advance = units.advance;
+    m.ink = units.boundingBox;
   }
   if (m.state != Measure::kShaped) return {};
+  if (n.sameNameKey.empty()) n.sameNameKey = upperUtf8(n.text);
   const double k = pixelsPerUnit_;
   return {true, m.advance * k, Box{m.ink.x0 * k, m.ink.y0 * k, m.ink.x1 * k, m.ink.y1 * k}};
 }

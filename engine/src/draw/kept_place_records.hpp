@@ -76,7 +76,7 @@ class PlaceRecords {
   struct Shaping {
     FontFace face;  // held, so that no other face takes its place
     std::unique_ptr<TextMeasurer> measurer;
-    std::vector<std::vector<Measure>> levels;  // per level, per record
+    std::vector<Measure> byText;  // by text number: a place of several levels is shaped once
   };
 
   std::mutex mutex_;
