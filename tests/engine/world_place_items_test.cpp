@@ -161,29 +161,45 @@ TEST(WorldPlaceItems, AFinerPlaceNearTwoOfItsNameJoinsTheFirstFound) {
 
 TEST(WorldPlaceItems, ALeastPopulationAfterAnotherGivesTheItemsBuiltFresh) {
   // Each case after each other: the fine Mitte's population on either side of the threshold, a
-  // list between thresholds; then again with another outline, and at another text size.
+  // list between thresholds; then again with another outline, at another text size, in another
+  // font and back in the first at yet another size.
   struct Round {
     double outline;
     double textSize;
+    const char* font;
   };
-  const std::vector<Round> rounds = {{0.0, 1.0}, {2.0, 1.0}, {0.0, 1.3}};
+  const std::vector<Round> rounds = {{0.0, 1.0, "Inter.ttf"},
+                                     {2.0, 1.0, "Inter.ttf"},
+                                     {0.0, 1.3, "Inter.ttf"},
+                                     {0.0, 1.3, "SourceSerif4.ttf"},
+                                     {0.0, 0.8, "Inter.ttf"}};
+  const auto faceOf = [](const char* font) {
+    FontFace face;
+    EXPECT_TRUE(face.createFromFile(sourcePath(std::string("resources/fonts/") + font))) << font;
+    return face;
+  };
   const TwoLevels kept;
-  const FontFace face = labelFace();
+  const FontFace inter = faceOf("Inter.ttf");
+  const FontFace serif = faceOf("SourceSerif4.ttf");
   std::vector<WorldNameItems> after;
   for (const Round& round : rounds)
     for (const Case& c : cases())
-      after.push_back(worldNameItems(kept.settings(c.minPop, c.only, round.outline, round.textSize), face));
+      after.push_back(worldNameItems(kept.settings(c.minPop, c.only, round.outline, round.textSize),
+                                     std::string(round.font) == "Inter.ttf" ? inter : serif));
   // Every fresh build reads its own copy of the levels and of the face, all alive to the end, so
   // that none finds what another build kept.
   std::vector<std::unique_ptr<TwoLevels>> fresh;
+  std::vector<FontFace> freshFaces;
   size_t next = 0;
   for (const Round& round : rounds) {
     for (const Case& c : cases()) {
-      SCOPED_TRACE("outline " + std::to_string(round.outline) + ", text size " + std::to_string(round.textSize) +
-                   ", least population " + std::to_string(c.minPop) + ", list \"" + c.only + "\"");
+      SCOPED_TRACE(std::string(round.font) + ", outline " + std::to_string(round.outline) + ", text size " +
+                   std::to_string(round.textSize) + ", least population " + std::to_string(c.minPop) + ", list \"" +
+                   c.only + "\"");
       fresh.push_back(std::make_unique<TwoLevels>());
+      freshFaces.push_back(faceOf(round.font));
       const WorldNameItems first =
-          worldNameItems(fresh.back()->settings(c.minPop, c.only, round.outline, round.textSize), labelFace());
+          worldNameItems(fresh.back()->settings(c.minPop, c.only, round.outline, round.textSize), freshFaces.back());
       expectSameItems(*after[next].places, *first.places);
       EXPECT_EQ(placeNames(after[next]), c.names);
       ++next;
