@@ -32,6 +32,7 @@ void GlyphMaskRaster::addFigureLine(double xa, double ya, double xb, double yb) 
   if (ya != yb) lines_.push_back(Line{xa, ya, xb, yb});
 }
 
+// Rows covered span by span take nothing from the lines' areas.
 void GlyphMaskRaster::accumulateLine(const Line& line) {
   const bool down = line.y1 > line.y0;
   const double xa = down ? line.x0 : line.x1;
@@ -43,6 +44,7 @@ void GlyphMaskRaster::accumulateLine(const Line& line) {
   const auto xAt = [&](double y) { return y >= yb ? xb : xa + (y - ya) * dxdy; };
   const int lastRow = std::min(static_cast<int>(std::ceil(yb)), height_) - 1;
   for (int row = std::max(static_cast<int>(std::floor(ya)), 0); row <= lastRow; ++row) {
+    if (rowFlagged_[static_cast<std::size_t>(row)]) continue;
     const double y0 = std::max(ya, static_cast<double>(row));
     const double y1 = std::min(yb, row + 1.0);
     if (y1 <= y0) continue;
@@ -53,41 +55,43 @@ void GlyphMaskRaster::accumulateLine(const Line& line) {
   }
 }
 
-template <int perRow>
-void GlyphMaskRaster::gatherCrossings(const std::vector<uint8_t>& rows) {
-  const int samples = height_ * perRow;
-  firstCrossing_.assign(static_cast<std::size_t>(samples) + 1, 0);
-  // Sample s lies at y = (s + 0.5) / perRow; an edge crosses those within [top, bottom), and
-  // `visit` sees those of the rows marked in `rows`.
-  const auto forSamples = [&](const Edge& e, const auto& visit) {
-    int s = ceilAbove(e.top * perRow - 0.5f);
-    const int end = std::min(ceilAbove(e.bottom * perRow - 0.5f), samples);
-    while (s < end) {
-      const int rowEnd = std::min((s / perRow + 1) * perRow, end);
-      if (rows[static_cast<std::size_t>(s / perRow)]) {
-        for (; s < rowEnd; ++s) visit(s);
-      }
-      s = rowEnd;
-    }
+void GlyphMaskRaster::listRowEdges() {
+  // Each edge's rows, as the rows of its line: an edge's probe and sample lines lie within them.
+  const auto rowsOf = [&](const Line& l, const auto& visit) {
+    const int first = std::max(static_cast<int>(std::floor(std::min(l.y0, l.y1))), 0);
+    const int end = std::min(static_cast<int>(std::ceil(std::max(l.y0, l.y1))), height_);
+    for (int row = first; row < end; ++row) visit(row);
   };
-  std::size_t* counts = firstCrossing_.data() + 1;
-  for (const Edge& e : edges_) forSamples(e, [&](int s) { ++counts[s]; });
-  for (int s = 0; s < samples; ++s) counts[s] += counts[s - 1];
-  crossings_.resize(firstCrossing_.back());
-  fill_.assign(firstCrossing_.begin(), firstCrossing_.end() - 1);
-  for (const Edge& e : edges_) {
-    forSamples(e, [&](int s) {
+  // Counted at each row's end, then filled backwards from there.
+  rowEdgesFrom_.assign(static_cast<std::size_t>(height_) + 1, 0);
+  uint32_t* from = rowEdgesFrom_.data();
+  for (const Line& l : lines_) rowsOf(l, [&](int row) { ++from[row]; });
+  for (int row = 1; row < height_; ++row) from[row] += from[row - 1];
+  from[height_] = from[height_ - 1];
+  rowEdges_.resize(from[height_]);
+  for (auto i = static_cast<uint32_t>(lines_.size()); i-- > 0;) rowsOf(lines_[i], [&](int row) { rowEdges_[--from[row]] = i; });
+}
+
+template <int perRow>
+void GlyphMaskRaster::gatherCrossings(int row) {
+  const uint32_t* from = rowEdges_.data() + rowEdgesFrom_[static_cast<std::size_t>(row)];
+  const uint32_t* end = rowEdges_.data() + rowEdgesFrom_[static_cast<std::size_t>(row) + 1];
+  // No line crosses more of the row's edges than there are.
+  rowRoom_ = static_cast<std::size_t>(end - from);
+  if (crossings_.size() < rowRoom_ * perRow) crossings_.resize(rowRoom_ * perRow);
+  std::fill(lineCrossings_, lineCrossings_ + perRow, 0);
+  const int first = row * perRow;
+  for (; from < end; ++from) {
+    const Edge& e = edges_[*from];
+    const int* lines = perRow == kSamplesPerRow ? e.samples : e.probes;
+    const int s1 = std::min(lines[1], first + perRow);
+    for (int s = std::max(lines[0], first); s < s1; ++s) {
       const float x = e.xTop + ((static_cast<float>(s) + 0.5f) * (1.0f / perRow) - e.top) * e.dxdy;
-      crossings_[fill_[static_cast<std::size_t>(s)]++] = Crossing{std::clamp(x, 0.0f, static_cast<float>(width_)), e.direction};
-    });
-  }
-  // A sample line's crossings from left to right; a glyph's lines cross it a few times only.
-  for (int s = 0; s < samples; ++s) {
-    Crossing* b = crossings_.data() + firstCrossing_[static_cast<std::size_t>(s)];
-    Crossing* e = crossings_.data() + firstCrossing_[static_cast<std::size_t>(s) + 1];
-    for (Crossing* i = b + 1; i < e; ++i) {
-      const Crossing c = *i;
-      Crossing* j = i;
+      const Crossing c{std::clamp(x, 0.0f, static_cast<float>(width_)), e.direction};
+      // Kept left to right as they come, each after those at its x already there; a glyph's lines
+      // cross a sample line a few times only.
+      Crossing* b = crossings_.data() + static_cast<std::size_t>(s - first) * rowRoom_;
+      Crossing* j = b + lineCrossings_[s - first]++;
       for (; j > b && (j - 1)->x > c.x; --j) *j = *(j - 1);
       *j = c;
     }
@@ -100,8 +104,6 @@ void GlyphMaskRaster::gatherCrossings(const std::vector<uint8_t>& rows) {
 // a column has both.
 void GlyphMaskRaster::flagOverlappingRows() {
   rowFlagged_.assign(static_cast<std::size_t>(height_), 0);
-  everyRow_.assign(static_cast<std::size_t>(height_), 1);
-  gatherCrossings<kProbesPerRow>(everyRow_);
   const std::size_t columns = static_cast<std::size_t>(width_) + 3;
   outside_.assign(columns, 0);
   twice_.assign(columns, 0);
@@ -112,30 +114,36 @@ void GlyphMaskRaster::flagOverlappingRows() {
     --spans[static_cast<std::size_t>(static_cast<int>(x1)) + 2];
   };
   for (int row = 0; row < height_; ++row) {
+    gatherCrossings<kProbesPerRow>(row);
+    // Most rows of a filled glyph never wind beyond one: those need no marks.
     bool anyTwice = false;
-    for (int s = row * kProbesPerRow; s < (row + 1) * kProbesPerRow; ++s) {
+    for (int k = 0; k < kProbesPerRow && !anyTwice; ++k) {
+      const Crossing* c = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
+      float winding = 0.0f;
+      for (int i = 0; i < lineCrossings_[k]; ++i) {
+        if (std::abs(winding) > 1.5f) anyTwice = true;
+        winding += c[i].direction;
+      }
+    }
+    if (!anyTwice) continue;
+    for (int k = 0; k < kProbesPerRow; ++k) {
+      const Crossing* c = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
       float winding = 0.0f;
       float from = 0.0f;
-      const std::size_t end = firstCrossing_[static_cast<std::size_t>(s) + 1];
-      for (std::size_t i = firstCrossing_[static_cast<std::size_t>(s)]; i < end; ++i) {
-        const float to = crossings_[i].x;
+      for (int i = 0; i < lineCrossings_[k]; ++i) {
+        const float to = c[i].x;
         if (winding == 0.0f) mark(outside_, from, to);
-        if (std::abs(winding) > 1.5f) {
-          mark(twice_, from, to);
-          anyTwice = true;
-        }
-        winding += crossings_[i].direction;
+        if (std::abs(winding) > 1.5f) mark(twice_, from, to);
+        winding += c[i].direction;
         from = to;
       }
       mark(outside_, from, static_cast<float>(width_));
     }
-    if (anyTwice) {
-      int outside = 0, twice = 0;
-      for (int c = 0; c < width_ && !rowFlagged_[static_cast<std::size_t>(row)]; ++c) {
-        outside += outside_[static_cast<std::size_t>(c)];
-        twice += twice_[static_cast<std::size_t>(c)];
-        if (outside > 0 && twice > 0) rowFlagged_[static_cast<std::size_t>(row)] = 1;
-      }
+    int outside = 0, twice = 0;
+    for (int c = 0; c < width_ && !rowFlagged_[static_cast<std::size_t>(row)]; ++c) {
+      outside += outside_[static_cast<std::size_t>(c)];
+      twice += twice_[static_cast<std::size_t>(c)];
+      if (outside > 0 && twice > 0) rowFlagged_[static_cast<std::size_t>(row)] = 1;
     }
     std::fill(outside_.begin(), outside_.end(), 0);
     std::fill(twice_.begin(), twice_.end(), 0);
@@ -143,7 +151,6 @@ void GlyphMaskRaster::flagOverlappingRows() {
 }
 
 void GlyphMaskRaster::resolveFlaggedRows() {
-  gatherCrossings<kSamplesPerRow>(rowFlagged_);
   constexpr float weight = 1.0f / kSamplesPerRow;
   // Adds the weight to every column from x on, in difference form: the column x lies in takes
   // the part right of x.
@@ -155,13 +162,14 @@ void GlyphMaskRaster::resolveFlaggedRows() {
   };
   for (int row = 0; row < height_; ++row) {
     if (!rowFlagged_[static_cast<std::size_t>(row)]) continue;
+    gatherCrossings<kSamplesPerRow>(row);
     float* cells = rowCells(row);
-    std::fill(cells, cells + width_ + 2, 0.0f);
-    for (int s = row * kSamplesPerRow; s < (row + 1) * kSamplesPerRow; ++s) {
+    for (int k = 0; k < kSamplesPerRow; ++k) {
+      const Crossing* line = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
       float winding = 0.0f;
       float start = 0.0f;
-      for (std::size_t i = firstCrossing_[static_cast<std::size_t>(s)]; i < firstCrossing_[static_cast<std::size_t>(s) + 1]; ++i) {
-        const Crossing& c = crossings_[i];
+      for (int i = 0; i < lineCrossings_[k]; ++i) {
+        const Crossing& c = line[i];
         const bool wasInside = winding != 0.0f;
         winding += c.direction;
         const bool isInside = winding != 0.0f;
@@ -197,14 +205,24 @@ void GlyphMaskRaster::rasterise(GlyphMask* mask) {
   // Two spare columns on the right take what a line's last column passes on.
   cells_.assign(static_cast<std::size_t>(width_ + 2) * height_, 0.0f);
   edges_.clear();
+  // Sample s of perRow a row lies at y = (s + 0.5) / perRow; an edge crosses those within
+  // [top, bottom).
+  const auto linesWithin = [&](float top, float bottom, int perRow, int* lines) {
+    lines[0] = ceilAbove(top * static_cast<float>(perRow) - 0.5f);
+    lines[1] = std::min(ceilAbove(bottom * static_cast<float>(perRow) - 0.5f), height_ * perRow);
+  };
   for (const Line& l : lines_) {
-    accumulateLine(l);
     const bool down = l.y1 > l.y0;
     const double dxdy = (l.x1 - l.x0) / (l.y1 - l.y0);
-    edges_.push_back(Edge{static_cast<float>(down ? l.y0 : l.y1), static_cast<float>(down ? l.y1 : l.y0),
-                          static_cast<float>(down ? l.x0 : l.x1), static_cast<float>(dxdy), down ? 1.0f : -1.0f});
+    Edge e{static_cast<float>(down ? l.y0 : l.y1), static_cast<float>(down ? l.y1 : l.y0),
+           static_cast<float>(down ? l.x0 : l.x1), static_cast<float>(dxdy), down ? 1.0f : -1.0f, {}, {}};
+    linesWithin(e.top, e.bottom, kProbesPerRow, e.probes);
+    linesWithin(e.top, e.bottom, kSamplesPerRow, e.samples);
+    edges_.push_back(e);
   }
+  listRowEdges();
   flagOverlappingRows();
+  for (const Line& l : lines_) accumulateLine(l);
   resolveFlaggedRows();
   mask->left = static_cast<int>(left);
   mask->top = static_cast<int>(top);
