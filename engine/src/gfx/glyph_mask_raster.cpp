@@ -14,12 +14,6 @@ namespace {
 // rather than allocated.
 constexpr double kMaxSidePx = 4096.0;
 
-// The smallest whole number not below v, for v > −1 (std::ceil is a library call on this target).
-inline int ceilAbove(float v) {
-  const int c = static_cast<int>(v);
-  return c + (static_cast<float>(c) < v);
-}
-
 }  // namespace
 
 void GlyphMaskRaster::reset() {
@@ -33,7 +27,7 @@ void GlyphMaskRaster::addFigureLine(double xa, double ya, double xb, double yb) 
 }
 
 // Rows covered span by span take nothing from the lines' areas.
-void GlyphMaskRaster::accumulateLine(const Line& line) {
+void GlyphMaskRaster::accumulateLine(const Line& line, const Edge& edge) {
   const bool down = line.y1 > line.y0;
   const double xa = down ? line.x0 : line.x1;
   const double ya = down ? line.y0 : line.y1;
@@ -42,8 +36,7 @@ void GlyphMaskRaster::accumulateLine(const Line& line) {
   const double direction = down ? 1.0 : -1.0;
   const double dxdy = (xb - xa) / (yb - ya);
   const auto xAt = [&](double y) { return y >= yb ? xb : xa + (y - ya) * dxdy; };
-  const int lastRow = std::min(static_cast<int>(std::ceil(yb)), height_) - 1;
-  for (int row = std::max(static_cast<int>(std::floor(ya)), 0); row <= lastRow; ++row) {
+  for (int row = edge.rows[0]; row < edge.rows[1]; ++row) {
     if (rowFlagged_[static_cast<std::size_t>(row)]) continue;
     const double y0 = std::max(ya, static_cast<double>(row));
     const double y1 = std::min(yb, row + 1.0);
@@ -56,20 +49,18 @@ void GlyphMaskRaster::accumulateLine(const Line& line) {
 }
 
 void GlyphMaskRaster::listRowEdges() {
-  // Each edge's rows, as the rows of its line: an edge's probe and sample lines lie within them.
-  const auto rowsOf = [&](const Line& l, const auto& visit) {
-    const int first = std::max(static_cast<int>(std::floor(std::min(l.y0, l.y1))), 0);
-    const int end = std::min(static_cast<int>(std::ceil(std::max(l.y0, l.y1))), height_);
-    for (int row = first; row < end; ++row) visit(row);
-  };
   // Counted at each row's end, then filled backwards from there.
   rowEdgesFrom_.assign(static_cast<std::size_t>(height_) + 1, 0);
   uint32_t* from = rowEdgesFrom_.data();
-  for (const Line& l : lines_) rowsOf(l, [&](int row) { ++from[row]; });
+  for (const Edge& e : edges_) {
+    for (int row = e.rows[0]; row < e.rows[1]; ++row) ++from[row];
+  }
   for (int row = 1; row < height_; ++row) from[row] += from[row - 1];
   from[height_] = from[height_ - 1];
   rowEdges_.resize(from[height_]);
-  for (auto i = static_cast<uint32_t>(lines_.size()); i-- > 0;) rowsOf(lines_[i], [&](int row) { rowEdges_[--from[row]] = i; });
+  for (auto i = static_cast<uint32_t>(edges_.size()); i-- > 0;) {
+    for (int row = edges_[i].rows[0]; row < edges_[i].rows[1]; ++row) rowEdges_[--from[row]] = i;
+  }
 }
 
 template <int perRow>
@@ -208,21 +199,24 @@ void GlyphMaskRaster::rasterise(GlyphMask* mask) {
   // Sample s of perRow a row lies at y = (s + 0.5) / perRow; an edge crosses those within
   // [top, bottom).
   const auto linesWithin = [&](float top, float bottom, int perRow, int* lines) {
-    lines[0] = ceilAbove(top * static_cast<float>(perRow) - 0.5f);
-    lines[1] = std::min(ceilAbove(bottom * static_cast<float>(perRow) - 0.5f), height_ * perRow);
+    lines[0] = ceilOf(top * static_cast<float>(perRow) - 0.5f);
+    lines[1] = std::min(ceilOf(bottom * static_cast<float>(perRow) - 0.5f), height_ * perRow);
   };
   for (const Line& l : lines_) {
     const bool down = l.y1 > l.y0;
     const double dxdy = (l.x1 - l.x0) / (l.y1 - l.y0);
     Edge e{static_cast<float>(down ? l.y0 : l.y1), static_cast<float>(down ? l.y1 : l.y0),
-           static_cast<float>(down ? l.x0 : l.x1), static_cast<float>(dxdy), down ? 1.0f : -1.0f, {}, {}};
+           static_cast<float>(down ? l.x0 : l.x1), static_cast<float>(dxdy), down ? 1.0f : -1.0f, {}, {}, {}};
+    // The rows of the line's area; its probe and sample lines lie within them.
+    e.rows[0] = std::max(floorOf(std::min(l.y0, l.y1)), 0);
+    e.rows[1] = std::min(ceilOf(std::max(l.y0, l.y1)), height_);
     linesWithin(e.top, e.bottom, kProbesPerRow, e.probes);
     linesWithin(e.top, e.bottom, kSamplesPerRow, e.samples);
     edges_.push_back(e);
   }
   listRowEdges();
   flagOverlappingRows();
-  for (const Line& l : lines_) accumulateLine(l);
+  for (std::size_t i = 0; i < lines_.size(); ++i) accumulateLine(lines_[i], edges_[i]);
   resolveFlaggedRows();
   mask->left = static_cast<int>(left);
   mask->top = static_cast<int>(top);

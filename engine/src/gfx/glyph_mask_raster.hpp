@@ -44,10 +44,11 @@ class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
   struct Line {
     double x0, y0, x1, y1;
   };
-  // A line as the sample lines see it: top to bottom, x at its top and its slope, and the probe
-  // and sample lines it crosses, from the first to one past the last.
+  // A line as the sample lines see it: top to bottom, x at its top and its slope; the rows it
+  // lies in, and the probe and sample lines it crosses, each from the first to one past the last.
   struct Edge {
     float top, bottom, xTop, dxdy, direction;
+    int rows[2];
     int probes[2];
     int samples[2];
   };
@@ -62,7 +63,7 @@ class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
 
   void addFigureLine(double xa, double ya, double xb, double yb);
   float* rowCells(int row) { return &cells_[static_cast<std::size_t>(row) * (width_ + 2)]; }
-  void accumulateLine(const Line& line);
+  void accumulateLine(const Line& line, const Edge& edge);
   // The lines of each row, as indices into edges_ in their order.
   void listRowEdges();
   // The crossings of the row's perRow lines, each line's left to right from
