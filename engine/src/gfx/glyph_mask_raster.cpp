@@ -70,23 +70,32 @@ void GlyphMaskRaster::gatherCrossings(int row) {
   // No line crosses more of the row's edges than there are.
   rowRoom_ = static_cast<std::size_t>(end - from);
   if (crossings_.size() < rowRoom_ * perRow) crossings_.resize(rowRoom_ * perRow);
-  std::fill(lineCrossings_, lineCrossings_ + perRow, 0);
   const int first = row * perRow;
+  float ys[perRow];
+  Crossing* lines[perRow];
+  int counts[perRow];
+  for (int k = 0; k < perRow; ++k) {
+    ys[k] = (static_cast<float>(first + k) + 0.5f) * (1.0f / perRow);
+    lines[k] = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
+    counts[k] = 0;
+  }
+  const float right = static_cast<float>(width_);
   for (; from < end; ++from) {
     const Edge& e = edges_[*from];
-    const int* lines = perRow == kSamplesPerRow ? e.samples : e.probes;
-    const int s1 = std::min(lines[1], first + perRow);
-    for (int s = std::max(lines[0], first); s < s1; ++s) {
-      const float x = e.xTop + ((static_cast<float>(s) + 0.5f) * (1.0f / perRow) - e.top) * e.dxdy;
-      const Crossing c{std::clamp(x, 0.0f, static_cast<float>(width_)), e.direction};
+    const int* crossed = perRow == kSamplesPerRow ? e.samples : e.probes;
+    const int k1 = std::min(crossed[1] - first, perRow);
+    for (int k = std::max(crossed[0] - first, 0); k < k1; ++k) {
+      const float x = e.xTop + (ys[k] - e.top) * e.dxdy;
+      const Crossing c{std::clamp(x, 0.0f, right), e.direction};
       // Kept left to right as they come, each after those at its x already there; a glyph's lines
       // cross a sample line a few times only.
-      Crossing* b = crossings_.data() + static_cast<std::size_t>(s - first) * rowRoom_;
-      Crossing* j = b + lineCrossings_[s - first]++;
+      Crossing* b = lines[k];
+      Crossing* j = b + counts[k]++;
       for (; j > b && (j - 1)->x > c.x; --j) *j = *(j - 1);
       *j = c;
     }
   }
+  std::copy(counts, counts + perRow, lineCrossings_);
 }
 
 // The running sum gives a pixel's coverage unless part of it lies outside every figure and part
