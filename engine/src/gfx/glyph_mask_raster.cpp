@@ -98,10 +98,36 @@ void GlyphMaskRaster::gatherCrossings(int row) {
   std::copy(counts, counts + perRow, lineCrossings_);
 }
 
+int GlyphMaskRaster::gatherProbe(int row, int probe) {
+  const uint32_t* from = rowEdges_.data() + rowEdgesFrom_[static_cast<std::size_t>(row)];
+  const uint32_t* end = rowEdges_.data() + rowEdgesFrom_[static_cast<std::size_t>(row) + 1];
+  rowRoom_ = static_cast<std::size_t>(end - from);
+  if (crossings_.size() < rowRoom_ * kProbesPerRow) crossings_.resize(rowRoom_ * kProbesPerRow);
+  Crossing* b = crossings_.data() + static_cast<std::size_t>(probe % kProbesPerRow) * rowRoom_;
+  const float y = (static_cast<float>(probe) + 0.5f) * (1.0f / kProbesPerRow);
+  const float right = static_cast<float>(width_);
+  int n = 0;
+  // Every edge of the row takes the next place, and keeps it where it crosses the line.
+  for (; from < end; ++from) {
+    const Edge& e = edges_[*from];
+    const float x = e.xTop + (y - e.top) * e.dxdy;
+    b[n] = Crossing{std::clamp(x, 0.0f, right), e.direction};
+    n += e.probes[0] <= probe && probe < e.probes[1];
+  }
+  for (Crossing* i = b + 1; i < b + n; ++i) {
+    const Crossing c = *i;
+    Crossing* j = i;
+    for (; j > b && (j - 1)->x > c.x; --j) *j = *(j - 1);
+    *j = c;
+  }
+  return n;
+}
+
 // The running sum gives a pixel's coverage unless part of it lies outside every figure and part
 // where windings reach two or more: there the parts covered twice count twice. Each probe line
 // marks the columns its spans of either kind reach, in difference form, and a row is flagged where
-// a column has both.
+// a column has both. Lines only add marks, so the first line that makes a column both ends the
+// row's probing.
 void GlyphMaskRaster::flagOverlappingRows() {
   rowFlagged_.assign(static_cast<std::size_t>(height_), 0);
   const std::size_t columns = static_cast<std::size_t>(width_) + 3;
@@ -114,39 +140,49 @@ void GlyphMaskRaster::flagOverlappingRows() {
     --spans[static_cast<std::size_t>(static_cast<int>(x1)) + 2];
   };
   for (int row = 0; row < height_; ++row) {
-    gatherCrossings<kProbesPerRow>(row);
+    uint8_t& flagged = rowFlagged_[static_cast<std::size_t>(row)];
+    // Next to a flagged row the first line mostly flags a row too: the lines are then gathered one
+    // by one, else all at once.
+    const bool oneByOne = row > 0 && rowFlagged_[static_cast<std::size_t>(row) - 1];
+    if (!oneByOne) gatherCrossings<kProbesPerRow>(row);
     // Most rows of a filled glyph never wind beyond one: those need no marks.
-    bool anyTwice = false;
-    for (int k = 0; k < kProbesPerRow && !anyTwice; ++k) {
-      const Crossing* c = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
-      float winding = 0.0f;
-      for (int i = 0; i < lineCrossings_[k]; ++i) {
-        if (std::abs(winding) > 1.5f) anyTwice = true;
-        winding += c[i].direction;
+    int marked = 0;
+    for (int k = 0; k < kProbesPerRow && !flagged; ++k) {
+      if (oneByOne) lineCrossings_[k] = gatherProbe(row, row * kProbesPerRow + k);
+      if (!marked) {
+        const Crossing* c = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
+        float winding = 0.0f;
+        bool twice = false;
+        for (int i = 0; i < lineCrossings_[k]; ++i) {
+          twice = twice || std::abs(winding) > 1.5f;
+          winding += c[i].direction;
+        }
+        if (!twice) continue;
+      }
+      for (; marked <= k; ++marked) {
+        const Crossing* c = crossings_.data() + static_cast<std::size_t>(marked) * rowRoom_;
+        float winding = 0.0f;
+        float from = 0.0f;
+        for (int i = 0; i < lineCrossings_[marked]; ++i) {
+          const float to = c[i].x;
+          if (winding == 0.0f) mark(outside_, from, to);
+          if (std::abs(winding) > 1.5f) mark(twice_, from, to);
+          winding += c[i].direction;
+          from = to;
+        }
+        mark(outside_, from, static_cast<float>(width_));
+      }
+      int outside = 0, twice = 0;
+      for (int x = 0; x < width_ && !flagged; ++x) {
+        outside += outside_[static_cast<std::size_t>(x)];
+        twice += twice_[static_cast<std::size_t>(x)];
+        if (outside > 0 && twice > 0) flagged = 1;
       }
     }
-    if (!anyTwice) continue;
-    for (int k = 0; k < kProbesPerRow; ++k) {
-      const Crossing* c = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
-      float winding = 0.0f;
-      float from = 0.0f;
-      for (int i = 0; i < lineCrossings_[k]; ++i) {
-        const float to = c[i].x;
-        if (winding == 0.0f) mark(outside_, from, to);
-        if (std::abs(winding) > 1.5f) mark(twice_, from, to);
-        winding += c[i].direction;
-        from = to;
-      }
-      mark(outside_, from, static_cast<float>(width_));
+    if (marked) {
+      std::fill(outside_.begin(), outside_.end(), 0);
+      std::fill(twice_.begin(), twice_.end(), 0);
     }
-    int outside = 0, twice = 0;
-    for (int c = 0; c < width_ && !rowFlagged_[static_cast<std::size_t>(row)]; ++c) {
-      outside += outside_[static_cast<std::size_t>(c)];
-      twice += twice_[static_cast<std::size_t>(c)];
-      if (outside > 0 && twice > 0) rowFlagged_[static_cast<std::size_t>(row)] = 1;
-    }
-    std::fill(outside_.begin(), outside_.end(), 0);
-    std::fill(twice_.begin(), twice_.end(), 0);
   }
 }
 

@@ -66,6 +66,9 @@ class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
   void accumulateLine(const Line& line, const Edge& edge);
   // The lines of each row, as indices into edges_ in their order.
   void listRowEdges();
+  // The crossings of one probe line of the row, left to right where gatherCrossings puts that
+  // line's; their count.
+  int gatherProbe(int row, int probe);
   // The crossings of the row's perRow lines, each line's left to right from
   // crossings_[k * rowRoom_] on, lineCrossings_[k] of them.
   template <int perRow>
