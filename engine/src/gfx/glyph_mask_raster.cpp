@@ -114,11 +114,11 @@ int GlyphMaskRaster::gatherProbe(int row, int probe) {
     b[n] = Crossing{std::clamp(x, 0.0f, right), e.direction};
     n += e.probes[0] <= probe && probe < e.probes[1];
   }
-  for (Crossing* i = b + 1; i < b + n; ++i) {
-    const Crossing c = *i;
-    Crossing* j = i;
-    for (; j > b && (j - 1)->x > c.x; --j) *j = *(j - 1);
-    *j = c;
+  for (int i = 1; i < n; ++i) {
+    const Crossing c = b[i];
+    int j = i;
+    for (; j > 0 && b[j - 1].x > c.x; --j) b[j] = b[j - 1];
+    b[j] = c;
   }
   return n;
 }
