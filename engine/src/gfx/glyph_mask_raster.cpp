@@ -14,12 +14,6 @@ namespace {
 // rather than allocated.
 constexpr double kMaxSidePx = 4096.0;
 
-// The smallest whole number not below v, for v > −1 (std::ceil is a library call on this target).
-inline int ceilAbove(float v) {
-  const int c = static_cast<int>(v);
-  return c + (static_cast<float>(c) < v);
-}
-
 }  // namespace
 
 void GlyphMaskRaster::reset() {
@@ -32,7 +26,8 @@ void GlyphMaskRaster::addFigureLine(double xa, double ya, double xb, double yb) 
   if (ya != yb) lines_.push_back(Line{xa, ya, xb, yb});
 }
 
-void GlyphMaskRaster::accumulateLine(const Line& line) {
+// Rows covered span by span take nothing from the lines' areas.
+void GlyphMaskRaster::accumulateLine(const Line& line, const Edge& edge) {
   const bool down = line.y1 > line.y0;
   const double xa = down ? line.x0 : line.x1;
   const double ya = down ? line.y0 : line.y1;
@@ -41,8 +36,8 @@ void GlyphMaskRaster::accumulateLine(const Line& line) {
   const double direction = down ? 1.0 : -1.0;
   const double dxdy = (xb - xa) / (yb - ya);
   const auto xAt = [&](double y) { return y >= yb ? xb : xa + (y - ya) * dxdy; };
-  const int lastRow = std::min(static_cast<int>(std::ceil(yb)), height_) - 1;
-  for (int row = std::max(static_cast<int>(std::floor(ya)), 0); row <= lastRow; ++row) {
+  for (int row = edge.rows[0]; row < edge.rows[1]; ++row) {
+    if (rowFlagged_[static_cast<std::size_t>(row)]) continue;
     const double y0 = std::max(ya, static_cast<double>(row));
     const double y1 = std::min(yb, row + 1.0);
     if (y1 <= y0) continue;
@@ -53,55 +48,88 @@ void GlyphMaskRaster::accumulateLine(const Line& line) {
   }
 }
 
-template <int perRow>
-void GlyphMaskRaster::gatherCrossings(const std::vector<uint8_t>& rows) {
-  const int samples = height_ * perRow;
-  firstCrossing_.assign(static_cast<std::size_t>(samples) + 1, 0);
-  // Sample s lies at y = (s + 0.5) / perRow; an edge crosses those within [top, bottom), and
-  // `visit` sees those of the rows marked in `rows`.
-  const auto forSamples = [&](const Edge& e, const auto& visit) {
-    int s = ceilAbove(e.top * perRow - 0.5f);
-    const int end = std::min(ceilAbove(e.bottom * perRow - 0.5f), samples);
-    while (s < end) {
-      const int rowEnd = std::min((s / perRow + 1) * perRow, end);
-      if (rows[static_cast<std::size_t>(s / perRow)]) {
-        for (; s < rowEnd; ++s) visit(s);
-      }
-      s = rowEnd;
-    }
-  };
-  std::size_t* counts = firstCrossing_.data() + 1;
-  for (const Edge& e : edges_) forSamples(e, [&](int s) { ++counts[s]; });
-  for (int s = 0; s < samples; ++s) counts[s] += counts[s - 1];
-  crossings_.resize(firstCrossing_.back());
-  fill_.assign(firstCrossing_.begin(), firstCrossing_.end() - 1);
+void GlyphMaskRaster::listRowEdges() {
+  // Counted at each row's end, then filled backwards from there.
+  rowEdgesFrom_.assign(static_cast<std::size_t>(height_) + 1, 0);
+  uint32_t* from = rowEdgesFrom_.data();
   for (const Edge& e : edges_) {
-    forSamples(e, [&](int s) {
-      const float x = e.xTop + ((static_cast<float>(s) + 0.5f) * (1.0f / perRow) - e.top) * e.dxdy;
-      crossings_[fill_[static_cast<std::size_t>(s)]++] = Crossing{std::clamp(x, 0.0f, static_cast<float>(width_)), e.direction};
-    });
+    for (int row = e.rows[0]; row < e.rows[1]; ++row) ++from[row];
   }
-  // A sample line's crossings from left to right; a glyph's lines cross it a few times only.
-  for (int s = 0; s < samples; ++s) {
-    Crossing* b = crossings_.data() + firstCrossing_[static_cast<std::size_t>(s)];
-    Crossing* e = crossings_.data() + firstCrossing_[static_cast<std::size_t>(s) + 1];
-    for (Crossing* i = b + 1; i < e; ++i) {
-      const Crossing c = *i;
-      Crossing* j = i;
+  for (int row = 1; row < height_; ++row) from[row] += from[row - 1];
+  from[height_] = from[height_ - 1];
+  rowEdges_.resize(from[height_]);
+  for (auto i = static_cast<uint32_t>(edges_.size()); i-- > 0;) {
+    for (int row = edges_[i].rows[0]; row < edges_[i].rows[1]; ++row) rowEdges_[--from[row]] = i;
+  }
+}
+
+template <int perRow>
+void GlyphMaskRaster::gatherCrossings(int row) {
+  const uint32_t* from = rowEdges_.data() + rowEdgesFrom_[static_cast<std::size_t>(row)];
+  const uint32_t* end = rowEdges_.data() + rowEdgesFrom_[static_cast<std::size_t>(row) + 1];
+  // No line crosses more of the row's edges than there are.
+  rowRoom_ = static_cast<std::size_t>(end - from);
+  if (crossings_.size() < rowRoom_ * perRow) crossings_.resize(rowRoom_ * perRow);
+  const int first = row * perRow;
+  float ys[perRow];
+  Crossing* lines[perRow];
+  int counts[perRow];
+  for (int k = 0; k < perRow; ++k) {
+    ys[k] = (static_cast<float>(first + k) + 0.5f) * (1.0f / perRow);
+    lines[k] = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
+    counts[k] = 0;
+  }
+  const float right = static_cast<float>(width_);
+  for (; from < end; ++from) {
+    const Edge& e = edges_[*from];
+    const int* crossed = perRow == kSamplesPerRow ? e.samples : e.probes;
+    const int k1 = std::min(crossed[1] - first, perRow);
+    for (int k = std::max(crossed[0] - first, 0); k < k1; ++k) {
+      const float x = e.xTop + (ys[k] - e.top) * e.dxdy;
+      const Crossing c{std::clamp(x, 0.0f, right), e.direction};
+      // Kept left to right as they come, each after those at its x already there; a glyph's lines
+      // cross a sample line a few times only.
+      Crossing* b = lines[k];
+      Crossing* j = b + counts[k]++;
       for (; j > b && (j - 1)->x > c.x; --j) *j = *(j - 1);
       *j = c;
     }
   }
+  std::copy(counts, counts + perRow, lineCrossings_);
+}
+
+int GlyphMaskRaster::gatherProbe(int row, int probe) {
+  const uint32_t* from = rowEdges_.data() + rowEdgesFrom_[static_cast<std::size_t>(row)];
+  const uint32_t* end = rowEdges_.data() + rowEdgesFrom_[static_cast<std::size_t>(row) + 1];
+  rowRoom_ = static_cast<std::size_t>(end - from);
+  if (crossings_.size() < rowRoom_ * kProbesPerRow) crossings_.resize(rowRoom_ * kProbesPerRow);
+  Crossing* b = crossings_.data() + static_cast<std::size_t>(probe % kProbesPerRow) * rowRoom_;
+  const float y = (static_cast<float>(probe) + 0.5f) * (1.0f / kProbesPerRow);
+  const float right = static_cast<float>(width_);
+  int n = 0;
+  // Every edge of the row takes the next place, and keeps it where it crosses the line.
+  for (; from < end; ++from) {
+    const Edge& e = edges_[*from];
+    const float x = e.xTop + (y - e.top) * e.dxdy;
+    b[n] = Crossing{std::clamp(x, 0.0f, right), e.direction};
+    n += e.probes[0] <= probe && probe < e.probes[1];
+  }
+  for (int i = 1; i < n; ++i) {
+    const Crossing c = b[i];
+    int j = i;
+    for (; j > 0 && b[j - 1].x > c.x; --j) b[j] = b[j - 1];
+    b[j] = c;
+  }
+  return n;
 }
 
 // The running sum gives a pixel's coverage unless part of it lies outside every figure and part
 // where windings reach two or more: there the parts covered twice count twice. Each probe line
 // marks the columns its spans of either kind reach, in difference form, and a row is flagged where
-// a column has both.
+// a column has both. Lines only add marks, so the first line that makes a column both ends the
+// row's probing.
 void GlyphMaskRaster::flagOverlappingRows() {
   rowFlagged_.assign(static_cast<std::size_t>(height_), 0);
-  everyRow_.assign(static_cast<std::size_t>(height_), 1);
-  gatherCrossings<kProbesPerRow>(everyRow_);
   const std::size_t columns = static_cast<std::size_t>(width_) + 3;
   outside_.assign(columns, 0);
   twice_.assign(columns, 0);
@@ -112,38 +140,53 @@ void GlyphMaskRaster::flagOverlappingRows() {
     --spans[static_cast<std::size_t>(static_cast<int>(x1)) + 2];
   };
   for (int row = 0; row < height_; ++row) {
-    bool anyTwice = false;
-    for (int s = row * kProbesPerRow; s < (row + 1) * kProbesPerRow; ++s) {
-      float winding = 0.0f;
-      float from = 0.0f;
-      const std::size_t end = firstCrossing_[static_cast<std::size_t>(s) + 1];
-      for (std::size_t i = firstCrossing_[static_cast<std::size_t>(s)]; i < end; ++i) {
-        const float to = crossings_[i].x;
-        if (winding == 0.0f) mark(outside_, from, to);
-        if (std::abs(winding) > 1.5f) {
-          mark(twice_, from, to);
-          anyTwice = true;
+    uint8_t& flagged = rowFlagged_[static_cast<std::size_t>(row)];
+    // Next to a flagged row the first line mostly flags a row too: the lines are then gathered one
+    // by one, else all at once.
+    const bool oneByOne = row > 0 && rowFlagged_[static_cast<std::size_t>(row) - 1];
+    if (!oneByOne) gatherCrossings<kProbesPerRow>(row);
+    // Most rows of a filled glyph never wind beyond one: those need no marks.
+    int marked = 0;
+    for (int k = 0; k < kProbesPerRow && !flagged; ++k) {
+      if (oneByOne) lineCrossings_[k] = gatherProbe(row, row * kProbesPerRow + k);
+      if (!marked) {
+        const Crossing* c = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
+        float winding = 0.0f;
+        bool twice = false;
+        for (int i = 0; i < lineCrossings_[k]; ++i) {
+          twice = twice || std::abs(winding) > 1.5f;
+          winding += c[i].direction;
         }
-        winding += crossings_[i].direction;
-        from = to;
+        if (!twice) continue;
       }
-      mark(outside_, from, static_cast<float>(width_));
-    }
-    if (anyTwice) {
+      for (; marked <= k; ++marked) {
+        const Crossing* c = crossings_.data() + static_cast<std::size_t>(marked) * rowRoom_;
+        float winding = 0.0f;
+        float from = 0.0f;
+        for (int i = 0; i < lineCrossings_[marked]; ++i) {
+          const float to = c[i].x;
+          if (winding == 0.0f) mark(outside_, from, to);
+          if (std::abs(winding) > 1.5f) mark(twice_, from, to);
+          winding += c[i].direction;
+          from = to;
+        }
+        mark(outside_, from, static_cast<float>(width_));
+      }
       int outside = 0, twice = 0;
-      for (int c = 0; c < width_ && !rowFlagged_[static_cast<std::size_t>(row)]; ++c) {
-        outside += outside_[static_cast<std::size_t>(c)];
-        twice += twice_[static_cast<std::size_t>(c)];
-        if (outside > 0 && twice > 0) rowFlagged_[static_cast<std::size_t>(row)] = 1;
+      for (int x = 0; x < width_ && !flagged; ++x) {
+        outside += outside_[static_cast<std::size_t>(x)];
+        twice += twice_[static_cast<std::size_t>(x)];
+        if (outside > 0 && twice > 0) flagged = 1;
       }
     }
-    std::fill(outside_.begin(), outside_.end(), 0);
-    std::fill(twice_.begin(), twice_.end(), 0);
+    if (marked) {
+      std::fill(outside_.begin(), outside_.end(), 0);
+      std::fill(twice_.begin(), twice_.end(), 0);
+    }
   }
 }
 
 void GlyphMaskRaster::resolveFlaggedRows() {
-  gatherCrossings<kSamplesPerRow>(rowFlagged_);
   constexpr float weight = 1.0f / kSamplesPerRow;
   // Adds the weight to every column from x on, in difference form: the column x lies in takes
   // the part right of x.
@@ -155,13 +198,14 @@ void GlyphMaskRaster::resolveFlaggedRows() {
   };
   for (int row = 0; row < height_; ++row) {
     if (!rowFlagged_[static_cast<std::size_t>(row)]) continue;
+    gatherCrossings<kSamplesPerRow>(row);
     float* cells = rowCells(row);
-    std::fill(cells, cells + width_ + 2, 0.0f);
-    for (int s = row * kSamplesPerRow; s < (row + 1) * kSamplesPerRow; ++s) {
+    for (int k = 0; k < kSamplesPerRow; ++k) {
+      const Crossing* line = crossings_.data() + static_cast<std::size_t>(k) * rowRoom_;
       float winding = 0.0f;
       float start = 0.0f;
-      for (std::size_t i = firstCrossing_[static_cast<std::size_t>(s)]; i < firstCrossing_[static_cast<std::size_t>(s) + 1]; ++i) {
-        const Crossing& c = crossings_[i];
+      for (int i = 0; i < lineCrossings_[k]; ++i) {
+        const Crossing& c = line[i];
         const bool wasInside = winding != 0.0f;
         winding += c.direction;
         const bool isInside = winding != 0.0f;
@@ -197,14 +241,27 @@ void GlyphMaskRaster::rasterise(GlyphMask* mask) {
   // Two spare columns on the right take what a line's last column passes on.
   cells_.assign(static_cast<std::size_t>(width_ + 2) * height_, 0.0f);
   edges_.clear();
+  // Sample s of perRow a row lies at y = (s + 0.5) / perRow; an edge crosses those within
+  // [top, bottom).
+  const auto linesWithin = [&](float top, float bottom, int perRow, int* lines) {
+    lines[0] = ceilOf(top * static_cast<float>(perRow) - 0.5f);
+    lines[1] = std::min(ceilOf(bottom * static_cast<float>(perRow) - 0.5f), height_ * perRow);
+  };
   for (const Line& l : lines_) {
-    accumulateLine(l);
     const bool down = l.y1 > l.y0;
     const double dxdy = (l.x1 - l.x0) / (l.y1 - l.y0);
-    edges_.push_back(Edge{static_cast<float>(down ? l.y0 : l.y1), static_cast<float>(down ? l.y1 : l.y0),
-                          static_cast<float>(down ? l.x0 : l.x1), static_cast<float>(dxdy), down ? 1.0f : -1.0f});
+    Edge e{static_cast<float>(down ? l.y0 : l.y1), static_cast<float>(down ? l.y1 : l.y0),
+           static_cast<float>(down ? l.x0 : l.x1), static_cast<float>(dxdy), down ? 1.0f : -1.0f, {}, {}, {}};
+    // The rows of the line's area; its probe and sample lines lie within them.
+    e.rows[0] = std::max(floorOf(std::min(l.y0, l.y1)), 0);
+    e.rows[1] = std::min(ceilOf(std::max(l.y0, l.y1)), height_);
+    linesWithin(e.top, e.bottom, kProbesPerRow, e.probes);
+    linesWithin(e.top, e.bottom, kSamplesPerRow, e.samples);
+    edges_.push_back(e);
   }
+  listRowEdges();
   flagOverlappingRows();
+  for (std::size_t i = 0; i < lines_.size(); ++i) accumulateLine(lines_[i], edges_[i]);
   resolveFlaggedRows();
   mask->left = static_cast<int>(left);
   mask->top = static_cast<int>(top);

@@ -44,9 +44,13 @@ class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
   struct Line {
     double x0, y0, x1, y1;
   };
-  // A line as the sample lines see it: top to bottom, x at its top and its slope.
+  // A line as the sample lines see it: top to bottom, x at its top and its slope; the rows it
+  // lies in, and the probe and sample lines it crosses, each from the first to one past the last.
   struct Edge {
     float top, bottom, xTop, dxdy, direction;
+    int rows[2];
+    int probes[2];
+    int samples[2];
   };
   struct Crossing {
     float x;
@@ -59,10 +63,16 @@ class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
 
   void addFigureLine(double xa, double ya, double xb, double yb);
   float* rowCells(int row) { return &cells_[static_cast<std::size_t>(row) * (width_ + 2)]; }
-  void accumulateLine(const Line& line);
-  // Each sample line's crossings, left to right, perRow lines a row (of flagged rows only).
+  void accumulateLine(const Line& line, const Edge& edge);
+  // The lines of each row, as indices into edges_ in their order.
+  void listRowEdges();
+  // The crossings of one probe line of the row, left to right where gatherCrossings puts that
+  // line's; their count.
+  int gatherProbe(int row, int probe);
+  // The crossings of the row's perRow lines, each line's left to right from
+  // crossings_[k * rowRoom_] on, lineCrossings_[k] of them.
   template <int perRow>
-  void gatherCrossings(const std::vector<uint8_t>& rows);
+  void gatherCrossings(int row);
   void flagOverlappingRows();
   void resolveFlaggedRows();
 
@@ -71,15 +81,16 @@ class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
   int width_ = 0;
   int height_ = 0;
   std::vector<float> cells_;
-  std::vector<uint8_t> everyRow_;
   std::vector<uint8_t> rowFlagged_;
+  std::vector<uint32_t> rowEdgesFrom_;  // per row, and one past the last
+  std::vector<uint32_t> rowEdges_;
   // Per column of a row, in difference form: probe spans outside every figure, and covered twice
   // (one spare column beyond a span's last).
   std::vector<int> outside_;
   std::vector<int> twice_;
   std::vector<Crossing> crossings_;
-  std::vector<std::size_t> firstCrossing_;  // per sample line, and one past the last
-  std::vector<std::size_t> fill_;
+  std::size_t rowRoom_ = 0;
+  int lineCrossings_[kSamplesPerRow] = {};
 };
 
 }  // namespace ot

@@ -13,6 +13,16 @@ namespace ot {
 // Below this width a line piece within one row counts as upright.
 inline constexpr double kUprightWidth = 1e-6;
 
+// Without SSE4.1 std::floor and std::ceil are library calls; a line's rows need them often.
+inline int floorOf(double v) {
+  const int t = static_cast<int>(v);
+  return t - (t > v);
+}
+inline int ceilOf(double v) {
+  const int t = static_cast<int>(v);
+  return t + (t < v);
+}
+
 // A line's part within one row of pixels.
 struct RowPiece {
   float xTop, xBottom;  // x at the piece's top and bottom, in the row's columns

@@ -15,16 +15,6 @@ namespace {
 // 32 rows of a full-width plane stay within a core's second-level cache.
 constexpr int kBandShift = 5;
 
-// Without SSE4.1 std::floor and std::ceil are library calls; a line's rows need them four times.
-int floorOf(double v) {
-  const int t = static_cast<int>(v);
-  return t - (t > v);
-}
-int ceilOf(double v) {
-  const int t = static_cast<int>(v);
-  return t + (t < v);
-}
-
 // A running sum of cells as coverage 0 … 255; the outline lies on one side of every edge, so the
 // sum never exceeds one but by rounding.
 int alphaOf(float sum) { return static_cast<int>(std::min(std::abs(sum), 1.0f) * 255.0f + 0.5f); }
