@@ -120,8 +120,8 @@ BENCHMARK(BM_FrameNamesChosen)->Arg(8)->Arg(80)->Unit(benchmark::kMillisecond);
 // The names of the first 1920 x 1080 frame over Europe (lon 10, lat 50) after a change, as a
 // slider drag asks for them: the ranges worked out as that frame asks, and its names placed. The
 // previous set of values stays alive, as the plug-in keeps it, so the half of the names a change
-// leaves alone is kept. Ranges 0 - 2 as for BM_RangesWorkedOut (projection: Mercator or the
-// globe); range 3: the zoom (view scale 2^zoom).
+// leaves alone is kept. Ranges 0 - 2 as for BM_RangesWorkedOut, with 2 in range 1 for the places'
+// text size (projection: Mercator or the globe); range 3: the zoom (view scale 2^zoom).
 void BM_FrameNamesAfterChange(benchmark::State& state) {
     if (!data().ok) {
         state.SkipWithError(data().error.c_str());
@@ -142,8 +142,10 @@ void BM_FrameNamesAfterChange(benchmark::State& state) {
     const auto frameAfterChange = [&](int step) {
         if (state.range(1) == 0)
             s.labels.labelSize = 1.0 + 1e-9 * step;
-        else
+        else if (state.range(1) == 1)
             s.places.placesMinPop = minPop + 1e-6 * step;
+        else
+            s.places.placesTextSize = 1.0 + 1e-6 * step;
         auto work = std::make_shared<ot::WorldNameRangeWork>(s, data().face);
         ot::LabelSpace space;
         const ot::WorldNameLayers layers =
@@ -161,7 +163,7 @@ void BM_FrameNamesAfterChange(benchmark::State& state) {
     state.counters["names"] = shown;
 }
 BENCHMARK(BM_FrameNamesAfterChange)
-    ->ArgsProduct({{1000000, 0}, {0, 1}, {ot::kProjectionMercator, ot::kProjectionGlobe}, {1, 3}})
+    ->ArgsProduct({{1000000, 0}, {0, 1, 2}, {ot::kProjectionMercator, ot::kProjectionGlobe}, {1, 3}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
