@@ -2,6 +2,8 @@
 
 // Screen geometry in pixels: x grows to the right, y downwards.
 
+#include <algorithm>
+
 namespace ot {
 
 struct Vec2 {
@@ -19,6 +21,11 @@ struct Box {
   double width() const { return x1 - x0; }
   double height() const { return y1 - y0; }
 };
+
+// The smallest box holding both.
+inline Box unite(const Box& a, const Box& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
 
 // Affine transform: x' = a·x + c·y + tx, y' = b·x + d·y + ty.
 struct Matrix2D {

@@ -388,10 +388,6 @@ std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& reco
   return ordered;
 }
 
-Box unite(const Box& a, const Box& b) {
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& face) {
   std::vector<NameItem> items;
   const PlaceStyle& style = s.places;

@@ -300,15 +300,8 @@ TextMetrics Font::metrics(const GlyphRun& run) const {
     // Extents are y-up from the glyph origin: the top is y_bearing, the height is negative.
     const Box b{g.x + e.x_bearing * impl_->k, g.y - e.y_bearing * impl_->k, g.x + (e.x_bearing + e.width) * impl_->k,
                 g.y - (e.y_bearing + e.height) * impl_->k};
-    if (!any) {
-      m.boundingBox = b;
-      any = true;
-    } else {
-      m.boundingBox.x0 = std::min(m.boundingBox.x0, b.x0);
-      m.boundingBox.y0 = std::min(m.boundingBox.y0, b.y0);
-      m.boundingBox.x1 = std::max(m.boundingBox.x1, b.x1);
-      m.boundingBox.y1 = std::max(m.boundingBox.y1, b.y1);
-    }
+    m.boundingBox = any ? unite(m.boundingBox, b) : b;
+    any = true;
   }
   return m;
 }

@@ -2,8 +2,6 @@
 
 #include <hb.h>
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "gfx/font_impl.hpp"
@@ -88,12 +86,8 @@ bool TextMeasurer::measure(std::string_view utf8, TextMetrics* units) {
       const long long y = -(penY + pos[i].y_offset);
       const Box b{static_cast<double>(x + e->x_bearing), static_cast<double>(y - e->y_bearing),
                   static_cast<double>(x + e->x_bearing + e->width), static_cast<double>(y - (e->y_bearing + e->height))};
-      if (!any) {
-        ink = b;
-        any = true;
-      } else {
-        ink = {std::min(ink.x0, b.x0), std::min(ink.y0, b.y0), std::max(ink.x1, b.x1), std::max(ink.y1, b.y1)};
-      }
+      ink = any ? unite(ink, b) : b;
+      any = true;
     }
     penX += pos[i].x_advance;
     penY += pos[i].y_advance;
