@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <list>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -241,6 +244,62 @@ TEST(GlyphMaskCache, TheLeastRecentlyUsedGoesFirst) {
   EXPECT_EQ(cache.find(k3), three);
   EXPECT_EQ(cache.count(), 2u);
   EXPECT_EQ(cache.bytes(), 2 * GlyphMaskCache::bytesOf(*one));
+}
+
+// Many keys of masks of many sizes, kept, found and pushed out in a random order, with keys that
+// share their slot's start: the cache answers as a plain list in order of use does, so nothing kept
+// is lost from the table and nothing pushed out is found.
+TEST(GlyphMaskCache, AnswersAsAListInOrderOfUseAlongManySteps) {
+  std::mt19937 random(7);
+  std::vector<std::shared_ptr<const GlyphMask>> masks;
+  for (int side = 1; side <= 24; ++side) {
+    auto m = std::make_shared<GlyphMask>();
+    m->width = m->height = side;
+    m->coverage.assign(static_cast<std::size_t>(side) * side, 1);
+    masks.push_back(m);
+  }
+  const auto keyOf = [](int n) {
+    GlyphMaskKey k;
+    k.glyph = static_cast<uint32_t>(n % 97);
+    k.phase = n / 97;
+    k.isHalo = n % 3 == 0;
+    return k;
+  };
+  const std::size_t maxBytes = 40 * GlyphMaskCache::bytesOf(*masks[11]);
+  GlyphMaskCache cache(maxBytes);
+  std::list<std::pair<int, std::shared_ptr<const GlyphMask>>> model;  // most recently used first
+  std::size_t modelBytes = 0;
+  for (int step = 0; step < 40000; ++step) {
+    const int n = std::uniform_int_distribution<int>(0, 400)(random);
+    const auto inModel = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == n; });
+    std::shared_ptr<const GlyphMask> expected;
+    if (inModel != model.end()) {
+      expected = inModel->second;
+      model.splice(model.begin(), model, inModel);
+    }
+    if (random() % 2) {
+      ASSERT_EQ(cache.find(keyOf(n)), expected) << step;
+    } else {
+      const auto& mask = masks[static_cast<std::size_t>(n) % masks.size()];
+      if (!expected) {
+        const std::size_t size = GlyphMaskCache::bytesOf(*mask);
+        while (modelBytes > maxBytes - size && !model.empty()) {
+          modelBytes -= GlyphMaskCache::bytesOf(*model.back().second);
+          model.pop_back();
+        }
+        model.emplace_front(n, mask);
+        modelBytes += size;
+        expected = mask;
+      }
+      ASSERT_EQ(cache.keep(keyOf(n), mask), expected) << step;
+    }
+    ASSERT_EQ(cache.count(), model.size()) << step;
+    ASSERT_EQ(cache.bytes(), modelBytes) << step;
+  }
+  for (int n = 0; n <= 400; ++n) {
+    const auto inModel = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == n; });
+    EXPECT_EQ(cache.find(keyOf(n)), inModel == model.end() ? nullptr : inModel->second) << n;
+  }
 }
 
 constexpr uint32_t kGround = 0xFF204060u;

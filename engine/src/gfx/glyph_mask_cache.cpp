@@ -1,14 +1,14 @@
 #include "gfx/glyph_mask_cache.hpp"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
-
 
 namespace ot {
 
 namespace {
 
-// The list node, hash node, shared control block and mask record of one kept mask.
+// The entry, its slots, the shared control block and mask record of one kept mask.
 constexpr std::size_t kEntryOverheadBytes = 160;
 
 // A frame of names over a continent brings a few thousand masks of a few hundred bytes; this
@@ -36,34 +36,117 @@ std::size_t GlyphMaskKeyHash::operator()(const GlyphMaskKey& k) const {
 
 std::size_t GlyphMaskCache::bytesOf(const GlyphMask& mask) { return mask.coverage.size() + kEntryOverheadBytes; }
 
+std::size_t GlyphMaskCache::slotOf(const GlyphMaskKey& key, uint32_t hash) const {
+  const std::size_t last = slots_.size() - 1;
+  for (std::size_t s = hash & last;; s = (s + 1) & last) {
+    const Slot& slot = slots_[s];
+    if (slot.entry == kNone) return s;
+    if (slot.hash == hash && entries_[slot.entry].key == key) return s;
+  }
+}
+
+void GlyphMaskCache::unlink(uint32_t e) {
+  Entry& entry = entries_[e];
+  (entry.newer == kNone ? newest_ : entries_[entry.newer].older) = entry.older;
+  (entry.older == kNone ? oldest_ : entries_[entry.older].newer) = entry.newer;
+}
+
+void GlyphMaskCache::linkNewest(uint32_t e) {
+  Entry& entry = entries_[e];
+  entry.newer = kNone;
+  entry.older = newest_;
+  (newest_ == kNone ? oldest_ : entries_[newest_].newer) = e;
+  newest_ = e;
+}
+
 std::shared_ptr<const GlyphMask> GlyphMaskCache::find(const GlyphMaskKey& key) {
+  const auto hash = static_cast<uint32_t>(GlyphMaskKeyHash{}(key));
   std::lock_guard<std::mutex> hold(lock_);
-  const auto found = index_.find(key);
-  if (found == index_.end()) return nullptr;
-  recent_.splice(recent_.begin(), recent_, found->second);
-  return found->second->mask;
+  if (slots_.empty()) return nullptr;
+  const uint32_t e = slots_[slotOf(key, hash)].entry;
+  if (e == kNone) return nullptr;
+  if (e != newest_) {
+    unlink(e);
+    linkNewest(e);
+  }
+  return entries_[e].mask;
 }
 
 std::shared_ptr<const GlyphMask> GlyphMaskCache::keep(const GlyphMaskKey& key, std::shared_ptr<const GlyphMask> mask) {
+  const auto hash = static_cast<uint32_t>(GlyphMaskKeyHash{}(key));
   std::lock_guard<std::mutex> hold(lock_);
-  if (const auto found = index_.find(key); found != index_.end()) {
-    recent_.splice(recent_.begin(), recent_, found->second);
-    return found->second->mask;
+  if (!slots_.empty()) {
+    if (const uint32_t e = slots_[slotOf(key, hash)].entry; e != kNone) {
+      if (e != newest_) {
+        unlink(e);
+        linkNewest(e);
+      }
+      return entries_[e].mask;
+    }
   }
   const std::size_t size = bytesOf(*mask);
   evictBeyond(maxBytes_ > size ? maxBytes_ - size : 0);
-  recent_.push_front(Entry{key, std::move(mask)});
-  index_.emplace(key, recent_.begin());
-  bytes_ += size;
-  return recent_.front().mask;
+  add(key, hash, std::move(mask));
+  return entries_[newest_].mask;
+}
+
+void GlyphMaskCache::add(const GlyphMaskKey& key, uint32_t hash, std::shared_ptr<const GlyphMask> mask) {
+  if (2 * (count_ + 1) > slots_.size()) growSlots();
+  uint32_t e = kNone;
+  if (!freeEntries_.empty()) {
+    e = freeEntries_.back();
+    freeEntries_.pop_back();
+  } else {
+    e = static_cast<uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& entry = entries_[e];
+  entry.key = key;
+  entry.hash = hash;
+  bytes_ += bytesOf(*mask);
+  entry.mask = std::move(mask);
+  slots_[slotOf(key, hash)] = Slot{hash, e};
+  linkNewest(e);
+  ++count_;
+}
+
+// Takes the entry out, and moves the slots after its own back where the gap would break their
+// run from the slot their hash points at.
+void GlyphMaskCache::remove(uint32_t e) {
+  Entry& entry = entries_[e];
+  const std::size_t last = slots_.size() - 1;
+  std::size_t gap = entry.hash & last;
+  while (slots_[gap].entry != e) gap = (gap + 1) & last;
+  for (std::size_t s = (gap + 1) & last; slots_[s].entry != kNone; s = (s + 1) & last) {
+    const std::size_t home = slots_[s].hash & last;
+    // The slot may move to the gap unless its home lies cyclically after the gap, up to it.
+    const bool staysPut = gap <= s ? (gap < home && home <= s) : (gap < home || home <= s);
+    if (staysPut) continue;
+    slots_[gap] = slots_[s];
+    gap = s;
+  }
+  slots_[gap] = Slot{};
+  unlink(e);
+  bytes_ -= bytesOf(*entry.mask);
+  entry.mask.reset();
+  freeEntries_.push_back(e);
+  --count_;
+}
+
+void GlyphMaskCache::growSlots() {
+  std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 64));
+  old.swap(slots_);
+  const std::size_t last = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry == kNone) continue;
+    std::size_t s = slot.hash & last;
+    while (slots_[s].entry != kNone) s = (s + 1) & last;
+    slots_[s] = slot;
+  }
 }
 
 void GlyphMaskCache::evictBeyond(std::size_t maxBytes) {
-  while (bytes_ > maxBytes && !recent_.empty()) {
-    bytes_ -= bytesOf(*recent_.back().mask);
-    index_.erase(recent_.back().key);
-    recent_.pop_back();
-  }
+  while (bytes_ > maxBytes && oldest_ != kNone) remove(oldest_);
 }
 
 std::size_t GlyphMaskCache::bytes() const {
@@ -73,7 +156,7 @@ std::size_t GlyphMaskCache::bytes() const {
 
 std::size_t GlyphMaskCache::count() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return index_.size();
+  return count_;
 }
 
 GlyphMaskCache& glyphMaskCache() {

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 #include "gfx/glyph_mask_raster.hpp"
 
@@ -33,6 +32,10 @@ struct GlyphMaskKeyHash {
 
 // Immutable glyph masks shared by the threads of a process, at most so many bytes of them: what
 // was used longest ago goes first. A mask handed out stays alive while its holder keeps it.
+//
+// A frame looks up a few thousand masks, most of them kept long ago and out of the processor's
+// caches: the entries lie in one array, linked in order of use by their numbers, and are found
+// through an open table of slots holding part of each key's hash, so a lookup reads few lines.
 class GlyphMaskCache {
  public:
   explicit GlyphMaskCache(std::size_t maxBytes) : maxBytes_(maxBytes) {}
@@ -50,18 +53,38 @@ class GlyphMaskCache {
   static std::size_t bytesOf(const GlyphMask& mask);
 
  private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
   struct Entry {
     GlyphMaskKey key;
-    std::shared_ptr<const GlyphMask> mask;
+    std::shared_ptr<const GlyphMask> mask;  // null while the entry is free
+    uint32_t hash = 0;
+    uint32_t newer = kNone;  // the entry used next after this one
+    uint32_t older = kNone;
+  };
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t entry = kNone;  // kNone: empty
   };
 
+  // The slot that holds the key, or the empty slot where it would go.
+  std::size_t slotOf(const GlyphMaskKey& key, uint32_t hash) const;
+  void unlink(uint32_t e);
+  void linkNewest(uint32_t e);
+  void add(const GlyphMaskKey& key, uint32_t hash, std::shared_ptr<const GlyphMask> mask);
+  void remove(uint32_t e);
+  void growSlots();
   void evictBeyond(std::size_t maxBytes);
 
   mutable std::mutex lock_;
   std::size_t maxBytes_;
   std::size_t bytes_ = 0;
-  std::list<Entry> recent_;  // most recently used first
-  std::unordered_map<GlyphMaskKey, std::list<Entry>::iterator, GlyphMaskKeyHash> index_;
+  std::size_t count_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> freeEntries_;
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  uint32_t newest_ = kNone;
+  uint32_t oldest_ = kNone;
 };
 
 // The process's cache, never destroyed: threads may still draw while the process ends.
