@@ -298,6 +298,42 @@ TEST(WorldNames, NoNameFlashesUpOnATiltedMapTheGlobeOrANarrowFrame) {
     }
 }
 
+// A name moved inside the frame at an edge keeps to the edge while the names around it move on: it
+// does not come up for a frame just before its point leaves, when the name that stood in its way
+// has moved on, has left its range or is about to leave the frame, nor, coming in, show and go.
+TEST(WorldNames, ANameMovedInAtTheEdgeDoesNotFlashUpBeforeItsPointLeaves) {
+    const auto everyPlace = [](int look, int projection, double lon, double lat, double zoom) {
+        return [=](ofxhost::Instance& i) {
+            i.setValue("preset", {static_cast<double>(look)});
+            i.setValue("showLabels", {1});
+            i.setValue("placesShow", {1});
+            i.setValue("placesMinPop", {0});
+            i.setValue("projection", {static_cast<double>(projection)});
+            i.setValue("lon", {lon});
+            i.setValue("lat", {lat});
+            i.setValue("zoom", {zoom});
+        };
+    };
+    struct Case {
+        Animation animation;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        // Saudi-Arabien at the right edge, past Medina.
+        {{"portrait zoom in over Africa", everyPlace(0, 1, 30, 0, 2), {"zoom"}, {{2, 5}}, 59}, 1080, 1920},
+        {{"portrait zoom out over Africa", everyPlace(0, 1, 30, 0, 5), {"zoom"}, {{5, 2}}, 59}, 1080, 1920},
+        // Tschad at the left edge, where Fada leaves the frame.
+        {{"portrait pan over Arabia", everyPlace(0, 1, 20, 25, 3.5), {"lon"}, {{20, 50}}, 59}, 1080, 1920},
+        // Südafrika in the corner, on the globe's rim.
+        {{"globe zoom in over South America", everyPlace(2, 2, -60, -15, 1), {"zoom"}, {{1, 4}}, 59}, 1920, 1080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation.name);
+        expectNoFlash(flashesAlong(c.animation, [](ofxhost::Instance&) {}, c.width, c.height));
+    }
+}
+
 TEST(WorldNames, EveryFrameSizeAndRenderScaleShowsTheSameNames) {
     struct Size {
         int width;

@@ -5,10 +5,12 @@
 // frame onto another.
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "draw/edge_move_sweep.hpp"
 #include "draw/label_common.hpp"
 #include "draw/label_land.hpp"
 #include "draw/name_conflicts.hpp"
@@ -87,6 +89,17 @@ struct FrameWork {
   // frame and of names whose points lie just off it. A less important name does not take them in
   // the meantime, only to lose its place a frame later.
   std::vector<std::pair<size_t, Box>> held;
+  // The spots of names in their ranges whose points lie just off the frame or are about to be carried
+  // off it: a name moved inside does not take them for the frames before its own point leaves.
+  std::vector<PointedBox> leaving;
+  // The boxes of other layers taken before these names, and those these names take.
+  size_t foreign = 0;
+  std::vector<PointedBox> standing;
+
+  // Along a zoom out from the map's scale zAt about its point, from where on the name stands.
+  static double sinceOf(const WorldName& n, double zAt) {
+    return n.from > 0 && zAt > 0 ? n.from / zAt - 1.0 : -std::numeric_limits<double>::infinity();
+  }
 
   bool meetsHeld(size_t i, const Box& box) const {
     for (const auto& [k, b] : held)
@@ -137,10 +150,42 @@ struct FrameWork {
     return box.x0 >= 0 && box.y0 >= 0 && box.x1 <= view.width && box.y1 <= view.height;
   }
 
+  // A name moved inside the frame at an edge shows only where its whole way in is clear of the
+  // names on the frame, of those about to leave it, and on the globe of the rim.
+  bool wayInIsClear(const WorldName& n, Vec2 at, double zAt, const Box& box, Vec2 shift) const {
+    if (shift.x == 0.0 && shift.y == 0.0) return true;
+    const EdgeMove move{box, shift, at, n.kind == WorldNameKind::Country ? o : 0.0, sinceOf(n, zAt)};
+    const Box slid = panSweep(move);
+    if (!insideGlobe(projector, slid)) return false;
+    std::vector<PointedBox> others = leaving;
+    others.insert(others.end(), standing.begin(), standing.end());
+    for (size_t k = 0; k < foreign; ++k) {
+      const TakenBox& t = space.taken()[k];
+      const Vec2 middle{(t.box.x0 + t.box.x1) / 2, (t.box.y0 + t.box.y1) / 2};
+      if (t.kind != TakenKind::Panel) others.push_back({t.box, t.kind == TakenKind::Text ? t.anchor : middle});
+    }
+    for (const PointedBox& other : others)
+      if (touchesOrOverlaps(slid, other.box)) return false;
+    return !meetsAlongZoom(move, others, {projector.centerX, projector.centerY}, view.width, view.height);
+  }
+
   bool onOwnLand(const WorldName& n, const Box& box) const {
     if (n.kind != WorldNameKind::Country || !land) return true;
     const int record = n.records[level];
     return record < 0 || land->ownsMostOf(box, static_cast<uint32_t>(record));
+  }
+
+  // The name's box standing at its point: a place's name by its ink, which stops short of its dot.
+  Box boxAt(const WorldName& n, Vec2 at, double g) const {
+    switch (n.kind) {
+      case WorldNameKind::Dot:
+        return scaledAt(n.box, o, at);
+      case WorldNameKind::PlaceName:
+        return scaledAt(n.inkBox, o, at);
+      case WorldNameKind::Country:
+        break;
+    }
+    return scaledAt(grownBox(n.box, n.pad, g), o, at);
   }
 
   // The name's box on the frame, moved inside it where its point is near an edge; false where
@@ -149,12 +194,11 @@ struct FrameWork {
     const double w = view.width;
     const double h = view.height;
     *shift = {0, 0};
+    *box = boxAt(n, at, g);
     switch (n.kind) {
       case WorldNameKind::Dot:
-        *box = scaledAt(n.box, o, at);
         return true;
       case WorldNameKind::PlaceName: {
-        *box = scaledAt(n.inkBox, o, at);
         if (!moveInside(*box, w, h, 0.0, shift)) return false;
         *box = shifted(*box, *shift);
         // Pushed back onto its own dot, it would hide it.
@@ -162,7 +206,6 @@ struct FrameWork {
         return !touchesOrOverlaps(*box, dot);
       }
       case WorldNameKind::Country:
-        *box = scaledAt(grownBox(n.box, n.pad, g), o, at);
         // A boxed name near the edge is left out rather than cut; a plain one moves inside.
         if (settings.labels.labelBoxes)
           return box->x0 >= o && box->y0 >= o && box->x1 <= w - o && box->y1 <= h - o;
@@ -182,8 +225,8 @@ struct OnFrame {
   double z = 0.0;
 };
 
-// The names whose points lie on the frame (where the map bends, or just off it) and whose levels
-// allow the map's scale about them.
+// The names whose points lie on the frame or just off it and whose levels allow the map's scale
+// about them.
 std::vector<OnFrame> namesOnFrame(const WorldNameSettings& s, const std::vector<NameBounds>& bounds,
                                   const Projector& projector, const View& view) {
   std::vector<OnFrame> found;
@@ -191,7 +234,7 @@ std::vector<OnFrame> namesOnFrame(const WorldNameSettings& s, const std::vector<
   const bool bent = bendsTheMap(projector, view);
   const double z = mapScaleOf(view);
   const double o = view.height / 1080.0;
-  const double reach = bent ? kHeldReachPx * o : 0.0;
+  const double reach = kHeldReachPx * o;
   for (size_t i = 0; i < bounds.size(); ++i) {
     const NameBounds& b = bounds[i];
     if (bent ? !(b.lo < kMostStretch * z) : !(b.lo <= z && z < b.hi)) continue;
@@ -223,6 +266,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
   if (removed) *removed = 0;
   if (!(view.height > 0 && view.width > 0)) return layers;
   FrameWork work{s, names, projector, view, space};
+  work.foreign = space.taken().size();
   work.o = view.height / 1080.0;
   work.z = mapScaleOf(view);
   work.findLandToCheck();
@@ -250,19 +294,26 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
     const double zAt = on.z;
     const double g = n.grows ? nameGrowth(s, n.size, work.z) : 1.0;
     if (!inFrame) {
-      if (n.isShown(zAt)) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
+      if (!n.isShown(zAt)) return;
+      work.leaving.push_back({work.boxAt(n, {x, y}, g), {x, y}, FrameWork::sinceOf(n, zAt)});
+      if (work.bent) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
       return;
     }
-    if (!n.isShown(zAt) || !work.staysOnFrameFromItsStart(n, lon, x, y, zAt)) return;
+    if (!n.isShown(zAt)) return;
     Box box;
     Vec2 shift;
+    if (!work.staysOnFrameFromItsStart(n, lon, x, y, zAt)) {
+      work.leaving.push_back({work.boxAt(n, {x, y}, g), {x, y}, FrameWork::sinceOf(n, zAt)});
+      return;
+    }
     const bool onFrame = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift);
     if (onFrame && !movedPass && (shift.x != 0.0 || shift.y != 0.0)) {
       movedIn.push_back(&on);
       if (work.bent) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
       return;
     }
-    const bool fits = onFrame && insideGlobe(projector, box) && space.isFree(box) && work.onOwnLand(n, box) &&
+    const bool fits = onFrame && insideGlobe(projector, box) && space.isFree(box) &&
+                      work.wayInIsClear(n, {x, y}, zAt, box, shift) && work.onOwnLand(n, box) &&
                       (n.text.empty() || !space.sameNameNear(n.text, {x, y}, kSameSpotPx * o)) &&
                       !(work.bent && work.meetsHeld(i, box));
     if (!fits) {
@@ -272,6 +323,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
     if (n.kind == WorldNameKind::Dot) {
       kept[i] = 1;
       space.take(box, TakenKind::Dot);
+      work.standing.push_back({box, {x, y}, FrameWork::sinceOf(n, zAt)});
       layers.places.dots.push_back({x, y});
       ++layers.places.count;
       return;
@@ -308,6 +360,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
       layers.places.texts.push_back(std::move(placed));
     }
     space.take(box, TakenKind::Text, n.text, {x, y});
+    work.standing.push_back({box, {x, y}, FrameWork::sinceOf(n, zAt)});
   };
   for (const OnFrame& on : onFrame) placeName(on, false);
   for (const OnFrame* on : movedIn) placeName(*on, true);
