@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ot/label_space.hpp"
+
 namespace ot {
 
 namespace {
@@ -67,18 +69,16 @@ struct Axis {
   }
 };
 
+// The box where it stood before the move.
+Box ownSpot(const EdgeMove& move) { return shifted(move.box, {-move.shift.x, -move.shift.y}); }
+
 }  // namespace
 
-Box panSweep(const EdgeMove& move) {
-  const Box own{move.box.x0 - move.shift.x, move.box.y0 - move.shift.y, move.box.x1 - move.shift.x,
-                move.box.y1 - move.shift.y};
-  return unite(own, move.box);
-}
+Box panSweep(const EdgeMove& move) { return unite(ownSpot(move), move.box); }
 
 bool meetsAlongZoom(const EdgeMove& move, const std::vector<PointedBox>& others, Vec2 centre, double width,
                     double height) {
-  const Box own{move.box.x0 - move.shift.x, move.box.y0 - move.shift.y, move.box.x1 - move.shift.x,
-                move.box.y1 - move.shift.y};
+  const Box own = ownSpot(move);
   const Axis x{own.x0, own.x1, move.point.x - centre.x, width, move.margin};
   const Axis y{own.y0, own.y1, move.point.y - centre.y, height, move.margin};
   // The way starts where the box last needed no move; with none, at the point in the centre.

@@ -59,12 +59,7 @@ void GlyphMaskCache::linkNewest(uint32_t e) {
   newest_ = e;
 }
 
-std::shared_ptr<const GlyphMask> GlyphMaskCache::find(const GlyphMaskKey& key) {
-  const auto hash = static_cast<uint32_t>(GlyphMaskKeyHash{}(key));
-  std::lock_guard<std::mutex> hold(lock_);
-  if (slots_.empty()) return nullptr;
-  const uint32_t e = slots_[slotOf(key, hash)].entry;
-  if (e == kNone) return nullptr;
+std::shared_ptr<const GlyphMask> GlyphMaskCache::used(uint32_t e) {
   if (e != newest_) {
     unlink(e);
     linkNewest(e);
@@ -72,16 +67,21 @@ std::shared_ptr<const GlyphMask> GlyphMaskCache::find(const GlyphMaskKey& key) {
   return entries_[e].mask;
 }
 
+std::shared_ptr<const GlyphMask> GlyphMaskCache::find(const GlyphMaskKey& key) {
+  const auto hash = static_cast<uint32_t>(GlyphMaskKeyHash{}(key));
+  std::lock_guard<std::mutex> hold(lock_);
+  if (slots_.empty()) return nullptr;
+  const uint32_t e = slots_[slotOf(key, hash)].entry;
+  if (e == kNone) return nullptr;
+  return used(e);
+}
+
 std::shared_ptr<const GlyphMask> GlyphMaskCache::keep(const GlyphMaskKey& key, std::shared_ptr<const GlyphMask> mask) {
   const auto hash = static_cast<uint32_t>(GlyphMaskKeyHash{}(key));
   std::lock_guard<std::mutex> hold(lock_);
   if (!slots_.empty()) {
     if (const uint32_t e = slots_[slotOf(key, hash)].entry; e != kNone) {
-      if (e != newest_) {
-        unlink(e);
-        linkNewest(e);
-      }
-      return entries_[e].mask;
+      return used(e);
     }
   }
   const std::size_t size = bytesOf(*mask);

@@ -71,6 +71,8 @@ class GlyphMaskCache {
   std::size_t slotOf(const GlyphMaskKey& key, uint32_t hash) const;
   void unlink(uint32_t e);
   void linkNewest(uint32_t e);
+  // The entry's mask, the entry now the most recently used.
+  std::shared_ptr<const GlyphMask> used(uint32_t e);
   void add(const GlyphMaskKey& key, uint32_t hash, std::shared_ptr<const GlyphMask> mask);
   void remove(uint32_t e);
   void growSlots();
