@@ -199,6 +199,43 @@ TEST_F(GlyphMasksOfFont, APhaseMovesTheGlyphByItsPartOfAPixel) {
   }
 }
 
+// A kept mask is the glyph's outline placed at its part of a pixel and rasterised there, for every
+// pen, though the outline is flattened and stroked once per font and pen and only moved per part.
+TEST_F(GlyphMasksOfFont, EveryPartOfAPixelAndPenGivesTheMaskOfTheOutlinePlacedThere) {
+  // A size no other test uses, so that the masks are made here.
+  Font fresh;
+  ASSERT_TRUE(fresh.create(face, 21.0 + 5.0 / 1024.0));
+  GlyphRun run;
+  ASSERT_TRUE(fresh.shape("Ag@", &run));
+  const HaloPen round{1.5, StrokeJoin::Round, 4.0};
+  const HaloPen miter{2.5, StrokeJoin::Miter, 10.0};
+  for (const HaloPen* pen : {static_cast<const HaloPen*>(nullptr), &round, &miter}) {
+    for (const GlyphPlacement& g : run.glyphs) {
+      for (int phase = 0; phase < kPhasesX * kPhasesY; phase += 3) {
+        SCOPED_TRACE(testing::Message() << "pen " << (pen ? pen->widthPx : 0.0) << " glyph " << g.glyph << " phase "
+                                        << phase);
+        GlyphRun one;
+        one.glyphs.push_back({g.glyph, 0.0, 0.0});
+        Path outline;
+        fresh.appendOutlines(one, double(phase % kPhasesX) / kPhasesX, double(phase / kPhasesX) / kPhasesY, &outline);
+        GlyphMask placed;
+        rasteriseMask(outline, pen, &placed);
+        const std::shared_ptr<const GlyphMask> kept = keptGlyphMask(fresh, pen, g.glyph, phase);
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->left, placed.left);
+        ASSERT_EQ(kept->top, placed.top);
+        ASSERT_EQ(kept->width, placed.width);
+        ASSERT_EQ(kept->height, placed.height);
+        int worst = 0;
+        for (size_t i = 0; i < placed.coverage.size(); ++i)
+          worst = std::max(worst, std::abs(int(kept->coverage[i]) - int(placed.coverage[i])));
+        // The moved lines may round apart in their last bits.
+        EXPECT_LE(worst, 1);
+      }
+    }
+  }
+}
+
 TEST_F(GlyphMasksOfFont, ThreadsShareOneMaskPerKey) {
   // A size no other test uses, so that the masks are made here.
   Font fresh;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <unordered_map>
 
 #include "gfx/agg_device_path.hpp"
 #include "gfx/font_impl.hpp"
+#include "gfx/glyph_figures.hpp"
 #include "gfx/glyph_mask_cache.hpp"
 #include "gfx/pixel_ops.hpp"
 
@@ -35,11 +37,9 @@ GlyphMaskKey maskKey(const Font::Impl& f, const HaloPen* pen, uint32_t glyph, in
   return key;
 }
 
-}  // namespace
-
-void rasteriseMask(const Path& path, const HaloPen* pen, GlyphMask* mask) {
-  GlyphMaskRaster& r = maskRaster();
-  r.reset();
+// Hands the path's figures, or its pen's outline along them, to the sink.
+template <class Sink>
+void addMaskFigures(const Path& path, const HaloPen* pen, Sink& sink) {
   DevicePath source(path, Matrix2D{}, pen != nullptr);
   agg::conv_curve<DevicePath> curves(source);
   curves.approximation_scale(kCurveApproximationScale);
@@ -48,10 +48,35 @@ void rasteriseMask(const Path& path, const HaloPen* pen, GlyphMask* mask) {
     setPen(&stroke, SolidStroke{pen->widthPx, StrokeCap::Butt, pen->join, pen->miterLimit});
     // Round joins of a glyph-sized pen keep to the curves' tolerance.
     stroke.approximation_scale(kCurveApproximationScale);
-    addLines(stroke, r);
+    addLines(stroke, sink);
   } else {
-    addLines(curves, r);
+    addLines(curves, sink);
   }
+}
+
+// The glyph's figures at the font's size and the pen, its origin at (0, 0): kept per thread for
+// the last few hundred glyphs, since a run places the same letters at many parts of a pixel.
+const GlyphFigures& keptFigures(const Font::Impl& f, const HaloPen* pen, uint32_t glyph) {
+  // A halo's figures of a glyph of a few dozen pixels take some kilobytes.
+  constexpr std::size_t kMostKept = 512;
+  thread_local std::unordered_map<GlyphMaskKey, GlyphFigures, GlyphMaskKeyHash> kept;
+  const GlyphMaskKey key = maskKey(f, pen, glyph, 0);
+  if (const auto found = kept.find(key); found != kept.end()) return found->second;
+  if (kept.size() >= kMostKept) kept.clear();
+  thread_local Path outline;
+  outline.clear();
+  appendGlyphOutline(f.font, glyph, 0.0, 0.0, f.k, &outline);
+  GlyphFigures& figures = kept[key];
+  addMaskFigures(outline, pen, figures);
+  return figures;
+}
+
+}  // namespace
+
+void rasteriseMask(const Path& path, const HaloPen* pen, GlyphMask* mask) {
+  GlyphMaskRaster& r = maskRaster();
+  r.reset();
+  addMaskFigures(path, pen, r);
   r.rasterise(mask);
 }
 
@@ -61,12 +86,11 @@ std::shared_ptr<const GlyphMask> keptGlyphMask(const Font& font, const HaloPen* 
   GlyphMaskCache& cache = glyphMaskCache();
   const GlyphMaskKey key = maskKey(*f, pen, glyph, phase);
   if (auto kept = cache.find(key)) return kept;
-  thread_local Path outline;
-  outline.clear();
-  appendGlyphOutline(f->font, glyph, double(phase % kPhasesX) / kPhasesX, double(phase / kPhasesX) / kPhasesY, f->k,
-                     &outline);
+  GlyphMaskRaster& r = maskRaster();
+  r.reset();
+  keptFigures(*f, pen, glyph).replay(r, double(phase % kPhasesX) / kPhasesX, double(phase / kPhasesX) / kPhasesY);
   auto mask = std::make_shared<GlyphMask>();
-  rasteriseMask(outline, pen, mask.get());
+  r.rasterise(mask.get());
   return cache.keep(key, std::move(mask));
 }
 
