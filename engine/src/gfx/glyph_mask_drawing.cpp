@@ -54,21 +54,26 @@ void addMaskFigures(const Path& path, const HaloPen* pen, Sink& sink) {
   }
 }
 
-// The glyph's figures at the font's size and the pen, its origin at (0, 0): kept per thread for
-// the last few hundred glyphs, since a run places the same letters at many parts of a pixel.
+// The glyph's figures at the font's size and the pen, its origin at (0, 0), kept per thread: a run
+// places the same letters at many parts of a pixel. A frame of names over a continent brings a few
+// hundred glyphs of a hundred steps or so; what is kept is dropped whole beyond 65,536 steps.
 const GlyphFigures& keptFigures(const Font::Impl& f, const HaloPen* pen, uint32_t glyph) {
-  // A halo's figures of a glyph of a few dozen pixels take some kilobytes.
-  constexpr std::size_t kMostKept = 512;
+  constexpr std::size_t kMostKeptSteps = std::size_t{1} << 16;
   thread_local std::unordered_map<GlyphMaskKey, GlyphFigures, GlyphMaskKeyHash> kept;
+  thread_local std::size_t keptSteps = 0;
   const GlyphMaskKey key = maskKey(f, pen, glyph, 0);
   if (const auto found = kept.find(key); found != kept.end()) return found->second;
-  if (kept.size() >= kMostKept) kept.clear();
   thread_local Path outline;
   outline.clear();
   appendGlyphOutline(f.font, glyph, 0.0, 0.0, f.k, &outline);
-  GlyphFigures& figures = kept[key];
+  GlyphFigures figures;
   addMaskFigures(outline, pen, figures);
-  return figures;
+  if (keptSteps + figures.size() > kMostKeptSteps) {
+    kept.clear();
+    keptSteps = 0;
+  }
+  keptSteps += figures.size();
+  return kept.emplace(key, std::move(figures)).first->second;
 }
 
 }  // namespace
