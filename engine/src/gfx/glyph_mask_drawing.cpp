@@ -7,7 +7,6 @@
 
 #include "gfx/agg_device_path.hpp"
 #include "gfx/font_impl.hpp"
-#include "gfx/glyph_figures.hpp"
 #include "gfx/glyph_mask_cache.hpp"
 #include "gfx/pixel_ops.hpp"
 
@@ -54,26 +53,59 @@ void addMaskFigures(const Path& path, const HaloPen* pen, Sink& sink) {
   }
 }
 
-// The glyph's figures at the font's size and the pen, its origin at (0, 0), kept per thread: a run
-// places the same letters at many parts of a pixel. A frame of names over a continent brings a few
-// hundred glyphs of a hundred steps or so; what is kept is dropped whole beyond 65,536 steps.
-const GlyphFigures& keptFigures(const Font::Impl& f, const HaloPen* pen, uint32_t glyph) {
-  constexpr std::size_t kMostKeptSteps = std::size_t{1} << 16;
-  thread_local std::unordered_map<GlyphMaskKey, GlyphFigures, GlyphMaskKeyHash> kept;
-  thread_local std::size_t keptSteps = 0;
+// Records the lines handed to it, as a raster of FigureLines takes them, in a path.
+struct PathRecorder {
+  Path& path;
+  void moveTo(double x, double y) { path.moveTo(x, y); }
+  void lineTo(double x, double y) { path.lineTo(x, y); }
+  void seamTo(double x, double y) { path.seamTo(x, y); }
+  void closeFigure() { path.close(); }
+};
+
+// The glyph's figures at the font's size and the pen, flattened (and stroked, for a halo) with its
+// origin at (0, 0), kept per thread: a run places the same letters at many parts of a pixel, and
+// each part moves these rather than flattening and stroking the outline again. A frame of names
+// over a continent brings a few hundred glyphs of a hundred commands or so; what is kept is
+// dropped whole beyond 65,536 commands.
+const Path& keptFigures(const Font::Impl& f, const HaloPen* pen, uint32_t glyph) {
+  constexpr std::size_t kMostKeptCommands = std::size_t{1} << 16;
+  thread_local std::unordered_map<GlyphMaskKey, Path, GlyphMaskKeyHash> kept;
+  thread_local std::size_t keptCommands = 0;
   const GlyphMaskKey key = maskKey(f, pen, glyph, 0);
   if (const auto found = kept.find(key); found != kept.end()) return found->second;
   thread_local Path outline;
   outline.clear();
   appendGlyphOutline(f.font, glyph, 0.0, 0.0, f.k, &outline);
-  GlyphFigures figures;
-  addMaskFigures(outline, pen, figures);
-  if (keptSteps + figures.size() > kMostKeptSteps) {
+  Path figures;
+  PathRecorder recorder{figures};
+  addMaskFigures(outline, pen, recorder);
+  if (keptCommands + figures.commandCount() > kMostKeptCommands) {
     kept.clear();
-    keptSteps = 0;
+    keptCommands = 0;
   }
-  keptSteps += figures.size();
+  keptCommands += figures.commandCount();
   return kept.emplace(key, std::move(figures)).first->second;
+}
+
+// Hands the flattened figures, moved by (dx, dy), to the raster: they hold lines only.
+void addMovedLines(const Path& figures, double dx, double dy, GlyphMaskRaster& r) {
+  const std::vector<Vec2>& points = figures.points();
+  std::size_t next = 0;
+  for (const PathCommand command : figures.commands()) {
+    if (command == PathCommand::Close) {
+      r.closeFigure();
+      continue;
+    }
+    const Vec2 p = points[next];
+    next += pointsOf(command);
+    if (command == PathCommand::Move) {
+      r.moveTo(p.x + dx, p.y + dy);
+    } else if (command == PathCommand::Seam) {
+      r.seamTo(p.x + dx, p.y + dy);
+    } else {
+      r.lineTo(p.x + dx, p.y + dy);
+    }
+  }
 }
 
 }  // namespace
@@ -93,7 +125,8 @@ std::shared_ptr<const GlyphMask> keptGlyphMask(const Font& font, const HaloPen* 
   if (auto kept = cache.find(key)) return kept;
   GlyphMaskRaster& r = maskRaster();
   r.reset();
-  keptFigures(*f, pen, glyph).replay(r, double(phase % kPhasesX) / kPhasesX, double(phase / kPhasesX) / kPhasesY);
+  addMovedLines(keptFigures(*f, pen, glyph), double(phase % kPhasesX) / kPhasesX, double(phase / kPhasesX) / kPhasesY,
+                r);
   auto mask = std::make_shared<GlyphMask>();
   r.rasterise(mask.get());
   return cache.keep(key, std::move(mask));
