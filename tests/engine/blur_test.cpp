@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/blur_paths.hpp"
+#include "draw/effects/blur_paths.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/blur.hpp"
 #include "ot/image.hpp"

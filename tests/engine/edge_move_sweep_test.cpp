@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "draw/edge_move_sweep.hpp"
+#include "draw/world_names/edge_move_sweep.hpp"
 
 namespace ot {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "draw/frame_steps.hpp"
-#include "draw/xorshift.hpp"
+#include "core/xorshift.hpp"
 #include "ot/image.hpp"
 #include "ot/style.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw/glow_grid.hpp"
+#include "draw/effects/glow_grid.hpp"
 
 namespace ot {
 namespace {

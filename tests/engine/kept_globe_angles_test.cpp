@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/decoded_rings.hpp"
-#include "draw/kept_globe_angles.hpp"
+#include "draw/world_names/kept_globe_angles.hpp"
 #include "labels_fixture.hpp"
 #include "ot/projector.hpp"
 #include "ot/view.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/kept_globe_angles.hpp"
-#include "draw/label_land.hpp"
+#include "draw/world_names/kept_globe_angles.hpp"
+#include "draw/world_names/label_land.hpp"
 #include "labels_fixture.hpp"
 #include "ot/projector.hpp"
 #include "ot/view.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/label_common.hpp"
+#include "draw/text/label_common.hpp"
 #include "labels_fixture.hpp"
 #include "ot/context.hpp"
 #include "ot/label_style.hpp"

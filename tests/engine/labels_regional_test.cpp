@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/regional_label_rules.hpp"
+#include "draw/regional/regional_label_rules.hpp"
 #include "labels_fixture.hpp"
 #include "ot/context.hpp"
 #include "ot/labels.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "draw/land_styles_internal.hpp"
+#include "draw/map/land_styles_internal.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "draw/map_area.hpp"
+#include "draw/map/map_area.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/image.hpp"
 #include "ot/projector.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/colouring.hpp"
-#include "draw/list_cache.hpp"
+#include "draw/map/colouring.hpp"
+#include "core/list_cache.hpp"
 #include "ot/colour_list.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/info_box_text.hpp"
+#include "draw/overlays/info_box_text.hpp"
 #include "ot/name_list.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"

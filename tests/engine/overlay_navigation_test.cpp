@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "draw/navigation_text.hpp"
+#include "draw/overlays/navigation_text.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/font.hpp"

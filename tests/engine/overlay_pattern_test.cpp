@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "draw/route_pattern.hpp"
+#include "draw/overlays/route_pattern.hpp"
 #include "ot/path.hpp"
 
 namespace ot {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/pointer_shapes.hpp"
+#include "draw/overlays/pointer_shapes.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw/glow_cells.hpp"
-#include "draw/pixel_rows.hpp"
+#include "draw/effects/glow_cells.hpp"
+#include "draw/effects/pixel_rows.hpp"
 
 namespace ot {
 namespace {

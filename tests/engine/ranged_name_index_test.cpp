@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/ranged_name_index.hpp"
+#include "draw/world_names/ranged_name_index.hpp"
 
 namespace ot::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "draw/regional_common.hpp"
-#include "draw/studio_buildings.hpp"
+#include "draw/regional/regional_common.hpp"
+#include "draw/regional/studio_buildings.hpp"
 
 namespace {
 

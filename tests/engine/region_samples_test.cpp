@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "draw/regional_common.hpp"
-#include "draw/studio_buildings.hpp"
+#include "draw/regional/regional_common.hpp"
+#include "draw/regional/studio_buildings.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/image.hpp"

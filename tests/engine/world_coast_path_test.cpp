@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "draw/coast_path.hpp"
+#include "draw/map/coast_path.hpp"
 #include "ot/path.hpp"
 
 namespace ot {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/colouring.hpp"
+#include "draw/map/colouring.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/colour_list.hpp"
 #include "ot/image.hpp"

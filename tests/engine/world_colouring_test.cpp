@@ -3,7 +3,7 @@
 #include <clocale>
 #include <string>
 
-#include "draw/colouring.hpp"
+#include "draw/map/colouring.hpp"
 #include "ot/rgba.hpp"
 #include "ot/style.hpp"
 #include "world_fixture.hpp"

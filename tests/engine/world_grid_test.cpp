@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "draw/graticule.hpp"
+#include "draw/map/graticule.hpp"
 #include "gfx_test_support.hpp"
 #include "ot/context.hpp"
 #include "ot/dataset.hpp"

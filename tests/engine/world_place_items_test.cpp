@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "draw/world_name_items.hpp"
+#include "draw/world_names/world_name_items.hpp"
 #include "labels_fixture.hpp"
 #include "ot/view.hpp"
 #include "world_fixture.hpp"

@@ -11,7 +11,7 @@
 #include "ot/projector.hpp"
 #include "ot/rgba.hpp"
 #include "ot/ring_path.hpp"
-#include "draw/ring_path.hpp"
+#include "draw/map/ring_path.hpp"
 #include "world_fixture.hpp"
 
 namespace ot {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/decoded_rings.hpp"
-#include "draw/ring_path.hpp"
+#include "draw/map/ring_path.hpp"
 #include "ot/projector.hpp"
 #include "world_fixture.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/zoom_steady_claims.hpp"
+#include "draw/world_names/zoom_steady_claims.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "plugin_test_support.hpp"
 
-#include "draw/info_box_text.hpp"
+#include "draw/overlays/info_box_text.hpp"
 #include "otui/catalog.hpp"
 
 #include <gtest/gtest.h>

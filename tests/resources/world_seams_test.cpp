@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/ring_path.hpp"
+#include "draw/map/ring_path.hpp"
 #include "ot/context.hpp"
 #include "ot/dataset.hpp"
 #include "ot/image.hpp"

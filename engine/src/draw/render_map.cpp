@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "draw/coast_path.hpp"
-#include "draw/colouring.hpp"
+#include "draw/map/coast_path.hpp"
+#include "draw/map/colouring.hpp"
 #include "draw/frame_steps.hpp"
-#include "draw/globe_rim.hpp"
-#include "draw/glow.hpp"
-#include "draw/graticule.hpp"
-#include "draw/ring_path.hpp"
+#include "draw/map/globe_rim.hpp"
+#include "draw/effects/glow.hpp"
+#include "draw/map/graticule.hpp"
+#include "draw/map/ring_path.hpp"
 #include "ot/anaglyph.hpp"
 #include "ot/context.hpp"
 #include "ot/day_night.hpp"

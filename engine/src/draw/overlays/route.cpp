@@ -1,0 +1,384 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "draw/overlays/byte_colour.hpp"
+#include "draw/overlays/route_pattern.hpp"
+#include "ot/name_list.hpp"
+#include "ot/context.hpp"
+#include "ot/easing.hpp"
+#include "ot/image.hpp"
+#include "ot/lookup.hpp"
+#include "ot/overlays.hpp"
+#include "ot/path.hpp"
+#include "ot/projector.hpp"
+#include "ot/ring_path.hpp"
+
+namespace ot {
+
+namespace {
+
+constexpr int kAirLineSamples = 96;
+constexpr double kTinyWeight = 1e-12;
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+constexpr double kRadToDeg = 180.0 / std::numbers::pi;
+// The air-line bow is capped at this share of the frame height.
+constexpr double kBowHeightShare = 0.28 / 0.18;
+constexpr double kCentreLineLighten = 0.42;
+// Dark blue-black of the road casing and the rings around stops and marker.
+constexpr Rgba kRoadDark{0.012, 0.024, 0.043, 1.0};
+
+double clampUnit(double v) { return v > 0.0 ? std::min(v, 1.0) : 0.0; }
+
+bool allFinite(const std::vector<Point>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](const Point& p) { return std::isfinite(p.lon) && std::isfinite(p.lat); });
+}
+
+Rgba withAlpha(Rgba c, double alpha) {
+    c.a = alpha;
+    return c;
+}
+
+// Great-circle central angle in radians, by the haversine formula.
+double centralAngle(const Point& a, const Point& b) {
+    const double lat1 = a.lat * kDegToRad;
+    const double lat2 = b.lat * kDegToRad;
+    const double sLat = std::sin((lat2 - lat1) / 2.0);
+    const double sLon = std::sin((b.lon - a.lon) * kDegToRad / 2.0);
+    const double h = std::clamp(sLat * sLat + std::cos(lat1) * std::cos(lat2) * sLon * sLon, 0.0, 1.0);
+    return 2.0 * std::atan2(std::sqrt(h), std::sqrt(1.0 - h));
+}
+
+struct Vec3 {
+    double x, y, z;
+};
+
+Vec3 unitVector(const Point& p) {
+    const double lat = p.lat * kDegToRad;
+    const double lon = p.lon * kDegToRad;
+    return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+
+// The point at share t of the great circle from a to b.
+Point greatCirclePoint(const Point& a, const Point& b, double t) {
+    const Vec3 va = unitVector(a);
+    const Vec3 vb = unitVector(b);
+    const double dot = std::clamp(va.x * vb.x + va.y * vb.y + va.z * vb.z, -1.0, 1.0);
+    const double omega = std::acos(dot);
+    Vec3 v;
+    if (omega >= 1e-6) {
+        const double s0 = std::sin((1.0 - t) * omega) / std::sin(omega);
+        const double s1 = std::sin(t * omega) / std::sin(omega);
+        v = {s0 * va.x + s1 * vb.x, s0 * va.y + s1 * vb.y, s0 * va.z + s1 * vb.z};
+    } else {
+        v = {va.x + t * (vb.x - va.x), va.y + t * (vb.y - va.y), va.z + t * (vb.z - va.z)};
+    }
+    const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (!(len > 1e-9)) return a;
+    return {std::atan2(v.y, v.x) * kRadToDeg, std::asin(std::clamp(v.z / len, -1.0, 1.0)) * kRadToDeg};
+}
+
+// The frame widened by `marginPx`, in the context's user space, for bounding the line pattern.
+Box visibleBox(const Context& ctx, const Image& target, double marginPx) {
+    Matrix2D inverse;
+    if (!ctx.transform().inverted(&inverse)) return Box{0.0, 0.0, -1.0, -1.0};
+    const double x0 = -marginPx;
+    const double y0 = -marginPx;
+    const double x1 = target.width() + marginPx;
+    const double y1 = target.height() + marginPx;
+    const Vec2 corners[4] = {inverse.map(x0, y0), inverse.map(x1, y0), inverse.map(x0, y1), inverse.map(x1, y1)};
+    Box box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Vec2& c : corners) {
+        box.x0 = std::min(box.x0, c.x);
+        box.y0 = std::min(box.y0, c.y);
+        box.x1 = std::max(box.x1, c.x);
+        box.y1 = std::max(box.y1, c.y);
+    }
+    return box;
+}
+
+// The stations of the route: the given station points, or the names resolved in order.
+bool collectStations(const Dataset& land, const RouteStyle& style, const Dataset* places,
+                     const Dataset* regionalPlaces, std::vector<Point>* stations, int32_t* missing) {
+    if (style.geometry && style.stationPoints && style.stationPoints->size() >= 2) {
+        if (!allFinite(*style.stationPoints)) return false;
+        *stations = *style.stationPoints;
+        return true;
+    }
+    // A station right after the same station would be a leg of no length.
+    const std::vector<std::string> names = boundedNameList(style.routeStations, Repeats::mergedWhenAdjacent).names;
+    if (names.size() < 2) return false;
+    for (const std::string& name : names) {
+        const ResolvedName found = resolveName(land, places, name, regionalPlaces, style.roadMode);
+        if (found.index < 0 || found.dataset == nullptr) {
+            ++*missing;
+            continue;
+        }
+        const CountryRecord& r = found.dataset->records[static_cast<size_t>(found.index)];
+        stations->push_back({r.labelLon, r.labelLat});
+    }
+    return true;
+}
+
+// Share of the route per leg: by great-circle length, or equal for the plain air line.
+std::vector<double> legWeights(const std::vector<Point>& polyline, bool weighted) {
+    const size_t n = polyline.size() - 1;
+    std::vector<double> weights(n, 1.0 / static_cast<double>(n));
+    if (!weighted) return weights;
+    double total = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        weights[i] = centralAngle(polyline[i], polyline[i + 1]);
+        total += weights[i];
+    }
+    for (double& w : weights) w = total > 1e-12 ? w / total : 1.0 / static_cast<double>(n);
+    return weights;
+}
+
+// Collects the drawn part of the route as runs of screen points in one path.
+class RouteTracer {
+public:
+    RouteTracer(const Projector& projector, const View& view, const RouteStyle& style, double lineWidth,
+                const Box& visible)
+        : projector_(projector), view_(view), style_(style), lineWidth_(lineWidth), visible_(visible) {}
+
+    void traceLeg(const Point& a, const Point& b, double fraction, bool airLine) {
+        double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
+        projector_.project(Projector::unwrapLon(a.lon, view_.lon), a.lat, &ax, &ay);
+        projector_.project(Projector::unwrapLon(b.lon, view_.lon), b.lat, &bx, &by);
+        const double dx = bx - ax;
+        const double dy = by - ay;
+        const double len = std::hypot(dx, dy);
+        Vec2 bow{0.0, -1.0};
+        if (len > 1e-6) bow = dx > 0.0 ? Vec2{dy / len, -dx / len} : Vec2{-dy / len, dx / len};
+        // The bow keeps the sign of routeArc but never exceeds the cap, and road legs stay on the road.
+        const double bowLength = airLine ? style_.routeArc * std::min(len, view_.height * kBowHeightShare) : 0.0;
+
+        const int samples = airLine ? kAirLineSamples : 1;
+        bool previousVisible = false;
+        double previousLon = 0.0;
+        for (int k = 0; k <= samples; ++k) {
+            const double t = fraction * k / samples;
+            Point p;
+            if (airLine) {
+                p = greatCirclePoint(a, b, t);
+            } else {
+                p.lon = a.lon + t * (Projector::unwrapLon(b.lon, a.lon) - a.lon);
+                p.lat = a.lat + t * (b.lat - a.lat);
+            }
+            const double lon = Projector::unwrapLon(p.lon, view_.lon);
+            double x = 0.0, y = 0.0;
+            if (!projector_.project(lon, p.lat, &x, &y)) {
+                endRun();
+                previousVisible = false;
+                continue;
+            }
+            const double beta = std::sin(std::numbers::pi * t);
+            x += bow.x * beta * bowLength;
+            y += bow.y * beta * bowLength;
+            const bool wrapJump = style_.roadMode && view_.projection != kProjectionGlobe &&
+                                  std::fabs(lon - previousLon) > 180.0;
+            if (!previousVisible || wrapJump) {
+                endRun();
+                runStarted_ = true;
+            }
+            if (k >= 1 && hasMarker_) direction_ = {x - marker_.x, y - marker_.y};
+            run_.push_back({x, y});
+            marker_ = {x, y};
+            hasMarker_ = true;
+            previousVisible = true;
+            previousLon = lon;
+        }
+    }
+
+    void endRun() {
+        if (run_.size() >= 2) {
+            const RouteLine line = static_cast<RouteLine>(style_.routeLineStyle);
+            if (line == RouteLine::Solid && continuesSolid()) {
+                // A solid run that starts where the last one ended goes on in the same figure: one
+                // stroke covers the same pixels, and a road of many legs is not many thousand figures.
+                for (size_t i = 1; i < run_.size(); ++i) path_.lineTo(run_[i].x, run_[i].y);
+            } else {
+                emitPattern(&path_, run_, line, lineWidth_, style_.routeDashLength, style_.routeDashGap,
+                            style_.routeDotGap, visible_);
+            }
+            lastEnd_ = run_.back();
+            hasLastEnd_ = line == RouteLine::Solid;
+        }
+        run_.clear();
+    }
+
+    void setMarker(const Vec2& m) {
+        marker_ = m;
+        hasMarker_ = true;
+    }
+
+    const Path& path() const { return path_; }
+    bool runStarted() const { return runStarted_; }
+    bool hasMarker() const { return hasMarker_; }
+    Vec2 marker() const { return marker_; }
+    Vec2 direction() const { return direction_; }
+
+private:
+    bool continuesSolid() const {
+        return hasLastEnd_ && !path_.isEmpty() && path_.commands().back() != PathCommand::Close &&
+               run_.front().x == lastEnd_.x && run_.front().y == lastEnd_.y;
+    }
+
+    const Projector& projector_;
+    const View& view_;
+    const RouteStyle& style_;
+    double lineWidth_;
+    Box visible_;
+    Path path_;
+    std::vector<Vec2> run_;
+    bool runStarted_ = false;
+    bool hasMarker_ = false;
+    Vec2 marker_;
+    Vec2 direction_{1.0, 0.0};
+    Vec2 lastEnd_;
+    bool hasLastEnd_ = false;
+};
+
+void paintStops(Context& ctx, const Projector& projector, const View& view, const RouteStyle& style,
+                const std::vector<Point>& stations, double s) {
+    const double r = s * style.routeStopSize * 3.2;
+    const double a = style.routeStopColour.a;
+    for (const Point& station : stations) {
+        double x = 0.0, y = 0.0;
+        if (!projector.project(Projector::unwrapLon(station.lon, view.lon), station.lat, &x, &y)) continue;
+        if (style.roadMode) {
+            ctx.setFillStyle(byteColour(3, 6, 11, a * 0.9));
+            ctx.fillCircle(x, y, r + 3.0 * s);
+            ctx.setFillStyle(byteColour(242, 250, 255, a));
+            ctx.fillCircle(x, y, r + 1.5 * s);
+            ctx.setFillStyle(toBl(style.routeStopColour));
+            ctx.fillCircle(x, y, r);
+            ctx.setFillStyle(byteColour(242, 250, 255, a));
+            ctx.fillCircle(x, y, 0.42 * r);
+        } else {
+            ctx.setFillStyle(toBl(style.routeStopColour));
+            ctx.fillCircle(x, y, r);
+        }
+    }
+}
+
+void paintMarker(Context& ctx, const RouteStyle& style, const Vec2& m, const Vec2& direction, double p, double s) {
+    if (style.roadMode) {
+        const double R = s * style.routeMarkerSize * 4.5;
+        ctx.setFillStyle(toBl(withAlpha(kRoadDark, style.routeMarkerColour.a * 0.9)));
+        ctx.fillCircle(m.x, m.y, R + 3.0 * s);
+        ctx.setFillStyle(toBl(style.routeMarkerColour));
+        ctx.fillCircle(m.x, m.y, R + 1.5 * s);
+        ctx.setFillStyle(toBl(style.routeColour));
+        ctx.fillCircle(m.x, m.y, R);
+        ctx.setFillStyle(toBl(style.routeMarkerColour));
+        ctx.fillCircle(m.x, m.y, 0.32 * R);
+        return;
+    }
+    const double len = std::hypot(direction.x, direction.y);
+    if (!(p > 0.001 && p < 0.999) || !(len > 1e-6)) return;
+    const double S = 9.0 * s * style.routeMarkerSize;
+    const Vec2 u{direction.x / len, direction.y / len};
+    const Vec2 q{-u.y, u.x};
+    Path arrow;
+    arrow.moveTo(m.x + S * u.x, m.y + S * u.y);
+    arrow.lineTo(m.x - 0.6 * S * u.x + 0.55 * S * q.x, m.y - 0.6 * S * u.y + 0.55 * S * q.y);
+    arrow.lineTo(m.x - 0.25 * S * u.x, m.y - 0.25 * S * u.y);
+    arrow.lineTo(m.x - 0.6 * S * u.x - 0.55 * S * q.x, m.y - 0.6 * S * u.y - 0.55 * S * q.y);
+    arrow.close();
+    ctx.fillPath(arrow, toBl(style.routeMarkerColour));
+}
+
+}  // namespace
+
+void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, const View& view,
+               const RouteStyle& style, const Image& target, RouteStats* stats, const Dataset* places,
+               const Dataset* regionalPlaces) {
+    if (stats) *stats = RouteStats{};
+    if (!style.routeShow || land.records.empty()) return;
+
+    std::vector<Point> stations;
+    int32_t missing = 0;
+    if (!collectStations(land, style, places, regionalPlaces, &stations, &missing)) return;
+    if (stats) {
+        stats->points = static_cast<int32_t>(stations.size());
+        stats->missingStations = missing;
+    }
+    if (stations.size() < 2) return;
+
+    std::vector<Point> polyline;
+    if (style.geometry) {
+        if (style.geometry->empty() || !allFinite(*style.geometry)) return;
+        polyline = *style.geometry;
+        if (style.stationPoints) stations = *style.stationPoints;
+    } else {
+        polyline = stations;
+    }
+
+    const double s = view.height / 1080.0;
+    const double p = clampUnit(applyEasing(static_cast<Easing>(style.routeEasing), style.routeProgress));
+    const double lw = s * style.routeWidth;
+    double width = lw;
+    if (style.roadMode) {
+        const double least = std::isfinite(style.minRoadWidth) ? std::clamp(style.minRoadWidth, 0.0, 5.0) : 5.0;
+        width = std::max(lw, s * least);
+    }
+    // The pattern is only walked where it can show: the frame plus the casing and the glow's reach.
+    double margin = 2.0 * std::fabs(width) + 4.0 * std::fabs(s) + 2.0;
+    if (style.routeGlow) margin += 3.0 * std::fabs(s * style.routeGlowSize);
+    if (!std::isfinite(margin)) margin = 0.0;
+
+    RouteTracer tracer(projector, view, style, lw, visibleBox(ctx, target, margin));
+    const bool airLine = style.geometry == nullptr;
+    const size_t legs = polyline.size() - 1;
+    if (style.roadMode && (p == 0.0 || polyline.size() == 1)) {
+        double x = 0.0, y = 0.0;
+        if (projector.project(Projector::unwrapLon(polyline[0].lon, view.lon), polyline[0].lat, &x, &y))
+            tracer.setMarker({x, y});
+    }
+    if (legs > 0) {
+        const std::vector<double> weights = legWeights(polyline, !airLine || style.roadMode);
+        double legStart = 0.0;
+        for (size_t i = 0; i < legs; ++i) {
+            const double start = (!airLine || style.roadMode) ? legStart : static_cast<double>(i) / legs;
+            legStart += weights[i];
+            if (p <= start) break;
+            if (weights[i] <= kTinyWeight) continue;
+            const double fraction = std::clamp((p - start) / weights[i], 0.0, 1.0);
+            tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine);
+        }
+    }
+    tracer.endRun();
+
+    const Path& path = tracer.path();
+    if (!style.roadMode && !(tracer.runStarted() && !path.isEmpty())) return;
+
+    const bool dotted = static_cast<RouteLine>(style.routeLineStyle) == RouteLine::Dotted;
+    ctx.setStrokeWidth(width);
+    ctx.setStrokeCaps(StrokeCap::Round);
+    ctx.setStrokeJoin(StrokeJoin::Round);
+    if (style.routeGlow && !path.isEmpty())
+        addGlow(ctx, path, target, style.routeColour, s * style.routeGlowSize, style.routeGlowGain, width);
+    if (style.roadMode && !path.isEmpty()) {
+        ctx.setStrokeWidth(dotted ? 3.0 * s : width + 4.0 * s);
+        ctx.strokePath(path, toBl(withAlpha(kRoadDark, style.routeColour.a * 0.94)));
+        ctx.setStrokeWidth(width);
+    }
+    if (dotted) ctx.fillPath(path, toBl(style.routeColour));
+    else ctx.strokePath(path, toBl(style.routeColour));
+    if (style.roadMode && !dotted && !path.isEmpty()) {
+        Rgba centre = style.routeColour;
+        centre.r += (1.0 - centre.r) * kCentreLineLighten;
+        centre.g += (1.0 - centre.g) * kCentreLineLighten;
+        centre.b += (1.0 - centre.b) * kCentreLineLighten;
+        ctx.setStrokeWidth(std::max(0.24 * width, 0.8 * s));
+        ctx.strokePath(path, toBl(centre));
+    }
+    if (style.routeStops && !stations.empty()) paintStops(ctx, projector, view, style, stations, s);
+    if (style.routeMarker && tracer.hasMarker()) paintMarker(ctx, style, tracer.marker(), tracer.direction(), p, s);
+}
+
+}  // namespace ot
