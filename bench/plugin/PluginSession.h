@@ -7,8 +7,10 @@
 #include "../PluginBenchMain.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Session {
     std::unique_ptr<ofxhost::Bundle> bundle;
@@ -31,6 +33,24 @@ inline Session* session(std::string* error) {
         gSession.instance = plugin.createInstance(ofxhost::InstanceOptions());
     }
     return gSession.instance ? &gSession : nullptr;
+}
+
+// Copies of the bundle's serif font in the benchmark's home, each a file of its own, so each is
+// a face no name was shaped with; empty when a copy fails.
+inline std::vector<std::string> copiesOfSerifFont(const std::string& prefix, int count) {
+    const char* bundle = std::getenv("ORBITERRA_BUNDLE");
+    const std::filesystem::path font =
+        std::filesystem::path(bundle ? bundle : ORBITERRA_BUNDLE) / "Contents/Resources/fonts/SourceSerif4.ttf";
+    const char* home = std::getenv("HOME");
+    std::vector<std::string> copies;
+    for (int i = 0; i < count && home; ++i) {
+        const std::filesystem::path copy = std::filesystem::path(home) / (prefix + std::to_string(i) + ".ttf");
+        std::error_code error;
+        std::filesystem::copy_file(font, copy, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) return {};
+        copies.push_back(copy.string());
+    }
+    return copies;
 }
 
 // A new instance in place of the session's, with every parameter at its default: a look chosen

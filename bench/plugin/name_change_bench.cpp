@@ -11,8 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,23 +22,9 @@ enum Change { kNone, kNameSize, kLeastPopulation, kZoom, kPlaceTextSize, kFont, 
 
 constexpr int kOwnFontCopies = 8;
 
-// Copies of the bundle's serif font in the benchmark's home, each a file of its own.
+// Copies of the bundle's serif font, made once.
 const std::vector<std::string>& ownFontFiles() {
-    static const std::vector<std::string> files = [] {
-        const char* bundle = std::getenv("ORBITERRA_BUNDLE");
-        const std::filesystem::path font =
-            std::filesystem::path(bundle ? bundle : ORBITERRA_BUNDLE) / "Contents/Resources/fonts/SourceSerif4.ttf";
-        const char* home = std::getenv("HOME");
-        std::vector<std::string> copies;
-        for (int i = 0; i < kOwnFontCopies && home; ++i) {
-            const std::filesystem::path copy = std::filesystem::path(home) / ("own-font-" + std::to_string(i) + ".ttf");
-            std::error_code error;
-            std::filesystem::copy_file(font, copy, std::filesystem::copy_options::overwrite_existing, error);
-            if (error) return std::vector<std::string>();
-            copies.push_back(copy.string());
-        }
-        return copies;
-    }();
+    static const std::vector<std::string> files = copiesOfSerifFont("own-font-", kOwnFontCopies);
     return files;
 }
 
