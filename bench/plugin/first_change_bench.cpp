@@ -7,7 +7,8 @@
 // a millionth, so no set of ranges worked out before is found again, as during a slider drag.
 // Frames are timed in CPU time of the whole process, which the other jobs of a shared machine
 // leave alone. Counters: `steady` the steady frame in ms, `first` what the first measured change
-// costs more than a steady frame, in steady frames, `warm` the median of the later ones.
+// costs more than a steady frame of the new values, in those frames, `warm` the median of the
+// later ones.
 
 #include <benchmark/benchmark.h>
 #include <ofxhost/Host.h>
@@ -92,20 +93,19 @@ void firstChange(benchmark::State& state) {
             state.SkipWithError("the first frame did not render");
             return;
         }
-        double before = steady();
         std::vector<double> costs;
-        std::vector<double> steadies{before};
+        std::vector<double> steadies{steady()};
         for (int step = 1; step <= steps; ++step) {
             const bool measured = applyChange(i, kind, step, fonts);
             const double changed = frame();
             const double after = steady();
-            if (changed < 0 || after < 0 || before <= 0) {
+            if (changed < 0 || after <= 0) {
                 state.SkipWithError("a frame did not render");
                 return;
             }
-            if (measured) costs.push_back((changed - before) / before);
+            // Against the steady frame of the new values: a globe or the 10 m level draws more.
+            if (measured) costs.push_back((changed - after) / after);
             steadies.push_back(after);
-            before = after;
         }
         state.counters["steady"] = median(steadies);
         state.counters["first"] = costs.front();

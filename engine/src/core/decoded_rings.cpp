@@ -185,13 +185,6 @@ DecodedRings decodeAllRings(const Dataset& set) {
     out.ringCount = set.rings.size();
     out.recordCount = set.records.size();
     out.rings.resize(set.rings.size());
-    // Room for every point at once: grown by doubling, the 10 m land's points were copied over
-    // and over, each time into fresh pages.
-    size_t decodable = 0;
-    for (const RingRecord& r : set.rings)
-        if (r.geometryOffset < set.geometry.size())
-            decodable += std::min<size_t>(r.pointCount, (set.geometry.size() - r.geometryOffset) / 2);
-    out.points.reserve(decodable);
     std::vector<Point> ring;
     for (size_t r = 0; r < set.rings.size(); ++r) {
         set.decodeRing(set.rings[r], &ring);
