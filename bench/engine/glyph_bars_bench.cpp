@@ -72,7 +72,7 @@ void glyphBars(benchmark::State& state) {
 
 BENCHMARK(glyphBars)
     ->ArgNames({"bars", "rightToLeft"})
-    ->ArgsProduct({{500, 2000, 8000}, {1, 0}})
+    ->ArgsProduct({{500, 1000, 2000}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,7 +24,8 @@ constexpr int kInsertedCrossings = 32;
 // bars in any order: insertion would then cost the square of their number.
 void GlyphMaskRaster::sortCrossings(Crossing* line, int count) {
   if (count > kInsertedCrossings) {
-    std::stable_sort(line, line + count, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    const auto byX = [](const Crossing& a, const Crossing& b) { return a.x < b.x; };
+    if (!std::is_sorted(line, line + count, byX)) std::stable_sort(line, line + count, byX);
     return;
   }
   for (int i = 1; i < count; ++i) {
