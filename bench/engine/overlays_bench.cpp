@@ -97,14 +97,9 @@ void routeAirLine(benchmark::State& state) {
 }
 BENCHMARK(routeAirLine)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
-void routeRoad(benchmark::State& state) {
-    // A winding road of 20,000 points from Hamburg towards Munich.
-    std::vector<ot::Point> road;
-    for (int i = 0; i < 20000; ++i) {
-        const double t = i / 19999.0;
-        road.push_back({10.0 + 1.5 * t + 0.05 * std::sin(i * 0.05), 53.55 - 5.4 * t + 0.03 * std::cos(i * 0.07)});
-    }
-    const std::vector<ot::Point> stations = {road.front(), road[10000], road.back()};
+// Draws the road line in road mode up to `progress`, its stations at its ends and `middle`.
+void timeRoad(benchmark::State& state, const std::vector<ot::Point>& road, const ot::Point& middle, double progress) {
+    const std::vector<ot::Point> stations = {road.front(), middle, road.back()};
     const ot::View view = frameView();
     const ot::Projector projector(view);
     ot::RouteStyle style;
@@ -112,13 +107,37 @@ void routeRoad(benchmark::State& state) {
     style.roadMode = true;
     style.geometry = &road;
     style.stationPoints = &stations;
-    style.routeProgress = 0.7;
+    style.routeProgress = progress;
     timeOverlay(state, [&](ot::Context& ctx, const ot::Image& image) {
         ot::drawRoute(ctx, data().land, projector, view, style, image, nullptr, &data().places, nullptr);
     });
+}
+
+void routeRoad(benchmark::State& state) {
+    // A winding road of 20,000 points from Hamburg towards Munich.
+    std::vector<ot::Point> road;
+    for (int i = 0; i < 20000; ++i) {
+        const double t = i / 19999.0;
+        road.push_back({10.0 + 1.5 * t + 0.05 * std::sin(i * 0.05), 53.55 - 5.4 * t + 0.03 * std::cos(i * 0.07)});
+    }
+    timeRoad(state, road, road[10000], 0.7);
     state.SetLabel("road mode, 20000 points");
 }
 BENCHMARK(routeRoad)->Unit(benchmark::kMillisecond);
+
+void routeZigzag(benchmark::State& state) {
+    // A road that zigzags across the frame from its bottom to its top and back, `points` times,
+    // left to right: every pixel row is crossed by each of its legs.
+    const int points = static_cast<int>(state.range(0));
+    std::vector<ot::Point> road;
+    for (int i = 0; i < points; ++i) {
+        const double t = i / (points - 1.0);
+        road.push_back({2.0 + 16.0 * t, i % 2 ? 54.0 : 42.0});
+    }
+    timeRoad(state, road, road[static_cast<std::size_t>(points / 2)], 1.0);
+    state.SetLabel("road mode, zigzag of " + std::to_string(points) + " points");
+}
+BENCHMARK(routeZigzag)->Arg(2000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 void pointers(benchmark::State& state) {
     const ot::View view = frameView();

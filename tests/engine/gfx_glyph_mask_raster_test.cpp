@@ -207,6 +207,31 @@ GlyphMask referenceMask(std::vector<Line> lines, int* flagged) {
   return mask;
 }
 
+// Whether the raster gives the figures the reference mask, byte for byte; the rows the reference
+// covered on sample lines, and the mask's height.
+testing::AssertionResult isPlainReadingsMask(GlyphMaskRaster& raster, const std::vector<Polygon>& figures, int* flagged,
+                                             int* height) {
+  raster.reset();
+  addFigures(figures, raster);
+  GlyphMask mask;
+  raster.rasterise(&mask);
+  LineRecorder recorder;
+  addFigures(figures, recorder);
+  const GlyphMask expected = referenceMask(recorder.lines, flagged);
+  *height = mask.height;
+  if (mask.left != expected.left || mask.top != expected.top || mask.width != expected.width ||
+      mask.height != expected.height)
+    return testing::AssertionFailure() << "box " << mask.left << "," << mask.top << " " << mask.width << "x"
+                                       << mask.height << " instead of " << expected.left << "," << expected.top << " "
+                                       << expected.width << "x" << expected.height;
+  for (std::size_t i = 0; i < mask.coverage.size(); ++i) {
+    if (mask.coverage[i] != expected.coverage[i])
+      return testing::AssertionFailure() << "byte " << i << ": " << int(mask.coverage[i]) << " instead of "
+                                         << int(expected.coverage[i]);
+  }
+  return testing::AssertionSuccess();
+}
+
 // Letters with bowls, crossing strokes and overlapping contours, filled and with pens that fold
 // over themselves, at sizes and parts of a pixel a name may take.
 TEST(GlyphMaskRaster, MasksAreThoseOfEverySampleLineThroughEveryEdge) {
@@ -230,23 +255,12 @@ TEST(GlyphMaskRaster, MasksAreThoseOfEverySampleLineThroughEveryEdge) {
           for (const double half : {0.0, 0.75, 1.1, 1.6}) {
             SCOPED_TRACE(testing::Message() << "weight " << weight << " size " << size << " glyph " << g.glyph
                                             << " phase " << phase << " pen " << half);
-            const std::vector<Polygon> figures = half > 0.0 ? penAround(letter, half) : letter;
-            raster.reset();
-            addFigures(figures, raster);
-            GlyphMask mask;
-            raster.rasterise(&mask);
-            LineRecorder recorder;
-            addFigures(figures, recorder);
             int flagged = 0;
-            const GlyphMask expected = referenceMask(recorder.lines, &flagged);
-            ASSERT_EQ(mask.left, expected.left);
-            ASSERT_EQ(mask.top, expected.top);
-            ASSERT_EQ(mask.width, expected.width);
-            ASSERT_EQ(mask.height, expected.height);
-            ASSERT_EQ(mask.coverage, expected.coverage);
+            int height = 0;
+            ASSERT_TRUE(isPlainReadingsMask(raster, half > 0.0 ? penAround(letter, half) : letter, &flagged, &height));
             ++masks;
             sampled += flagged;
-            exact += mask.height - flagged;
+            exact += height - flagged;
           }
         }
       }
@@ -256,6 +270,33 @@ TEST(GlyphMaskRaster, MasksAreThoseOfEverySampleLineThroughEveryEdge) {
   EXPECT_GT(masks, 250);
   EXPECT_GT(sampled, 2000);
   EXPECT_GT(exact, 500);
+}
+
+// A font may hold a glyph of a great many thin bars, given in any order: the mask stays that of
+// the plain reading, filled and with a pen folding over the bars, whichever way they come.
+TEST(GlyphMaskRaster, ManyBarsInEitherOrderGiveThePlainReadingsMask) {
+  GlyphMaskRaster raster;
+  struct Case {
+    int bars;
+    bool rightToLeft;
+    double half;
+  };
+  const Case cases[] = {{300, true, 0.0}, {300, false, 0.0}, {120, true, 0.3}, {120, false, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bars << " bars " << (c.rightToLeft ? "right to left" : "left to right")
+                                    << " pen " << c.half);
+    std::vector<Polygon> bars;
+    const double step = 12.0 / c.bars;
+    for (int k = 0; k < c.bars; ++k) {
+      const double x = 0.3 + (c.rightToLeft ? c.bars - 1 - k : k) * step;
+      bars.push_back({{x, 0.2}, {x + 0.5 * step, 0.2}, {x + 0.5 * step, 6.7}, {x, 6.7}});
+    }
+    int flagged = 0;
+    int height = 0;
+    EXPECT_TRUE(isPlainReadingsMask(raster, c.half > 0.0 ? penAround(bars, c.half) : bars, &flagged, &height));
+    // The pen's rows are covered on sample lines, the bars' exactly.
+    EXPECT_EQ(flagged > 0, c.half > 0.0);
+  }
 }
 
 }  // namespace

@@ -98,6 +98,27 @@ constexpr double kPixelAlignTolerance = 1.0 / 1024.0;
 
 bool isWholePixel(double v) { return std::abs(v - std::round(v)) <= kPixelAlignTolerance; }
 
+// A stroke whose edges cross each pixel row of the clip this many times on average is drawn by the
+// engine's own scan converter.
+constexpr double kDenseLineCrossings = 32.0;
+
+// The device rows the path's points step across, one after another, counted up to `enough`.
+double rowsCrossed(const Path& path, const Matrix2D& m, double enough) {
+  const std::vector<Vec2>& points = path.points();
+  const std::vector<PathCommand>& commands = path.commands();
+  double rows = 0.0;
+  double lastY = 0.0;
+  std::size_t point = 0;
+  for (std::size_t c = 0; c < commands.size() && rows <= enough; ++c) {
+    for (std::size_t k = 0; k < pointsOf(commands[c]); ++k, ++point) {
+      const double y = toDeviceSpace(m, points[point]).y;
+      if (commands[c] != PathCommand::Move) rows += std::abs(y - lastY);
+      lastY = y;
+    }
+  }
+  return rows;
+}
+
 // True when the transform keeps angles, so that a round pen stays round in device space.
 bool keepsAngles(const Matrix2D& m) {
   const double scaleX = m.a * m.a + m.b * m.b;
@@ -333,9 +354,20 @@ struct Context::Impl {
     return drawsSolid(style) && state.dashes.empty() && state.cap == StrokeCap::Butt && keepsAngles(state.matrix);
   }
 
+  // Cairo keeps the edges crossing a pixel row sorted by insertion on each of its sub-rows, so a
+  // line that crosses the rows many times over (a zigzag across the frame) costs it the square of
+  // its points. Such a round-capped line goes to the engine's own scan converter, whose cost grows
+  // with the rows its edges cross; every other keeps Cairo's look.
+  bool strokesDenseLine(const Path& path, const Style& style) const {
+    if (!drawsSolid(style) || !state.dashes.empty() || state.cap != StrokeCap::Round || !keepsAngles(state.matrix))
+      return false;
+    const double rows = static_cast<double>(state.clip.box.y1 - state.clip.box.y0);
+    return rows > 0.0 && rowsCrossed(path, state.matrix, kDenseLineCrossings * rows) > kDenseLineCrossings * rows;
+  }
+
   void stroke(const Path& path, const Style& style, bool isText = false) {
     if (!canDraw() || path.isEmpty() || state.strokeWidth <= 0.0) return;
-    if (!isText && strokesSolid(style)) {
+    if (!isText && (strokesSolid(style) || strokesDenseLine(path, style))) {
       const SolidStroke pen{state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())), state.cap,
                             state.join, state.miterLimit};
       strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(style.argb, state.alpha),

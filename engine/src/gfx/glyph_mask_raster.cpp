@@ -14,7 +14,27 @@ namespace {
 // rather than allocated.
 constexpr double kMaxSidePx = 4096.0;
 
+// Up to this many crossings a sample line's are sorted by insertion, quickest for the few a
+// letter's lines make.
+constexpr int kInsertedCrossings = 32;
+
 }  // namespace
+
+// Left to right, those at one x in the order gathered. A font may hold a glyph of thousands of
+// bars in any order: insertion would then cost the square of their number.
+void GlyphMaskRaster::sortCrossings(Crossing* line, int count) {
+  if (count > kInsertedCrossings) {
+    const auto byX = [](const Crossing& a, const Crossing& b) { return a.x < b.x; };
+    if (!std::is_sorted(line, line + count, byX)) std::stable_sort(line, line + count, byX);
+    return;
+  }
+  for (int i = 1; i < count; ++i) {
+    const Crossing c = line[i];
+    int j = i;
+    for (; j > 0 && line[j - 1].x > c.x; --j) line[j] = line[j - 1];
+    line[j] = c;
+  }
+}
 
 void GlyphMaskRaster::reset() {
   lines_.clear();
@@ -86,15 +106,10 @@ void GlyphMaskRaster::gatherCrossings(int row) {
     const int k1 = std::min(crossed[1] - first, perRow);
     for (int k = std::max(crossed[0] - first, 0); k < k1; ++k) {
       const float x = e.xTop + (ys[k] - e.top) * e.dxdy;
-      const Crossing c{std::clamp(x, 0.0f, right), e.direction};
-      // Kept left to right as they come, each after those at its x already there; a glyph's lines
-      // cross a sample line a few times only.
-      Crossing* b = lines[k];
-      Crossing* j = b + counts[k]++;
-      for (; j > b && (j - 1)->x > c.x; --j) *j = *(j - 1);
-      *j = c;
+      lines[k][counts[k]++] = Crossing{std::clamp(x, 0.0f, right), e.direction};
     }
   }
+  for (int k = 0; k < perRow; ++k) sortCrossings(lines[k], counts[k]);
   std::copy(counts, counts + perRow, lineCrossings_);
 }
 
@@ -114,12 +129,7 @@ int GlyphMaskRaster::gatherProbe(int row, int probe) {
     b[n] = Crossing{std::clamp(x, 0.0f, right), e.direction};
     n += e.probes[0] <= probe && probe < e.probes[1];
   }
-  for (int i = 1; i < n; ++i) {
-    const Crossing c = b[i];
-    int j = i;
-    for (; j > 0 && b[j - 1].x > c.x; --j) b[j] = b[j - 1];
-    b[j] = c;
-  }
+  sortCrossings(b, n);
   return n;
 }
 

@@ -61,6 +61,7 @@ class GlyphMaskRaster : public FigureLines<GlyphMaskRaster> {
   static constexpr int kProbesPerRow = 4;
   static constexpr int kSamplesPerRow = 8;
 
+  static void sortCrossings(Crossing* line, int count);
   void addFigureLine(double xa, double ya, double xb, double yb);
   float* rowCells(int row) { return &cells_[static_cast<std::size_t>(row) * (width_ + 2)]; }
   void accumulateLine(const Line& line, const Edge& edge);
