@@ -115,7 +115,7 @@ struct PluginInstall {
       } catch (const Transaction::DestinationChanged&) {
         if (tries == kAgentTries)
           throw fail("Die Datei " + agentFile.string() + " wurde während der Installation immer wieder von einem "
-                     "anderen Programm geändert. Bitte den Installer erneut öffnen, wenn keines sie mehr ändert.");
+                     "anderen Programm geändert. Öffne den Installer erneut, sobald kein anderes Programm sie mehr ändert.");
       }
       read = readAgent(agentFile);
       agent = agentFrom(read, list, destination, agentFile);
