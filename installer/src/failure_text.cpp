@@ -74,11 +74,17 @@ std::string replaced(std::string text, std::string_view mark, const std::string&
   return text;
 }
 
-std::string fileSystemText(const fs::filesystem_error& error) {
-  // The words the error was raised with come first in its description, after a fixed prefix.
+// The description of an error of the file system without its fixed prefix: the words the error
+// was raised with come first.
+std::string_view withoutPrefix(const fs::filesystem_error& error) {
   std::string_view description = error.what();
   const std::string_view prefix = "filesystem error: ";
   if (description.substr(0, prefix.size()) == prefix) description.remove_prefix(prefix.size());
+  return description;
+}
+
+std::string fileSystemText(const fs::filesystem_error& error) {
+  const std::string_view description = withoutPrefix(error);
   const char* sentence = "Ein Dateivorgang an {1} ist fehlgeschlagen";
   for (const auto& operation : kOperations) {
     if (description.substr(0, operation.words.size()) == operation.words &&
@@ -113,6 +119,15 @@ std::string reasonText(int error) {
   for (const auto& reason : kReasons)
     if (reason.error == error) return reason.text;
   return "Systemfehler " + std::to_string(error);
+}
+
+fs::filesystem_error withPaths(const fs::filesystem_error& error,
+                                const std::function<fs::path(const fs::path&)>& shown) {
+  const std::string_view description = withoutPrefix(error);
+  // The system's words for the code follow the words the error was raised with.
+  const std::string words(description.substr(0, description.find(": " + error.code().message())));
+  if (error.path2().empty()) return fs::filesystem_error(words, shown(error.path1()), error.code());
+  return fs::filesystem_error(words, shown(error.path1()), shown(error.path2()), error.code());
 }
 
 std::string failureText(const std::exception& error) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -28,21 +30,44 @@ namespace {
 
 using Fd = UniqueFd;
 
+// Copies bytes [from, to) of the open file at the same place in the other.
+void copyRange(int in, int out, off_t from, off_t to, const fs::path& source, const fs::path& target) {
+  if (::lseek(in, from, SEEK_SET) < 0 || ::lseek(out, from, SEEK_SET) < 0) throwErrno("cannot copy", source, target);
+  std::vector<char> buffer(1 << 16);
+  while (from < to) {
+    const size_t want = static_cast<size_t>(std::min<off_t>(to - from, static_cast<off_t>(buffer.size())));
+    const ssize_t n = ::read(in, buffer.data(), want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno("cannot copy", source, target);
+    }
+    if (n == 0) break; // the file got shorter meanwhile
+    writeAll(out, std::string_view(buffer.data(), static_cast<size_t>(n)), target);
+    from += n;
+  }
+}
+
+// Copies only the parts that hold data: a hole stays a hole, so a sparse file takes no more room
+// in a backup than at its place.
 void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
   Fd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (in.fd < 0) throwErrno("cannot copy", from, to);
   Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.fd < 0) throwErrno("cannot copy", from, to);
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throwErrno("cannot copy", from, to);
-    }
-    if (n == 0) break;
-    writeAll(out.fd, std::string_view(buffer.data(), static_cast<size_t>(n)), to);
+  struct stat st {};
+  if (::fstat(in.fd, &st) != 0) throwErrno("cannot copy", from, to);
+  for (off_t offset = 0; offset < st.st_size;) {
+    const off_t data = ::lseek(in.fd, offset, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break; // only a hole up to the end
+    if (data < 0) throwErrno("cannot copy", from, to);
+    off_t hole = ::lseek(in.fd, data, SEEK_HOLE);
+    if (hole < 0) throwErrno("cannot copy", from, to);
+    hole = std::min(hole, st.st_size);
+    copyRange(in.fd, out.fd, data, hole, from, to);
+    offset = hole;
   }
+  // A hole at the end has no data to write: the size makes it.
+  if (::ftruncate(out.fd, st.st_size) != 0) throwErrno("cannot copy", from, to);
   if (::fchmod(out.fd, mode) != 0) throwErrno("cannot copy", from, to);
 }
 
@@ -56,7 +81,11 @@ std::string readLinkText(const fs::path& path) {
   }
 }
 
-void copyTree(const fs::path& from, const fs::path& to) {
+// The first copy of each file with more than one name met in one item, by the original's device
+// and inode: its other names in the item become names of that copy.
+using CopiedLinks = std::map<std::pair<dev_t, ino_t>, fs::path>;
+
+void copyTree(const fs::path& from, const fs::path& to, CopiedLinks& links) {
   // A large bundle takes a while: a signal stops the copy at the next item.
   stopIfInterrupted();
   struct stat st {};
@@ -66,7 +95,14 @@ void copyTree(const fs::path& from, const fs::path& to) {
     const std::string target = readLinkText(from);
     if (::symlink(target.c_str(), to.c_str()) != 0) throwErrno("cannot copy", from, to);
   } else if (S_ISREG(st.st_mode)) {
+    const auto key = std::make_pair(st.st_dev, st.st_ino);
+    const auto first = st.st_nlink > 1 ? links.find(key) : links.end();
+    if (first != links.end()) {
+      if (::link(first->second.c_str(), to.c_str()) != 0) throwErrno("cannot copy", from, to);
+      return;
+    }
     copyFile(from, to, mode);
+    if (st.st_nlink > 1) links.emplace(key, to);
   } else if (S_ISDIR(st.st_mode)) {
     // Owner access while filling it; the folder's own mode is set once it is complete.
     if (::mkdir(to.c_str(), 0700) != 0) throwErrno("cannot copy", from, to);
@@ -79,7 +115,7 @@ void copyTree(const fs::path& from, const fs::path& to) {
       if (name != "." && name != "..") names.push_back(name);
     }
     if (errno != 0) throwErrno("cannot copy", from, to);
-    for (const auto& name : names) copyTree(from / name, to / name);
+    for (const auto& name : names) copyTree(from / name, to / name, links);
     if (::chmod(to.c_str(), mode) != 0) throwErrno("cannot copy", from, to);
   } else {
     throwErrno("cannot copy", from, to, ENOTSUP);
@@ -180,7 +216,10 @@ void PosixFileOps::setPermissions(const fs::path& path, mode_t mode) {
   if (::chmod(path.c_str(), mode) != 0) throwErrno("cannot set permissions", path);
 }
 
-void PosixFileOps::copyItem(const fs::path& from, const fs::path& to) { copyTree(from, to); }
+void PosixFileOps::copyItem(const fs::path& from, const fs::path& to) {
+  CopiedLinks links;
+  copyTree(from, to, links);
+}
 
 void PosixFileOps::removeItem(const fs::path& path) { removeTree(path); }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "installer/error.hpp"
+#include "installer/failure_text.hpp"
 #include "installer/file_ops.hpp"
 #include "installer/interrupt.hpp"
 #include "unique_fd.hpp"
@@ -30,6 +31,12 @@ bool isAtPath(int fd, const fs::path& path) {
 
 } // namespace
 
+std::string unusableLockMessage(const fs::path& lockFile, const std::string& reason) {
+  return "Die Datei " + lockFile.string() + " ist die Sperrdatei des Installers für diesen Home-Ordner und kann nicht verwendet "
+         "werden: " + reason + ". Wenn gerade kein Installer läuft, entferne diese Datei und öffne den Installer "
+         "danach erneut. Es wurden keine Dateien installiert.";
+}
+
 std::string homeBusyMessage(const fs::path& home) {
   return "Ein anderer Installer arbeitet gerade im Home-Ordner " + home.string() +
          ". Warte, bis er fertig ist, und öffne den Installer danach erneut. Es wurden keine Dateien installiert.";
@@ -40,12 +47,17 @@ HomeLock::HomeLock(const fs::path& home, std::chrono::milliseconds patience) : p
   for (;;) {
     // Never through a link, and without waiting on a FIFO put in its place.
     UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-    if (fd.fd < 0) throwErrno("cannot create file", path_);
+    if (fd.fd < 0) {
+      const int error = errno;
+      // Where no item is, the home itself refused it: the system's error names the home's problem.
+      if (fm().attributes(path_)) throw fail(unusableLockMessage(path_, reasonText(error)));
+      throwErrno("cannot create file", path_, error);
+    }
     struct stat st {};
     if (::fstat(fd.fd, &st) != 0) throwErrno("cannot lock file", path_);
-    if (!S_ISREG(st.st_mode)) throw fail(notRegularMessage(path_));
+    if (!S_ISREG(st.st_mode)) throw fail(unusableLockMessage(path_, "keine reguläre Datei"));
     // Another user's file could be held by that user for good.
-    if (st.st_uid != ::geteuid()) throwErrno("cannot lock file", path_, EPERM);
+    if (st.st_uid != ::geteuid()) throw fail(unusableLockMessage(path_, "gehört einem anderen Benutzer"));
     if (::flock(fd.fd, LOCK_EX | LOCK_NB) == 0) {
       // The run before removes the file as it lets go: a lock on a file no longer at the path
       // keeps nobody out, so the next try takes the one there now.
@@ -54,7 +66,7 @@ HomeLock::HomeLock(const fs::path& home, std::chrono::milliseconds patience) : p
         return;
       }
     } else if (errno != EWOULDBLOCK) {
-      throwErrno("cannot lock file", path_);
+      throw fail(unusableLockMessage(path_, reasonText(errno)));
     }
     if (std::chrono::steady_clock::now() >= deadline) throw fail(homeBusyMessage(home));
     stopIfInterrupted();

@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "installer/error.hpp"
+#include "installer/failure_text.hpp"
 #include "installer/file_ops.hpp"
 #include "installer/helpers.hpp"
 #include "installer/interrupt.hpp"
+#include "installer/run_folder.hpp"
 #include "installer/session.hpp"
 #include "installer/transaction.hpp"
 
@@ -19,6 +21,8 @@ namespace installer {
 namespace {
 
 const std::string kBundleName = "Orbiterra.ofx.bundle";
+// An agent file changed by someone else while it is replaced is read anew this many times at most.
+constexpr int kAgentTries = 8;
 
 std::string joined(const std::vector<std::string>& list) {
   std::string text;
@@ -39,6 +43,41 @@ struct PluginInstall {
   bool sessionChanged = false;
   std::string previous;
 
+  // The search path and the agent file's text made from the agent file as read (none: no file).
+  struct Agent {
+    std::string searchPath, text;
+  };
+
+  // The agent file as it is now; none when nothing is there. One that cannot be read (a FIFO, a
+  // device, an oversized file, no permission) fails.
+  std::optional<std::string> readAgent(const fs::path& agentFile) {
+    if (!installer::exists(agentFile)) return std::nullopt;
+    return fm().readFile(agentFile, kSmallFileBytes);
+  }
+
+  // A former agent's entries are all carried over, and its other lines kept. One whose value
+  // cannot be taken over whole fails: replacing it would lose it.
+  Agent agentFrom(const std::optional<std::string>& read, std::vector<std::string> list, const fs::path& destination,
+                  const fs::path& agentFile) {
+    FormerAgent former;
+    if (read) {
+      former = readFormerAgent(*read, home.string(), agentFile.string());
+      for (const auto& value : former.values) addEntries(list, value);
+    }
+    if (!testing) {
+      const std::string ours = canonicalPath(destination);
+      for (const auto& entry : list) {
+        const fs::path candidate = fs::path(expand(entry, home)) / kBundleName;
+        if (fm().attributes(candidate) && canonicalPath(candidate) != ours)
+          throw fail("Ein anderer OFX-Suchordner enthält bereits Orbiterra. Bitte nur eine aktive Orbiterra-Kopie "
+                     "behalten und die bisherige Installation sichern.");
+      }
+    }
+    addEntries(list, destination.parent_path().string());
+    const std::string searchPath = joined(list);
+    return {searchPath, agentFileText(searchPath, former)};
+  }
+
   void run(Transaction& transaction, nlohmann::json& summary) {
     std::vector<std::string> list;
     const fs::path pluginFolder = home / "OFX";
@@ -55,33 +94,33 @@ struct PluginInstall {
                    ". Dieser Benutzer-Installer legt keine zweite aktive Kopie daneben an. Bitte die bestehende "
                    "Installation zuerst sichern und ihre Verwendung klären.");
     }
-    // A former agent's entries are all carried over, and its other lines kept. One that cannot
-    // be read (a FIFO, a device, an oversized file, no permission) or whose value cannot be taken
-    // over whole stops the installation before anything is replaced: replacing it would lose it.
-    FormerAgent former;
-    if (installer::exists(agentFile)) {
-      former = readFormerAgent(fm().readFile(agentFile, kSmallFileBytes), home.string(), agentFile.string());
-      for (const auto& value : former.values) addEntries(list, value);
-    }
-    if (!testing) {
-      const std::string ours = canonicalPath(destination);
-      for (const auto& entry : list) {
-        const fs::path candidate = fs::path(expand(entry, home)) / kBundleName;
-        if (fm().attributes(candidate) && canonicalPath(candidate) != ours)
-          throw fail("Ein anderer OFX-Suchordner enthält bereits Orbiterra. Bitte nur eine aktive Orbiterra-Kopie "
-                     "behalten und die bisherige Installation sichern.");
-      }
-    }
+    // Read before anything is replaced, so that an agent file the run cannot take over stops it
+    // first.
+    std::optional<std::string> read = readAgent(agentFile);
+    Agent agent = agentFrom(read, list, destination, agentFile);
     if (testing) {
       checkInsideTestHome(destination, home);
       checkInsideTestHome(agentFile, home);
     }
-    addEntries(list, pluginFolder.string());
-    const std::string searchPath = joined(list);
 
-    const fs::path staged = writeTemp(agentFileText(searchPath, former), temp / "new-agent.conf", 0644);
     transaction.replace(payload / kBundleName, destination, kBundleName);
-    transaction.replace(staged, agentFile, agentFile.filename().string(), 0644);
+    // The agent file takes its place only while it holds what it was made from: an edit meanwhile
+    // (a line added while the bundle was copied) is read again and kept.
+    for (int tries = 1;; ++tries) {
+      const fs::path staged = writeTemp(agent.text, temp / "new-agent.conf", 0644);
+      try {
+        transaction.replace(staged, agentFile, agentFile.filename().string(), 0644,
+                            Transaction::TextEdit{read, agent.text});
+        break;
+      } catch (const Transaction::DestinationChanged&) {
+        if (tries == kAgentTries)
+          throw fail("Die Datei " + agentFile.string() + " wurde während der Installation immer wieder von einem "
+                     "anderen Programm geändert. Öffne den Installer erneut, sobald kein anderes Programm sie mehr ändert.");
+      }
+      read = readAgent(agentFile);
+      agent = agentFrom(read, list, destination, agentFile);
+    }
+    const std::string& searchPath = agent.searchPath;
 
     if (!testing) {
       if (sessionAvailable) {
@@ -107,6 +146,33 @@ struct PluginInstall {
     }
   }
 };
+
+// A path below an item the run removes (its temporary folder, a staging item, the backup folder
+// once the rollback has removed it) is gone when the message is shown: the message names the
+// nearest folder above it that is still there instead, followed by "…".
+fs::path shownPath(const fs::path& path, const fs::path& temp, const fs::path& backupFolder) {
+  fs::path above;
+  for (const auto& part : path) {
+    const fs::path next = above / part;
+    if (part.string().rfind(kStagingPrefix, 0) == 0 || next == temp ||
+        (next == backupFolder && !installer::exists(backupFolder))) {
+      while (!installer::exists(above) && above.has_relative_path()) above = above.parent_path();
+      return above / "…";
+    }
+    above = next;
+  }
+  return path;
+}
+
+// Rethrows the error; one of the file system names only paths that are there when it is shown.
+[[noreturn]] void rethrowNamingShownPaths(const std::exception_ptr& error, const fs::path& temp,
+                                          const fs::path& backupFolder) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const fs::filesystem_error& failure) {
+    throw withPaths(failure, [&](const fs::path& path) { return shownPath(path, temp, backupFolder); });
+  }
+}
 
 } // namespace
 
@@ -141,10 +207,17 @@ nlohmann::json install(const Product& product, const fs::path& payload, const fs
     // Taken back whole, the run leaves neither its backup folder nor the folders it made.
     const std::vector<std::string> unrestored = transaction.rollback();
     plugin.restoreSession();
-    if (!unrestored.empty())
-      throw fail("Installation abgebrochen. Einige Dateien konnten nicht automatisch wiederhergestellt werden. "
-                 "Die Sicherung liegt hier: " + backupFolder.string());
-    throw;
+    const std::vector<std::string>& others = transaction.leftToOthers();
+    if (!unrestored.empty() || !others.empty()) {
+      std::string message = "Installation abgebrochen. ";
+      for (const auto& destination : others)
+        message += "Unter " + destination + " hat während der Installation ein anderes Programm etwas abgelegt "
+                   "oder geändert; das bleibt so, wie es ist. ";
+      if (unrestored.empty()) throw fail(message + "Alles andere ist wieder wie vor der Installation.");
+      throw fail(message + "Einige Dateien konnten nicht automatisch wiederhergestellt werden. Die Sicherung liegt "
+                           "hier: " + backupFolder.string());
+    }
+    rethrowNamingShownPaths(std::current_exception(), temp, backupFolder);
   }
 }
 

@@ -80,17 +80,20 @@ TEST_F(TwoRuns, LockFileGoesWithTheLockAndKeepsOthersOutMeanwhile) {
   EXPECT_FALSE(installer::exists(lockFile()));
 }
 
+// The refusal says which file it is and what to do about it.
 TEST_F(TwoRuns, LockFileThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
   struct Case {
     const char* name;
     std::function<void()> make;
+    const char* reason;
   };
   const fs::path target = dir / "elsewhere";
   const Case cases[] = {
-      {"link to a missing file", [&] { fs::create_symlink(target, lockFile()); }},
-      {"link to a file", [&] { writeFile(target, "keep"), fs::create_symlink(target, lockFile()); }},
-      {"FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile().c_str(), 0600), 0); }},
-      {"folder", [&] { fs::create_directory(lockFile()); }},
+      {"link to a missing file", [&] { fs::create_symlink(target, lockFile()); }, "zu viele Verknüpfungsebenen"},
+      {"link to a file", [&] { writeFile(target, "keep"), fs::create_symlink(target, lockFile()); },
+       "zu viele Verknüpfungsebenen"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile().c_str(), 0600), 0); }, "keine reguläre Datei"},
+      {"folder", [&] { fs::create_directory(lockFile()); }, "ist ein Ordner"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +101,15 @@ TEST_F(TwoRuns, LockFileThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
     fs::remove(lockFile());
     c.make();
     const auto before = snapshot(dir.path());
-    EXPECT_ANY_THROW(HomeLock(home, 0ms));
+    try {
+      HomeLock lock(home, 0ms);
+      ADD_FAILURE() << "the lock was taken";
+    } catch (const installer::InstallError& error) {
+      EXPECT_EQ(std::string(error.message()),
+                "Die Datei " + lockFile().string() + " ist die Sperrdatei des Installers für diesen Home-Ordner und "
+                "kann nicht verwendet werden: " + c.reason + ". Wenn gerade kein Installer läuft, entferne diese "
+                "Datei und öffne den Installer danach erneut. Es wurden keine Dateien installiert.");
+    }
     EXPECT_EQ(snapshot(dir.path()), before);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include "installer/error.hpp"
 #include "installer/helpers.hpp"
 #include "installer/install.hpp"
@@ -32,12 +34,27 @@ protected:
   json run(bool testing) { return installer::install(product, payload, dir / "temp", home, testing, settings); }
 
   std::string failureOf(bool testing) {
+    failedPaths.clear();
     try {
       run(testing);
+    } catch (const fs::filesystem_error& e) {
+      failedPaths = {e.path1(), e.path2()};
+      return e.what();
     } catch (const std::exception& e) {
       return e.what();
     }
     return "(no failure)";
+  }
+
+  // Whether the paths of the last failure can be found when it is shown: each is there, or is an
+  // item that could not be made in a folder that is there, and none lies in a staging item.
+  bool failedPathsAreThere() const {
+    for (const auto& path : failedPaths) {
+      if (path.empty() || installer::exists(path)) continue;
+      if (path.string().find("/.zeltrano-install-") != std::string::npos) return false;
+      if (!installer::exists(path.parent_path())) return false;
+    }
+    return true;
   }
 
   std::string agentValue() { return installer::agentFileValue(readFile(installer::agentFilePath(home))).value_or("-"); }
@@ -57,6 +74,7 @@ protected:
   FakeUserManager manager;
   std::vector<std::string> notes;
   installer::InstallSettings settings;
+  std::vector<fs::path> failedPaths; // of the last failure of the file system
 };
 
 TEST_F(PluginInstall, TestModeInstallsBundleAgentAndSummary) {
@@ -320,6 +338,7 @@ TEST_F(PluginInstall, SingleFaultSweepRestoresEverything) {
     }
     ++failures;
     EXPECT_NE(error.find("injected fault in " + ops.faulted[0]), std::string::npos) << error;
+    EXPECT_TRUE(failedPathsAreThere()) << error;
     EXPECT_EQ(snapshot(home), before);
     EXPECT_TRUE(itemsNamed(home, ".zeltrano-install-").empty());
     EXPECT_EQ(manager.environment["OFX_PLUGIN_PATH"], "/A");
@@ -366,3 +385,117 @@ TEST_F(PluginInstall, DoubleFaultNamesTheBackupFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// Calls the action once, just before the nth call of the named file operation.
+struct OnceAt {
+  std::string step;
+  int nth;
+  std::function<void()> action;
+  int seen = 0;
+  void operator()(const std::string& name, const fs::path&) {
+    if (name == step && ++seen == nth) action();
+  }
+};
+
+} // namespace
+
+// The run fails after the bundle was swapped in; while the rollback stages its copy of the former
+// bundle, or just before it swaps that copy in, another program moves the bundle aside and puts
+// its own folder there. That folder stays, the backup stays, and the message says so.
+TEST_F(PluginInstall, BundlePutInPlaceDuringTheRollbackStays) {
+  struct Case {
+    const char* step;
+    int nth; // of that step in the whole run
+  };
+  // copyItem: staging, backup, agent staging, agent backup, then the rollback's copies; the
+  // exchanges: the bundle's, the agent's, then the rollback's.
+  for (const Case c : {Case{"copyItem", 6}, Case{"exchangeItems", 3}}) {
+    SCOPED_TRACE(c.step);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    run(true);
+    FaultyFileOps probe;
+    {
+      UseFileOps use(&probe);
+      run(true);
+    }
+    const fs::path bundle = home / "OFX/Orbiterra.ofx.bundle";
+    writeFile(bundle / "Contents/Resources/mine.txt", "the user's former bundle");
+    FaultyFileOps ops;
+    ops.failAt = {probe.calls}; // the summary, the run's last step
+    ops.before = OnceAt{c.step, c.nth, [&] {
+                          fs::rename(bundle, home / "moved-aside");
+                          writeFile(bundle / "theirs", "another program's");
+                        }};
+    std::string error;
+    {
+      UseFileOps use(&ops);
+      error = failureOf(true);
+    }
+    ASSERT_TRUE(installer::exists(home / "moved-aside"));
+    EXPECT_EQ(snapshot(bundle), (std::map<std::string, std::string>{{"theirs", "644 file another program's"}}));
+    const auto backups = itemsNamed(home / "Library", "mine.txt");
+    ASSERT_EQ(backups.size(), 1u);
+    // .../Installer-Backups/<time>/Orbiterra.ofx.bundle/Contents/Resources/mine.txt
+    const std::string kept = (home / "Library" / backups[0]).parent_path().parent_path().parent_path().parent_path();
+    EXPECT_EQ(error, "Installation abgebrochen. Unter " + bundle.string() +
+                         " hat während der Installation ein anderes Programm etwas abgelegt oder geändert; das bleibt "
+                         "so, wie es ist. Einige Dateien konnten nicht automatisch wiederhergestellt werden. Die "
+                         "Sicherung liegt hier: " + kept);
+    EXPECT_EQ(readFile(fs::path(kept) / "Orbiterra.ofx.bundle/Contents/Resources/mine.txt"), "the user's former bundle");
+    EXPECT_TRUE(itemsNamed(home, ".zeltrano-install-").empty());
+  }
+}
+
+// A line added to the agent file while the run works survives a successful run and a rollback.
+TEST_F(PluginInstall, LineAddedToTheAgentFileMeanwhileIsKept) {
+  struct Case {
+    const char* name;
+    const char* step;
+    int nth;
+    bool formerAgent;
+    bool fails; // the run fails at its last step and is rolled back
+  };
+  const Case cases[] = {
+      {"while the bundle is copied", "copyItem", 1, true, false},
+      {"between the check and the swap", "exchangeItems", 1, true, false},
+      {"while the bundle is copied, no agent before", "copyItem", 1, false, false},
+      {"after the swap, then a rollback", "writeFileAtomically", 2, true, true},
+      {"after the swap, then a rollback, no agent before", "writeFileAtomically", 2, false, true},
+  };
+  const std::string added = "# added meanwhile\nEDITOR=vi\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path agent = installer::agentFilePath(home);
+    const std::string former = "# former\nOFX_PLUGIN_PATH=\"/C\"\n";
+    if (c.formerAgent) writeFile(agent, former);
+    const auto append = [&] {
+      fs::create_directories(agent.parent_path());
+      std::ofstream(agent, std::ios::app) << added;
+    };
+    FaultyFileOps probe;
+    if (c.fails) {
+      UseFileOps use(&probe);
+      run(true);
+      fs::remove_all(home);
+      fs::create_directories(home);
+      if (c.formerAgent) writeFile(agent, former);
+    }
+    FaultyFileOps ops;
+    if (c.fails) ops.failAt = {probe.calls};
+    ops.before = OnceAt{c.step, c.nth, append};
+    UseFileOps use(&ops);
+    if (c.fails) {
+      EXPECT_NE(failureOf(true).find("injected fault"), std::string::npos);
+      EXPECT_EQ(readFile(agent), (c.formerAgent ? former : "") + added);
+      continue;
+    }
+    run(true);
+    const std::string ours = "OFX_PLUGIN_PATH=\"" + std::string(c.formerAgent ? "/C:" : "") + ofx() + "\"\n";
+    EXPECT_EQ(readFile(agent), c.formerAgent ? "# former\n" + ours + added : added + ours);
+  }
+}

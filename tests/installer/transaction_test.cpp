@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "installer/helpers.hpp"
 #include "installer/transaction.hpp"
 #include "support.hpp"
@@ -221,3 +225,150 @@ TEST(Transaction, FailedCreationLeavesNoFolders) {
 }
 
 } // namespace
+
+namespace race {
+
+// What another program does at the destination while a run works there.
+enum class Act { putsItsOwn, removesAndMakesNew, movesAwayAndBack };
+
+void act(Act what, const fs::path& destination, const fs::path& aside) {
+  switch (what) {
+  case Act::putsItsOwn:
+    if (installer::exists(destination)) fs::rename(destination, aside);
+    writeFile(destination / "theirs", "another program's");
+    break;
+  case Act::removesAndMakesNew:
+    // A new item may get the inode number the removed one had.
+    fs::remove_all(destination);
+    writeFile(destination / "theirs", "another program's");
+    break;
+  case Act::movesAwayAndBack:
+    fs::rename(destination, aside);
+    fs::rename(aside, destination);
+    break;
+  }
+}
+
+} // namespace race
+
+// Another program acts at the destination at the moment a run copies a backup beside it for the
+// rollback, or just before the run's swap there. An item that is not the one the run placed (or
+// the one it displaces) is swapped back at once and stays, and so does the backup; the run's own
+// item, also when moved away and back meanwhile, is taken back as usual.
+TEST(Transaction, ItemPutInPlaceMeanwhileStaysWithItsBackup) {
+  using race::Act;
+  struct Case {
+    const char* name;
+    const char* step;  // the file operation just before which the other program acts
+    bool rollingBack;  // during the rollback, else during the replacement
+    bool former;       // an item was at the destination before the run
+    Act what;
+  };
+  const Case cases[] = {
+      {"rollback stages its copy of the backup", "copyItem", true, true, Act::putsItsOwn},
+      {"rollback stages its copy, a new item after a removal", "copyItem", true, true, Act::removesAndMakesNew},
+      {"rollback swaps", "exchangeItems", true, true, Act::putsItsOwn},
+      {"rollback removes where nothing was", "moveItem", true, false, Act::putsItsOwn},
+      {"replacement swaps", "exchangeItems", false, true, Act::putsItsOwn},
+      {"replacement moves where nothing was", "moveItem", false, false, Act::putsItsOwn},
+      {"rollback stages its copy, own item moved away and back", "copyItem", true, true, Act::movesAwayAndBack},
+      {"rollback swaps, own item moved away and back", "exchangeItems", true, true, Act::movesAwayAndBack},
+      {"replacement swaps, former item moved away and back", "exchangeItems", false, true, Act::movesAwayAndBack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFile(dir / "src/new", "new");
+    if (c.former) writeFile(dir / "OFX/item/former", "former");
+    const fs::path destination = dir / "OFX/item";
+    FaultyFileOps ops;
+    bool armed = !c.rollingBack, acted = false;
+    ops.before = [&](const std::string& name, const fs::path& path) {
+      if (!armed || acted || name != c.step || path.parent_path() != destination.parent_path()) return;
+      // The replacement's first copy is into its staging item too; the other program acts at the swap.
+      acted = true;
+      race::act(c.what, destination, dir / "aside");
+    };
+    UseFileOps use(&ops);
+    Transaction t(dir / "backups/run");
+    bool replaced = true;
+    try {
+      t.replace(dir / "src", destination, "item");
+    } catch (const fs::filesystem_error&) {
+      replaced = false;
+    }
+    armed = true;
+    const auto unrestored = t.rollback();
+    ASSERT_TRUE(acted);
+    EXPECT_TRUE(itemsNamed(dir.path(), ".zeltrano-install-").empty());
+    if (c.what == Act::movesAwayAndBack) {
+      EXPECT_TRUE(replaced);
+      EXPECT_EQ(unrestored, std::vector<std::string>{});
+      EXPECT_EQ(t.leftToOthers(), std::vector<std::string>{});
+      EXPECT_EQ(readFile(destination / "former"), "former");
+      EXPECT_FALSE(installer::exists(destination / "new"));
+      EXPECT_FALSE(installer::exists(dir / "backups/run"));
+      continue;
+    }
+    EXPECT_EQ(replaced, c.rollingBack);
+    // The other program's item stays where it put it, whole; so does the item it moved aside.
+    EXPECT_EQ(snapshot(destination), (std::map<std::string, std::string>{{"theirs", "644 file another program's"}}));
+    EXPECT_EQ(t.leftToOthers(), std::vector<std::string>{destination.string()});
+    // Where a former item is not back, the destination is reported and its backup kept.
+    const bool formerLost = c.former;
+    const bool ownLeftAt = c.rollingBack && c.what == Act::putsItsOwn;
+    EXPECT_EQ(unrestored, formerLost || (c.rollingBack && !c.former) ? std::vector<std::string>{destination.string()}
+                                                                      : std::vector<std::string>{});
+    if (c.former) {
+      EXPECT_EQ(readFile(dir / "backups/run/item/former"), "former");
+    }
+    if (ownLeftAt) {
+      EXPECT_EQ(readFile(dir / "aside/new"), "new");
+    }
+  }
+}
+
+// A former item's sparse file keeps its holes in the backup and when it is taken back, and files
+// with two names inside the item stay one file with two names.
+TEST(Transaction, BackupKeepsHolesAndLinksWithinTheItem) {
+  TempDir dir;
+  const fs::path destination = dir / "OFX/item";
+  fs::create_directories(destination);
+  constexpr off_t kSize = off_t{256} << 20;
+  {
+    std::ofstream sparse(destination / "sparse", std::ios::binary);
+    sparse << "head";
+    sparse.seekp(kSize / 2);
+    sparse << "middle";
+  }
+  fs::resize_file(destination / "sparse", static_cast<std::uintmax_t>(kSize));
+  writeFile(destination / "one", "linked");
+  fs::create_directories(destination / "sub");
+  fs::create_hard_link(destination / "one", destination / "sub/two");
+  writeFile(dir / "src/new", "new");
+  const auto blocksOf = [](const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+    return st.st_blocks;
+  };
+  const auto check = [&](const fs::path& item) {
+    SCOPED_TRACE(item.string());
+    EXPECT_EQ(fs::file_size(item / "sparse"), static_cast<std::uintmax_t>(kSize));
+    // A few blocks of data, not the 512 KiB blocks of a full copy.
+    EXPECT_LE(blocksOf(item / "sparse"), 64);
+    std::ifstream in(item / "sparse", std::ios::binary);
+    std::string head(4, '\0'), middle(6, '\0');
+    in.read(head.data(), 4);
+    in.seekg(kSize / 2);
+    in.read(middle.data(), 6);
+    EXPECT_EQ(head + middle, "headmiddle");
+    EXPECT_EQ(installer::identityOf(item / "one"), installer::identityOf(item / "sub/two"));
+    EXPECT_EQ(fs::hard_link_count(item / "one"), 2u);
+  };
+  check(destination);
+  Transaction t(dir / "backups/run");
+  t.replace(dir / "src", destination, "item");
+  check(dir / "backups/run/item");
+  EXPECT_TRUE(t.rollback().empty());
+  check(destination);
+}

@@ -25,7 +25,9 @@ public:
   virtual void createDirectories(const fs::path& path) = 0;           // missing parents too; existing ok
   virtual void createDirectory(const fs::path& path, mode_t mode) = 0; // exactly one, fails when present
   virtual void setPermissions(const fs::path& path, mode_t mode) = 0;  // the item itself only
-  virtual void copyItem(const fs::path& from, const fs::path& to) = 0; // recursive, links as links; `to` must not exist
+  // Recursive, symbolic links as links, holes of sparse files as holes, files with several names
+  // inside the item as one file with those names; `to` must not exist.
+  virtual void copyItem(const fs::path& from, const fs::path& to) = 0;
   // Recursive, never follows links; a folder inside that is not writable is made so first.
   virtual void removeItem(const fs::path& path) = 0;
   virtual void removeFolder(const fs::path& path) = 0;                 // one empty folder; fails when it holds anything

@@ -17,12 +17,16 @@ inline constexpr std::chrono::milliseconds kHomeLockPatience{5000};
 
 // The refusal while another run holds the lock.
 std::string homeBusyMessage(const fs::path& home);
+// The refusal of a lock file that is there but cannot be used (a link, a folder, another user's
+// file, …), with the reason in German.
+std::string unusableLockMessage(const fs::path& lockFile, const std::string& reason);
 
 class HomeLock {
 public:
   // Takes the lock, waiting up to `patience` for a run that holds it. Throws InstallError
-  // (homeBusyMessage) when it is still held then, the file system's error when the lock file
-  // cannot be made or opened, or is no regular file of this user (a link is not followed).
+  // (homeBusyMessage) when it is still held then, InstallError (unusableLockMessage) when an item
+  // at the lock file's path cannot be opened or locked, or is no regular file of this user (a
+  // link is not followed), the file system's error when the lock file cannot be made.
   HomeLock(const fs::path& home, std::chrono::milliseconds patience = kHomeLockPatience);
   // Removes the lock file, then lets go of the lock: the home is left without it.
   ~HomeLock();
