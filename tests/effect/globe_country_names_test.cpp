@@ -105,6 +105,7 @@ TEST(GlobeCountryNames, EveryLargeCountryIsNamed) {
         {"Russia, whole", 0, 100, 55, -0.5}, {"Russia", 0, 100, 55, 0},     {"Siberia", 0, 100, 55, 1},
         {"Siberia, close", 0, 100, 55, 2},   {"Moscow", 0, 40, 55, 0.8},    {"North America", 0, -100, 45, 0.5},
         {"Africa", 0, 20, 5, 1},           {"Australia", 0, 130, -25, 0.5}, {"South America", 0, -60, -15, 1},
+        {"Night side", 6, 130, 60, 0.3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
