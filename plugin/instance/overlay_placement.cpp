@@ -138,7 +138,7 @@ OverlayTexts OrbiterraPlugin::placeOverlayTexts(const Frame& f) const {
             settings.placeLevels = levelSpans(Layer::Places, listed ? 10 : f.level, automatic && !listed);
             if (settings.placeLevels.empty()) out.placesOn = false;
         }
-        const std::shared_ptr<ot::WorldNameRangeWork> ranges = worldNameRangeWork(settings, labelFontPath(f), *labelFace);
+        const std::shared_ptr<ot::WorldNameRangeWork> ranges = worldNameRangeWork(settings, *labelFace);
         ot::WorldNameLayers names = ot::placeWorldNames(*ranges, projector, f.view, labelStyle, placeStyle,
                                                         *labelFace, space, nullptr);
         out.countries = std::move(names.countries);

@@ -61,14 +61,10 @@ std::vector<std::string> shownAt(const WorldNameRanges& r, double z, int width =
 
 using Texts = std::vector<std::string>;
 
-// A country at (0, 0), 120 degrees across, with no outlines: far larger than its name.
+// A country at (0, 0), 120 degrees across: far larger than its name.
 OtdItem landia() {
   OtdItem country = labelItem("Landia", 0, 0, 1);
-  country.boundsFromRings = false;
-  country.minLon = -60;
-  country.maxLon = 60;
-  country.minLat = -60;
-  country.maxLat = 60;
+  country.rings.push_back(box(-60, -60, 60, 60));
   return country;
 }
 
@@ -161,6 +157,76 @@ TEST(WorldNameRanges, OnTheGlobePlacesPartWhereTheirNamesPartAcrossOrUpAndDown) 
     const double reach = c.across ? alpha.box.x1 - betaDot.box.x0 : alpha.box.y1 - betaDot.box.y0;
     const double parts = 360.0 * reach / c.apart;
     EXPECT_NEAR(betaDot.from, parts, parts * 1e-6);
+  }
+}
+
+// The countries' names alone, on a map of the projection.
+WorldNameSettings countrySettings(const Dataset& countries, int projection) {
+  WorldNameSettings s;
+  s.projection = projection;
+  s.labelsOn = true;
+  s.countryLevels = {{&countries, 0.0, kInf}};
+  return s;
+}
+
+// The country names a frame of the projection shows about (lon, lat) at view scale `scale`.
+Texts countriesShown(const WorldNameRanges& r, int projection, double lon, double lat, double scale) {
+  View view;
+  view.projection = projection;
+  view.width = 1920;
+  view.height = 1080;
+  view.lon = lon;
+  view.lat = lat;
+  view.scale = scale;
+  LabelSpace space;
+  const WorldNameLayers layers =
+      placeWorldNames(r, Projector(view), view, LabelStyle{}, PlaceStyle{}, labelFace(), space, nullptr);
+  Texts texts;
+  for (const PlacedText& t : layers.countries.texts) texts.push_back(t.text);
+  return texts;
+}
+
+TEST(WorldNameRanges, ACountryAcrossTheAntimeridianIsNamedOnTheGlobeAsOnTheFlatMap) {
+  // Most of its land west of 180 degrees, a little east of it: its box of degrees spans the turn.
+  OtdItem wide = labelItem("Weitland", 140, 58, 1);
+  wide.rings = {box(100, 45, 180, 70), box(-180, 55, -170, 68)};
+  const Dataset countries = loadItems({wide});
+  for (const int projection : {kProjectionEquirectangular, kProjectionGlobe}) {
+    SCOPED_TRACE(projection);
+    const auto r = computeWorldNameRanges(countrySettings(countries, projection), labelFace());
+    const WorldName& n = named(*r, "Weitland");
+    EXPECT_LT(n.from, n.to);
+    for (const double scale : {0.5, 1.0, 2.0})
+      EXPECT_EQ(countriesShown(*r, projection, 140, 58, scale), Texts({"Weitland"})) << scale;
+  }
+}
+
+TEST(WorldNameRanges, AnIslandCountryIsNamedFromWhereItsLandNotItsBoxIsLargerThanItsName) {
+  // Two islands of a degree, ten degrees apart, the point on the sea between them; and in its
+  // place a country of one piece as large as the box around them, named alike.
+  OtdItem islands = labelItem("Inseln", 100, -11, 3);
+  islands.rings = {box(94.5, -12.5, 95.5, -11.5), box(104.5, -10.5, 105.5, -9.5)};
+  OtdItem solid = labelItem("Inseln", 100, -11, 3);
+  solid.rings = {box(94.5, -12.5, 105.5, -9.5)};
+  const Dataset specks = loadItems({islands});
+  const Dataset whole = loadItems({solid});
+  for (const int projection : {kProjectionEquirectangular, kProjectionGlobe}) {
+    SCOPED_TRACE(projection);
+    const auto from = [&](const Dataset& countries) {
+      const auto r = computeWorldNameRanges(countrySettings(countries, projection), labelFace());
+      const WorldName& n = named(*r, "Inseln");
+      EXPECT_LT(n.from, n.to);
+      // Just before its range the frame does not name it.
+      const double scale = 0.95 * n.from / mapScaleOf(projection, 16.0 / 9.0, 1.0);
+      EXPECT_EQ(countriesShown(*r, projection, 100, -11, scale), Texts());
+      EXPECT_EQ(countriesShown(*r, projection, 100, -11, 1.2 * scale), Texts({"Inseln"}));
+      return n.from;
+    };
+    // The islands' land is a sixteenth of the box: a name of constant size waits for some four
+    // times the scale (the scales are tried a quarter octave apart).
+    const double ratio = from(specks) / from(whole);
+    EXPECT_GT(ratio, 4.06 / 1.19);
+    EXPECT_LT(ratio, 4.06 * 1.19);
   }
 }
 

@@ -141,6 +141,46 @@ double projectedArea(const CountryRecord& record, const Projector& projector, co
   return std::fabs(sum) * 0.5;
 }
 
+double projectedLandArea(const Dataset& data, const CountryRecord& record, const Projector& projector,
+                         const View& view) {
+  // Each ring is whole on one side of the antimeridian, so one shift serves all.
+  const double d = baseShift(record, view);
+  std::vector<Point> points;
+  double area = 0.0;
+  const uint64_t ringEnd = uint64_t{record.firstRing} + record.ringCount;
+  for (uint64_t r = record.firstRing; r < ringEnd && r < data.rings.size(); ++r) {
+    const RingRecord& ring = data.rings[r];
+    if ((ring.flags & kRingOpen) != 0) continue;
+    data.decodeRing(ring, &points);
+    if (points.size() < 3) continue;
+    double sum = 0.0;
+    bool started = false;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double px = 0.0;
+    double py = 0.0;
+    for (const Point& p : points) {
+      double x = 0.0;
+      double y = 0.0;
+      projector.projectClamped(p.lon + d, p.lat, &x, &y);
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      if (!started) {
+        started = true;
+        x0 = x;
+        y0 = y;
+      } else {
+        // About the first point: the sums stay small where the frame's origin lies far off.
+        sum += (px - x0) * (y - y0) - (x - x0) * (py - y0);
+      }
+      px = x;
+      py = y;
+    }
+    const double ringArea = std::fabs(sum) * 0.5;
+    area += (ring.flags & kRingHole) != 0 ? -ringArea : ringArea;
+  }
+  return std::max(area, 0.0);
+}
+
 bool append(Path& path, const Dataset& data, const CountryRecord& record, const Projector& projector,
             const View& view, std::vector<Point>& scratch, bool lines, bool limitWrap) {
   bool appended = false;

@@ -62,6 +62,10 @@ bool isVisible(const CountryRecord& record, const Projector& projector, const Vi
 
 // Screen area in square pixels of the record's box on its base copy.
 double projectedArea(const CountryRecord& record, const Projector& projector, const View& view);
+// Screen area in square pixels of the record's own land: its closed outer rings less their holes,
+// not the sea between its islands. On the globe the far side is pinned to the rim.
+double projectedLandArea(const Dataset& data, const CountryRecord& record, const Projector& projector,
+                         const View& view);
 
 // Appends the record's open lines (`lines`) or closed rings of every visible copy to `path`;
 // true when a vertex was appended. `scratch` is reused for decoding.

@@ -57,6 +57,7 @@ struct CountryItem {
   std::vector<CountrySource> sources;
   bool marked = false;
   double sizeAtOne = 0.0;  // font size at growth 1, before the limits
+  Box drawn;               // what the name shows at growth 1: its letters' ink, or its box
 };
 
 // Without a box the text sits centred on the point, the baseline a little below it; its box holds
@@ -97,13 +98,15 @@ double ownLandAlong(const WorldNameSettings& s, const CountryItem& c, KeptGlobeA
   const CountrySource& source = c.sources.front();
   const Dataset& data = *s.countryLevels[source.level].data;
   const CountryRecord& record = data.records[source.record];
-  // The country's area on screen grows with the square of the scale: read once, at the first scale.
+  // The country's land on screen (not the sea between its islands) grows with the square of the
+  // scale: read once, at the first scale.
   double firstZ = 0.0;
   double areaAtFirst = 0.0;
   for (int step = 0; step < kLandSteps && z < n.hi; ++step, z *= kLandStep) {
     // A frame just around the name, at the scale of a frame 1080 lines high: only the land
     // under the name is read.
-    const Box named = grownBox(c.item.spots[0].box, c.item.name.pad, nameGrowth(s, n.size, z));
+    const double g = nameGrowth(s, n.size, z);
+    const Box named = grownBox(c.item.spots[0].box, c.item.name.pad, g);
     const double halfWidth = std::ceil(std::max(std::fabs(named.x0), std::fabs(named.x1))) + 2.0;
     const double halfHeight = std::ceil(std::max(std::fabs(named.y0), std::fabs(named.y1))) + 2.0;
     View view;
@@ -118,10 +121,11 @@ double ownLandAlong(const WorldNameSettings& s, const CountryItem& c, KeptGlobeA
     const Box box = shifted(named, {halfWidth, halfHeight});
     if (step == 0) {
       firstZ = z;
-      areaAtFirst = projectedArea(record, Projector(view), view);
+      areaAtFirst = projectedLandArea(data, record, Projector(view), view);
     }
+    // Larger than its name: than what the name shows, not the room kept clear about it.
     const double ratio = z / firstZ;
-    if (areaAtFirst * (ratio * ratio) < box.width() * box.height()) continue;
+    if (areaAtFirst * (ratio * ratio) < c.drawn.width() * c.drawn.height() * (g * g)) continue;
     const Projector projector(view);
     if (LandUnderLabels(data, projector, view, angles).ownsMostOf(box, source.record)) return step == 0 ? n.lo : z;
   }
@@ -153,14 +157,16 @@ struct OwnLandKey {
   double aspect = 0.0;
   Box box;
   Vec2 pad;
+  Box drawn;
   double size = 0.0;
   bool grows = false;
   double lo = 0.0;
   double hi = 0.0;
   bool operator==(const OwnLandKey& o) const {
+    const auto same = [](const Box& a, const Box& b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; };
     return data == o.data && record == o.record && projection == o.projection && aspect == o.aspect &&
-           box.x0 == o.box.x0 && box.y0 == o.box.y0 && box.x1 == o.box.x1 && box.y1 == o.box.y1 && pad.x == o.pad.x &&
-           pad.y == o.pad.y && size == o.size && grows == o.grows && lo == o.lo && hi == o.hi;
+           same(box, o.box) && same(drawn, o.drawn) && pad.x == o.pad.x && pad.y == o.pad.y && size == o.size &&
+           grows == o.grows && lo == o.lo && hi == o.hi;
   }
 };
 
@@ -179,7 +185,7 @@ double ownLandFromKept(const WorldNameSettings& s, const CountryItem& c) {
   const WorldName& n = c.item.name;
   const CountrySource& source = c.sources.front();
   const OwnLandKey key{s.countryLevels[source.level].data, source.record, s.projection, s.aspect, c.item.spots[0].box,
-                       n.pad, n.size, n.grows, n.lo, n.hi};
+                       n.pad, c.drawn, n.size, n.grows, n.lo, n.hi};
   {
     const std::lock_guard<std::mutex> lock(mutex);
     if (const auto found = kept.find(key); found != kept.end()) return found->second;
@@ -244,10 +250,13 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
         const std::optional<NameSpot> spot = boxedSpot(font, run, &n.frame, &n.pad);
         if (!spot) continue;
         c.item.spots.push_back(*spot);
+        c.drawn = n.frame;
       } else {
         // Room for the outline, or for the halo the ground may call for.
         const double outline = std::max(style.labelOutline > 0 ? style.labelOutline : 0.0, groundHaloWidth(1.0));
-        c.item.spots.push_back(plainSpot(run.advance, c.sizeAtOne, font.metrics(run).boundingBox, outline, &c.item.name.pad));
+        const Box ink = font.metrics(run).boundingBox;
+        c.item.spots.push_back(plainSpot(run.advance, c.sizeAtOne, ink, outline, &c.item.name.pad));
+        c.drawn = shifted(ink, c.item.spots[0].origin);
       }
       c.item.sameNameKey = upperUtf8(text);
       byText.emplace(text, found.size());
