@@ -98,7 +98,8 @@ TEST(WorldNameLookup, NoNaturalEarthNameOfAnotherTownAtItsSpot) {
         for (const ot::CountryRecord& r : places.records) {
             const std::string name = places.str(r.name);
             SCOPED_TRACE(std::to_string(level) + " m: " + name);
-            for (const char* wrong : {"Xapeco", "Nizhenvartovsk", "Jiaojing", "Icel", "Archangel", "Saint Gallen"})
+            for (const char* wrong : {"Xapeco", "Nizhenvartovsk", "Jiaojing", "Icel", "Archangel", "Saint Gallen", "Hatay",
+                                      "Al Ladhiqiyah", "Bur Said"})
                 EXPECT_NE(name, wrong);
             const bool atCacak = std::abs(r.labelLon - 20.33) < 0.05 && std::abs(r.labelLat - 43.89) < 0.05;
             if (atCacak) EXPECT_NE(name, "Pec");
