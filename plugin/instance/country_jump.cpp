@@ -69,7 +69,7 @@ void OrbiterraPlugin::jumpToCountry() {
         centreOn(*regionalPlaces, regionalIndex, &view);
         regionalFit = true;
     } else if (found.index >= 0 && !found.isPlace) {
-        ot::fitViewToCountry(found.dataset ? *found.dataset : land, found.index, &view, 0.25, worldPlaces);
+        ot::fitViewToCountries(found.dataset ? *found.dataset : land, found.countries, &view, 0.25, worldPlaces);
     } else if (found.index >= 0) {
         centreOn(found.dataset ? *found.dataset : places10, found.index, &view);
         view.scale = 24.0;

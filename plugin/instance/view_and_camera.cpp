@@ -9,6 +9,7 @@
 #include "instance/frame.hpp"
 #include "instance/param_readers.hpp"
 #include "ot/camera.hpp"
+#include "ot/country_groups.hpp"
 #include "ot/easing.hpp"
 #include "ot/log.hpp"
 #include "ot/lookup.hpp"
@@ -125,9 +126,10 @@ void OrbiterraPlugin::frameMarkedName(Frame& frame) const {
     };
     const ot::Dataset& countries = dataset(10, Layer::Land);
     const ot::Dataset* places10 = nonEmpty(dataset(10, Layer::Places));
+    // A continent or region, or a part of names, frames every country the marking takes for it.
     auto worldSearch = [&] {
-        const int index = countries.findCountry(mark, nullptr, false);
-        if (index >= 0) ot::fitViewToCountry(countries, index, &view, kCountryMargin, places10);
+        const ot::NamedCountries named = ot::countriesNamed(countries, mark);
+        ot::fitViewToCountries(countries, named.records, &view, kCountryMargin, places10);
         cap = kWorldScaleCap;
     };
 
@@ -138,7 +140,7 @@ void OrbiterraPlugin::frameMarkedName(Frame& frame) const {
         } else if (r.index < 0) {
             worldSearch();
         } else if (!r.isPlace) {
-            ot::fitViewToCountry(*r.dataset, r.index, &view, kCountryMargin, places10);
+            ot::fitViewToCountries(*r.dataset, r.countries, &view, kCountryMargin, places10);
         } else {
             const ot::Point p = labelPoint(*r.dataset, r.index);
             view.lon = p.lon;
@@ -203,7 +205,7 @@ void OrbiterraPlugin::flyBetweenNames(Frame& frame) const {
         if (r.index < 0) return false;
         if (!r.isPlace) {
             ot::View copy = view;
-            ot::fitViewToCountry(C, r.index, &copy, kCountryMargin, places10);
+            ot::fitViewToCountries(C, r.countries, &copy, kCountryMargin, places10);
             *end = {copy.lon, copy.lat, copy.scale * zoomAdjust};
             return true;
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -189,5 +190,48 @@ TEST(CountryFrame, FlightToACountryEndsOnItsFrame) {
     EXPECT_NEAR(flight.lat, (24.5 + 49.4) / 2, 1e-6);
 }
 
+TEST(CountryFrame, AContinentFramesAllItsCountries) {
+    // Africa of the world fixture is South Africa alone; here a second country north of it, and a
+    // country whose name holds "Afrika" elsewhere, show the continent framed, not a name's part.
+    const Dataset set = test::loadItems({
+        country("South Africa", "Südafrika", "ZAF", "Africa", "Africa", "Southern Africa", {box(17, -34, 32, -23)}),
+        country("Egypt", "Ägypten", "EGY", "Africa", "Africa", "Northern Africa", {box(25, 22, 35, 31)}),
+        country("France", "Frankreich", "FRA", "Europe", "Europe", "Western Europe", {box(-2, 43, 7, 50)}),
+    });
+    for (const char* name : {"Afrika", "Africa"}) {
+        SCOPED_TRACE(name);
+        const ResolvedName r = resolveName(set, nullptr, name, nullptr, false);
+        ASSERT_EQ(r.index, 0);
+        EXPECT_FALSE(r.isPlace);
+        EXPECT_EQ(r.countries, (std::vector<int>{0, 1}));
+        View view = hdFrame();
+        fitViewToCountries(set, r.countries, &view, 0.25);
+        EXPECT_NEAR(view.lon, (17 + 35) / 2.0, 1e-6);
+        EXPECT_NEAR(view.lat, (-34 + 31) / 2.0, 1e-6);
+        View southAfrica = hdFrame();
+        fitViewToCountry(set, 0, &southAfrica, 0.25);
+        EXPECT_LT(view.scale, southAfrica.scale);
+    }
+    // One country stays framed as fitViewToCountry frames it.
+    View one = hdFrame();
+    View alone = hdFrame();
+    fitViewToCountries(set, {2}, &one, 0.25);
+    fitViewToCountry(set, 2, &alone, 0.25);
+    EXPECT_EQ(one.lon, alone.lon);
+    EXPECT_EQ(one.lat, alone.lat);
+    EXPECT_EQ(one.scale, alone.scale);
+}
+
+TEST(CountryFrame, AGroupAcrossTheSeamJoinsThere) {
+    const Dataset set = test::loadItems({
+        country("Fiji", "Fidschi", "FJI", "Oceania", "Oceania", "Melanesia", {box(177, -19, 179, -16)}),
+        country("Samoa", "Samoa", "WSM", "Oceania", "Oceania", "Polynesia", {box(-173, -14.5, -171, -13)}),
+    });
+    View view = hdFrame();
+    fitViewToCountries(set, {0, 1}, &view, 0.25);
+    EXPECT_GT(std::abs(view.lon), 175.0);  // between them across 180, not over Africa
+}
+
 }  // namespace
 }  // namespace ot
+

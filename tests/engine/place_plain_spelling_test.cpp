@@ -71,7 +71,11 @@ TEST(PlacePlainSpelling, LookupFormFoldsCaseInEveryScriptTyped) {
         {"МОСКВА", "москва", "москва"},        {"Королёв", "королев", "королев"}, {"ЁЖ", "еж", "еж"},
         {"ΑΘΗΝΑ", "αθηνα", "αθηνα"},          {"Αθήνα", "αθηνα", "αθηνα"},       {"ΠΆΤΡΑΣ", "πατρασ", "πατρασ"},
         {"ŁÓDŹ", "lodz", "lodz"},             {"IAȘI", "iasi", "iasi"},          {"İZMİR", "izmir", "izmir"},
-        {"5 × 3", "5 × 3", "5 × 3"},          {"\xC3", "\xC3", "\xC3"},  // no letter, a broken byte
+        {"5 × 3", "5×3", "5×3"},              {"\xC3", "\xC3", "\xC3"},  // no letter, a broken byte
+        // Blanks, hyphens, periods and both apostrophes are left out alike.
+        {"Neu-Delhi", "neudelhi", "neudelhi"}, {"St. Petersburg", "stpetersburg", "stpetersburg"},
+        {"Xi’an", "xian", "xian"},             {"Be'er Scheva", "beerscheva", "beerscheva"},
+        {"Sankt‐Pölten", "sanktpolten", "sanktpoelten"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

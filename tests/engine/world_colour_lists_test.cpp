@@ -209,6 +209,10 @@ TEST(ColourLists, CountriesKeepTheirColourOverGroupsWhateverTheOrder) {
         {"Frankreich:rot, Frankreich:grün, Europa:blau, Westeuropa:gelb", {{kFrance, "grün"}, {kSpain, "blau"}}},
         {"Korea:grün", {{kNorthKorea, "grün"}, {kSouthKorea, "grün"}}},
         {"Asien:blau, Korea:rot", {{kNorthKorea, "rot"}, {kSouthKorea, "rot"}}},
+        // A country named exactly keeps its colour over a part of a name, in either order.
+        {"Nordkorea:blau, Korea:rot", {{kNorthKorea, "blau"}, {kSouthKorea, "rot"}}},
+        {"Korea:rot, Nordkorea:blau", {{kNorthKorea, "blau"}, {kSouthKorea, "rot"}}},
+        {"Nordkorea:blau, Korea:rot, Asien:gelb", {{kNorthKorea, "blau"}, {kSouthKorea, "rot"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);

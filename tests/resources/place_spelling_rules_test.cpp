@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gazetteer.hpp"
 #include "ot/dataset.hpp"
 #include "place_names.hpp"
+#include "text.hpp"
 
 namespace {
 
@@ -47,6 +50,52 @@ TEST(PlaceSpellingRules, NearSpelledCityOfTheSameCountryNearby) {
     EXPECT_EQ(worlddata::nearSpelledCity(cities, {123.45, 41.80}, {"Shenyeng"}, "TW"), &cities[1]);
     EXPECT_EQ(worlddata::nearSpelledCity(cities, {124.99, 41.79}, {"Shenyeng"}, "CN"), nullptr);
     EXPECT_EQ(worlddata::nearSpelledCity(cities, {123.45, 41.80}, {"Shenyang"}, "CN"), nullptr);  // not one letter off
+}
+
+// A place is the gazetteer's city at its spot, by position and population, when its names find
+// none: a record labelled with another town's name, one misspelt past a letter. A place the
+// gazetteer does not have (too far, too small, or the city named by another place) is none.
+TEST(PlaceSpellingRules, CityAtTheSpotByPositionAndPopulation) {
+    std::vector<worlddata::GazetteerCity> cities(5);
+    cities[0].name = "Čačak", cities[0].country = "RS", cities[0].at = {20.35, 43.89}, cities[0].population = 117072;
+    cities[1].name = "Chapecó", cities[1].country = "BR", cities[1].at = {-52.62, -27.10}, cities[1].population = 160157;
+    cities[2].name = "Kraljevo", cities[2].country = "RS", cities[2].at = {20.69, 43.72}, cities[2].population = 82846;
+    cities[3].name = "Peć", cities[3].country = "XK", cities[3].at = {20.29, 42.66}, cities[3].population = 48962;
+    cities[4].name = "Hamlet", cities[4].country = "RS", cities[4].at = {21.50, 44.00}, cities[4].population = 900;
+    for (auto& city : cities) city.foldedName = worlddata::matchingForm(city.name);
+    const std::set<const worlddata::GazetteerCity*> none;
+    struct Case {
+        const char* what;
+        ot::Point at;
+        double population;
+        const char* country;
+        const worlddata::GazetteerCity* city;
+    };
+    const Case cases[] = {
+        {"Pec at Čačak", {20.33, 43.89}, 170000, "RS", &cities[0]},
+        {"Xapeco", {-52.64, -27.10}, 160157, "BR", &cities[1]},
+        {"not in the gazetteer: far from any city", {21.0, 44.5}, 50000, "RS", nullptr},
+        {"not in the gazetteer: a village at a town's spot", {21.50, 44.00}, 60000, "RS", nullptr},
+        {"another country's town", {20.30, 42.66}, 50000, "RS", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(worlddata::cityAtSpot(cities, c.at, c.population, c.country, none), c.city);
+    }
+    // A city another place names is not this one's.
+    const std::set<const worlddata::GazetteerCity*> taken = {&cities[0]};
+    EXPECT_EQ(worlddata::cityAtSpot(cities, {20.33, 43.89}, 170000, "RS", taken), nullptr);
+
+    // Natural Earth's name counts as the city's only where it is one of its names.
+    cities[0].translations = {{"sr", "Čačak"}};
+    cities[1].germanName = "Chapeco";
+    EXPECT_FALSE(worlddata::isNameOfCity(cities[0], "Pec"));
+    EXPECT_TRUE(worlddata::isNameOfCity(cities[0], "Cacak"));
+    EXPECT_FALSE(worlddata::isNameOfCity(cities[1], "Xapeco"));
+    worlddata::GazetteerCity gallen;
+    gallen.name = "St. Gallen";
+    EXPECT_FALSE(worlddata::isNameOfCity(gallen, "Saint Gallen"));
+    EXPECT_TRUE(worlddata::isNameOfCity(gallen, "St Gallen"));
 }
 
 TEST(PlaceSpellingRules, OtherNamesOnceEachAsTheLookupReadsThem) {

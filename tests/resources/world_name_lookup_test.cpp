@@ -51,6 +51,62 @@ constexpr Typed kTyped[] = {
     {"St. Lucia", "St. Lucia", false}, {"Curaçao", "Curaçao", false}, {"Malediven", "Malediven", false},
 };
 
+// Names a German user types for a flight's goal, against the place or country meant.
+TEST(WorldNameLookup, AbbreviationsSeparatorsScriptsAndExonyms) {
+    const ot::Dataset countries = shippedSet(10, "");
+    const ot::Dataset places = shippedSet(10, "_places");
+    const Typed typed[] = {
+        // Abbreviations are exact names of their countries, before any part of a name.
+        {"VAE", "Vereinigte Arabische Emirate", false}, {"USA", "Vereinigte Staaten", false},
+        {"UK", "Vereinigtes Königreich", false},        {"GB", "Vereinigtes Königreich", false},
+        {"DR Kongo", "Kongo-Kinshasa", false},          {"ZAR", "Zentralafrikanische Republik", false},
+        // Blanks, hyphens, periods and apostrophes are one separator, a missing one none.
+        {"Neu Delhi", "Neu-Delhi", true},               {"Mexiko Stadt", "Mexiko-Stadt", true},
+        {"St Petersburg", "Sankt Petersburg", true},    {"Sankt-Petersburg", "Sankt Petersburg", true},
+        {"Papua Neuguinea", "Papua-Neuguinea", false},  {"Saudi Arabien", "Saudi-Arabien", false},
+        {"Timor Leste", "Timor-Leste", false},          {"Xi’an", "Xian", true},
+        {"Xi'an", "Xian", true},                       {"Be'er Scheva", "Be’er Scheva", true},
+        {"Be’er Scheva", "Be’er Scheva", true},
+        // Names in the place's own script, and German names a German reader knows.
+        {"Београд", "Belgrad", true},                   {"Kyjiw", "Kiew", true},
+        {"Windhuk", "Windhoek", true},                  {"Schanghai", "Shanghai", true},
+        {"Königsberg", "Kaliningrad", true},            {"Charkow", "Charkiw", true},
+        {"Ulan Bator", "Ulaanbaatar", true},            {"Saigon", "Ho-Chi-Minh-Stadt", true},
+        // Natural Earth's names of places now shown by the gazetteer's.
+        {"Antakya", "Antakya", true},                   {"Latakia", "Latakia", true},
+        {"Archangelsk", "Archangelsk", true},           {"Chapecó", "Chapecó", true},
+        {"Nischnewartowsk", "Nischnewartowsk", true},   {"Čačak", "Čačak", true},
+        {"Icel", "Mersin", true},                       {"Bur Said", "Port Said", true},
+        {"Saint Gallen", "St. Gallen", true},           {"Archangel", "Archangelsk", true},
+        // Where the data has no place of the name, a part of one still goes somewhere.
+        {"Halle", "Halley Station", true},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.query);
+        const ot::ResolvedName r = ot::resolveName(countries, &places, t.query, nullptr, false);
+        ASSERT_GE(r.index, 0);
+        EXPECT_EQ(r.isPlace, t.isPlace);
+        EXPECT_EQ(shownName(*r.dataset, r.index), t.shown);
+    }
+}
+
+// No place record keeps a name that belongs to another town at its spot, or a misspelling of
+// the town there, at any level.
+TEST(WorldNameLookup, NoNaturalEarthNameOfAnotherTownAtItsSpot) {
+    for (const int level : {110, 50, 10}) {
+        const ot::Dataset places = shippedSet(level, "_places");
+        for (const ot::CountryRecord& r : places.records) {
+            const std::string name = places.str(r.name);
+            SCOPED_TRACE(std::to_string(level) + " m: " + name);
+            for (const char* wrong : {"Xapeco", "Nizhenvartovsk", "Jiaojing", "Icel", "Archangel", "Saint Gallen", "Hatay",
+                                      "Al Ladhiqiyah", "Bur Said"})
+                EXPECT_NE(name, wrong);
+            const bool atCacak = std::abs(r.labelLon - 20.33) < 0.05 && std::abs(r.labelLat - 43.89) < 0.05;
+            if (atCacak) EXPECT_NE(name, "Pec");
+        }
+    }
+}
+
 TEST(WorldNameLookup, OwnNameBeforeAnotherPlacesOtherName) {
     const ot::Dataset countries = shippedSet(10, "");
     const ot::Dataset places = shippedSet(10, "_places");

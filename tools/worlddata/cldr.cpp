@@ -38,11 +38,23 @@ std::string cityOfZone(const std::string& zone) {
     return city;
 }
 
+// The exemplar city of each zone ("Europe/Belgrade": "Београд"). Read by hand, not by a regular
+// expression: the files of every official language are read, a few hundred kilobytes each.
 std::map<std::string, std::string> exemplarCities(const std::string& xml) {
-    static const std::regex zone(R"re(<zone type="([^"]+)">\s*<exemplarCity>([^<]+)</exemplarCity>)re");
+    static const std::string kZone = "<zone type=\"";
+    static const std::string kCity = "<exemplarCity>";
     std::map<std::string, std::string> cities;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), zone); it != std::sregex_iterator(); ++it) {
-        cities[(*it)[1]] = unescapeXml((*it)[2]);
+    for (size_t at = xml.find(kZone); at != std::string::npos; at = xml.find(kZone, at)) {
+        at += kZone.size();
+        const size_t idEnd = xml.find("\">", at);
+        if (idEnd == std::string::npos) break;
+        size_t body = idEnd + 2;
+        while (body < xml.size() && std::isspace(static_cast<unsigned char>(xml[body]))) ++body;
+        if (xml.compare(body, kCity.size(), kCity) != 0) continue;
+        const size_t nameStart = body + kCity.size();
+        const size_t nameEnd = xml.find('<', nameStart);
+        if (nameEnd == std::string::npos || nameEnd == nameStart) break;
+        cities[xml.substr(at, idEnd - at)] = unescapeXml(xml.substr(nameStart, nameEnd - nameStart));
     }
     return cities;
 }
@@ -158,6 +170,15 @@ bool readCldr(const std::string& root, Cldr* cldr, std::string* err) {
         const auto it = english.find(zone);
         if (it != english.end() && it->second != cityOfZone(zone)) cldr->germanCities.push_back({it->second, german, zone});
         cldr->germanCities.push_back({cityOfZone(zone), german, zone});
+    }
+    // Each zone's exemplar city in the official languages of every territory, where the CLDR has
+    // the language ("Београд", "Київ"): the names a place goes by in its own country.
+    std::set<std::string> languages;
+    for (const auto& [territory, official] : cldr->officialLanguages) languages.insert(official.begin(), official.end());
+    for (const std::string& language : languages) {
+        std::string xml;
+        if (!readFile(root + "/common/main/" + language + ".xml", &xml, nullptr)) continue;
+        for (const auto& [zone, name] : exemplarCities(xml)) cldr->zoneNames[zone].emplace_back(language, name);
     }
     std::string divisionsDe, divisionsEn;
     if (!readFile(root + "/common/subdivisions/de.xml", &divisionsDe, err) ||

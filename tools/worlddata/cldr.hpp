@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ot/dataset.hpp"
@@ -38,6 +39,9 @@ struct Cldr {
     std::set<std::string> americas;
     // German names of first-order divisions by divisionKey() of their English name.
     std::map<std::string, std::string> germanDivisions;
+    // The exemplar cities of each zone in the official languages of the territories: zone id ->
+    // (language, name), in language order.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> zoneNames;
     // The official languages of each territory (alpha-2), as language codes ("fr", "de").
     std::map<std::string, std::set<std::string>> officialLanguages;
 

@@ -22,7 +22,7 @@ std::string withoutRegion(std::string name) {
 }
 
 // Names the German catalog gives that maps of today do not use: names from antiquity, and the
-// former names of the cities of the Kaliningrad region.
+// former names of the cities of the Kaliningrad region, which a German reader still looks for.
 const std::set<std::string> kNotCurrent = {"Lakedaimon", "Tralleis", "Königsberg", "Insterburg", "Tilsit", "Gumbinnen"};
 
 // Shorter names than this are not matched by their beginning.
@@ -54,6 +54,12 @@ std::string cell(const Row& row, const char* column) {
 }
 
 constexpr size_t kShortestMisspelled = 5;
+
+// A city at a place's spot lies closer than this, and its population is at most this factor
+// above or below the place's: Natural Earth's count is of the whole town, the gazetteer's of
+// the city proper.
+constexpr double kSameSpotMetres = 5000;
+constexpr double kSpotPopulationFactor = 4;
 
 }  // namespace
 
@@ -107,7 +113,7 @@ bool readGazetteer(const std::string& path, std::vector<GazetteerCity>* cities, 
         // A German entry that only spells the English name out ("Saint Petersburg" for Florida's
         // "St. Petersburg") is no German name.
         const bool spelledOut = foldName(german) != foldName(city.name) && matchingForm(german) == city.foldedName;
-        if (german != city.name && !spelledOut && !kNotCurrent.count(german)) city.germanName = german;
+        if (german != city.name && !spelledOut) (kNotCurrent.count(german) ? city.formerGermanName : city.germanName) = german;
         city.country = row.at("country");
         city.population = toNumber(row.at("population"), 0);
         city.at = {toNumber(row.at("lon"), 0), toNumber(row.at("lat"), 0)};
@@ -155,6 +161,30 @@ const GazetteerCity* nearSpelledCity(const std::vector<GazetteerCity>& cities, o
         if (metres <= bestMetres) best = &city, bestMetres = metres;
     }
     return best;
+}
+
+const GazetteerCity* cityAtSpot(const std::vector<GazetteerCity>& cities, ot::Point at, double population,
+                                const std::string& country, const std::set<const GazetteerCity*>& taken) {
+    if (!(population > 0)) return nullptr;
+    const GazetteerCity* best = nullptr;
+    double bestMetres = kSameSpotMetres;
+    for (const GazetteerCity& city : cities) {
+        if (!country.empty() && city.country != country) continue;
+        if (city.population * kSpotPopulationFactor < population || city.population > population * kSpotPopulationFactor)
+            continue;
+        const double metres = metresApart(at, city.at);
+        if (metres <= bestMetres && !taken.count(&city)) best = &city, bestMetres = metres;
+    }
+    return best;
+}
+
+bool isNameOfCity(const GazetteerCity& city, const std::string& name) {
+    const std::string folded = foldName(name);
+    if (folded.empty()) return false;
+    if (folded == foldName(city.name) || folded == foldName(city.germanName)) return true;
+    for (const auto& translation : city.translations)
+        if (folded == foldName(translation.second)) return true;
+    return false;
 }
 
 }  // namespace worlddata

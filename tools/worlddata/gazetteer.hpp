@@ -16,6 +16,7 @@ struct GazetteerCity {
     std::string name;        // the table's own name, with its accents ("Lübeck")
     std::string foldedName;  // that name in its matching form
     std::string germanName;  // empty when the German catalog has none of its own
+    std::string formerGermanName;  // the catalog's German name that maps of today do not use ("Königsberg")
     double population = 0;
     std::string country;     // ISO 3166 alpha-2 code
     ot::Point at;
@@ -50,6 +51,18 @@ const GazetteerCity* gazetteerCity(const std::vector<GazetteerCity>& cities, ot:
 // letters): a misspelling of that city ("Shenyeng" for Shenyang). Null when there is none.
 const GazetteerCity* nearSpelledCity(const std::vector<GazetteerCity>& cities, ot::Point at,
                                      const std::vector<std::string>& names, const std::string& country);
+
+// Failing both, the city at the place's spot: the nearest city of `country` (any country when
+// empty) within a few kilometres of `at` whose population lies within a factor of a few of
+// `population`, leaving out the cities in `taken` (those another place names). A place the
+// source labels with another place's name ("Pec" where Čačak lies) or spells past one letter
+// ("Xapeco" for Chapecó) is that city. Null when there is none.
+const GazetteerCity* cityAtSpot(const std::vector<GazetteerCity>& cities, ot::Point at, double population,
+                                const std::string& country, const std::set<const GazetteerCity*>& taken);
+
+// Whether `name` is one of the city's names: its own, its German one or one of its catalogs',
+// accents, case, blanks and punctuation left aside ("Saint Gallen" is none of St. Gallen's).
+bool isNameOfCity(const GazetteerCity& city, const std::string& name);
 
 // Whether the matching forms `a` and `b` are one letter apart (added, dropped or changed).
 bool oneLetterApart(const std::string& a, const std::string& b);

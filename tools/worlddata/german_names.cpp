@@ -31,11 +31,16 @@ std::string germanUnitName(const std::string& naturalEarthName) {
 }
 
 // German names of countries in everyday use that neither the CLDR nor the gazetteer's German
-// catalog carries: the part or the older name that German speakers use for the whole. Source:
-// the Duden and the redirects of the German-language Wikipedia (de.wikipedia.org, as of 2024).
+// catalog carries: the part or the older name that German speakers use for the whole, and the
+// abbreviations German writes for a country (VAE, DR Kongo, ZAR; the CLDR has USA and UK).
+// Source: the Duden and the redirects of the German-language Wikipedia (de.wikipedia.org, as of
+// 2024).
 std::vector<std::string> germanCountryNames(const std::string& alpha2) {
     static const std::map<std::string, std::vector<std::string>> kNames = {
-        {"GB", {"Großbritannien", "England"}},
+        {"GB", {"Großbritannien", "England", "GB"}},
+        {"AE", {"VAE"}},
+        {"CD", {"DR Kongo"}},
+        {"CF", {"ZAR"}},
         {"NL", {"Holland"}},
         {"BY", {"Weißrussland"}},
         {"MM", {"Birma", "Burma"}},
@@ -62,6 +67,11 @@ std::vector<std::string> germanExonyms(const std::string& naturalEarthName, cons
         {"Bratislava", "SK", "Pressburg"}, {"Lvov", "UA", "Lemberg"},     {"Vilnius", "LT", "Wilna"},
         {"Kaunas", "LT", "Kauen"},         {"Klaipeda", "LT", "Memel"},   {"Kosice", "SK", "Kaschau"},
         {"Bydgoszcz", "PL", "Bromberg"},   {"Olsztyn", "PL", "Allenstein"}, {"Novi Sad", "RS", "Neusatz"},
+        // Names German used before the transcription of today, or beside it, and still types:
+        // the catalog has Kyiw, Charkiw, Windhoek, Shanghai, Ulaanbaatar and Ho-Chi-Minh-Stadt.
+        {"Kiev", "UA", "Kyjiw"},           {"Kharkiv", "UA", "Charkow"},  {"Windhoek", "NA", "Windhuk"},
+        {"Shanghai", "CN", "Schanghai"},   {"Ulaanbaatar", "MN", "Ulan Bator"},
+        {"Ho Chi Minh City", "VN", "Saigon"},
     };
     std::vector<std::string> names;
     for (const Row& row : kRows)
@@ -180,6 +190,35 @@ const ReviewedPlace* reviewedPlace(const std::string& naturalEarthName, const st
         // The German catalog gives the official long names, which maps do not print.
         {"Xalapa", "MX", {"", ""}},
         {"Paso Robles", "US", {"", ""}},
+        // The gazetteer's city at the spot is another town (Genk, Grand Prairie, Morón, Guigang,
+        // Beled Hawo across the border, Maldonado, San Ignacio, El Achir, Nzega, Ancón), or
+        // goes by an older or colonial name (Wanxian, Prome, Ambrizette, Hell-Ville, St Croix,
+        // Nur-Sultan, São João dos Inhamuns), another language's (Lisichansk for the Ukrainian
+        // Lysychansk, Khankendi), or a transcription German does not use (ash-Shalif,
+        // Nakhichivan): the place keeps Natural Earth's name.
+        {"Hasselt", "BE", {"", ""}},
+        {"Arlington", "US", {"", ""}},
+        {"Puerto Cabello", "VE", {"", ""}},
+        {"Hechi", "CN", {"", ""}},
+        {"Mandera", "KE", {"", ""}},
+        {"Punta del Este", "UY", {"", ""}},
+        {"El Cayo", "BZ", {"", ""}},
+        {"Bordj Bou Arreridj", "DZ", {"", ""}},
+        {"Gikongoro", "RW", {"", ""}},
+        {"Balboa", "PA", {"", ""}},
+        {"Wanzhou", "CN", {"", ""}},
+        {"Pyay", "MM", {"", ""}},
+        {"Nzeto", "AO", {"", ""}},
+        {"Andoany", "MG", {"", ""}},
+        {"Christiansted", "VI", {"", ""}},
+        {"Astana", "KZ", {"", ""}},
+        {"Taua", "BR", {"", ""}},
+        {"Lysychansk", "UA", {"", ""}},
+        {"Stepanakert", "AZ", {"", ""}},
+        {"Chlef", "DZ", {"", ""}},
+        {"Naxcivan", "AZ", {"", ""}},
+        // The English name at Arkhangelsk, whose German name the catalog lacks.
+        {"Archangel", "RU", {"Arkhangelsk", "Archangelsk", true}},
     };
     for (const Row& row : kRows)
         if (naturalEarthName == row.naturalEarthName && country == row.country) return &row.place;

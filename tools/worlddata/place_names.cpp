@@ -51,6 +51,7 @@ const char* nameRuleTitle(NameRule rule) {
         case NameRule::LongForm: return "German entries of the long form";
         case NameRule::OlderNameInUse: return "older German names in use";
         case NameRule::Reviewed: return "reviewed table";
+        case NameRule::SpotName: return "gazetteer names at the spot";
         case NameRule::Count: break;
     }
     return "";

@@ -21,13 +21,15 @@ enum class NameRule {
     LongForm,         // a German entry that is the official long form of the name
     OlderNameInUse,   // an older German name of a smaller city that German still uses
     Reviewed,         // the reviewed table in german_names.cpp
+    SpotName,         // Natural Earth's name none of the gazetteer's for the city at the spot
     Count,
 };
 const char* nameRuleTitle(NameRule rule);
 
 struct NameRuleCounts {
     std::array<int, static_cast<size_t>(NameRule::Count)> changed{};
-    std::vector<std::string> corrections;  // "Shenyeng: Shenyang", printed with the counts
+    std::vector<std::string> corrections;  // "Shenyeng → Shenyang", printed with the counts
+    std::vector<std::string> spotNames;    // "Pec → Čačak", likewise
     void count(NameRule rule) { ++changed[static_cast<size_t>(rule)]; }
 };
 

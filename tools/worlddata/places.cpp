@@ -238,14 +238,39 @@ std::vector<std::string> showableSpellings(const Build& build, const GazetteerCi
     return {city.name};
 }
 
-// The gazetteer's city at the place: by one of its names, else by a name one letter off, which
-// then corrects Natural Earth's misspelling ("Shenyeng", "Akureyi") to the city's spelling.
-const GazetteerCity* cityOfPlace(const Build& build, ot::OtdItem* item, const std::vector<std::string>& names,
-                                 const std::string& country, NameRuleCounts* counts) {
-    const ot::Point at{item->labelLon, item->labelLat};
+// Whether one name holds the other whole: a short form ("Magdalena" for Magdalena de Kino,
+// "Stoke" for Stoke-on-Trent) or a long one ("San Carlos de Bariloche"), not another name.
+bool isShortOrLongForm(const std::string& a, const std::string& b) {
+    const std::string x = foldName(a);
+    const std::string y = foldName(b);
+    return !x.empty() && !y.empty() && (x.find(y) != std::string::npos || y.find(x) != std::string::npos);
+}
+
+// The gazetteer's city of a place by its names: one of them, else a name one letter off.
+const GazetteerCity* namedCity(const Build& build, const ot::OtdItem& item, const std::vector<std::string>& names,
+                               const std::string& country) {
+    const ot::Point at{item.labelLon, item.labelLat};
     const GazetteerCity* city = gazetteerCity(build.gazetteer, at, names, country);
-    if (!city) city = nearSpelledCity(build.gazetteer, at, names, country);
-    if (!city || kGermanSpeaking.count(item->iso) || !oneLetterApart(matchingForm(item->name), city->foldedName))
+    return city ? city : nearSpelledCity(build.gazetteer, at, names, country);
+}
+
+// The gazetteer's city at the place: `named` (namedCity), else the city at its spot that no
+// other place names. Where Natural Earth's name is one letter off the city's, it is a
+// misspelling ("Shenyeng", "Akureyi"); where it is none of the city's names at all ("Pec" where
+// Čačak lies, "Xapeco", "Archangel", "Saint Gallen"), it is another place's name or a form the
+// gazetteer does not know there. Either way the place takes the city's spelling.
+const GazetteerCity* cityOfPlace(const Build& build, ot::OtdItem* item, const GazetteerCity* named,
+                                 const std::set<const GazetteerCity*>& taken, const std::string& country,
+                                 NameRuleCounts* counts) {
+    const GazetteerCity* city = named;
+    if (!city) city = cityAtSpot(build.gazetteer, {item->labelLon, item->labelLat}, item->population, country, taken);
+    if (!city || kGermanSpeaking.count(item->iso)) return city;
+    // A name one letter off counts as a misspelling only where the names found the city; at a
+    // spot it is the same short name transcribed another way ("Qena", "Jima").
+    const bool misspelt = oneLetterApart(matchingForm(item->name), city->foldedName);
+    if (misspelt && !named) return city;
+    if (!misspelt && (isNameOfCity(*city, item->name) || isShortOrLongForm(item->name, city->name) ||
+                      namesUnit(city->name, item->name)))
         return city;
     const std::vector<std::string> spellings = showableSpellings(build, *city, country);
     if (spellings.empty() || !isLatinSpelling(spellings.front())) return city;
@@ -254,9 +279,9 @@ const GazetteerCity* cityOfPlace(const Build& build, ot::OtdItem* item, const st
     // The gazetteer transliterates the soft sign with an apostrophe, which German leaves out
     // ("Ust'-Ilimsk": Ust-Ilimsk).
     if (kOwnScriptEurope.count(country)) spelling = withoutApostrophes(spelling);
-    counts->corrections.push_back(item->name + ": " + spelling);
+    (misspelt ? counts->corrections : counts->spotNames).push_back(item->name + " → " + spelling);
+    counts->count(misspelt ? NameRule::Misspelling : NameRule::SpotName);
     item->name = spelling;
-    counts->count(NameRule::Misspelling);
     return city;
 }
 
@@ -323,6 +348,7 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
     }
     // Places whose German name is Natural Earth's ("Riga"): no other spelling replaces it.
     std::vector<bool> germanAsIs(items->size(), false);
+    std::vector<std::vector<std::string>> zoneOwnNames(items->size());
     // A time zone's German exemplar city names the most populous place of that English name in
     // the zone's country, near the zone's point: not a namesake elsewhere ("Petersburg, Indiana").
     for (const Cldr::ZoneCity& city : build.cldr.germanCities) {
@@ -337,10 +363,26 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
                 continue;
             if (best == items->size() || item.population > (*items)[best].population) best = i;
         }
-        if (best == items->size() || !(*items)[best].localName.empty()) continue;
+        if (best == items->size()) continue;
+        // The zone's city in its country's own languages ("Београд").
+        if (const auto own = build.cldr.zoneNames.find(city.zone); own != build.cldr.zoneNames.end()) {
+            const auto official = build.cldr.officialLanguages.find(city.country);
+            for (const auto& [language, name] : own->second)
+                if (official != build.cldr.officialLanguages.end() && official->second.count(language))
+                    zoneOwnNames[best].push_back(name);
+        }
+        if (!(*items)[best].localName.empty()) continue;
         const std::string clean = cleaned(german, counts);
         if (clean != (*items)[best].name) (*items)[best].localName = clean;
         else germanAsIs[best] = true;
+    }
+    // The cities the places name, first, so that the city at a place's spot is one no other
+    // place names.
+    std::vector<const GazetteerCity*> named(items->size(), nullptr);
+    std::set<const GazetteerCity*> taken;
+    for (size_t i = 0; i < items->size(); ++i) {
+        named[i] = namedCity(build, (*items)[i], names[i], countries[i]);
+        if (named[i]) taken.insert(named[i]);
     }
     for (size_t i = 0; i < items->size(); ++i) {
         ot::OtdItem& item = (*items)[i];
@@ -353,7 +395,7 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
             counts->count(NameRule::Reviewed);
             city = gazetteerCity(build.gazetteer, {item.labelLon, item.labelLat}, names[i], countries[i]);
         } else {
-            city = cityOfPlace(build, &item, names[i], countries[i], counts);
+            city = cityOfPlace(build, &item, named[i], taken, countries[i], counts);
             nameFromRules(build, city, divisions[i], countries[i], germanAsIs[i], &item, counts);
         }
         // Natural Earth's names but a misspelling corrected above, the gazetteer city's own
@@ -370,7 +412,9 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
         if (city) {
             for (const std::string& own : ownSpellings(build, *city, false)) others.push_back(own);
             if (!namesUnit(city->germanName, city->name)) others.push_back(city->germanName);
+            others.push_back(city->formerGermanName);
         }
+        for (const std::string& own : zoneOwnNames[i]) others.push_back(own);
         for (std::string& german : germanExonyms(naturalEarthName, countries[i])) others.push_back(std::move(german));
         if (kCommaBelow.count(countries[i])) {
             item.name = withCommaBelow(item.name);
@@ -393,6 +437,8 @@ bool buildPlaces(const Build& build, int level, std::vector<ot::OtdItem>* items,
     if (level == 10) {
         for (const std::string& correction : counts.corrections)
             std::fprintf(stderr, "places: gazetteer spelling %s\n", correction.c_str());
+        for (const std::string& change : counts.spotNames)
+            std::fprintf(stderr, "places: gazetteer name at the spot %s\n", change.c_str());
         for (size_t r = 0; r < counts.changed.size(); ++r)
             std::fprintf(stderr, "places: %s changed %d names\n", nameRuleTitle(NameRule(r)), counts.changed[r]);
     }

@@ -3,6 +3,8 @@
 // camera positions along the great circle with a log-linear zoom and a mid-flight pull-out.
 // Each writes only the view's lon, lat and scale, and reads its projection, width and height.
 
+#include <vector>
+
 #include "ot/dataset.hpp"
 #include "ot/easing.hpp"
 #include "ot/view.hpp"
@@ -17,6 +19,13 @@ namespace ot {
 // 0.4..200. Nothing happens for a null view or an index out of range.
 void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin,
                       const Dataset* places = nullptr);
+
+// Fits the records `indices` together (a continent, a region, the countries a name stands for):
+// the box of all their main parts, each found as fitViewToCountry finds it, their longitudes
+// counted on from the most populous one so that a group across +-180 joins there. Indices out of
+// range are left out; nothing happens when none is left or for a null view.
+void fitViewToCountries(const Dataset& dataset, const std::vector<int>& indices, View* view, double margin,
+                        const Dataset* places = nullptr);
 
 // The camera at `progress` of the flight from (lon1, lat1, scale1) to (lon2, lat2, scale2).
 // pullOut > 0 lets long flights zoom out towards the middle, never below minScale; the result

@@ -13,8 +13,9 @@ namespace ot {
 std::string plainLatin(std::string_view utf8);
 
 // The form in which the name lookup compares names: case folded the Unicode way (Latin, Greek,
-// Cyrillic), then plainLatin, and the Greek tonos and the Cyrillic ё taken off, so that "Iași",
-// "IAŞI" and "iasi" read alike, and so do "МОСКВА" and "Москва".
+// Cyrillic), then plainLatin, the Greek tonos and the Cyrillic ё taken off, and blanks, hyphens,
+// periods and apostrophes (' and ’) left out, so that "Iași", "IAŞI" and "iasi" read alike, and
+// so do "МОСКВА" and "Москва", "Neu Delhi" and "Neu-Delhi", "Xi'an" and "Xi’an".
 std::string lookupForm(std::string_view utf8);
 
 // lookupForm with ä, ö and ü written ae, oe and ue, as they are typed without umlauts: "München"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "camera/main_part.hpp"
 #include "ot/easing.hpp"
@@ -41,8 +42,14 @@ double atLeastOrNaN(double value, double floor) { return value >= floor ? value 
 
 }  // namespace
 
-void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin, const Dataset* places) {
-    if (!view || index < 0 || static_cast<size_t>(index) >= dataset.records.size()) return;
+namespace {
+
+// Where a record lies for a fit: the middle of its longitudes, their span, and its latitudes.
+struct Extent {
+    double lon, width, minLat, maxLat;
+};
+
+Extent extentOf(const Dataset& dataset, int index, const Dataset* places) {
     const CountryRecord& r = dataset.records[static_cast<size_t>(index)];
     double minLon = r.minLon, maxLon = r.maxLon, minLat = r.minLat, maxLat = r.maxLat;
     double w = maxLon - minLon;
@@ -56,12 +63,10 @@ void fitViewToCountry(const Dataset& dataset, int index, View* view, double marg
     GeoBox main;
     if (mainPartBox(dataset, index, capital >= 0 ? &seat : nullptr, &main)) {
         // The main part's box runs on across the seam, so its middle is the centre even there.
-        minLon = main.minLon;
-        maxLon = main.maxLon;
         minLat = main.minLat;
         maxLat = main.maxLat;
-        w = maxLon - minLon;
-        lon = Projector::unwrapLon((minLon + maxLon) / 2.0, 0.0);
+        w = main.maxLon - main.minLon;
+        lon = Projector::unwrapLon((main.minLon + main.maxLon) / 2.0, 0.0);
         // A point, or a part around a pole that spans the whole turn: only the label point says
         // where the record lies in longitude.
         if (w <= 0.0 || w >= kWholeTurn) {
@@ -74,17 +79,22 @@ void fitViewToCountry(const Dataset& dataset, int index, View* view, double marg
         lon = r.labelLon;
         w = 180.0;
     }
-    double h = maxLat - minLat;
-    double lat = (minLat + maxLat) / 2.0;
-    if (h <= 0.0) {
-        lat = r.labelLat;
-        h = 1.0;
-    }
+    if (maxLat - minLat <= 0.0) minLat = maxLat = r.labelLat;
+    return {lon, w, minLat, maxLat};
+}
+
+// Centres the view on the extent and zooms so that it fills (1 - margin) of the frame.
+void fitExtent(const Extent& e, View* view, double margin) {
+    double w = e.width;
+    double lon = e.lon;
+    double h = e.maxLat - e.minLat;
+    double lat = (e.minLat + e.maxLat) / 2.0;
+    if (h <= 0.0) h = 1.0;
     const double k = 1.0 - (margin > 0.0 ? std::min(margin, 0.9) : 0.0);  // NaN counts as 0
 
     if (view->projection == kProjectionMercator) {
-        const double y0 = mercatorDegrees(minLat);
-        const double y1 = mercatorDegrees(maxLat);
+        const double y0 = mercatorDegrees(e.minLat);
+        const double y1 = mercatorDegrees(e.maxLat);
         if (y1 > y0) {
             lat = inverseMercatorDegrees((y0 + y1) / 2.0);
             h = y1 - y0;
@@ -97,6 +107,48 @@ void fitViewToCountry(const Dataset& dataset, int index, View* view, double marg
     view->lon = lon;
     view->lat = lat;
     view->scale = std::clamp(scale, 0.4, 200.0);
+}
+
+bool isRecord(const Dataset& dataset, int index) {
+    return index >= 0 && static_cast<size_t>(index) < dataset.records.size();
+}
+
+}  // namespace
+
+void fitViewToCountry(const Dataset& dataset, int index, View* view, double margin, const Dataset* places) {
+    if (!view || !isRecord(dataset, index)) return;
+    fitExtent(extentOf(dataset, index, places), view, margin);
+}
+
+void fitViewToCountries(const Dataset& dataset, const std::vector<int>& indices, View* view, double margin,
+                        const Dataset* places) {
+    if (!view) return;
+    // Longitudes are counted from the most populous record on, so that a group across the seam
+    // (Oceania) joins there rather than across the whole map.
+    std::vector<Extent> extents;
+    double around = 0.0;
+    double mostPopulous = 0.0;
+    for (const int index : indices) {
+        if (!isRecord(dataset, index)) continue;
+        extents.push_back(extentOf(dataset, index, places));
+        const double population = dataset.records[static_cast<size_t>(index)].population;
+        if (extents.size() == 1 || population > mostPopulous) {
+            around = extents.back().lon;
+            mostPopulous = population;
+        }
+    }
+    if (extents.empty()) return;
+    double west = 0.0, east = 0.0, south = 0.0, north = 0.0;
+    for (size_t k = 0; k < extents.size(); ++k) {
+        const Extent& e = extents[k];
+        const double lon = Projector::unwrapLon(e.lon, around);
+        west = k == 0 ? lon - e.width / 2.0 : std::min(west, lon - e.width / 2.0);
+        east = k == 0 ? lon + e.width / 2.0 : std::max(east, lon + e.width / 2.0);
+        south = k == 0 ? e.minLat : std::min(south, e.minLat);
+        north = k == 0 ? e.maxLat : std::max(north, e.maxLat);
+    }
+    const double width = std::min(east - west, kWholeTurn);
+    fitExtent({Projector::unwrapLon((west + east) / 2.0, 0.0), width, south, north}, view, margin);
 }
 
 void flyBetweenPoints(double lon1, double lat1, double scale1, double lon2, double lat2, double scale2,

@@ -8,6 +8,7 @@
 #include "ot/plain_latin.hpp"
 
 #include "ot/case_fold.hpp"
+#include "ot/country_groups.hpp"
 
 namespace ot {
 
@@ -199,18 +200,22 @@ int capitalOf(const Dataset& places, const char* iso) {
 
 ResolvedName resolveName(const Dataset& world, const Dataset* worldPlaces, const std::string& query,
                          const Dataset* regionalPlaces, bool preferRegional) {
-    auto country = [&](bool exactOnly) -> ResolvedName {
-        if (world.records.empty()) return {};
-        const int i = world.findCountry(query, nullptr, exactOnly);
-        return i >= 0 ? ResolvedName{i, false, &world} : ResolvedName{};
+    // The countries the name stands for: one named exactly, a continent or region, or those whose
+    // names hold it, which come after every exact place below.
+    const NamedCountries named = world.records.empty() ? NamedCountries{} : countriesNamed(world, query);
+    auto countries = [&]() -> ResolvedName {
+        if (named.records.empty()) return {};
+        return ResolvedName{named.records.front(), false, &world, named.records};
     };
     auto place = [&](const Dataset* set, bool exactOnly) -> ResolvedName {
         if (!hasRecords(set)) return {};
         const int i = set->findPlace(query, exactOnly);
-        return i >= 0 ? ResolvedName{i, true, set} : ResolvedName{};
+        return i >= 0 ? ResolvedName{i, true, set, {}} : ResolvedName{};
     };
 
-    if (ResolvedName r = country(true); r.index >= 0) return r;
+    if (!named.partial) {
+        if (ResolvedName r = countries(); r.index >= 0) return r;
+    }
     if (preferRegional) {
         if (ResolvedName r = place(regionalPlaces, true); r.index >= 0) return r;
     }
@@ -218,7 +223,7 @@ ResolvedName resolveName(const Dataset& world, const Dataset* worldPlaces, const
     if (!preferRegional) {
         if (ResolvedName r = place(regionalPlaces, true); r.index >= 0) return r;
     }
-    if (ResolvedName r = country(false); r.index >= 0) return r;
+    if (ResolvedName r = countries(); r.index >= 0) return r;
     if (ResolvedName r = place(worldPlaces, false); r.index >= 0) return r;
     return place(regionalPlaces, false);
 }

@@ -48,6 +48,33 @@ std::string withoutGreekAndCyrillicMarks(std::string text) {
     return text;
 }
 
+// Blanks, hyphens, periods and both apostrophes between the parts of a name: typed one for the
+// other, or left out ("Neu Delhi", "St Petersburg", "Xi’an" typed "Xi'an"), they read alike.
+bool isSeparatorAt(std::string_view text, size_t at, size_t* length) {
+    const char c = text[at];
+    *length = 1;
+    if (c == ' ' || c == '\t' || c == '-' || c == '.' || c == '\'') return true;
+    // U+2010 and U+2011, hyphens, and U+2019, the typographic apostrophe.
+    if (text.compare(at, 2, "\xE2\x80") != 0 || at + 2 >= text.size()) return false;
+    const unsigned char third = static_cast<unsigned char>(text[at + 2]);
+    *length = 3;
+    return third == 0x90 || third == 0x91 || third == 0x99;
+}
+
+std::string withoutSeparators(std::string text) {
+    size_t kept = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 1;
+        if (isSeparatorAt(text, at, &length)) {
+            at += length;
+            continue;
+        }
+        text[kept++] = text[at++];
+    }
+    text.resize(kept);
+    return text;
+}
+
 }  // namespace
 
 bool hasUmlaut(std::string_view utf8) {
@@ -66,9 +93,9 @@ std::string lookupForm(std::string_view utf8) {
         std::string out(utf8);
         for (char& c : out)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
+        return withoutSeparators(std::move(out));
     }
-    return withoutGreekAndCyrillicMarks(plainLatin(foldCase(utf8)));
+    return withoutSeparators(withoutGreekAndCyrillicMarks(plainLatin(foldCase(utf8))));
 }
 
 std::string umlautDigraphForm(std::string_view utf8) {

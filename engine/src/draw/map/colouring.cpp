@@ -8,60 +8,13 @@
 
 #include "core/list_cache.hpp"
 #include "ot/case_fold.hpp"
+#include "ot/country_groups.hpp"
 #include "ot/name_list.hpp"
-#include "ot/plain_latin.hpp"
 #include "ot/style.hpp"
 
 namespace ot {
 
 namespace {
-
-struct GroupAlias {
-    const char* german;
-    const char* group;
-};
-
-// German group names; the English names are the set's continent, region and subregion texts.
-constexpr GroupAlias kAlias[] = {
-    {"europa", "europe"},
-    {"asien", "asia"},
-    {"afrika", "africa"},
-    {"nordamerika", "north america"},
-    {"suedamerika", "south america"},
-    {"südamerika", "south america"},
-    {"ozeanien", "oceania"},
-    {"antarktis", "antarctica"},
-    {"amerika", "americas"},
-    {"westeuropa", "western europe"},
-    {"osteuropa", "eastern europe"},
-    {"nordeuropa", "northern europe"},
-    {"suedeuropa", "southern europe"},
-    {"südeuropa", "southern europe"},
-    {"ostasien", "eastern asia"},
-    {"suedostasien", "south-eastern asia"},
-    {"südostasien", "south-eastern asia"},
-    {"westasien", "western asia"},
-    {"zentralasien", "central asia"},
-    {"suedasien", "southern asia"},
-    {"südasien", "southern asia"},
-    {"nordafrika", "northern africa"},
-    {"westafrika", "western africa"},
-    {"ostafrika", "eastern africa"},
-    {"zentralafrika", "middle africa"},
-    {"suedafrika (region)", "southern africa"},
-    {"südafrika (region)", "southern africa"},
-    {"suedliches afrika", "southern africa"},
-    {"südliches afrika", "southern africa"},
-    {"karibik", "caribbean"},
-    {"mittelamerika", "central america"},
-    {"noerdliches amerika", "northern america"},
-    {"nördliches amerika", "northern america"},
-    {"australien und neuseeland", "australia and new zealand"},
-    {"melanesien", "melanesia"},
-    {"mikronesien", "micronesia"},
-    {"polynesien", "polynesia"},
-};
-static_assert(std::size(kAlias) == 37);
 
 struct NamedColour {
     const char* name;
@@ -98,11 +51,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool groupTextEquals(const Dataset& set, uint32_t offset, const std::string& group) {
-    const char* text = set.str(offset);
-    return text[0] != '\0' && equalsFolded(text, group);
 }
 
 int hexDigit(char c) {
@@ -149,47 +97,10 @@ size_t forEachItem(std::string_view rest, Visit visit) {
     return leftOut;
 }
 
-void addGroup(const Dataset& land, const std::string& group, std::vector<int>* out) {
-    const int count = static_cast<int>(land.records.size());
-    for (int i = 0; i < count; ++i)
-        if (matchesGroup(land, land.records[i], group)) out->push_back(i);
-}
-
-// Every record besides `found` whose shown or default name holds `name`, accents and case left
-// aside: "Korea" stands for both Koreas, not for whichever comes first in the set.
-void addOthersHolding(const Dataset& land, const std::string& name, int found, std::vector<int>* out) {
-    const std::string part = lookupForm(trim(name));
-    const int count = static_cast<int>(land.records.size());
-    for (int i = 0; i < count; ++i) {
-        if (i == found) continue;
-        const CountryRecord& r = land.records[static_cast<size_t>(i)];
-        if (lookupForm(land.str(r.localName)).find(part) != std::string::npos ||
-            lookupForm(land.str(r.name)).find(part) != std::string::npos)
-            out->push_back(i);
-    }
-}
-
-// The records a typed name stands for: an exact country name first, then a continent or region
-// ("Afrika" is the continent, not South Africa), and only then the countries whose names hold it.
-struct NamedRecords {
-    std::vector<int> records;
-    bool group = false;    // found as a continent or region
-    bool partial = false;  // found as part of a name
-};
-
-NamedRecords recordsNamed(const Dataset& land, const std::string& name) {
+// The records a typed name stands for, counted as a name looked up.
+NamedCountries recordsNamed(const Dataset& land, const std::string& name) {
     listNamesLookedUp().fetch_add(1, std::memory_order_relaxed);
-    NamedRecords named;
-    int found = land.findCountry(name, nullptr, true);
-    if (found < 0) {
-        addGroup(land, name, &named.records);
-        named.group = !named.records.empty();
-        if (named.group) return named;
-        found = land.findCountry(name, &named.partial, false);
-    }
-    if (found >= 0) named.records.push_back(found);
-    if (named.partial) addOthersHolding(land, name, found, &named.records);
-    return named;
+    return countriesNamed(land, name);
 }
 
 // The highlight list's records, and the first of them with how it was found.
@@ -202,7 +113,7 @@ struct Highlights {
 Highlights resolveHighlights(const Dataset& land, const std::string& text) {
     Highlights found;
     for (const std::string& piece : boundedNameList(text, Repeats::merged).names) {
-        const NamedRecords named = recordsNamed(land, piece);
+        const NamedCountries named = recordsNamed(land, piece);
         if (found.records.empty() && !named.records.empty()) {
             found.first = named.records.front();
             found.partial = named.partial;
@@ -214,18 +125,22 @@ Highlights resolveHighlights(const Dataset& land, const std::string& text) {
 
 using Colours = std::map<int, Rgba>;
 
-// Continents and regions are coloured first and the countries named on their own over them, so
-// that "Frankreich: rot, Europa: blau" leaves France red; within each, a later entry wins.
+// The more general an entry, the earlier it is coloured: continents and regions first, then the
+// countries a part of a name stands for, then the countries named exactly, so that "Frankreich:
+// rot, Europa: blau" leaves France red and "Nordkorea: blau, Korea: rot" North Korea blue; within
+// each, a later entry wins.
+int generality(const NamedCountries& named) { return named.group ? 0 : named.partial ? 1 : 2; }
+
 Colours resolveColourPairs(const Dataset& land, const std::string& text) {
-    std::vector<std::pair<NamedRecords, Rgba>> named;
+    std::vector<std::pair<NamedCountries, Rgba>> named;
     for (const auto& [name, value] : splitPairs(text)) {
         Rgba colour;
         if (parseColour(value, &colour)) named.emplace_back(recordsNamed(land, name), colour);
     }
     Colours colours;
-    for (const bool groups : {true, false}) {
+    for (const int tier : {0, 1, 2}) {
         for (const auto& [records, colour] : named) {
-            if (records.group != groups) continue;
+            if (generality(records) != tier) continue;
             for (int i : records.records) colours[i] = colour;
         }
     }
@@ -288,19 +203,6 @@ void selectValueColours(const Dataset& land, const MapStyle& style, CountrySelec
 }
 
 }  // namespace
-
-bool matchesGroup(const Dataset& set, const CountryRecord& record, const std::string& group) {
-    std::string name = foldCase(group);
-    if (name.empty()) return false;
-    for (const GroupAlias& alias : kAlias) {
-        if (name == alias.german) {
-            name = alias.group;
-            break;
-        }
-    }
-    return groupTextEquals(set, record.continent, name) || groupTextEquals(set, record.region, name) ||
-           groupTextEquals(set, record.subregion, name);
-}
 
 std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> pairs;

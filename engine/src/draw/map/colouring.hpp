@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ot/colour_list.hpp"
+#include "ot/country_groups.hpp"
 #include "ot/dataset.hpp"
 #include "ot/path.hpp"
 #include "ot/rgba.hpp"
@@ -17,12 +18,9 @@ namespace ot {
 struct MapStyle;
 
 // A name in the highlight and colour lists stands for an exact country name first, then a group,
-// and only then for the countries whose names hold it. In the colour list a country named on its
-// own keeps its colour over any group named with it, whatever their order.
-
-// Whether the record's continent, region or subregion equals the group name (compared without
-// case, in any script); German group names such as "Südamerika" stand for their English group.
-bool matchesGroup(const Dataset& set, const CountryRecord& record, const std::string& group);
+// and only then for the countries whose names hold it (countriesNamed). In the colour list a
+// country named exactly keeps its colour over any group or part of a name named with it, and a
+// part of a name over a group, whatever their order.
 
 // "name: value" items separated by ';' or ','; each item is split at its last colon and trimmed.
 // Items without a colon or with an empty side are dropped. Only the first kMaxListNames items that
