@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/name_flashes.hpp"
 #include "instance_test_support.hpp"
 #include "taken_space.hpp"
 
@@ -21,6 +22,7 @@ using namespace instancetest;
 
 namespace {
 
+using nameflashes::flashes;
 using takenspace::Frame;
 using takenspace::Taken;
 using takenspace::takenSpace;
@@ -208,30 +210,6 @@ std::map<std::string, std::vector<bool>> shownOn(const std::vector<Frame>& frame
             flags[f] = true;
         }
     return shown;
-}
-
-// "name a-b" for every run of 1 to 3 frames with at least 3 frames without the name before and after.
-std::string flashes(const std::map<std::string, std::vector<bool>>& shown) {
-    std::string out;
-    for (const auto& [name, flags] : shown) {
-        const int n = static_cast<int>(flags.size());
-        for (int start = 0; start < n;) {
-            if (!flags[start]) {
-                ++start;
-                continue;
-            }
-            int end = start;
-            while (end + 1 < n && flags[end + 1]) ++end;
-            int before = 0;
-            for (int k = start - 1; k >= 0 && !flags[k]; --k) ++before;
-            int after = 0;
-            for (int k = end + 1; k < n && !flags[k]; ++k) ++after;
-            if (end - start + 1 <= 3 && before >= 3 && after >= 3)
-                out += name + " " + std::to_string(start) + "-" + std::to_string(end) + "\n";
-            start = end + 1;
-        }
-    }
-    return out;
 }
 
 // Along the animation, with `look` set after its values: "names=N" and a line per flash.

@@ -17,6 +17,7 @@
 #include "ot/view.hpp"
 #include "ot/world_names.hpp"
 #include "world_fixture.hpp"
+#include "world_names_fixture.hpp"
 
 namespace ot::test {
 namespace {
@@ -24,16 +25,6 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A flat 16:9 map: one turn of longitude is 1920 pixels at 1080 lines at view scale 1.
 constexpr double kTurnAtScaleOne = 1920.0;
-
-WorldNameSettings placeSettings(const Dataset& places) {
-  WorldNameSettings s;
-  s.projection = kProjectionEquirectangular;
-  s.aspect = 16.0 / 9.0;
-  s.placesOn = true;
-  s.places.placesMinPop = 0;
-  s.placeLevels = {{&places, 0.0, kInf}};
-  return s;
-}
 
 const WorldName& named(const WorldNameRanges& r, const std::string& text) {
   for (const WorldName& n : r.names)
@@ -61,13 +52,6 @@ std::vector<std::string> shownAt(const WorldNameRanges& r, double z, int width =
 
 using Texts = std::vector<std::string>;
 
-// A country at (0, 0), 120 degrees across: far larger than its name.
-OtdItem landia() {
-  OtdItem country = labelItem("Landia", 0, 0, 1);
-  country.rings.push_back(box(-60, -60, 60, 60));
-  return country;
-}
-
 TEST(WorldNameRanges, TwoPlacesPartAtTheScaleWhereTheLargerOnesNameLeavesTheSmallerOnesDot) {
   const Dataset places = loadItems({place("Alpha", 2e6, 0, 0), place("Beta", 1e6, 1, 0)});
   const auto r = computeWorldNameRanges(placeSettings(places), labelFace());
@@ -82,25 +66,31 @@ TEST(WorldNameRanges, TwoPlacesPartAtTheScaleWhereTheLargerOnesNameLeavesTheSmal
   EXPECT_GT(alpha.origin.x, 0.0);
   const double parts = 360.0 * (alpha.box.x1 - betaDot.box.x0);
   EXPECT_NEAR(betaDot.from, parts, parts * 1e-6);
-  // Beta's name east of its dot starts with it; west, it would wait longer.
+  // Beta's name east of its dot, on Alpha's line, waits until its text stands three quarters of
+  // the text size clear of Alpha's; west, it would wait longer.
   EXPECT_GT(beta.origin.x, 0.0);
-  EXPECT_NEAR(beta.from, parts, parts * 1e-6);
+  const double nameParts = 360.0 * (alpha.inkBox.x1 + 0.75 * alpha.size - beta.inkBox.x0);
+  ASSERT_GT(nameParts, parts);
+  EXPECT_NEAR(beta.from, nameParts, nameParts * 1e-6);
   EXPECT_EQ(shownAt(*r, 0.98 * parts), Texts({"Alpha"}));
-  EXPECT_EQ(shownAt(*r, 1.02 * parts), Texts({"Alpha", "Beta"}));
+  EXPECT_EQ(shownAt(*r, 0.98 * nameParts), Texts({"Alpha"}));
+  EXPECT_EQ(shownAt(*r, 1.02 * nameParts), Texts({"Alpha", "Beta"}));
 }
 
 TEST(WorldNameRanges, AChainOfThreeShowsTheThirdBeforeTheSecond) {
-  // A long name, a short one a degree east of it and a third a degree further: the second waits
-  // for the first; the third meets the second only where the second is not yet shown, so it
-  // waits for the first alone, which leaves it at half the scale.
+  // A long name, a short one a degree east of it and a third a degree further, all on one line:
+  // the second waits for the first, with the room between two texts; the third meets the second
+  // only where the second is not yet shown, so it waits for the first alone, which leaves it at
+  // half the scale.
   const Dataset places =
       loadItems({place("Alphabetagamma", 3e6, 0, 0), place("Bo", 2e6, 1, 0), place("Ce", 1e6, 2, 0)});
   const auto r = computeWorldNameRanges(placeSettings(places), labelFace());
   const WorldName& a = named(*r, "Alphabetagamma");
   const WorldName& b = named(*r, "Bo");
   const WorldName& c = named(*r, "Ce");
-  const double bFrom = 360.0 * (a.box.x1 - r->names[b.dot].box.x0);
-  const double cFrom = 360.0 * (a.box.x1 - r->names[c.dot].box.x0) / 2.0;
+  const double gap = 0.75 * a.size;
+  const double bFrom = 360.0 * (a.inkBox.x1 + gap - b.inkBox.x0);
+  const double cFrom = 360.0 * (a.inkBox.x1 + gap - c.inkBox.x0) / 2.0;
   EXPECT_NEAR(b.from, bFrom, bFrom * 1e-6);
   EXPECT_NEAR(c.from, cFrom, cFrom * 1e-6);
   ASSERT_LT(c.from, b.from);
@@ -331,15 +321,7 @@ TEST(WorldNameRanges, AFrameFromNamesWorkedOutAsAskedShowsWhatAllRangesShow) {
     for (const Case& c : cases) {
       if (c.projection != projection) continue;
       SCOPED_TRACE(c.name);
-      View view;
-      view.width = 1920;
-      view.height = 1080;
-      view.projection = c.projection;
-      view.lon = c.lon;
-      view.lat = c.lat;
-      view.scale = c.scale;
-      view.rotation = c.rotation;
-      view.tiltX = c.tiltX;
+      const View view = hdView(c.projection, c.lon, c.lat, c.scale, c.rotation, c.tiltX);
       const Projector projector(view);
       LabelSpace allSpace;
       LabelSpace workSpace;

@@ -18,7 +18,7 @@ std::vector<NameFacts> factsOf(const std::vector<NameItem>& items) {
     f.bounds = {n.lon, n.lat, n.lo, n.hi};
     f.cosLat = std::cos(n.lat * (std::numbers::pi / 180.0));
     for (size_t k = 0; k < item.spots.size(); ++k) {
-      const Vec2 reach = reachOf(item.spots[k].box, n.pad, 1.0);
+      const Vec2 reach = meetingReachOf(n, item.spots[k].box, 1.0);
       f.spotReach[k] = reach;
       f.farthest = farther(f.farthest, reach);
     }

@@ -33,6 +33,22 @@ inline Vec2 reachOf(const Box& box, Vec2 pad, double g) {
   return {std::max(std::fabs(b.x0), std::fabs(b.x1)), std::max(std::fabs(b.y0), std::fabs(b.y1))};
 }
 
+// Two names on one line stand at least this many times the larger one's text size apart, so that
+// they never read as one.
+constexpr double kNameGapPerSize = 0.75;
+
+// The gap a name's text asks for beside it at growth g; none for a dot.
+inline double nameGapOf(const WorldName& n, double g) {
+  return n.kind == WorldNameKind::Dot ? 0.0 : kNameGapPerSize * n.size * g;
+}
+
+// How far across and up or down a name may meet another: its box's reach, and across the gap its
+// text asks for. Two names' gaps added hold the larger of the two.
+inline Vec2 meetingReachOf(const WorldName& n, const Box& box, double g) {
+  const Vec2 reach = reachOf(box, n.pad, g);
+  return {reach.x + nameGapOf(n, g), reach.y};
+}
+
 inline Vec2 farther(Vec2 a, Vec2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
 
 // Every name's facts, numbered as the items.

@@ -39,6 +39,14 @@ constexpr double kTurnAndSlack = 360.0 * kReachSlack;
 // them only from there on are worked out as frames ask for them.
 constexpr double kLeastFewDegreesViewScale = 2.0;
 
+// A box with `gap` more room on either side across.
+Box widened(const Box& b, double gap) { return {b.x0 - gap, b.y0, b.x1 + gap, b.y1}; }
+
+// The part of a name's box its text takes: a place's name without its dot.
+const Box& textOf(WorldNameKind kind, const Box& box, const Box& inkBox) {
+  return kind == WorldNameKind::PlaceName ? inkBox : box;
+}
+
 std::vector<Vec2> pointsOf(const NameFactTable& facts) {
   std::vector<Vec2> points;
   points.reserve(facts.size());
@@ -49,7 +57,7 @@ std::vector<Vec2> pointsOf(const NameFactTable& facts) {
 // A name's reach (across and up and down) over all its spots at growth g.
 Vec2 farthestReach(const NameItem& item, double g) {
   Vec2 reach;
-  for (size_t k = 0; k < item.spots.size(); ++k) reach = farther(reach, reachOf(item.spots[k].box, item.name.pad, g));
+  for (size_t k = 0; k < item.spots.size(); ++k) reach = farther(reach, meetingReachOf(item.name, item.spots[k].box, g));
   return reach;
 }
 
@@ -263,7 +271,7 @@ class RangeWork {
       Vec2 farthest = farthestOwn;
       if (n.grows) {
         farthest = {};
-        for (size_t k = first; k < last; ++k) farthest = farther(farthest, reachOf(item.spots[k].box, n.pad, growth(n, z)));
+        for (size_t k = first; k < last; ++k) farthest = farther(farthest, meetingReachOf(n, item.spots[k].box, growth(n, z)));
       }
       const double g = grows ? anyGrowth(z) : 1.0;
       return degreesOf(farthest, {groupReach.x * g, groupReach.y * g}, z, n.lat);
@@ -295,7 +303,7 @@ class RangeWork {
     const WorldName& n = name(i);
     const double lo = n.lo;
     const WorldName& other = name(o.item);
-    const Vec2 otherReach = otherGrows ? reachOf(other.box, other.pad, growth(other, zMin)) : o.reach;
+    const Vec2 otherReach = otherGrows ? meetingReachOf(other, other.box, growth(other, zMin)) : o.reach;
     const double latApart = std::fabs(o.lat - n.lat) / 360.0 * zMin;
     double lonApart = -1.0;
     bool offsetFound = false;
@@ -306,7 +314,7 @@ class RangeWork {
       // nor do two of one name further apart than the same spot. A hair further, as the parting
       // scale rounds up.
       const double least = sameName ? kSameSpotPx : 0.0;
-      const Vec2 own = n.grows ? reachOf(spot.box, n.pad, growth(n, zMin)) : ownReach[s - first];
+      const Vec2 own = n.grows ? meetingReachOf(n, spot.box, growth(n, zMin)) : ownReach[s - first];
       if (latApart > std::max(least, own.y + otherReach.y) * kReachSlack) continue;
       if (s_.projection != kProjectionGlobe) {
         if (lonApart < 0.0) lonApart = std::fabs(wrappedDegrees(o.lon - n.lon)) / 360.0 * zMin;
@@ -316,12 +324,27 @@ class RangeWork {
         d = planeOffset(s_.projection, planes_[o.item], planes_[i]);
         offsetFound = true;
       }
+      // The boxes stand apart, and two texts (a place's name without its dot) keep the gap of the
+      // larger beside each other: both hold above the later of the two scales.
+      const bool texts = n.kind != WorldNameKind::Dot && other.kind != WorldNameKind::Dot;
+      const Box& otherText = textOf(other.kind, other.box, other.inkBox);
+      const Box& ownText = textOf(n.kind, spot.box, spot.inkBox);
+      const auto gapAt = [&](double gOther, double gOwn) { return std::max(nameGapOf(other, gOther), nameGapOf(n, gOwn)); };
       double parts = 0.0;
       if (!n.grows && !otherGrows) {
         parts = partingScale(other.box, spot.box, d);
+        if (texts) parts = std::max(parts, partingScale(widened(otherText, gapAt(1.0, 1.0)), ownText, d));
       } else {
         parts = partingScale([&](double z) { return grownBox(other.box, other.pad, growth(other, z)); },
                              [&](double z) { return grownBox(spot.box, n.pad, growth(n, z)); }, d);
+        if (texts) {
+          parts = std::max(parts, partingScale(
+                                      [&](double z) {
+                                        const double gOther = growth(other, z);
+                                        return widened(grownBox(otherText, other.pad, gOther), gapAt(gOther, growth(n, z)));
+                                      },
+                                      [&](double z) { return grownBox(ownText, n.pad, growth(n, z)); }, d));
+        }
       }
       if (sameName) parts = std::max(parts, nearUntil(d, kSameSpotPx));
       const double ends = std::min(parts, o.to);
