@@ -14,6 +14,7 @@
 #include "draw/world_names/label_land.hpp"
 #include "draw/world_names/place_choice.hpp"
 #include "draw/regional/regional_common.hpp"
+#include "ot/case_fold.hpp"
 #include "ot/dataset.hpp"
 #include "ot/font.hpp"
 #include "ot/label_space.hpp"
@@ -39,11 +40,6 @@ constexpr int kLandSteps = 64;
 bool before(double a, double b, bool descending) {
   if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
   return descending ? a > b : a < b;
-}
-
-// The map scale at which a record's zoom (at 1080 lines) reaches `zoom`.
-double scaleAtZoom(const WorldNameSettings& s, double zoom) {
-  return mapScaleOf(s.projection, s.aspect, 256.0 * std::exp2(zoom) / (s.aspect * 1080.0));
 }
 
 struct CountrySource {
@@ -266,11 +262,7 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
   });
   for (CountryItem& c : found) {
     WorldName& n = c.item.name;
-    const CountryRecord& record = *c.record;
     if (style.constantSize) {
-      // A constant size shows only within the record's zoom window.
-      if (record.minZoom == record.minZoom) n.lo = std::max(n.lo, scaleAtZoom(s, record.minZoom));
-      if (record.maxZoom == record.maxZoom) n.hi = std::min(n.hi, scaleAtZoom(s, record.maxZoom));
       if (c.sizeAtOne < kMinLabelPx) n.hi = n.lo;
     } else {
       // A growing name starts where it reaches the least size.
