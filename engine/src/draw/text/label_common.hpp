@@ -33,17 +33,19 @@ inline bool isUsableBox(const Box& b) {
          b.y0 < b.y1;
 }
 
-// Sorts record indices stably by key(i), ascending or descending; NaN keys go last in either
+// Whether key a sorts before key b, ascending or descending; a NaN key goes last in either
 // direction, so a damaged value neither wins a place nor breaks the sort's ordering.
+inline bool sortsBefore(double a, double b, bool descending) {
+  if (std::isnan(a)) return false;
+  if (std::isnan(b)) return true;
+  return descending ? a > b : a < b;
+}
+
+// Sorts record indices stably by key(i), as sortsBefore orders the keys.
 template <typename Key>
 void sortIndices(std::vector<uint32_t>* order, bool descending, Key key) {
-  std::stable_sort(order->begin(), order->end(), [&](uint32_t i, uint32_t j) {
-    const double a = key(i);
-    const double b = key(j);
-    if (std::isnan(a)) return false;
-    if (std::isnan(b)) return true;
-    return descending ? a > b : a < b;
-  });
+  std::stable_sort(order->begin(), order->end(),
+                   [&](uint32_t i, uint32_t j) { return sortsBefore(key(i), key(j), descending); });
 }
 
 inline std::vector<uint32_t> allIndices(size_t count) {

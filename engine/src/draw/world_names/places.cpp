@@ -34,13 +34,7 @@ constexpr double kPlacesLookAhead = 3.0;
 // among equals.
 std::vector<uint32_t> placesBySize(const Dataset& set, const PlaceStyle& style, int* missing) {
   std::vector<uint32_t> order = chosenPlaces(set, style, missing);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const double pa = set.records[a].population;
-    const double pb = set.records[b].population;
-    if (std::isnan(pa)) return false;
-    if (std::isnan(pb)) return true;
-    return pa > pb;
-  });
+  sortIndices(&order, true, [&](uint32_t i) { return set.records[i].population; });
   return order;
 }
 

@@ -36,12 +36,6 @@ constexpr double kLandStep = 1.189207115002721;
 constexpr double kLeastLandScale = 0.25;
 constexpr int kLandSteps = 64;
 
-// A damaged (NaN) value goes last.
-bool before(double a, double b, bool descending) {
-  if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
-  return descending ? a > b : a < b;
-}
-
 struct CountrySource {
   size_t level = 0;
   uint32_t record = 0;
@@ -255,9 +249,10 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
     if (a.marked != b.marked) return a.marked;
     const CountryRecord& ra = *a.record;
     const CountryRecord& rb = *b.record;
-    if (before(ra.rank, rb.rank, false) || before(rb.rank, ra.rank, false)) return before(ra.rank, rb.rank, false);
-    if (before(ra.population, rb.population, true) || before(rb.population, ra.population, true))
-      return before(ra.population, rb.population, true);
+    if (sortsBefore(ra.rank, rb.rank, false) || sortsBefore(rb.rank, ra.rank, false))
+      return sortsBefore(ra.rank, rb.rank, false);
+    if (sortsBefore(ra.population, rb.population, true) || sortsBefore(rb.population, ra.population, true))
+      return sortsBefore(ra.population, rb.population, true);
     return a.item.name.text < b.item.name.text;
   });
   for (CountryItem& c : found) {
@@ -315,7 +310,7 @@ void appendLargestFirst(const std::vector<PlaceItem>& found, const FoundLevel& l
   const size_t first = ordered->size();
   ordered->insert(ordered->end(), found.begin() + level.begin, found.begin() + level.end);
   std::stable_sort(ordered->begin() + first, ordered->end(),
-                   [](const PlaceItem& a, const PlaceItem& b) { return before(a.population, b.population, true); });
+                   [](const PlaceItem& a, const PlaceItem& b) { return sortsBefore(a.population, b.population, true); });
 }
 
 // One place over the levels it is drawn from, a coarser level's places first, within a level the
