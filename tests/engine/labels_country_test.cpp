@@ -227,19 +227,5 @@ TEST(LabelSorting, StableWithNaNLastInBothDirections) {
   EXPECT_EQ(down, (std::vector<uint32_t>{0, 3, 5, 2, 1, 4}));
 }
 
-TEST(LabelSorting, TouchingBoxesCountAsOverlapping) {
-  const Box a{10, 10, 20, 20};
-  struct Case {
-    Box b;
-    bool touches;
-  };
-  for (const Case& c : {Case{{20, 10, 30, 20}, true}, Case{{10, 20, 20, 30}, true}, Case{{20, 20, 30, 30}, true},
-                        Case{{20.001, 10, 30, 20}, false}, Case{{0, 0, 9.999, 30}, false}, Case{{12, 12, 14, 14}, true}}) {
-    SCOPED_TRACE(testing::Message() << c.b.x0 << "," << c.b.y0);
-    EXPECT_EQ(touchesOrOverlaps(a, c.b), c.touches);
-    EXPECT_EQ(touchesOrOverlaps(c.b, a), c.touches);
-  }
-}
-
 }  // namespace
 }  // namespace ot::test

@@ -22,8 +22,6 @@ namespace {
 // A 1920 x 1080 flat frame shows 360 degrees: 16/3 pixels per degree, the centre at (960, 540).
 constexpr double kPxPerDegree = 1920.0 / 360.0;
 
-bool overlaps(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 // Every two boxes of the space apart.
 void expectApart(const LabelSpace& space) {
   const std::vector<TakenBox>& taken = space.taken();

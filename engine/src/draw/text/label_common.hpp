@@ -18,19 +18,8 @@ inline const char* labelText(const Dataset& data, const CountryRecord& record) {
   return local[0] != '\0' ? local : data.str(record.name);
 }
 
-// Closed-interval test: boxes that share only an edge count as overlapping, so a label never
-// sits flush against another. (labelOffsetAroundBoxes counts only a strict overlap.)
-inline bool touchesOrOverlaps(const Box& a, const Box& b) {
-  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-}
-
 inline bool touchesOrOverlapsAny(const Box& box, const std::vector<Box>& boxes) {
   return std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return touchesOrOverlaps(box, b); });
-}
-
-inline bool isUsableBox(const Box& b) {
-  return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 < b.x1 &&
-         b.y0 < b.y1;
 }
 
 // Whether key a sorts before key b, ascending or descending; a NaN key goes last in either

@@ -60,12 +60,9 @@ void rowsAcross(const Box& box, double* ys) {
 
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
+// Grows the box by a point that is finite in both coordinates.
 inline void grow(Box* b, double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  b->x0 = std::min(b->x0, x);
-  b->y0 = std::min(b->y0, y);
-  b->x1 = std::max(b->x1, x);
-  b->y1 = std::max(b->y1, y);
+  if (std::isfinite(x) && std::isfinite(y)) extend(b, x, y);
 }
 
 }  // namespace
@@ -325,10 +322,7 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinate
       const Vec2 p = Vec2{plainX(double(points[i].lon) + shift), rowOf(points, ordinates, i)};
       finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       out->points[i] = p;
-      b.x0 = std::min(b.x0, p.x);
-      b.y0 = std::min(b.y0, p.y);
-      b.x1 = std::max(b.x1, p.x);
-      b.y1 = std::max(b.y1, p.y);
+      extend(&b, p);
     }
     if (finite) {
       out->bounds = b;
