@@ -2,6 +2,7 @@
 
 #include <ot/context.hpp>
 #include <ot/dataset.hpp>
+#include <ot/geometry2d.hpp>
 #include <ot/image.hpp>
 #include <ot/path.hpp>
 #include <ot/projector.hpp>
@@ -160,35 +161,16 @@ std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half) 
 
 namespace {
 
-// Whether a segment of the line runs through the box (Liang-Barsky clipping of each segment).
+// Whether a segment of the line runs through the box.
 bool lineCrosses(const std::vector<ot::Vec2>& line, const ot::Box& box) {
     for (size_t i = 1; i < line.size(); ++i) {
         const ot::Vec2 a = line[i - 1];
-        const double dx = line[i].x - a.x;
-        const double dy = line[i].y - a.y;
         double t0 = 0.0;
         double t1 = 1.0;
-        bool outside = false;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.x - box.x0, box.x1 - a.x, a.y - box.y0, box.y1 - a.y};
-        for (int k = 0; k < 4 && !outside; ++k) {
-            if (p[k] == 0.0) {
-                outside = q[k] < 0.0;
-                continue;
-            }
-            const double r = q[k] / p[k];
-            if (p[k] < 0.0)
-                t0 = std::max(t0, r);
-            else
-                t1 = std::min(t1, r);
-            outside = t0 > t1;
-        }
-        if (!outside) return true;
+        if (ot::clipSegment(a, {line[i].x - a.x, line[i].y - a.y}, box, &t0, &t1)) return true;
     }
     return false;
 }
-
-bool overlapsBox(const ot::Box& a, const ot::Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 }  // namespace
 
@@ -226,7 +208,7 @@ void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space
             if (box.x0 < 0 || box.y0 < 0 || box.x1 > view.width || box.y1 > view.height) return false;
             if (!space.isFree(box) || !ot::insideGlobe(projector, box)) return false;
             for (size_t j = 0; j < dots.size(); ++j)
-                if (j != i && overlapsBox(box, dots[j])) return false;
+                if (j != i && ot::overlaps(box, dots[j])) return false;
             return !clearOfLine || !lineCrosses(around.line, box);
         };
         bool placed = false;

@@ -56,7 +56,6 @@ struct Across {
   double eastLon;
   bool westOwns;  // most of the land under it is Westland's
   bool eastOwns;
-  bool whollyWest;  // nearly all of it lies on Westland
 };
 
 // Where the border lies in the data and where the map is centred: the countries' copies on the
@@ -90,11 +89,11 @@ TEST(LandUnderLabels, ABoxOverABorderBelongsToTheCountryHoldingMostOfItAskedOnce
         // The border on the map's own turn.
         const double shown = placing.border + 360.0 * std::round((placing.viewLon - placing.border) / 360.0);
         const Across boxes[] = {
-            {"wholly west", -4, -1, true, false, true},
-            {"seven tenths west", -7, 3, true, false, false},
-            {"even", -5, 5, false, false, false},
-            {"three tenths west", -3, 7, false, true, false},
-            {"wholly east", 1, 4, false, true, false},
+            {"wholly west", -4, -1, true, false},
+            {"seven tenths west", -7, 3, true, false},
+            {"even", -5, 5, false, false},
+            {"three tenths west", -3, 7, false, true},
+            {"wholly east", 1, 4, false, true},
         };
         const Map maps[] = {
             {"plain flat map", kProjectionEquirectangular, 0.0, 0.0},
@@ -124,11 +123,9 @@ TEST(LandUnderLabels, ABoxOverABorderBelongsToTheCountryHoldingMostOfItAskedOnce
             const Box b{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
             EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
             EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
-            EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
             // The same instance, asked box after box: its copies are read again from their strips.
             EXPECT_EQ(again.ownsMostOf(b, kWest), across.westOwns);
             EXPECT_EQ(again.ownsMostOf(b, kEast), across.eastOwns);
-            EXPECT_EQ(again.liesWhollyOn(b, kWest), across.whollyWest);
           }
         }
       }
@@ -162,9 +159,9 @@ TEST(LandUnderLabels, OnTheGlobeLandNearTheFramesSideFarFromItsCentreStillCounts
     if (std::string(look.what).find("aside") != std::string::npos) view.offsetX = -0.05;
     const Projector projector(view);
     const Across boxes[] = {
-        {"wholly west", -4, -1, true, false, true},
-        {"seven tenths west", -7, 3, true, false, false},
-        {"wholly east", 1, 4, false, true, false},
+        {"wholly west", -4, -1, true, false},
+        {"seven tenths west", -7, 3, true, false},
+        {"wholly east", 1, 4, false, true},
     };
     for (const Across& across : boxes) {
       SCOPED_TRACE(std::string(look.what) + ", " + across.what);
@@ -175,7 +172,6 @@ TEST(LandUnderLabels, OnTheGlobeLandNearTheFramesSideFarFromItsCentreStillCounts
       ASSERT_TRUE(b.x0 > 0 && b.x1 < view.width && b.y0 > 0 && b.y1 < view.height) << "the box lies on the frame";
       EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kWest), across.westOwns);
       EXPECT_EQ(LandUnderLabels(data, projector, view).ownsMostOf(b, kEast), across.eastOwns);
-      EXPECT_EQ(LandUnderLabels(data, projector, view).liesWhollyOn(b, kWest), across.whollyWest);
     }
   }
 }

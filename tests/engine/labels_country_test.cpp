@@ -7,8 +7,10 @@
 
 #include "draw/text/label_common.hpp"
 #include "labels_fixture.hpp"
+#include "ot/case_fold.hpp"
 #include "ot/context.hpp"
 #include "ot/label_style.hpp"
+#include "ot/label_space.hpp"
 #include "ot/labels.hpp"
 #include "ot/projector.hpp"
 #include "world_fixture.hpp"
@@ -25,12 +27,16 @@ struct Drawn {
   int count = -1;
 };
 
-Drawn drawCountries(const Dataset& data, const LabelStyle& style, View view = frameView(1920, 1080)) {
+// The country names of `data` on a frame of `view` with nothing else on it, as a frame places them.
+Drawn drawCountries(const Dataset& data, const LabelStyle& style, View view = frameView(1920, 1080),
+                    const FontFace& face = labelFace()) {
   Drawn out{Image(std::max(view.width, 1), std::max(view.height, 1)), -1};
-  const FontFace face = labelFace();
+  LabelSpace space;
+  const TextLayer layer = placeWorldNamesOn(&data, nullptr, view, style, PlaceStyle{}, face, space).countries;
   Context ctx(out.image);
-  drawLabels(ctx, data, Projector(view), view, style, face, &out.count);
+  drawTextLayer(ctx, face, layer);
   ctx.end();
+  out.count = layer.count;
   return out;
 }
 
@@ -71,33 +77,22 @@ TEST(CountryLabels, LowestRankWinsTheSharedPlaceThenTheMostPopulousWhateverTheFi
   }
 }
 
-TEST(CountryLabels, RankLimitAndZoomWindow) {
-  // At scale 1 on 1920 pixels the zoom level is log2(7.5), about 2.91.
+TEST(CountryLabels, RankLimit) {
   struct Case {
     const char* what;
     float rank;
     double labelRank;
-    float minZoom;
-    float maxZoom;
-    bool constantSize;
     int expected;
   };
-  const float none = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {"rank equal to the limit", 4, 4, none, none, true, 1},
-      {"rank above the limit", 4.5f, 4, none, none, true, 0},
-      {"inside the zoom window", 2, 10, 2, 4, true, 1},
-      {"below the minimum zoom", 2, 10, 3, none, true, 0},
-      {"above the maximum zoom", 2, 10, none, 2.5f, true, 0},
-      {"growing labels ignore the window", 2, 10, 3, 2.5f, false, 1},
+      {"rank equal to the limit", 4, 4, 1},
+      {"rank above the limit", 4.5f, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LabelStyle style;
     style.labelRank = c.labelRank;
-    style.constantSize = c.constantSize;
-    EXPECT_EQ(drawCountries(loadItems({labelItem("Island", 0, 0, c.rank, c.minZoom, c.maxZoom)}), style).count,
-              c.expected);
+    EXPECT_EQ(drawCountries(loadItems({labelItem("Island", 0, 0, c.rank)}), style).count, c.expected);
   }
 }
 
@@ -115,14 +110,6 @@ TEST(CountryLabels, SizeLimits) {
     style.labelSize = c.labelSize;
     EXPECT_EQ(drawCountries(data, style, frameView(1920, c.height)).count, c.expected);
   }
-  // 1300 px is drawn at 400 px: a capital H is then about 0.73 em tall.
-  LabelStyle huge;
-  huge.labelSize = 100;
-  const Drawn d = drawCountries(data, huge);
-  EXPECT_EQ(d.count, 1);
-  const InkBox ink = inkOf(d.image);
-  EXPECT_GT(ink.height(), 260);
-  EXPECT_LT(ink.height(), 320);
 }
 
 TEST(CountryLabels, OverlappingLabelIsDroppedAndOneThatFitsIsKept) {
@@ -222,18 +209,12 @@ TEST(CountryLabels, LabelPointAcrossTheAntimeridianShowsOnTheNearCopy) {
 
 TEST(CountryLabels, NothingWithoutFaceOrWhenSwitchedOff) {
   const Dataset data = loadItems({labelItem("Island", 0, 0, 2)});
-  const View view = frameView(1920, 1080);
-  Image image(1920, 1080);
-  int count = 42;
-  {
-    Context ctx(image);
-    drawLabels(ctx, data, Projector(view), view, LabelStyle{}, FontFace{}, &count);
-  }
-  EXPECT_EQ(count, 0);
+  const Drawn faceless = drawCountries(data, LabelStyle{}, frameView(1920, 1080), FontFace{});
+  EXPECT_EQ(faceless.count, 0);
+  EXPECT_EQ(coveredPixels(faceless.image), 0);
   LabelStyle off;
   off.showLabels = false;
   EXPECT_EQ(drawCountries(data, off).count, 0);
-  EXPECT_EQ(coveredPixels(image), 0);
 }
 
 TEST(LabelSorting, StableWithNaNLastInBothDirections) {
@@ -244,20 +225,6 @@ TEST(LabelSorting, StableWithNaNLastInBothDirections) {
   std::vector<uint32_t> down = allIndices(keys.size());
   sortIndices(&down, true, [&](uint32_t i) { return keys[i]; });
   EXPECT_EQ(down, (std::vector<uint32_t>{0, 3, 5, 2, 1, 4}));
-}
-
-TEST(LabelSorting, TouchingBoxesCountAsOverlapping) {
-  const Box a{10, 10, 20, 20};
-  struct Case {
-    Box b;
-    bool touches;
-  };
-  for (const Case& c : {Case{{20, 10, 30, 20}, true}, Case{{10, 20, 20, 30}, true}, Case{{20, 20, 30, 30}, true},
-                        Case{{20.001, 10, 30, 20}, false}, Case{{0, 0, 9.999, 30}, false}, Case{{12, 12, 14, 14}, true}}) {
-    SCOPED_TRACE(testing::Message() << c.b.x0 << "," << c.b.y0);
-    EXPECT_EQ(touchesOrOverlaps(a, c.b), c.touches);
-    EXPECT_EQ(touchesOrOverlaps(c.b, a), c.touches);
-  }
 }
 
 }  // namespace

@@ -1,18 +1,26 @@
 #pragma once
-// Helpers of the text-layer tests: a loaded label font, the box of the drawn ink, pixel counts.
+// Helpers of the text-layer tests: a loaded label font, world names placed as a frame places
+// them, the box of the drawn ink, pixel counts.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx_test_support.hpp"
 #include "ot/font.hpp"
 #include "ot/image.hpp"
+#include "ot/label_space.hpp"
 #include "ot/otd_writer.hpp"
+#include "ot/projector.hpp"
+#include "ot/view.hpp"
+#include "ot/world_names.hpp"
 
 namespace ot::test {
 
@@ -21,6 +29,27 @@ inline FontFace labelFace() {
   std::string err;
   EXPECT_TRUE(loadFontFace(interFontPath(), &face, &err)) << err;
   return face;
+}
+
+// The country names of `countries` and the places of `places` (either may be null) on the frame of
+// `view`, placed as the plug-in places them at one detail level: each over its range of map scales,
+// then against the frame's taken space.
+inline WorldNameLayers placeWorldNamesOn(const Dataset* countries, const Dataset* places, const View& view,
+                                         const LabelStyle& labels, const PlaceStyle& placeStyle,
+                                         const FontFace& face, LabelSpace& space,
+                                         const std::string& markCountry = "") {
+  WorldNameSettings s;
+  s.projection = view.projection;
+  if (view.width > 0 && view.height > 0) s.aspect = static_cast<double>(view.width) / view.height;
+  s.labelsOn = countries != nullptr && labels.showLabels;
+  s.labels = labels;
+  s.markCountry = markCountry;
+  if (countries) s.countryLevels = {{countries, 0.0, std::numeric_limits<double>::infinity()}};
+  s.placesOn = places != nullptr && placeStyle.placesShow;
+  s.places = placeStyle;
+  if (places) s.placeLevels = {{places, 0.0, std::numeric_limits<double>::infinity()}};
+  const std::shared_ptr<const WorldNameRanges> ranges = computeWorldNameRanges(s, face);
+  return placeWorldNames(*ranges, Projector(view), view, labels, placeStyle, face, space, nullptr);
 }
 
 // Box around every pixel the predicate accepts; empty (x0 > x1) when none does.
@@ -59,17 +88,19 @@ inline InkBox inkOf(const Image& image) {
   return inkWhere(image, [](uint32_t p) { return alphaOf(p) > 0; });
 }
 
-// A world-map record carrying only what the labels read: names, label point, rank, zoom window.
-inline OtdItem labelItem(const std::string& name, double lon, double lat, float rank,
-                         float minZoom = std::numeric_limits<float>::quiet_NaN(),
-                         float maxZoom = std::numeric_limits<float>::quiet_NaN()) {
+// A world-map record carrying only what the labels read: names, label point, rank, and a box of
+// `half` degrees to each side of the point, so that the country is larger on screen than its name.
+// Without rings no other country's land lies under the name.
+inline OtdItem labelItem(const std::string& name, double lon, double lat, float rank, double half = 20) {
   OtdItem item;
   item.name = name;
   item.labelLon = static_cast<float>(lon);
   item.labelLat = static_cast<float>(lat);
   item.rank = rank;
-  item.minZoom = minZoom;
-  item.maxZoom = maxZoom;
+  item.minLon = static_cast<float>(lon - half);
+  item.maxLon = static_cast<float>(lon + half);
+  item.minLat = static_cast<float>(std::max(lat - half, -90.0));
+  item.maxLat = static_cast<float>(std::min(lat + half, 90.0));
   return item;
 }
 

@@ -5,11 +5,11 @@
 // information box's country lookup, point by point over the name's box.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "labels_fixture.hpp"
+#include "ot/case_fold.hpp"
 #include "ot/label_space.hpp"
 #include "ot/label_style.hpp"
 #include "ot/labels.hpp"
@@ -119,41 +119,10 @@ TEST(CountryLabelsOwnCountry, EveryShownNameStandsOnItsOwnCountry) {
     PlaceStyle placeStyle;
     placeStyle.placesTextSize = look.labelSize > 1 ? 2 : 1;
     LabelSpace space;
-    placePlaces(places, projector, view, placeStyle, face, space, nullptr);
-    const TextLayer labels = placeLabels(countries, projector, view, style, face, space);
+    const TextLayer labels = placeWorldNamesOn(&countries, &places, view, style, placeStyle, face, space).countries;
     EXPECT_GE(labels.count, 3);
     EXPECT_EQ(namesOffTheirCountry(countries, projector, view, labels), "");
   }
-}
-
-// Where a city's name holds a country's label point, a large country's name moves onto its own
-// land nearby; a narrow country, whose land beside the point is its neighbours', loses its name.
-TEST(CountryLabelsOwnCountry, ANameWhosePointACityHoldsMovesOntoItsOwnLand) {
-  const Dataset countries = loadItems({
-      patch("Weitland", 0, 40, 20, 52, 2),
-      patch("Schmalstreif", 20, 40, 21.5, 52, 2),
-      patch("Nachbarreich", 21.5, 40, 34, 52, 2),
-  });
-  // Each city stands just left of its country's point, so its name runs over the point.
-  const Dataset places = loadItems({place("Weitlandhausen", 5e6, 9.6, 46.0), place("Schmalstreifdorf", 4e6, 20.4, 46.0),
-                                    place("Nachbarstadt", 3e6, 27.0, 43.0)});
-  const FontFace face = labelFace();
-  View view = frameView(1920, 1080);
-  view.lon = 17;
-  view.lat = 46;
-  view.scale = 5;
-  const Projector projector(view);
-  LabelStyle style;
-  style.constantSize = true;
-  PlaceStyle placeStyle;
-  LabelSpace space;
-  placePlaces(places, projector, view, placeStyle, face, space, nullptr);
-  const TextLayer labels = placeLabels(countries, projector, view, style, face, space);
-  std::vector<std::string> shown;
-  for (const PlacedText& t : labels.texts) shown.push_back(t.text);
-  std::sort(shown.begin(), shown.end());
-  EXPECT_EQ(shown, (std::vector<std::string>{"Nachbarreich", "Weitland"}));
-  EXPECT_EQ(namesOffTheirCountry(countries, projector, view, labels), "");
 }
 
 }  // namespace

@@ -26,12 +26,16 @@ struct Drawn {
   int missing = -1;
 };
 
+// The places drawn alone on a frame, as a regional map's place names are placed: dots with names.
 Drawn drawPlaceSet(const Dataset& places, const PlaceStyle& style, const FontFace& face = labelFace(),
                    const View& view = frameView(kWidth, kHeight)) {
   Drawn out{Image(kWidth, kHeight), -1, -1};
+  LabelSpace space;
+  const TextLayer layer = placePlaces(places, Projector(view), view, style, face, space, &out.missing);
   Context ctx(out.image);
-  drawPlaces(ctx, places, Projector(view), view, style, face, &out.count, &out.missing);
+  drawTextLayer(ctx, face, layer);
   ctx.end();
+  out.count = layer.count;
   return out;
 }
 
@@ -136,25 +140,6 @@ TEST(Places, LargeDotHidesItsOwnName) {
     EXPECT_EQ(d.count, 1);
     EXPECT_EQ(inkWhere(d.image, isNameInk).isEmpty(), !c.named);
   }
-}
-
-TEST(Places, NameIsMovedOffKeepOutBoxes) {
-  const Dataset places = loadItems({place("Kiel", 5e5, 0, 0)});
-  PlaceStyle style = dotsOnly();
-  style.placesNames = true;
-  style.placesTextColour = {0, 0, 1, 1};
-  const InkBox natural = inkWhere(drawPlaceSet(places, style).image, isNameInk);
-  ASSERT_FALSE(natural.isEmpty());
-
-  const Box keepOut{355, 520, 460, 552};
-  style.keepOut = {keepOut};
-  const Drawn d = drawPlaceSet(places, style);
-  const InkBox moved = inkWhere(d.image, isNameInk);
-  ASSERT_FALSE(moved.isEmpty());
-  const bool clear = moved.x1 < keepOut.x0 || moved.x0 > keepOut.x1 || moved.y1 < keepOut.y0 || moved.y0 > keepOut.y1;
-  EXPECT_TRUE(clear) << "name at " << moved.x0 << "," << moved.y0 << " .. " << moved.x1 << "," << moved.y1;
-  // The dot stays where it was.
-  EXPECT_EQ(d.image.pixelAt(360, 540), 0xFFFF0000u);
 }
 
 TEST(Places, OutlineUnderTheName) {

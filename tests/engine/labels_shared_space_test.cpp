@@ -1,5 +1,5 @@
 // The text layers of one frame sharing one taken space: what is placed first keeps its spot, a
-// later layer never lands on it, a name already standing by a place is not written again, texts
+// later one never lands on it, a name already standing by a place is not written again, texts
 // stay inside the frame, and every halo or box reads against its text.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "ot/label_style.hpp"
 #include "ot/labels.hpp"
 #include "ot/projector.hpp"
+#include "ot/world_names.hpp"
 #include "world_fixture.hpp"
 
 namespace ot::test {
@@ -20,8 +21,6 @@ namespace {
 
 // A 1920 x 1080 flat frame shows 360 degrees: 16/3 pixels per degree, the centre at (960, 540).
 constexpr double kPxPerDegree = 1920.0 / 360.0;
-
-bool overlaps(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 // Every two boxes of the space apart.
 void expectApart(const LabelSpace& space) {
@@ -46,86 +45,20 @@ PlaceStyle namedPlaces() {
   return style;
 }
 
-TEST(SharedLabelSpace, SmallCountryGivesWayToAPlaceLargeOneStepsAside) {
-  const View view = frameView(1920, 1080);
-  const Projector projector(view);
-  const FontFace face = labelFace();
-  // The place "Rom" at the centre; its name runs to the right of the dot. The country's point
-  // lies just below that name, so a label there would touch it.
-  const Dataset places = loadItems({place("Rom", 3e6, 0, 0)});
-  const Vec2 point{980, 556};
-  struct Case {
-    double half;  // degrees of the country's box on each side of its point
-    int kept;
-  };
-  for (const Case& c : {Case{0.05, 0}, Case{20, 1}}) {
-    SCOPED_TRACE(testing::Message() << "country of " << 2 * c.half << " degrees");
-    const Dataset countries = loadItems(
-        {country("Vatikanstadt", (point.x - 960) / kPxPerDegree, (540 - point.y) / kPxPerDegree, 3, c.half)});
-    LabelSpace space;
-    const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
-    ASSERT_EQ(placed.texts.size(), 1u);
-    const TextLayer labels = placeLabels(countries, projector, view, LabelStyle{}, face, space);
-    ASSERT_EQ(labels.count, c.kept);
-    EXPECT_EQ(placed.texts[0].box.x0, space.taken()[1].box.x0) << "the place keeps its spot";
-    expectApart(space);
-    if (c.kept == 1) {
-      // The step is short: the name still covers the point it names.
-      const Box& box = labels.texts[0].box;
-      EXPECT_TRUE(point.x >= box.x0 && point.x <= box.x1 && point.y >= box.y0 && point.y <= box.y1);
-    }
-  }
-}
-
-TEST(SharedLabelSpace, StepsAsideKeepTheNamedPointUnderTheBox) {
-  const View view = frameView(1920, 1080);
-  const Box box{900, 530, 1020, 550};
-  struct Case {
-    const char* what;
-    Box taken;
-    bool anyMove;
-  };
-  const Case cases[] = {
-      // A name over the right half: the box moves left or up or down, its point still under it.
-      {"taken on the right", {990, 520, 1100, 560}, true},
-      // A text right on the point leaves no place that covers it.
-      {"taken on the point", {955, 535, 965, 545}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    LabelSpace space;
-    space.take(c.taken, TakenKind::Text, "Ort", {1000, 540});
-    const std::vector<Vec2> moves = stepsAside(space, box, view, 2, {960, 540});
-    EXPECT_EQ(!moves.empty(), c.anyMove);
-    double last = 0;
-    for (const Vec2& d : moves) {
-      const Box moved = shifted(box, d);
-      EXPECT_TRUE(moved.x0 <= 960 && 960 <= moved.x1 && moved.y0 <= 540 && 540 <= moved.y1);
-      EXPECT_TRUE(space.isFree(moved));
-      EXPECT_GE(d.x * d.x + d.y * d.y, last) << "shortest first";
-      last = d.x * d.x + d.y * d.y;
-    }
-  }
-}
-
 TEST(SharedLabelSpace, MarkedCountryComesFirstAndIsNotPlacedTwice) {
   const View view = frameView(1920, 1080);
-  const Projector projector(view);
   const FontFace face = labelFace();
   const Dataset places = loadItems({place("Rom", 3e6, 0, 0)});
-  const Dataset countries = loadItems({country("Vatikanstadt", 3 / kPxPerDegree, 0, 3, 0.05),
+  const Dataset countries = loadItems({country("Vatikanstadt", 3 / kPxPerDegree, 0, 3, 8),
                                        country("Italien", 0, 30, 2, 10)});
-  const std::vector<int> marked = markedCountries(countries, "Vatikanstadt");
-  ASSERT_EQ(marked, std::vector<int>{0});
+  ASSERT_EQ(markedCountries(countries, "Vatikanstadt"), std::vector<int>{0});
   LabelSpace space;
-  const TextLayer first = placeLabels(countries, projector, view, LabelStyle{}, face, space, RecordPick::Only, marked);
-  const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
-  const TextLayer rest = placeLabels(countries, projector, view, LabelStyle{}, face, space, RecordPick::AllBut, marked);
-  ASSERT_EQ(first.texts.size(), 1u);
-  EXPECT_EQ(first.texts[0].text, "Vatikanstadt");
-  EXPECT_TRUE(placed.texts.empty()) << "the place's name gives way to the marked country";
-  ASSERT_EQ(rest.texts.size(), 1u);
-  EXPECT_EQ(rest.texts[0].text, "Italien");
+  const WorldNameLayers names =
+      placeWorldNamesOn(&countries, &places, view, LabelStyle{}, namedPlaces(), face, space, "Vatikanstadt");
+  ASSERT_EQ(names.countries.texts.size(), 2u);
+  EXPECT_EQ(names.countries.texts[0].text, "Vatikanstadt");
+  EXPECT_EQ(names.countries.texts[1].text, "Italien");
+  EXPECT_TRUE(names.places.texts.empty()) << "the place's name gives way to the marked country";
   expectApart(space);
 }
 
@@ -151,7 +84,6 @@ TEST(SharedLabelSpace, NameStandingBySamePlaceIsWrittenOnce) {
 
 TEST(SharedLabelSpace, TextsMoveInsideTheFrame) {
   const View view = frameView(1920, 1080);
-  const Projector projector(view);
   const FontFace face = labelFace();
   // "Portugal" with its point 4 pixels from the left edge; a place 4 pixels from the right edge
   // and one 2 pixels below the top.
@@ -159,11 +91,12 @@ TEST(SharedLabelSpace, TextsMoveInsideTheFrame) {
   const Dataset places =
       loadItems({place("Ostrand", 1e6, (956) / kPxPerDegree, 0), place("Nordrand", 1e6, 0, (538) / kPxPerDegree)});
   LabelSpace space;
-  const TextLayer labels = placeLabels(countries, projector, view, LabelStyle{}, face, space);
-  const TextLayer placed = placePlaces(places, projector, view, namedPlaces(), face, space, nullptr);
-  ASSERT_EQ(labels.texts.size(), 1u);
-  // The eastern name is left out rather than turned left of its dot, where it would take a
-  // neighbour's place; its dot stays.
+  const WorldNameLayers names = placeWorldNamesOn(&countries, &places, view, LabelStyle{}, namedPlaces(), face, space);
+  ASSERT_EQ(names.countries.texts.size(), 1u);
+  // Dots with names alone: the eastern name is left out rather than turned left of its dot, where
+  // it would take a neighbour's place; its dot stays.
+  LabelSpace own;
+  const TextLayer placed = placePlaces(places, Projector(view), view, namedPlaces(), face, own, nullptr);
   ASSERT_EQ(placed.texts.size(), 1u);
   EXPECT_EQ(placed.texts[0].text, "Nordrand");
   EXPECT_EQ(placed.dots.size(), 2u);
@@ -240,12 +173,14 @@ TEST(LabelContrast, DarkTextInADarkBoxGetsALightBox) {
   style.labelColour = {0.15, 0.14, 0.12, 1};
   style.labelOutlineColour = {0, 0, 0, 1};
   Image image(1920, 1080);
-  const View view = frameView(1920, 1080);
+  const FontFace face = labelFace();
+  LabelSpace space;
+  const TextLayer layer =
+      placeWorldNamesOn(&data, nullptr, frameView(1920, 1080), style, PlaceStyle{}, face, space).countries;
+  ASSERT_EQ(layer.count, 1);
   Context ctx(image);
-  int count = 0;
-  drawLabels(ctx, data, Projector(view), view, style, labelFace(), &count);
+  drawTextLayer(ctx, face, layer);
   ctx.end();
-  ASSERT_EQ(count, 1);
   const InkBox frame = inkOf(image);
   const uint32_t inside = image.pixelAt(frame.x0 + 3, frame.y0 + 3);
   const Rgba box{redOf(inside) / 255.0, greenOf(inside) / 255.0, blueOf(inside) / 255.0, 1};

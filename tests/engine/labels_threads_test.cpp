@@ -28,10 +28,11 @@ TEST(LabelThreads, ConcurrentFramesEqualASerialOne) {
 
   auto frame = [&] {
     Image image(view.width, view.height);
+    LabelSpace space;
+    const WorldNameLayers names = placeWorldNamesOn(&countries, &places, view, labelStyle, placeStyle, face, space);
     Context ctx(image);
-    const Projector projector(view);
-    drawLabels(ctx, countries, projector, view, labelStyle, face, nullptr);
-    drawPlaces(ctx, places, projector, view, placeStyle, face, nullptr, nullptr);
+    drawTextLayer(ctx, face, names.countries);
+    drawTextLayer(ctx, face, names.places);
     ctx.end();
     return image;
   };

@@ -44,12 +44,13 @@ Image drawnName(const Dataset& places, const std::string& only, float lon, float
   style.placesMinPop = 0;
   style.placesNames = true;
   Image image(view.width, view.height);
+  const FontFace face = labelFace();
+  LabelSpace space;
+  const TextLayer layer = placeWorldNamesOn(nullptr, &places, view, LabelStyle{}, style, face, space).places;
+  EXPECT_EQ(layer.count, 1);
   Context ctx(image);
-  int drawn = 0, missing = 0;
-  drawPlaces(ctx, places, Projector(view), view, style, labelFace(), &drawn, &missing);
+  drawTextLayer(ctx, face, layer);
   ctx.end();
-  EXPECT_EQ(drawn, 1);
-  EXPECT_EQ(missing, 0);
   return image;
 }
 

@@ -1,5 +1,6 @@
 // Renders the text layers onto a map frame, to look at them without a host: the world map with
-// its country labels and places, or a place package with its regional labels.
+// its country names and places, placed as the plug-in places them, or a place package with its
+// regional labels.
 //
 //   ot-render-labels --data resources --level 50 --out world.png
 //   ot-render-labels --region resources/maps/hamburg --font resources/fonts/Inter.ttf --out hamburg.png
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,7 @@
 #include "ot/image.hpp"
 #include "ot/image_size.hpp"
 #include "ot/label_style.hpp"
+#include "ot/label_space.hpp"
 #include "ot/labels.hpp"
 #include "ot/projector.hpp"
 #include "ot/regional_label_style.hpp"
@@ -25,6 +28,7 @@
 #include "ot/render.hpp"
 #include "ot/style.hpp"
 #include "ot/view.hpp"
+#include "ot/world_names.hpp"
 
 namespace {
 
@@ -81,41 +85,65 @@ bool writeImage(const ot::Image& image, const std::string& out) {
     return false;
 }
 
+// The data sets the world names read: the level's countries, and its places, or with a list of
+// names those of the finest level, as the plug-in takes them at a fixed detail level.
+struct WorldSets {
+    ot::Dataset land;
+    ot::Dataset places;
+    ot::Dataset borders;
+};
+
+bool loadWorldSets(const std::string& data, int level, bool listed, WorldSets* sets, std::string* err) {
+    const auto stem = [&](int each) { return data + "/ne_" + std::to_string(each) + "m"; };
+    if (!sets->land.load(stem(level) + ".otd", err) ||
+        !sets->places.load(stem(listed ? 10 : level) + "_places.otd", err))
+        return false;
+    sets->borders.load(stem(level) + "_borders.otd");
+    return true;
+}
+
 int renderWorld(const std::string& data, int level, ot::View view, const ot::LabelStyle& labels,
                 const ot::PlaceStyle& places, const ot::FontFace& face, const std::string& out) {
-    const std::string stem = data + "/ne_" + std::to_string(level) + "m";
+    WorldSets sets;
     std::string err;
-    ot::Dataset land;
-    ot::Dataset placeSet;
-    if (!land.load(stem + ".otd", &err) || !placeSet.load(stem + "_places.otd", &err)) {
+    if (!loadWorldSets(data, level, !places.placesOnly.empty(), &sets, &err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
         return 1;
     }
-    ot::Dataset borders;
     ot::MapLayers layers;
-    if (borders.load(stem + "_borders.otd")) layers.borders = &borders;
+    if (!sets.borders.records.empty()) layers.borders = &sets.borders;
     ot::MapStyle style;
     style.drawBorders = layers.borders != nullptr;
 
     ot::Image image(view.width, view.height);
-    if (!ot::renderMap(image, land, view, style, nullptr, &err, layers)) {
+    if (!ot::renderMap(image, sets.land, view, style, nullptr, &err, layers)) {
         std::fprintf(stderr, "render: %s\n", err.c_str());
         return 1;
     }
+    // The names are placed as the plug-in places them: each over its range of map scales.
+    ot::WorldNameSettings settings;
+    settings.projection = view.projection;
+    settings.aspect = std::round(1e4 * view.width / view.height) / 1e4;
+    settings.labelsOn = labels.showLabels;
+    settings.labels = labels;
+    settings.countryLevels = {{&sets.land, 0.0, INFINITY}};
+    settings.placesOn = places.placesShow;
+    settings.places = places;
+    settings.placeLevels = {{&sets.places, 0.0, INFINITY}};
+    const std::shared_ptr<const ot::WorldNameRanges> ranges = ot::computeWorldNameRanges(settings, face);
     const ot::Projector projector(view);
-    int labelCount = 0;
-    int placeCount = 0;
-    int missing = 0;
-    {
+    ot::LabelSpace space;
+    int removed = 0;
+    ot::WorldNameLayers names = ot::placeWorldNames(*ranges, projector, view, labels, places, face, space, &removed);
+    const double sizeFactor = view.height / 1080.0;
+    for (ot::TextLayer* layer : {&names.countries, &names.places}) {
+        ot::haloOnUnreadableGround(layer, image, sizeFactor);
         ot::Context ctx(image);
-        ot::drawLabels(ctx, land, projector, view, labels, face, &labelCount);
-    }
-    {
-        ot::Context ctx(image);
-        ot::drawPlaces(ctx, placeSet, projector, view, places, face, &placeCount, &missing);
+        ot::drawTextLayer(ctx, face, *layer);
     }
     if (!writeImage(image, out)) return 1;
-    std::printf("%s: %d country labels, %d places, %d names missing\n", out.c_str(), labelCount, placeCount, missing);
+    std::printf("%s: %d country labels, %d places, %zu place names, %d names taken away\n", out.c_str(),
+                names.countries.count, names.places.count, names.places.texts.size(), removed);
     return 0;
 }
 

@@ -5,8 +5,6 @@
 // a station name never land on each other; each layer asks it before it places a text and adds
 // the text's box once it keeps it.
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,25 +50,6 @@ bool moveInside(const Box& box, double width, double height, double margin, Vec2
 // times its height up or down, so a label stays by the point it names. False when no such move
 // exists.
 bool stepAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2* shift);
-
-// The moves, shortest first, that take `box` off everything taken (`margin` clear of it and of the
-// frame's edges) while the box still covers `point`, the spot it names: to the edges of the taken
-// boxes nearby, and to where the point lies under an end, a quarter or the middle of the box.
-// Empty when there is none.
-std::vector<Vec2> stepsAside(const LabelSpace& space, const Box& box, const View& view, double margin, Vec2 point);
-
-// The same moves for a box that may go anywhere within `reach`, the moves' least and greatest
-// offsets across (x0, x1) and down (y0, y1).
-std::vector<Vec2> stepsWithin(const LabelSpace& space, const Box& box, const View& view, double margin,
-                              const Box& reach);
-
-// The first of those moves, shortest first, after which the box `fits`, asked of at most `tries`
-// free moves; none when no such move is found. The same as walking the lists above, without
-// testing every move against everything taken.
-std::optional<Vec2> firstStepAside(const LabelSpace& space, const Box& box, const View& view, double margin,
-                                   Vec2 point, size_t tries, const std::function<bool(const Box&)>& fits);
-std::optional<Vec2> firstStepWithin(const LabelSpace& space, const Box& box, const View& view, double margin,
-                                    const Box& reach, size_t tries, const std::function<bool(const Box&)>& fits);
 
 // Whether the whole box lies on the visible map: on the globe inside its rim, so that no name
 // hangs off the disc; on a flat map always.

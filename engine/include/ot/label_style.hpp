@@ -1,9 +1,7 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "ot/geometry2d.hpp"
 #include "ot/rgba.hpp"
 
 namespace ot {
@@ -12,7 +10,7 @@ namespace ot {
 // pixels at an output height of 1080 lines. A new record holds the defaults below.
 struct LabelStyle {
   bool showLabels = true;
-  bool constantSize = true;  // true: fixed size, shown only within the record's zoom window
+  bool constantSize = true;  // true: fixed size; false: grows with the zoom
   double labelSize = 1;
   Rgba labelColour{0.09, 0.1, 0.12, 0.92};  // text, and the frame of a label box
   bool labelUpper = false;
@@ -35,7 +33,6 @@ struct PlaceStyle {
   bool placesNames = true;
   double placesOutline = 0;
   Rgba placesOutlineColour{1, 1, 1, 0.85};
-  std::vector<Box> keepOut;  // names are moved off these screen boxes
 };
 
 }  // namespace ot

@@ -65,36 +65,16 @@ void haloOnUnreadableGround(TextLayer* layer, const Image& ground, double sizeFa
 // short of the letters instead of glowing through them. Call it before haloOnUnreadableGround.
 void knockOutLinesUnder(TextLayer* layer, const Image& ground, double width);
 
-// Which records a call of placeLabels places: all of them, only the listed ones, or all others.
-enum class RecordPick { All, Only, AllBut };
-
-// Country labels decided against the frame's taken space, which gains every kept label. A label
-// whose point is on the frame moves inside rather than lose letters; a boxed one near the edge is
-// dropped.
-TextLayer placeLabels(const Dataset& data, const Projector& projector, const View& view, const LabelStyle& style,
-                      const FontFace& face, LabelSpace& space, RecordPick pick = RecordPick::All,
-                      const std::vector<int>& records = {});
-
 // The records of `data` that a map style's `markCountry` (names and groups, comma-separated) marks.
 std::vector<int> markedCountries(const Dataset& data, const std::string& markCountry);
 
-// Places decided against the frame's taken space, which gains every kept dot and name. A name is
-// left out where a text of the same name already stands by the place, and where it would run off
-// the frame's right edge; otherwise a name that would leave the frame moves inside. *missing as
-// for drawPlaces.
+// Places decided against the frame's taken space, which gains every kept dot and name: the place
+// names of a regional map written as dots with names. A name is left out where a text of the same
+// name already stands by the place, and where it would run off the frame's right edge; otherwise a
+// name that would leave the frame moves inside. *missing (when given) is the number of names in
+// `placesOnly` that matched no place.
 TextLayer placePlaces(const Dataset& places, const Projector& projector, const View& view, const PlaceStyle& style,
                       const FontFace& face, LabelSpace& space, int* missing);
-
-// Country names at their label points, lowest rank first, sized by rank. *drawn (when given) is
-// set to 0 at once and finally to the number of labels drawn. Leaves the last stroke width set.
-void drawLabels(Context& ctx, const Dataset& data, const Projector& projector, const View& view,
-                const LabelStyle& style, const FontFace& face, int* drawn);
-
-// Place dots with their names beside them, largest population first. *drawn and *missing (when
-// given) are set to 0 at once; finally *drawn holds the number of dots drawn and *missing the
-// number of names in `placesOnly` that matched no place. Dots are drawn without a face.
-void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector, const View& view,
-                const PlaceStyle& style, const FontFace& face, int* drawn, int* missing);
 
 // Place names, then road names along the longest straight stretch of each road, of a loaded
 // package, each with a halo and a fade by zoom; a text is written once per frame at most.
@@ -109,9 +89,5 @@ void drawRegionalLabels(Context& ctx, const RegionalMap& map, const Projector& p
 
 // Within this many pixels at 1080 lines two texts of the same name name the same spot.
 constexpr double kSameSpotPx = 48.0;
-
-// Copy of `text` with the letters a to z and the small Latin-1 letters (ä, ö, ü, é, ...) in
-// capitals; ß and every other character unchanged. The byte length stays the same.
-std::string upperUtf8(const std::string& text);
 
 }  // namespace ot

@@ -125,4 +125,23 @@ bool equalsFolded(std::string_view utf8, std::string_view folded) {
     return same && at == folded.size();
 }
 
+std::string upperUtf8(const std::string& text) {
+    // Byte for byte, so the text keeps its length and stays valid UTF-8: a to z, and the Latin-1
+    // letters U+00E0 .. U+00FE (two bytes, C3 A0 .. C3 BE, without the division sign C3 B7), whose
+    // capitals lie 0x20 lower in the same second byte. A German name in capitals must not keep a
+    // small umlaut ("RUMÄNIEN", not "RUMäNIEN"); ß and every other character stay as they are.
+    std::string out = text;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (byte >= 'a' && byte <= 'z') {
+            out[i] = static_cast<char>(byte - 0x20);
+        } else if (byte == 0xC3 && i + 1 < out.size()) {
+            const auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7) out[i + 1] = static_cast<char>(next - 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace ot

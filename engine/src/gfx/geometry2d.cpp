@@ -42,4 +42,26 @@ Matrix2D Matrix2D::after(const Matrix2D& first) const {
   return r;
 }
 
+bool clipSegment(const Vec2& a, const Vec2& d, const Box& box, double* t0, double* t1) {
+  double lo = 0.0;
+  double hi = 1.0;
+  const double p[4] = {-d.x, d.x, -d.y, d.y};
+  const double q[4] = {a.x - box.x0, box.x1 - a.x, a.y - box.y0, box.y1 - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0)
+      lo = std::max(lo, t);
+    else
+      hi = std::min(hi, t);
+    if (lo > hi) return false;
+  }
+  *t0 = lo;
+  *t1 = hi;
+  return true;
+}
+
 }  // namespace ot

@@ -12,13 +12,6 @@ bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 // Cubic approximation of a quarter circle.
 constexpr double kKappa = 0.5522847498307936;
 
-void extend(Box* box, double x, double y) {
-  box->x0 = std::min(box->x0, x);
-  box->y0 = std::min(box->y0, y);
-  box->x1 = std::max(box->x1, x);
-  box->y1 = std::max(box->y1, y);
-}
-
 // Extremes of one coordinate of a quadratic Bézier inside (0, 1).
 void quadExtremes(double p0, double p1, double p2, double* lo, double* hi) {
   const double den = p0 - 2.0 * p1 + p2;

@@ -9,6 +9,7 @@
 #include "core/list_cache.hpp"
 #include "ot/case_fold.hpp"
 #include "ot/country_groups.hpp"
+#include "ot/labels.hpp"
 #include "ot/name_list.hpp"
 #include "ot/style.hpp"
 
@@ -278,6 +279,12 @@ Path* fillOfColour(std::vector<ColourFill>* fills, uint32_t argb) {
     // Countries do not overlap one another.
     fills->back().path.setFiguresDisjoint(true);
     return &fills->back().path;
+}
+
+std::vector<int> markedCountries(const Dataset& data, const std::string& markCountry) {
+    MapStyle style;
+    style.markCountry = markCountry;
+    return selectCountries(data, style).highlights;
 }
 
 }  // namespace ot

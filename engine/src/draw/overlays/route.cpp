@@ -91,12 +91,7 @@ Box visibleBox(const Context& ctx, const Image& target, double marginPx) {
     const double y1 = target.height() + marginPx;
     const Vec2 corners[4] = {inverse.map(x0, y0), inverse.map(x1, y0), inverse.map(x0, y1), inverse.map(x1, y1)};
     Box box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const Vec2& c : corners) {
-        box.x0 = std::min(box.x0, c.x);
-        box.y0 = std::min(box.y0, c.y);
-        box.x1 = std::max(box.x1, c.x);
-        box.y1 = std::max(box.y1, c.y);
-    }
+    for (const Vec2& c : corners) extend(&box, c);
     return box;
 }
 

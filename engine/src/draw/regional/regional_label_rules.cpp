@@ -35,7 +35,9 @@ struct Segment {
 };
 
 // Clips a segment to [lo, hi] on both axes (Liang-Barsky). An axis along which the segment does
-// not move keeps it whole when it lies within that axis's bounds, and drops it otherwise.
+// not move keeps it whole when it lies within that axis's bounds, and drops it otherwise. Unlike
+// clipSegment in geometry2d.hpp, a move of less than 1e-12 pixels along an axis counts as none, so
+// a road's chord that starts on a bound and runs all but along it stays whole, not cut to a point.
 bool clipSegment(Segment* s, double lo, double hiX, double hiY) {
   const double dx = s->x1 - s->x0;
   const double dy = s->y1 - s->y0;

@@ -18,32 +18,23 @@ inline const char* labelText(const Dataset& data, const CountryRecord& record) {
   return local[0] != '\0' ? local : data.str(record.name);
 }
 
-// Closed-interval test: boxes that share only an edge count as overlapping, so a label never
-// sits flush against another. (labelOffsetAroundBoxes counts only a strict overlap.)
-inline bool touchesOrOverlaps(const Box& a, const Box& b) {
-  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-}
-
 inline bool touchesOrOverlapsAny(const Box& box, const std::vector<Box>& boxes) {
   return std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return touchesOrOverlaps(box, b); });
 }
 
-inline bool isUsableBox(const Box& b) {
-  return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 < b.x1 &&
-         b.y0 < b.y1;
+// Whether key a sorts before key b, ascending or descending; a NaN key goes last in either
+// direction, so a damaged value neither wins a place nor breaks the sort's ordering.
+inline bool sortsBefore(double a, double b, bool descending) {
+  if (std::isnan(a)) return false;
+  if (std::isnan(b)) return true;
+  return descending ? a > b : a < b;
 }
 
-// Sorts record indices stably by key(i), ascending or descending; NaN keys go last in either
-// direction, so a damaged value neither wins a place nor breaks the sort's ordering.
+// Sorts record indices stably by key(i), as sortsBefore orders the keys.
 template <typename Key>
 void sortIndices(std::vector<uint32_t>* order, bool descending, Key key) {
-  std::stable_sort(order->begin(), order->end(), [&](uint32_t i, uint32_t j) {
-    const double a = key(i);
-    const double b = key(j);
-    if (std::isnan(a)) return false;
-    if (std::isnan(b)) return true;
-    return descending ? a > b : a < b;
-  });
+  std::stable_sort(order->begin(), order->end(),
+                   [&](uint32_t i, uint32_t j) { return sortsBefore(key(i), key(j), descending); });
 }
 
 inline std::vector<uint32_t> allIndices(size_t count) {

@@ -1,7 +1,6 @@
 #include "ot/label_placement.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "ot/view.hpp"
@@ -10,15 +9,8 @@ namespace ot {
 
 namespace {
 
-bool isValid(const Box& b) {
-  return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 < b.x1 &&
-         b.y0 < b.y1;
-}
-
-bool overlaps(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 bool overlapsAny(const Box& box, const std::vector<Box>& boxes) {
-  return std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return isValid(b) && overlaps(box, b); });
+  return std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return isUsableBox(b) && overlaps(box, b); });
 }
 
 }  // namespace
@@ -32,7 +24,7 @@ Vec2 labelOffsetAroundBoxes(const Box& box, const std::vector<Box>& obstacles, c
   std::vector<double> dys{0.0};
   auto collect = [&](const std::vector<Box>& boxes) {
     for (const Box& b : boxes) {
-      if (!isValid(b)) continue;
+      if (!isUsableBox(b)) continue;
       dxs.push_back(b.x0 - m - box.x1);
       dxs.push_back(b.x1 + m - box.x0);
       dys.push_back(b.y0 - m - box.y1);

@@ -83,32 +83,26 @@ const KeptGlobeAngles::Offsets& KeptGlobeAngles::offsetsOf(const std::shared_ptr
   offsets.seen = false;
   offsets.finite = true;
   offsets.points.resize(count);
-  const auto grow = [](Box* b, const Vec2& p) {
-    *b = {std::min(b->x0, p.x), std::min(b->y0, p.y), std::max(b->x1, p.x), std::max(b->y1, p.y)};
-  };
-  const auto unite = [](Box* b, const Box& other) {
-    *b = {std::min(b->x0, other.x0), std::min(b->y0, other.y0), std::max(b->x1, other.x1), std::max(b->y1, other.y1)};
-  };
   const Box none{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   offsets.bounds = none;
   for (size_t i = 0; i < count; ++i) {
     Vec2& p = offsets.points[i];
     offsets.seen |= at.atOrigin.projectClamped(angles[i], &p.x, &p.y);
     offsets.finite = offsets.finite && std::isfinite(p.x) && std::isfinite(p.y);
-    grow(&offsets.bounds, p);
+    extend(&offsets.bounds, p);
   }
   offsets.spans.clear();
   for (size_t first = 0; first < count; first += Offsets::kEdgeBlock) {
     Box span = none;
-    grow(&span, offsets.points[first == 0 ? count - 1 : first - 1]);
-    for (size_t i = first; i < std::min(count, first + Offsets::kEdgeBlock); ++i) grow(&span, offsets.points[i]);
+    extend(&span, offsets.points[first == 0 ? count - 1 : first - 1]);
+    for (size_t i = first; i < std::min(count, first + Offsets::kEdgeBlock); ++i) extend(&span, offsets.points[i]);
     offsets.spans.push_back(span);
   }
   offsets.wideSpans.clear();
   for (size_t first = 0; first < offsets.spans.size(); first += Offsets::kWideBlocks) {
     Box wide = none;
     for (size_t k = first; k < std::min(offsets.spans.size(), first + Offsets::kWideBlocks); ++k)
-      unite(&wide, offsets.spans[k]);
+      wide = unite(wide, offsets.spans[k]);
     offsets.wideSpans.push_back(wide);
   }
   at.values += valuesOf(offsets);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw/text/label_common.hpp"
+#include "ot/case_fold.hpp"
 #include "ot/dataset.hpp"
 #include "ot/labels.hpp"
 

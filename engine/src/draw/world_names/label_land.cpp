@@ -23,9 +23,6 @@ constexpr int kRows = 6;
 // The share of the land under a name that must be its own country's, a little above half so that
 // a name does not sit as much on a neighbour as on its own country.
 constexpr double kOwnShare = 0.55;
-// The share of a name's box that must be its own country's land for the name to count as standing
-// wholly on it: the rest may be a coast's water or the tip of a neighbour.
-constexpr double kWhollyOwnShare = 0.8;
 // Height of the strips of rows by which a ring's edges are found, in pixels.
 constexpr double kStripPx = 8.0;
 // Points per side of the grid over a box that bounds it on the globe, and the share of its size
@@ -63,12 +60,9 @@ void rowsAcross(const Box& box, double* ys) {
 
 Box emptyBox() { return {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; }
 
+// Grows the box by a point that is finite in both coordinates.
 inline void grow(Box* b, double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  b->x0 = std::min(b->x0, x);
-  b->y0 = std::min(b->y0, y);
-  b->x1 = std::max(b->x1, x);
-  b->y1 = std::max(b->y1, y);
+  if (std::isfinite(x) && std::isfinite(y)) extend(b, x, y);
 }
 
 }  // namespace
@@ -328,10 +322,7 @@ bool LandUnderLabels::projectRing(const GeoPoint* points, const double* ordinate
       const Vec2 p = Vec2{plainX(double(points[i].lon) + shift), rowOf(points, ordinates, i)};
       finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       out->points[i] = p;
-      b.x0 = std::min(b.x0, p.x);
-      b.y0 = std::min(b.y0, p.y);
-      b.x1 = std::max(b.x1, p.x);
-      b.y1 = std::max(b.y1, p.y);
+      extend(&b, p);
     }
     if (finite) {
       out->bounds = b;
@@ -648,7 +639,7 @@ void LandUnderLabels::addProjectedCrossings(const Copy& copy, const Box& box, co
   }
 }
 
-LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self, bool ownOnly) {
+LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self) {
   if (!copiesFound_) findCopies();
   Shares shares;
   double ys[kRows];
@@ -658,7 +649,6 @@ LandUnderLabels::Shares LandUnderLabels::sharesOf(const Box& box, uint32_t self,
   band.low = std::min(ys[0], ys[kRows - 1]);
   band.high = std::max(ys[0], ys[kRows - 1]);
   for (Copy& copy : copies_) {
-    if (ownOnly && copy.record != self) continue;
     if (!touchesOrOverlaps(copy.bounds, box)) continue;
     const double length = lengthAlongRows(copy, box, band);
     shares.land += length;
@@ -674,27 +664,8 @@ bool LandUnderLabels::ownsMostOf(const Box& box, uint32_t self) {
     return copy.record != self && touchesOrOverlaps(copy.bounds, box);
   });
   if (alone) return true;
-  const Shares shares = sharesOf(box, self, false);
+  const Shares shares = sharesOf(box, self);
   return shares.own >= kOwnShare * shares.land;
-}
-
-bool LandUnderLabels::mayLieWhollyOn(double width, uint32_t self) {
-  if (!copiesFound_) findCopies();
-  // Along a row a copy's land is no longer than the copy is wide.
-  double widest = 0.0;
-  for (const Copy& copy : copies_)
-    if (copy.record == self && copy.bounds.x0 <= copy.bounds.x1) widest += std::min(width, copy.bounds.width());
-  return widest >= kWhollyOwnShare * width;
-}
-
-bool LandUnderLabels::liesWhollyOn(const Box& box, uint32_t self) {
-  // The rows' whole length inside the frame, as lengthAlongRows measures them.
-  double ys[kRows];
-  rowsAcross(box, ys);
-  int rows = 0;
-  for (const double y : ys) rows += y >= 0.0 && y <= view_.height;
-  const double whole = rows * box.width();
-  return whole > 0.0 && sharesOf(box, self, true).own >= kWhollyOwnShare * whole;
 }
 
 }  // namespace ot

@@ -30,12 +30,6 @@ class LandUnderLabels {
   // Whether most of the land under `box` belongs to the record `self`. A box over no land at all
   // passes: no other country claims it.
   bool ownsMostOf(const Box& box, uint32_t self);
-  // Whether nearly all of `box` lies over the record's own land, water and neighbours no more
-  // than a coast's or a border's edge.
-  bool liesWhollyOn(const Box& box, uint32_t self);
-  // False where no box `width` wide can lie wholly on the record's land: its copies on the frame
-  // are too narrow.
-  bool mayLieWhollyOn(double width, uint32_t self);
 
  private:
   // A projected ring. Edge i runs from point i - 1 (the last for i = 0) to point i; the edges
@@ -71,9 +65,8 @@ class LandUnderLabels {
     double own = 0.0;
     double land = 0.0;
   };
-  // The length of the record's own land and of all land along the rows across `box` (only its
-  // own when `ownOnly`).
-  Shares sharesOf(const Box& box, uint32_t self, bool ownOnly);
+  // The length of the record's own land and of all land along the rows across `box`.
+  Shares sharesOf(const Box& box, uint32_t self);
   // Whether a box of degrees lies wholly above or below the frame on a plain map, whatever its
   // shift: then its screen box would not reach the frame.
   bool besideTheRows(const GeoBox& box) const;

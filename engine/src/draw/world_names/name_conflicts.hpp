@@ -40,7 +40,7 @@ Vec2 planeOffset(int projection, double lonP, double latP, double lonQ, double l
 inline bool boxesMeet(const Box& a, const Box& b, Vec2 d, double z) {
   const double dx = z * d.x;
   const double dy = z * d.y;
-  return b.x0 + dx <= a.x1 && a.x0 <= b.x1 + dx && b.y0 + dy <= a.y1 && a.y0 <= b.y1 + dy;
+  return touchesOrOverlaps(a, {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy});
 }
 
 // Positions on the frame are worked out along another path of arithmetic than here; a parting

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,13 +11,10 @@
 #include "draw/world_names/zoom_steady_claims.hpp"
 #include "ot/contrast.hpp"
 #include "ot/label_space.hpp"
-#include "ot/context.hpp"
 #include "ot/dataset.hpp"
 #include "ot/font.hpp"
-#include "ot/label_placement.hpp"
 #include "ot/label_style.hpp"
 #include "ot/labels.hpp"
-#include "ot/path.hpp"
 #include "ot/projector.hpp"
 #include "ot/text_ground.hpp"
 #include "ot/view.hpp"
@@ -38,13 +34,7 @@ constexpr double kPlacesLookAhead = 3.0;
 // among equals.
 std::vector<uint32_t> placesBySize(const Dataset& set, const PlaceStyle& style, int* missing) {
   std::vector<uint32_t> order = chosenPlaces(set, style, missing);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const double pa = set.records[a].population;
-    const double pb = set.records[b].population;
-    if (std::isnan(pa)) return false;
-    if (std::isnan(pb)) return true;
-    return pa > pb;
-  });
+  sortIndices(&order, true, [&](uint32_t i) { return set.records[i].population; });
   return order;
 }
 
@@ -143,7 +133,7 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
     // factor.
     const double rightReach = boxAt(rightX).x1 - x;
     const double fits = x > centre.x ? (w - rightReach - centre.x) / (x - centre.x) : INFINITY;
-    // On the frame a name stands inside it and off the keep-out boxes, as placed now.
+    // On the frame a name stands inside it, as placed now.
     const auto spotAt = [&](double originX, Box box) {
       Spot spot{{originX, baseline}, box};
       if (!onFrame) return spot;
@@ -151,22 +141,6 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
       if (!moveInside(box, w, h, 0.0, &inside)) return Spot{spot.origin, box, false};
       spot.origin = {spot.origin.x + inside.x, spot.origin.y + inside.y};
       spot.box = shifted(box, inside);
-      // Its ink lies well within a text size of its box: a name with no keep-out box that near
-      // cannot meet one, and its outlines need not be read.
-      const double inkReach = textSize + clearance;
-      const Box nearBox{spot.box.x0 - inkReach, spot.box.y0 - inkReach, spot.box.x1 + inkReach, spot.box.y1 + inkReach};
-      const bool nearKeepOut = std::any_of(style.keepOut.begin(), style.keepOut.end(),
-                                           [&](const Box& k) { return touchesOrOverlaps(nearBox, k); });
-      if (nearKeepOut) {
-        Path outlines;
-        font.appendOutlines(run, spot.origin.x, spot.origin.y, &outlines);
-        const std::optional<Box> inked = outlines.boundingBox();
-        if (!inked) return Spot{spot.origin, spot.box, false};
-        const Box grown{inked->x0 - clearance, inked->y0 - clearance, inked->x1 + clearance, inked->y1 + clearance};
-        const Vec2 shift = labelOffsetAroundBoxes(grown, style.keepOut, view, 2 * o, space.boxes(), 0.0);
-        spot.origin = {spot.origin.x + shift.x, spot.origin.y + shift.y};
-        spot.box = shifted(spot.box, shift);
-      }
       spot.usable = !touchesOrOverlaps(spot.box, dotBox) && insideGlobe(projector, spot.box);
       return spot;
     };
@@ -213,16 +187,6 @@ TextLayer placePlaces(const Dataset& places, const Projector& projector, const V
     }
   }
   return layer;
-}
-
-void drawPlaces(Context& ctx, const Dataset& places, const Projector& projector, const View& view,
-                const PlaceStyle& style, const FontFace& face, int* drawn, int* missing) {
-  if (drawn) *drawn = 0;
-  LabelSpace space;
-  const TextLayer layer = placePlaces(places, projector, view, style, face, space, missing);
-  // The dots go on top of every name.
-  drawTextLayer(ctx, face, layer);
-  if (drawn) *drawn = layer.count;
 }
 
 }  // namespace ot

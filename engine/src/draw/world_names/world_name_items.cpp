@@ -14,6 +14,7 @@
 #include "draw/world_names/label_land.hpp"
 #include "draw/world_names/place_choice.hpp"
 #include "draw/regional/regional_common.hpp"
+#include "ot/case_fold.hpp"
 #include "ot/dataset.hpp"
 #include "ot/font.hpp"
 #include "ot/label_space.hpp"
@@ -34,17 +35,6 @@ constexpr double kSamePlaceDeg = 1.0;
 constexpr double kLandStep = 1.189207115002721;
 constexpr double kLeastLandScale = 0.25;
 constexpr int kLandSteps = 64;
-
-// A damaged (NaN) value goes last.
-bool before(double a, double b, bool descending) {
-  if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
-  return descending ? a > b : a < b;
-}
-
-// The map scale at which a record's zoom (at 1080 lines) reaches `zoom`.
-double scaleAtZoom(const WorldNameSettings& s, double zoom) {
-  return mapScaleOf(s.projection, s.aspect, 256.0 * std::exp2(zoom) / (s.aspect * 1080.0));
-}
 
 struct CountrySource {
   size_t level = 0;
@@ -268,18 +258,15 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
     if (a.marked != b.marked) return a.marked;
     const CountryRecord& ra = *a.record;
     const CountryRecord& rb = *b.record;
-    if (before(ra.rank, rb.rank, false) || before(rb.rank, ra.rank, false)) return before(ra.rank, rb.rank, false);
-    if (before(ra.population, rb.population, true) || before(rb.population, ra.population, true))
-      return before(ra.population, rb.population, true);
+    if (sortsBefore(ra.rank, rb.rank, false) || sortsBefore(rb.rank, ra.rank, false))
+      return sortsBefore(ra.rank, rb.rank, false);
+    if (sortsBefore(ra.population, rb.population, true) || sortsBefore(rb.population, ra.population, true))
+      return sortsBefore(ra.population, rb.population, true);
     return a.item.name.text < b.item.name.text;
   });
   for (CountryItem& c : found) {
     WorldName& n = c.item.name;
-    const CountryRecord& record = *c.record;
     if (style.constantSize) {
-      // A constant size shows only within the record's zoom window.
-      if (record.minZoom == record.minZoom) n.lo = std::max(n.lo, scaleAtZoom(s, record.minZoom));
-      if (record.maxZoom == record.maxZoom) n.hi = std::min(n.hi, scaleAtZoom(s, record.maxZoom));
       if (c.sizeAtOne < kMinLabelPx) n.hi = n.lo;
     } else {
       // A growing name starts where it reaches the least size.
@@ -332,7 +319,7 @@ void appendLargestFirst(const std::vector<PlaceItem>& found, const FoundLevel& l
   const size_t first = ordered->size();
   ordered->insert(ordered->end(), found.begin() + level.begin, found.begin() + level.end);
   std::stable_sort(ordered->begin() + first, ordered->end(),
-                   [](const PlaceItem& a, const PlaceItem& b) { return before(a.population, b.population, true); });
+                   [](const PlaceItem& a, const PlaceItem& b) { return sortsBefore(a.population, b.population, true); });
 }
 
 // One place over the levels it is drawn from, a coarser level's places first, within a level the
