@@ -60,6 +60,13 @@ public:
     // A seam from the last point drawn.
     void seamTo(double x, double y) { drawTo(x, y, true); }
 
+    // Ends the figure open at this point, which is drawn where it is; nothing when no figure is open.
+    void endAt(double x, double y) {
+        if (!penDown_) return;
+        addExact(x, y);
+        lift();
+    }
+
     // Ends the figure open; the next point starts a new one.
     void lift() {
         if (pending_) path_->lineTo(pendingX_, pendingY_);
@@ -98,17 +105,22 @@ private:
 
 // Feeds a closed ring's screen points to the merger, from a point where its neighbour changes.
 // Where seamAt(neighbour, first, last) says the neighbour across the stretch of points from
-// `first` to `last` is drawn into the same fill, the stretch goes in as one seam between its ends:
-// the neighbour's seam runs back over it, and the fill shows neither. False when the whole ring
-// went that way and nothing was added.
+// `first` to `last` is drawn into the same path, the stretch goes in as one seam between its ends
+// (fills: the neighbour's seam runs back over it, and the fill shows neither), or with
+// `sharedOnce` (outlines) not at all, as the neighbour draws it. True when the caller is to close the
+// figure; false when the whole ring went that way and nothing was added, or the outline was left
+// open where a stretch was left to the neighbour.
 template <class SeamAt>
-bool addRingWithSeams(PointMerger& merger, const Point* screen, const int32_t* partners, size_t n, SeamAt seamAt) {
+bool addRingWithSeams(PointMerger& merger, const Point* screen, const int32_t* partners, size_t n, bool sharedOnce,
+                      SeamAt seamAt) {
     size_t start = 0;
     while (start < n && !isJunction(partners, n, start)) ++start;
     if (start == n) {
         if (partners[0] >= 0 && seamAt(partners[0], size_t{0}, size_t{0})) return false;
         start = 0;
     }
+    bool left = false;      // a stretch was left out
+    bool endsLeft = false;  // the last stretch, back to the start, was
     for (size_t k = 0; k < n; ++k) {
         const size_t i = (start + k) % n;
         const int32_t p = partners[i];
@@ -122,14 +134,22 @@ bool addRingWithSeams(PointMerger& merger, const Point* screen, const int32_t* p
         while (last + 1 < n && partners[(start + last + 1) % n] == p) ++last;
         const size_t end = (start + last + 1) % n;
         if (seamAt(p, i, end)) {
-            merger.addExact(screen[i].lon, screen[i].lat);
-            merger.seamTo(screen[end].lon, screen[end].lat);
+            if (sharedOnce) {
+                merger.endAt(screen[i].lon, screen[i].lat);
+                left = true;
+                endsLeft = last + 1 == n;
+            } else {
+                merger.addExact(screen[i].lon, screen[i].lat);
+                merger.seamTo(screen[end].lon, screen[end].lat);
+            }
         } else {
             for (size_t j = k; j <= last; ++j) merger.add(screen[(start + j) % n].lon, screen[(start + j) % n].lat);
         }
         k = last;
     }
-    return true;
+    if (!left) return true;
+    if (!endsLeft) merger.endAt(screen[start].lon, screen[start].lat);
+    return false;
 }
 
 // The part of the screen a layer can show anything in: the frame grown by how far its strokes and
@@ -228,10 +248,11 @@ private:
 // hemisphere decides, not the raw longitudes, so land beside the antimeridian seen from the other
 // side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
 // With `seams` given (the ring's neighbours, point by point), a stretch along a neighbour drawn
-// into the same fill whose ends are both on the visible side goes in as a seam.
+// into the same path whose ends are both on the visible side goes in as a seam, or with
+// `sharedOnce` is left to the neighbour.
 template <class P, class PartnerDraws>
 bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_t n, bool open,
-                     std::vector<Point>* screen, const CoastOutput* coast, const int32_t* seams,
+                     std::vector<Point>* screen, const CoastOutput* coast, const int32_t* seams, bool sharedOnce,
                      PartnerDraws partnerDraws) {
     const bool marking = coast && !open;
     if (marking) tCoastMarks.resize(n);
@@ -257,7 +278,7 @@ bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_
         const auto seamAt = [&](int32_t partner, size_t first, size_t last) {
             return first != last && tVisible[first] && tVisible[last] && partnerDraws(partner);
         };
-        if (addRingWithSeams(merger, screen->data(), seams, n, seamAt)) merger.close();
+        if (addRingWithSeams(merger, screen->data(), seams, n, sharedOnce, seamAt)) merger.close();
         if (marking) appendCoastRing(*coast, *screen, tCoastMarks);
         return true;
     }
@@ -277,20 +298,23 @@ bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_
     return true;
 }
 
-// With `seams` given, a stretch along a neighbour drawn into the same fill at this offset goes in
-// as a seam.
+// With `seams` given, a stretch along a neighbour drawn into the same path at this offset goes in
+// as a seam, or with `sharedOnce` is left to the neighbour. `ordinates`, when given, are the
+// points' Mercator ordinates on an untilted Mercator map.
 template <class P, class PartnerDraws>
-void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t n, bool open, double offset,
-                    const CoastOutput* coast, const int32_t* seams, PartnerDraws partnerDraws) {
+void appendFlatCopy(Path* path, const Projector& projector, const P* pts, const double* ordinates, size_t n, bool open,
+                    double offset, const CoastOutput* coast, const int32_t* seams, bool sharedOnce,
+                    PartnerDraws partnerDraws) {
     const bool marking = coast && !open;
     const bool withSeams = seams && !open;
     const bool keepScreen = marking || withSeams;
     if (keepScreen) tCoastScreen.resize(n);
     if (marking) tCoastMarks.resize(n);
-    // An untilted equirectangular view only turns and shifts the degrees: the arithmetic of
-    // Projector::project written out here, step for step, so the points come out the same.
+    // An untilted equirectangular view only turns and shifts the degrees, and an untilted Mercator
+    // view its ordinates: the arithmetic of Projector::project written out here, step for step, so
+    // the points come out the same.
     const View& v = projector.view;
-    const bool plain = !projector.tilted && v.projection != kProjectionMercator;
+    const bool plain = !projector.tilted && (v.projection != kProjectionMercator || ordinates);
     const double ppd = projector.pixelsPerDegree;
     const double cosR = projector.cosRotation;
     const double sinR = projector.sinRotation;
@@ -300,7 +324,7 @@ void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t
         double y = 0.0;
         if (plain) {
             const double X = (pts[i].lon + offset - v.lon) * ppd;
-            const double Y = -(pts[i].lat - v.lat) * ppd;
+            const double Y = ordinates ? -(ordinates[i] - projector.mercatorCenterY) * ppd : -(pts[i].lat - v.lat) * ppd;
             x = (X * cosR - Y * sinR) + projector.centerX;
             y = (X * sinR + Y * cosR) + projector.centerY;
         } else {
@@ -316,7 +340,7 @@ void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t
     }
     if (withSeams) {
         const auto seamAt = [&](int32_t partner, size_t, size_t) { return partnerDraws(partner); };
-        if (addRingWithSeams(merger, tCoastScreen.data(), seams, n, seamAt)) merger.close();
+        if (addRingWithSeams(merger, tCoastScreen.data(), seams, n, sharedOnce, seamAt)) merger.close();
     } else {
         merger.close();
     }
@@ -384,7 +408,7 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
     const double pixelsPerDegree = globe ? projector.globeRadius * kDegToRad : projector.pixelsPerDegree;
     const bool seamsApply = seams && !decoded->partners.empty() && (projector.tilted || pixelsPerDegree >= 1.0);
     if (seamsApply && seams->drawn.size() != 3 * decoded->rings.size()) seams->drawn.assign(3 * decoded->rings.size(), 0);
-    // Whether a neighbouring ring is drawn into the same fill, as the loop below draws it: at the
+    // Whether a neighbouring ring is drawn into the same path, as the loop below draws it: at the
     // offset with this index on a flat map (the middle one on the globe).
     const auto partnerDraws = [&](int32_t partner, int offsetIndex) {
         const size_t p = static_cast<size_t>(partner);
@@ -403,6 +427,8 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
         return known == 2;
     };
 
+    // An untilted Mercator map takes the ordinates worked out once for the set, not a logarithm a point.
+    const bool mercatorRows = !projector.tilted && projector.view.projection == kProjectionMercator;
     const size_t first = record.firstRing;
     const size_t last = std::min<size_t>(decoded->rings.size(), first + record.ringCount);
     int32_t points = 0;
@@ -419,12 +445,23 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
                                       ring.thinned[static_cast<size_t>(copy)].first;
         }
 
+        // An outline leaves a shared stretch to the neighbour of lower index when that draws it.
+        const bool sharedOnce = partners && seams->sharedOnce;
+        const auto leftToPartner = [&](int32_t partner, int offsetIndex) {
+            return (!sharedOnce || static_cast<size_t>(partner) < r) && partnerDraws(partner, offsetIndex);
+        };
+        const double* ordinates = nullptr;
+        if (mercatorRows) {
+            ordinates = decoded->mercator->of(*decoded, copy) +
+                        (copy < 0 ? ring.first : ring.thinned[static_cast<size_t>(copy)].first);
+        }
         bool drawn = false;
         auto draw = [&](const auto* pts) {
             if (globe) {
-                const auto onGlobe = [&](int32_t partner) { return partnerDraws(partner, 1); };
+                const auto onGlobe = [&](int32_t partner) { return leftToPartner(partner, 1); };
                 if (window.showsOnGlobe(ring.box) &&
-                    appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast, partners, onGlobe)) {
+                    appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast, partners, sharedOnce,
+                                    onGlobe)) {
                     drawn = true;
                     points += n;
                 }
@@ -433,8 +470,9 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
             for (int o = 0; o < 3; ++o) {
                 const double offset = kOffsets[o];
                 if (!window.showsFlat(ring.box, offset)) continue;
-                const auto atOffset = [&](int32_t partner) { return partnerDraws(partner, o); };
-                appendFlatCopy(path, projector, pts, count, ring.open, offset, coast, partners, atOffset);
+                const auto atOffset = [&](int32_t partner) { return leftToPartner(partner, o); };
+                appendFlatCopy(path, projector, pts, ordinates, count, ring.open, offset, coast, partners, sharedOnce,
+                               atOffset);
                 drawn = true;
                 points += n;
             }
@@ -453,6 +491,18 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
 int32_t appendLayerPath(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                         std::vector<Point>* scratch, int32_t* ringCount) {
     return appendCountry(path, set, record, projector, scratch, ringCount, kDefaultReachPx);
+}
+
+int32_t appendLayerOutlines(Path* path, const Dataset& set, const Projector& projector, double widthPx) {
+    SeamSet seams;
+    seams.inFill.assign(set.records.size(), 1);
+    seams.sharedOnce = true;
+    std::vector<Point> scratch;
+    int32_t rings = 0;
+    const double reach = strokeReachPx(widthPx);
+    for (const CountryRecord& record : set.records)
+        appendCountry(path, set, record, projector, &scratch, &rings, reach, nullptr, &seams);
+    return rings;
 }
 
 }  // namespace ot
