@@ -128,6 +128,25 @@ TEST(RingPath, OutlinesDrawASharedEdgeOnceAndOnlyWhatReachesTheFrame) {
     EXPECT_EQ(alpha(181, 220), 0);
 }
 
+TEST(RingPath, OutlinesLeaveOutWigglesThePenCannotShow) {
+    // 8 px a degree: the south side wiggles 0.08 px in 160 steps of a pixel, the north side zigzags
+    // 4 px in 10 steps; the east and west sides are single lines.
+    OtdRing ring;
+    for (int i = 0; i <= 160; ++i) ring.points.push_back({0.125 * i, i % 2 ? 0.01 : 0.0});
+    for (int i = 0; i <= 10; ++i) ring.points.push_back({20.0 - 2.0 * i, i % 2 ? 10.5 : 10.0});
+    const Dataset set = test::loadItems({test::country("Wiggly", "", "", "", "", "", {ring})});
+    View v = view(kProjectionEquirectangular, 10, 8, 360, 360);
+    v.lat = 5;
+    Path outline;
+    EXPECT_EQ(appendLayerOutlines(&outline, set, Projector(v), 1.0), 1);
+    // The south side one line, the east side one, the north side's ten; the west side closes.
+    EXPECT_EQ(countCommands(outline, PathCommand::Line), 12);
+    EXPECT_EQ(countCommands(outline, PathCommand::Close), 1);
+    // Filled, the ring keeps every point a pixel apart.
+    Built filled = build(set, 0, v);
+    EXPECT_GT(countCommands(filled.path, PathCommand::Line), 50);
+}
+
 TEST(RingPath, BelowAPixelPerDegreeNeighboursKeepTheirEdges) {
     const Dataset set = test::loadItems({test::country("West", "", "", "", "", "", {test::box(0, 0, 10, 10)}),
                                          test::country("East", "", "", "", "", "", {test::box(10, 0, 20, 10)})});

@@ -19,6 +19,8 @@ namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 // Points nearer than this to the last point drawn add nothing a pixel can show.
 constexpr double kMergePx = 0.25;
+// An outline's points within this of the line kept through them add nothing a thin pen can show.
+constexpr double kOutlineTolerancePx = 0.35;
 constexpr double kMercatorMaxLat = 85.0511287798;
 
 // A thinned copy serves a ring where its step spans at most this much of the screen.
@@ -32,25 +34,38 @@ thread_local std::vector<char> tVisible;
 
 // Feeds screen points to a path, merging runs of points that stay within kMergePx of the last one
 // drawn; the last of such a run is still drawn before the figure ends, so ends stay where they are.
+// With a tolerance (outlines), a run goes in as one line as long as every point of it lies within
+// the tolerance of that line: the lines from the last point drawn that pass near each point of the
+// run form a wedge, narrowed point by point, and a point outside it ends the run.
 class PointMerger {
 public:
-    explicit PointMerger(Path* path) : path_(path) {}
+    explicit PointMerger(Path* path, double tolerancePx = 0.0) : path_(path), tolerance_(tolerancePx) {}
 
     void add(double x, double y) {
         const double dx = x - lastX_;
         const double dy = y - lastY_;
-        if (penDown_ && dx * dx + dy * dy < kMergePx * kMergePx) {
-            pending_ = true;
-            pendingX_ = x;
-            pendingY_ = y;
+        const double d2 = dx * dx + dy * dy;
+        if (penDown_ && d2 < kMergePx * kMergePx) {
+            setPending(x, y);
             return;
+        }
+        if (penDown_ && tolerance_ > 0.0) {
+            if (extendsRun(dx, dy, d2)) {
+                setPending(x, y);
+                return;
+            }
+            if (pending_) {
+                flushPending();
+                add(x, y);
+                return;
+            }
         }
         drawTo(x, y, false);
     }
 
     // A point drawn where it is, however near the last one.
     void addExact(double x, double y) {
-        if (penDown_ && x == lastX_ && y == lastY_) {
+        if (penDown_ && x == lastX_ && y == lastY_ && !(pending_ && tolerance_ > 0.0)) {
             pending_ = false;
             return;
         }
@@ -80,8 +95,48 @@ public:
     }
 
 private:
-    void drawTo(double x, double y, bool seam) {
+    void setPending(double x, double y) {
+        pending_ = true;
+        pendingX_ = x;
+        pendingY_ = y;
+    }
+
+    // Draws the run's last point, which ends the run.
+    void flushPending() {
         pending_ = false;
+        drawTo(pendingX_, pendingY_, false);
+    }
+
+    // Whether the point (dx, dy from the last point drawn, d2 its square distance) keeps the run
+    // one line, narrowing the wedge by it when so. A run never turns back by more than the tolerance.
+    bool extendsRun(double dx, double dy, double d2) {
+        const double d = std::sqrt(d2);
+        if (d <= tolerance_) return true;
+        if (hasWedge_) {
+            if (d < runLength_ - tolerance_) return false;
+            if (leftX_ * dy - leftY_ * dx < 0.0 || dx * rightY_ - dy * rightX_ < 0.0) return false;
+        }
+        // The lines through the point's circle of the tolerance, as the directions at its sides.
+        const double s = tolerance_ / d;
+        const double c = std::sqrt(1.0 - s * s);
+        const double lx = c * dx + s * dy, ly = -s * dx + c * dy;
+        const double rx = c * dx - s * dy, ry = s * dx + c * dy;
+        if (!hasWedge_) {
+            leftX_ = lx, leftY_ = ly, rightX_ = rx, rightY_ = ry;
+            hasWedge_ = true;
+        } else {
+            if (leftX_ * ly - leftY_ * lx > 0.0) leftX_ = lx, leftY_ = ly;
+            if (rightX_ * ry - rightY_ * rx < 0.0) rightX_ = rx, rightY_ = ry;
+        }
+        runLength_ = std::max(runLength_, d);
+        return true;
+    }
+
+    void drawTo(double x, double y, bool seam) {
+        if (pending_ && tolerance_ > 0.0) flushPending();
+        pending_ = false;
+        hasWedge_ = false;
+        runLength_ = 0.0;
         if (!penDown_) {
             path_->moveTo(x, y);
             penDown_ = true;
@@ -95,12 +150,17 @@ private:
     }
 
     Path* path_;
+    double tolerance_;
     bool penDown_ = false;
     bool pending_ = false;
     double lastX_ = 0.0;
     double lastY_ = 0.0;
     double pendingX_ = 0.0;
     double pendingY_ = 0.0;
+    // The run's wedge, as its sides' directions from the last point drawn, and its farthest point.
+    bool hasWedge_ = false;
+    double leftX_ = 0.0, leftY_ = 0.0, rightX_ = 0.0, rightY_ = 0.0;
+    double runLength_ = 0.0;
 };
 
 // Feeds a closed ring's screen points to the merger, from a point where its neighbour changes.
@@ -249,7 +309,8 @@ private:
 // side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
 // With `seams` given (the ring's neighbours, point by point), a stretch along a neighbour drawn
 // into the same path whose ends are both on the visible side goes in as a seam, or with
-// `sharedOnce` is left to the neighbour.
+// `sharedOnce` is left to the neighbour; `sharedOnce` (an outline) also thins the ring to what a
+// thin pen can show.
 template <class P, class PartnerDraws>
 bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_t n, bool open,
                      std::vector<Point>* screen, const CoastOutput* coast, const int32_t* seams, bool sharedOnce,
@@ -271,7 +332,7 @@ bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_
         (*screen)[i] = Point{x, y};
     }
     if (!anyVisible) return false;
-    PointMerger merger(path);
+    PointMerger merger(path, sharedOnce ? kOutlineTolerancePx : 0.0);
     if (seams && !open) {
         // Whether a point is visible depends only on it: both rings decide alike at the stretch's
         // ends, which every copy keeps. A ring along one neighbour all round keeps its outline.
@@ -299,7 +360,8 @@ bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_
 }
 
 // With `seams` given, a stretch along a neighbour drawn into the same path at this offset goes in
-// as a seam, or with `sharedOnce` is left to the neighbour. `ordinates`, when given, are the
+// as a seam, or with `sharedOnce` is left to the neighbour; `sharedOnce` (an outline) also thins
+// the ring to what a thin pen can show. `ordinates`, when given, are the
 // points' Mercator ordinates on an untilted Mercator map.
 template <class P, class PartnerDraws>
 void appendFlatCopy(Path* path, const Projector& projector, const P* pts, const double* ordinates, size_t n, bool open,
@@ -318,7 +380,7 @@ void appendFlatCopy(Path* path, const Projector& projector, const P* pts, const 
     const double ppd = projector.pixelsPerDegree;
     const double cosR = projector.cosRotation;
     const double sinR = projector.sinRotation;
-    PointMerger merger(path);
+    PointMerger merger(path, sharedOnce ? kOutlineTolerancePx : 0.0);
     for (size_t i = 0; i < n; ++i) {
         double x = 0.0;
         double y = 0.0;
@@ -445,8 +507,9 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
                                       ring.thinned[static_cast<size_t>(copy)].first;
         }
 
-        // An outline leaves a shared stretch to the neighbour of lower index when that draws it.
-        const bool sharedOnce = partners && seams->sharedOnce;
+        // An outline leaves a shared stretch to the neighbour of lower index when that draws it,
+        // and is thinned to what its pen can show.
+        const bool sharedOnce = seams && seams->sharedOnce;
         const auto leftToPartner = [&](int32_t partner, int offsetIndex) {
             return (!sharedOnce || static_cast<size_t>(partner) < r) && partnerDraws(partner, offsetIndex);
         };
