@@ -1,5 +1,6 @@
 // Cost of a frame whose name lists are long and unknown: 10,000 entries of the colour and value
-// lists, 15,000 names of the highlight and pointer lists, against a frame with short lists; each
+// lists, 15,000 names of the highlight and pointer lists, 256 route stations, against a frame
+// with short lists (the route through two known stations); each
 // with the lists as they stay over an animation, and edited before every frame. The
 // 10 m world data (the set the plug-in checks names against) drawn flat at 1920 x 1080; each case
 // draws once first and skips with an error when nothing was drawn.
@@ -36,7 +37,7 @@ ot::View frameView() {
     return view;
 }
 
-enum List { kShort, kColours, kValues, kMarked, kPointers };
+enum List { kShort, kColours, kValues, kMarked, kPointers, kStations };
 
 // `count` names no data set knows, each followed by `suffix`, joined by ", ".
 std::string unknownNames(int count, const char* suffix) {
@@ -45,7 +46,17 @@ std::string unknownNames(int count, const char* suffix) {
     return text;
 }
 
-void fillLists(List list, ot::MapStyle* map, ot::PointerStyleSet* pointers) {
+struct Lists {
+    ot::MapStyle map;
+    ot::PointerStyleSet pointers;
+    ot::RouteStyle route;
+};
+
+void fillLists(List list, Lists* lists) {
+    ot::MapStyle* map = &lists->map;
+    ot::PointerStyleSet* pointers = &lists->pointers;
+    lists->route.routeShow = true;
+    lists->route.routeStations = "Berlin, Rom";
     map->markCountry = "Germany";
     map->countryColours = "Frankreich: rot, Afrika: gelb";
     map->countryValues = "Spanien: 3, Italien: 5";
@@ -55,6 +66,7 @@ void fillLists(List list, ot::MapStyle* map, ot::PointerStyleSet* pointers) {
         case kValues: map->countryValues = unknownNames(10000, ": 12"); break;
         case kMarked: map->markCountry = unknownNames(15000, ""); break;
         case kPointers: pointers->pointerCountries = unknownNames(15000, ""); break;
+        case kStations: lists->route.routeStations = unknownNames(256, ""); break;
         case kShort: break;
     }
 }
@@ -66,17 +78,19 @@ const char* listName(List list) {
         case kValues: return "10000 unknown value entries";
         case kMarked: return "15000 unknown marked names";
         case kPointers: return "15000 unknown pointer names";
+        case kStations: return "256 unknown stations";
     }
     return "";
 }
 
-// One frame: the world map with its lists, then the pointers over it.
-bool drawFrame(ot::Image& image, const ot::MapStyle& map, const ot::PointerStyleSet& pointers, ot::RenderStats* stats,
-               std::string* err) {
+// One frame: the world map with its lists, then the pointers and the route over it.
+bool drawFrame(ot::Image& image, const Lists& lists, ot::RenderStats* stats, std::string* err) {
     const ot::View view = frameView();
-    if (!ot::renderMap(image, data().land, view, map, stats, err, {})) return false;
+    if (!ot::renderMap(image, data().land, view, lists.map, stats, err, {})) return false;
     ot::Context ctx(image);
-    ot::drawPointers(ctx, data().land, ot::Projector(view), view, pointers, image, nullptr, &data().places, nullptr);
+    const ot::Projector projector(view);
+    ot::drawPointers(ctx, data().land, projector, view, lists.pointers, image, nullptr, &data().places, nullptr);
+    ot::drawRoute(ctx, data().land, projector, view, lists.route, image, nullptr, &data().places, nullptr);
     return true;
 }
 
@@ -86,38 +100,37 @@ void frameWithLists(benchmark::State& state) {
         return;
     }
     const List list = static_cast<List>(state.range(0));
-    ot::MapStyle map;
-    ot::PointerStyleSet pointers;
-    fillLists(list, &map, &pointers);
+    Lists lists;
+    fillLists(list, &lists);
     const ot::View view = frameView();
     ot::Image image(view.width, view.height);
     ot::RenderStats stats;
     std::string err;
-    if (!drawFrame(image, map, pointers, &stats, &err) || stats.countries == 0) {
+    if (!drawFrame(image, lists, &stats, &err) || stats.countries == 0) {
         state.SkipWithError(("frame not drawn: " + err).c_str());
         return;
     }
     // A list edited between frames is resolved again: its first entry changes every frame.
     const bool edited = state.range(1) != 0;
-    const ot::MapStyle baseMap = map;
-    const ot::PointerStyleSet basePointers = pointers;
+    const Lists base = lists;
     long frame = 0;
     for (auto _ : state) {
         if (edited) {
             const std::string first = "Neuland" + std::to_string(frame++) + ", ";
-            map.countryColours = first + baseMap.countryColours;
-            map.countryValues = first + baseMap.countryValues;
-            map.markCountry = first + baseMap.markCountry;
-            pointers.pointerCountries = first + basePointers.pointerCountries;
+            lists.map.countryColours = first + base.map.countryColours;
+            lists.map.countryValues = first + base.map.countryValues;
+            lists.map.markCountry = first + base.map.markCountry;
+            lists.pointers.pointerCountries = first + base.pointers.pointerCountries;
+            lists.route.routeStations = first + base.route.routeStations;
         }
-        drawFrame(image, map, pointers, &stats, &err);
+        drawFrame(image, lists, &stats, &err);
         benchmark::DoNotOptimize(image.row(0));
     }
     state.SetLabel(std::string(listName(list)) + (edited ? ", edited every frame" : ""));
 }
 
 BENCHMARK(frameWithLists)
-    ->ArgsProduct({benchmark::CreateDenseRange(kShort, kPointers, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(kShort, kStations, 1), {0, 1}})
     ->ArgNames({"list", "edited"})
     ->Unit(benchmark::kMillisecond);
 

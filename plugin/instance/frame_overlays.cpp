@@ -58,11 +58,8 @@ uint32_t packTruncated(const ot::Rgba& c) {
 void drawStatesOutline(ot::Image& image, const ot::Dataset& states, const ot::View& view, double widthPx,
                        const ot::Rgba& colour) {
     if (states.records.empty()) return;
-    const ot::Projector projector(view);
     ot::Path path;
-    std::vector<ot::Point> scratch;
-    int32_t rings = 0;
-    for (const ot::CountryRecord& record : states.records) ot::appendLayerPath(&path, states, record, projector, &scratch, &rings);
+    ot::appendLayerOutlines(&path, states, ot::Projector(view), widthPx);
     if (path.isEmpty()) return;
     ot::Context ctx(image);
     ctx.setStrokeWidth(widthPx);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <ot/case_fold.hpp>
 #include <ot/dataset.hpp>
 #include <ot/labels.hpp>
 #include <ot/projector.hpp>

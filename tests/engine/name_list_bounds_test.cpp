@@ -48,17 +48,37 @@ struct ListUse {
     std::function<bool(const Sets&, const std::string&)> use;
 };
 
-int pointersDrawn(const Sets& sets, const std::string& text) {
+// What `draw` returns when it draws on a small flat frame.
+template <class Draw>
+int onSmallFrame(Draw draw) {
     View view;
     view.width = 360;
     view.height = 180;
     Image image(view.width, view.height);
     Context ctx(image);
-    PointerStyleSet style;
-    style.pointerCountries = text;
-    int drawn = 0;
-    drawPointers(ctx, sets.land, Projector(view), view, style, image, &drawn, &sets.places, nullptr);
-    return drawn;
+    return draw(ctx, view, image);
+}
+
+int pointersDrawn(const Sets& sets, const std::string& text) {
+    return onSmallFrame([&](Context& ctx, const View& view, const Image& image) {
+        PointerStyleSet style;
+        style.pointerCountries = text;
+        int drawn = 0;
+        drawPointers(ctx, sets.land, Projector(view), view, style, image, &drawn, &sets.places, nullptr);
+        return drawn;
+    });
+}
+
+// How many of the route's stations the list names resolved to.
+int stationsFound(const Sets& sets, const std::string& text) {
+    return onSmallFrame([&](Context& ctx, const View& view, const Image& image) {
+        RouteStyle style;
+        style.routeShow = true;
+        style.routeStations = text;
+        RouteStats stats;
+        drawRoute(ctx, sets.land, Projector(view), view, style, image, &stats, &sets.places, nullptr);
+        return static_cast<int>(stats.points);
+    });
 }
 
 std::vector<ListUse> listUses() {
@@ -83,6 +103,8 @@ std::vector<ListUse> listUses() {
          }},
         {"pointers", "", "Frankreich",
          [](const Sets& sets, const std::string& text) { return pointersDrawn(sets, text) == 1; }},
+        {"stations", "", "Frankreich",
+         [](const Sets& sets, const std::string& text) { return stationsFound(sets, text) == 1; }},
     };
 }
 

@@ -155,6 +155,26 @@ TEST_F(RouteDrawing, StopsOnlyAtResolvedStations) {
     EXPECT_EQ(image.pixelAt(static_cast<int>(xOf(kEast)), 540), 0xFFFF0000u);
 }
 
+TEST_F(RouteDrawing, NamedStationsFollowTheTextAndThePlaceSet) {
+    style.routeMarker = false;
+    const auto stopAt = [](const Image& image, double lon) {
+        return image.pixelAt(static_cast<int>(xOf(lon)), 540) == 0xFF00FF00u;
+    };
+    style.routeStations = "Alpha, Gamma";
+    EXPECT_TRUE(stopAt(draw(), -60 + kEast));
+    // The same frame again, then another text: the stops are those of the text now given.
+    EXPECT_TRUE(stopAt(draw(), 60 + kEast));
+    style.routeStations = "Alpha, Beta";
+    Image image = draw();
+    EXPECT_TRUE(stopAt(image, kEast));
+    EXPECT_FALSE(stopAt(image, 60 + kEast));
+    // A place set loaded in place of the old one, with Alpha moved: resolved anew.
+    places = test::loadItems({test::place("Alpha", 1000, -30 + kEast, 0), test::place("Beta", 1000, kEast, 0)});
+    image = draw();
+    EXPECT_TRUE(stopAt(image, -30 + kEast));
+    EXPECT_FALSE(stopAt(image, -60 + kEast));
+}
+
 TEST_F(RouteDrawing, ArrowheadRidesAtTheProgress) {
     style.routeStations = "Alpha, Gamma";
     style.routeStops = false;

@@ -100,6 +100,53 @@ TEST(RingPath, NeighboursInOneFillMeetInSeamsThatTheFillLeavesOut) {
     }
 }
 
+TEST(RingPath, OutlinesDrawASharedEdgeOnceAndOnlyWhatReachesTheFrame) {
+    // West and East share the meridian of 10 degrees; Far lies beyond the frame.
+    const Dataset set = test::loadItems({test::country("West", "", "", "", "", "", {test::box(0, 0, 10, 10)}),
+                                         test::country("East", "", "", "", "", "", {test::box(10, 0, 20, 10)}),
+                                         test::country("Far", "", "", "", "", "", {test::box(100, 0, 110, 10)})});
+    View v = view(kProjectionEquirectangular, 10, 8, 360, 360);  // 8 px a degree, lon 10 at x 180
+    v.lat = 10;
+    Path path;
+    EXPECT_EQ(appendLayerOutlines(&path, set, Projector(v), 1.0), 2);
+    // West goes round whole; East leaves the shared side to West and stays open.
+    EXPECT_EQ(countCommands(path, PathCommand::Move), 2);
+    EXPECT_EQ(countCommands(path, PathCommand::Close), 1);
+    Image image(v.width, v.height);
+    Context ctx(image);
+    ctx.setStrokeWidth(1.0);
+    ctx.strokePath(path, 0xFFFFFFFFu);
+    ctx.end();
+    // A pixel wide, centred on a pixel edge: half of each column beside it, on the shared side as
+    // on the outer one (a side drawn twice would cover them whole).
+    const auto alpha = [&](int x, int y) { return static_cast<int>(image.pixelAt(x, y) >> 24); };
+    for (const int x : {99, 100, 179, 180, 259, 260}) {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(alpha(x, 220), 128, 2);
+    }
+    EXPECT_EQ(alpha(140, 220), 0);
+    EXPECT_EQ(alpha(181, 220), 0);
+}
+
+TEST(RingPath, OutlinesLeaveOutWigglesThePenCannotShow) {
+    // 8 px a degree: the south side wiggles 0.08 px in 160 steps of a pixel, the north side zigzags
+    // 4 px in 10 steps; the east and west sides are single lines.
+    OtdRing ring;
+    for (int i = 0; i <= 160; ++i) ring.points.push_back({0.125 * i, i % 2 ? 0.01 : 0.0});
+    for (int i = 0; i <= 10; ++i) ring.points.push_back({20.0 - 2.0 * i, i % 2 ? 10.5 : 10.0});
+    const Dataset set = test::loadItems({test::country("Wiggly", "", "", "", "", "", {ring})});
+    View v = view(kProjectionEquirectangular, 10, 8, 360, 360);
+    v.lat = 5;
+    Path outline;
+    EXPECT_EQ(appendLayerOutlines(&outline, set, Projector(v), 1.0), 1);
+    // The south side one line, the east side one, the north side's ten; the west side closes.
+    EXPECT_EQ(countCommands(outline, PathCommand::Line), 12);
+    EXPECT_EQ(countCommands(outline, PathCommand::Close), 1);
+    // Filled, the ring keeps every point a pixel apart.
+    Built filled = build(set, 0, v);
+    EXPECT_GT(countCommands(filled.path, PathCommand::Line), 50);
+}
+
 TEST(RingPath, BelowAPixelPerDegreeNeighboursKeepTheirEdges) {
     const Dataset set = test::loadItems({test::country("West", "", "", "", "", "", {test::box(0, 0, 10, 10)}),
                                          test::country("East", "", "", "", "", "", {test::box(10, 0, 20, 10)})});

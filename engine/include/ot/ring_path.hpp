@@ -22,6 +22,14 @@ struct Rgba;
 int32_t appendLayerPath(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                         std::vector<Point>* scratch, int32_t* ringCount);
 
+// How far beyond the frame a stroke `widthPx` wide can still colour a pixel.
+inline double strokeReachPx(double widthPx) { return 1.0 + widthPx / 2.0; }
+
+// Appends the outlines of every record of the set, to be stroked `widthPx` wide, and returns the
+// rings drawn. Rings the stroke cannot bring into the frame are left out, and a stretch two rings
+// share (neighbouring states) goes in once.
+int32_t appendLayerOutlines(Path* path, const Dataset& set, const Projector& projector, double widthPx);
+
 // Adds a blurred copy of the path (stroked with `strokeWidthPx` when above 0, else filled) onto the
 // context with the plus operator, once per unit of `strength` (at most four passes, the last one
 // with the remainder as alpha). Only the path's surroundings are blurred. Leaves the context at

@@ -185,6 +185,15 @@ DecodedRings decodeAllRings(const Dataset& set) {
     out.ringCount = set.rings.size();
     out.recordCount = set.records.size();
     out.rings.resize(set.rings.size());
+    // Room for every point at once: growing a vector of a 10 m set step by step copies it several
+    // times over, and fresh pages cost more than the decoding. A ring yields at most what its
+    // count and the bytes after its start allow.
+    size_t room = 0;
+    for (const RingRecord& r : set.rings) {
+        if (r.geometryOffset < set.geometry.size())
+            room += std::min<size_t>(r.pointCount, (set.geometry.size() - r.geometryOffset) / 2);
+    }
+    out.points.reserve(room);
     std::vector<Point> ring;
     for (size_t r = 0; r < set.rings.size(); ++r) {
         set.decodeRing(set.rings[r], &ring);

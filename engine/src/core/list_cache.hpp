@@ -15,6 +15,8 @@
 
 namespace ot {
 
+struct Dataset;
+
 // What a list was resolved for: its text, the serials of the sets (0 for none) and any switch
 // that changes the outcome.
 struct ListKey {
@@ -23,6 +25,11 @@ struct ListKey {
     int flags = 0;
     bool operator==(const ListKey&) const = default;
 };
+
+// The key of a list of names resolved as places or countries: against the countries, the world's
+// places and the regional map's places (either may be absent), with `flags` for the way.
+ListKey placeListKey(const std::string& text, const Dataset& land, const Dataset* places,
+                     const Dataset* regionalPlaces, int flags);
 
 // Names looked up by list resolutions since the process started; tests read it to see what a
 // frame cost.

@@ -148,7 +148,7 @@ void drawBorders(Context& ctx, const Image& target, const MapLayers& layers, con
                  const MapStyle& style, double s, FrameBuffers* buffers, RenderStats* counts) {
     if (!style.drawBorders || !hasRecords(layers.borders)) return;
     const double w = s * style.borderWidth;
-    const double reach = 1.0 + w / 2.0 + (style.borderGlow ? 3.0 * s * style.borderGlowSize : 0.0);
+    const double reach = strokeReachPx(w) + (style.borderGlow ? 3.0 * s * style.borderGlowSize : 0.0);
     Path& borders = buffers->borders;
     counts->rings += appendLayer(&borders, *layers.borders, projector, &buffers->scratch, reach);
     if (borders.isEmpty()) return;

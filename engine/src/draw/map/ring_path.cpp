@@ -19,6 +19,8 @@ namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 // Points nearer than this to the last point drawn add nothing a pixel can show.
 constexpr double kMergePx = 0.25;
+// An outline's points within this of the line kept through them add nothing a thin pen can show.
+constexpr double kOutlineTolerancePx = 0.35;
 constexpr double kMercatorMaxLat = 85.0511287798;
 
 // A thinned copy serves a ring where its step spans at most this much of the screen.
@@ -32,25 +34,38 @@ thread_local std::vector<char> tVisible;
 
 // Feeds screen points to a path, merging runs of points that stay within kMergePx of the last one
 // drawn; the last of such a run is still drawn before the figure ends, so ends stay where they are.
+// With a tolerance (outlines), a run goes in as one line as long as every point of it lies within
+// the tolerance of that line: the lines from the last point drawn that pass near each point of the
+// run form a wedge, narrowed point by point, and a point outside it ends the run.
 class PointMerger {
 public:
-    explicit PointMerger(Path* path) : path_(path) {}
+    explicit PointMerger(Path* path, double tolerancePx = 0.0) : path_(path), tolerance_(tolerancePx) {}
 
     void add(double x, double y) {
         const double dx = x - lastX_;
         const double dy = y - lastY_;
-        if (penDown_ && dx * dx + dy * dy < kMergePx * kMergePx) {
-            pending_ = true;
-            pendingX_ = x;
-            pendingY_ = y;
+        const double d2 = dx * dx + dy * dy;
+        if (penDown_ && d2 < kMergePx * kMergePx) {
+            setPending(x, y);
             return;
+        }
+        if (penDown_ && tolerance_ > 0.0) {
+            if (extendsRun(dx, dy, d2)) {
+                setPending(x, y);
+                return;
+            }
+            if (pending_) {
+                flushPending();
+                add(x, y);
+                return;
+            }
         }
         drawTo(x, y, false);
     }
 
     // A point drawn where it is, however near the last one.
     void addExact(double x, double y) {
-        if (penDown_ && x == lastX_ && y == lastY_) {
+        if (penDown_ && x == lastX_ && y == lastY_ && !(pending_ && tolerance_ > 0.0)) {
             pending_ = false;
             return;
         }
@@ -59,6 +74,13 @@ public:
 
     // A seam from the last point drawn.
     void seamTo(double x, double y) { drawTo(x, y, true); }
+
+    // Ends the figure open at this point, which is drawn where it is; nothing when no figure is open.
+    void endAt(double x, double y) {
+        if (!penDown_) return;
+        addExact(x, y);
+        lift();
+    }
 
     // Ends the figure open; the next point starts a new one.
     void lift() {
@@ -73,8 +95,48 @@ public:
     }
 
 private:
-    void drawTo(double x, double y, bool seam) {
+    void setPending(double x, double y) {
+        pending_ = true;
+        pendingX_ = x;
+        pendingY_ = y;
+    }
+
+    // Draws the run's last point, which ends the run.
+    void flushPending() {
         pending_ = false;
+        drawTo(pendingX_, pendingY_, false);
+    }
+
+    // Whether the point (dx, dy from the last point drawn, d2 its square distance) keeps the run
+    // one line, narrowing the wedge by it when so. A run never turns back by more than the tolerance.
+    bool extendsRun(double dx, double dy, double d2) {
+        const double d = std::sqrt(d2);
+        if (d <= tolerance_) return true;
+        if (hasWedge_) {
+            if (d < runLength_ - tolerance_) return false;
+            if (leftX_ * dy - leftY_ * dx < 0.0 || dx * rightY_ - dy * rightX_ < 0.0) return false;
+        }
+        // The lines through the point's circle of the tolerance, as the directions at its sides.
+        const double s = tolerance_ / d;
+        const double c = std::sqrt(1.0 - s * s);
+        const double lx = c * dx + s * dy, ly = -s * dx + c * dy;
+        const double rx = c * dx - s * dy, ry = s * dx + c * dy;
+        if (!hasWedge_) {
+            leftX_ = lx, leftY_ = ly, rightX_ = rx, rightY_ = ry;
+            hasWedge_ = true;
+        } else {
+            if (leftX_ * ly - leftY_ * lx > 0.0) leftX_ = lx, leftY_ = ly;
+            if (rightX_ * ry - rightY_ * rx < 0.0) rightX_ = rx, rightY_ = ry;
+        }
+        runLength_ = std::max(runLength_, d);
+        return true;
+    }
+
+    void drawTo(double x, double y, bool seam) {
+        if (pending_ && tolerance_ > 0.0) flushPending();
+        pending_ = false;
+        hasWedge_ = false;
+        runLength_ = 0.0;
         if (!penDown_) {
             path_->moveTo(x, y);
             penDown_ = true;
@@ -88,27 +150,37 @@ private:
     }
 
     Path* path_;
+    double tolerance_;
     bool penDown_ = false;
     bool pending_ = false;
     double lastX_ = 0.0;
     double lastY_ = 0.0;
     double pendingX_ = 0.0;
     double pendingY_ = 0.0;
+    // The run's wedge, as its sides' directions from the last point drawn, and its farthest point.
+    bool hasWedge_ = false;
+    double leftX_ = 0.0, leftY_ = 0.0, rightX_ = 0.0, rightY_ = 0.0;
+    double runLength_ = 0.0;
 };
 
 // Feeds a closed ring's screen points to the merger, from a point where its neighbour changes.
 // Where seamAt(neighbour, first, last) says the neighbour across the stretch of points from
-// `first` to `last` is drawn into the same fill, the stretch goes in as one seam between its ends:
-// the neighbour's seam runs back over it, and the fill shows neither. False when the whole ring
-// went that way and nothing was added.
+// `first` to `last` is drawn into the same path, the stretch goes in as one seam between its ends
+// (fills: the neighbour's seam runs back over it, and the fill shows neither), or with
+// `sharedOnce` (outlines) not at all, as the neighbour draws it. True when the caller is to close the
+// figure; false when the whole ring went that way and nothing was added, or the outline was left
+// open where a stretch was left to the neighbour.
 template <class SeamAt>
-bool addRingWithSeams(PointMerger& merger, const Point* screen, const int32_t* partners, size_t n, SeamAt seamAt) {
+bool addRingWithSeams(PointMerger& merger, const Point* screen, const int32_t* partners, size_t n, bool sharedOnce,
+                      SeamAt seamAt) {
     size_t start = 0;
     while (start < n && !isJunction(partners, n, start)) ++start;
     if (start == n) {
         if (partners[0] >= 0 && seamAt(partners[0], size_t{0}, size_t{0})) return false;
         start = 0;
     }
+    bool left = false;      // a stretch was left out
+    bool endsLeft = false;  // the last stretch, back to the start, was
     for (size_t k = 0; k < n; ++k) {
         const size_t i = (start + k) % n;
         const int32_t p = partners[i];
@@ -122,14 +194,22 @@ bool addRingWithSeams(PointMerger& merger, const Point* screen, const int32_t* p
         while (last + 1 < n && partners[(start + last + 1) % n] == p) ++last;
         const size_t end = (start + last + 1) % n;
         if (seamAt(p, i, end)) {
-            merger.addExact(screen[i].lon, screen[i].lat);
-            merger.seamTo(screen[end].lon, screen[end].lat);
+            if (sharedOnce) {
+                merger.endAt(screen[i].lon, screen[i].lat);
+                left = true;
+                endsLeft = last + 1 == n;
+            } else {
+                merger.addExact(screen[i].lon, screen[i].lat);
+                merger.seamTo(screen[end].lon, screen[end].lat);
+            }
         } else {
             for (size_t j = k; j <= last; ++j) merger.add(screen[(start + j) % n].lon, screen[(start + j) % n].lat);
         }
         k = last;
     }
-    return true;
+    if (!left) return true;
+    if (!endsLeft) merger.endAt(screen[start].lon, screen[start].lat);
+    return false;
 }
 
 // The part of the screen a layer can show anything in: the frame grown by how far its strokes and
@@ -228,10 +308,12 @@ private:
 // hemisphere decides, not the raw longitudes, so land beside the antimeridian seen from the other
 // side of it is kept. Hidden points of a line break it; those of a shape run along the rim.
 // With `seams` given (the ring's neighbours, point by point), a stretch along a neighbour drawn
-// into the same fill whose ends are both on the visible side goes in as a seam.
+// into the same path whose ends are both on the visible side goes in as a seam, or with
+// `sharedOnce` is left to the neighbour; `sharedOnce` (an outline) also thins the ring to what a
+// thin pen can show.
 template <class P, class PartnerDraws>
 bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_t n, bool open,
-                     std::vector<Point>* screen, const CoastOutput* coast, const int32_t* seams,
+                     std::vector<Point>* screen, const CoastOutput* coast, const int32_t* seams, bool sharedOnce,
                      PartnerDraws partnerDraws) {
     const bool marking = coast && !open;
     if (marking) tCoastMarks.resize(n);
@@ -250,14 +332,14 @@ bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_
         (*screen)[i] = Point{x, y};
     }
     if (!anyVisible) return false;
-    PointMerger merger(path);
+    PointMerger merger(path, sharedOnce ? kOutlineTolerancePx : 0.0);
     if (seams && !open) {
         // Whether a point is visible depends only on it: both rings decide alike at the stretch's
         // ends, which every copy keeps. A ring along one neighbour all round keeps its outline.
         const auto seamAt = [&](int32_t partner, size_t first, size_t last) {
             return first != last && tVisible[first] && tVisible[last] && partnerDraws(partner);
         };
-        if (addRingWithSeams(merger, screen->data(), seams, n, seamAt)) merger.close();
+        if (addRingWithSeams(merger, screen->data(), seams, n, sharedOnce, seamAt)) merger.close();
         if (marking) appendCoastRing(*coast, *screen, tCoastMarks);
         return true;
     }
@@ -277,30 +359,34 @@ bool appendGlobeRing(Path* path, const Projector& projector, const P* pts, size_
     return true;
 }
 
-// With `seams` given, a stretch along a neighbour drawn into the same fill at this offset goes in
-// as a seam.
+// With `seams` given, a stretch along a neighbour drawn into the same path at this offset goes in
+// as a seam, or with `sharedOnce` is left to the neighbour; `sharedOnce` (an outline) also thins
+// the ring to what a thin pen can show. `ordinates`, when given, are the
+// points' Mercator ordinates on an untilted Mercator map.
 template <class P, class PartnerDraws>
-void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t n, bool open, double offset,
-                    const CoastOutput* coast, const int32_t* seams, PartnerDraws partnerDraws) {
+void appendFlatCopy(Path* path, const Projector& projector, const P* pts, const double* ordinates, size_t n, bool open,
+                    double offset, const CoastOutput* coast, const int32_t* seams, bool sharedOnce,
+                    PartnerDraws partnerDraws) {
     const bool marking = coast && !open;
     const bool withSeams = seams && !open;
     const bool keepScreen = marking || withSeams;
     if (keepScreen) tCoastScreen.resize(n);
     if (marking) tCoastMarks.resize(n);
-    // An untilted equirectangular view only turns and shifts the degrees: the arithmetic of
-    // Projector::project written out here, step for step, so the points come out the same.
+    // An untilted equirectangular view only turns and shifts the degrees, and an untilted Mercator
+    // view its ordinates: the arithmetic of Projector::project written out here, step for step, so
+    // the points come out the same.
     const View& v = projector.view;
-    const bool plain = !projector.tilted && v.projection != kProjectionMercator;
+    const bool plain = !projector.tilted && (v.projection != kProjectionMercator || ordinates);
     const double ppd = projector.pixelsPerDegree;
     const double cosR = projector.cosRotation;
     const double sinR = projector.sinRotation;
-    PointMerger merger(path);
+    PointMerger merger(path, sharedOnce ? kOutlineTolerancePx : 0.0);
     for (size_t i = 0; i < n; ++i) {
         double x = 0.0;
         double y = 0.0;
         if (plain) {
             const double X = (pts[i].lon + offset - v.lon) * ppd;
-            const double Y = -(pts[i].lat - v.lat) * ppd;
+            const double Y = ordinates ? -(ordinates[i] - projector.mercatorCenterY) * ppd : -(pts[i].lat - v.lat) * ppd;
             x = (X * cosR - Y * sinR) + projector.centerX;
             y = (X * sinR + Y * cosR) + projector.centerY;
         } else {
@@ -316,7 +402,7 @@ void appendFlatCopy(Path* path, const Projector& projector, const P* pts, size_t
     }
     if (withSeams) {
         const auto seamAt = [&](int32_t partner, size_t, size_t) { return partnerDraws(partner); };
-        if (addRingWithSeams(merger, tCoastScreen.data(), seams, n, seamAt)) merger.close();
+        if (addRingWithSeams(merger, tCoastScreen.data(), seams, n, sharedOnce, seamAt)) merger.close();
     } else {
         merger.close();
     }
@@ -384,7 +470,7 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
     const double pixelsPerDegree = globe ? projector.globeRadius * kDegToRad : projector.pixelsPerDegree;
     const bool seamsApply = seams && !decoded->partners.empty() && (projector.tilted || pixelsPerDegree >= 1.0);
     if (seamsApply && seams->drawn.size() != 3 * decoded->rings.size()) seams->drawn.assign(3 * decoded->rings.size(), 0);
-    // Whether a neighbouring ring is drawn into the same fill, as the loop below draws it: at the
+    // Whether a neighbouring ring is drawn into the same path, as the loop below draws it: at the
     // offset with this index on a flat map (the middle one on the globe).
     const auto partnerDraws = [&](int32_t partner, int offsetIndex) {
         const size_t p = static_cast<size_t>(partner);
@@ -403,6 +489,8 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
         return known == 2;
     };
 
+    // An untilted Mercator map takes the ordinates worked out once for the set, not a logarithm a point.
+    const bool mercatorRows = !projector.tilted && projector.view.projection == kProjectionMercator;
     const size_t first = record.firstRing;
     const size_t last = std::min<size_t>(decoded->rings.size(), first + record.ringCount);
     int32_t points = 0;
@@ -419,12 +507,24 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
                                       ring.thinned[static_cast<size_t>(copy)].first;
         }
 
+        // An outline leaves a shared stretch to the neighbour of lower index when that draws it,
+        // and is thinned to what its pen can show.
+        const bool sharedOnce = seams && seams->sharedOnce;
+        const auto leftToPartner = [&](int32_t partner, int offsetIndex) {
+            return (!sharedOnce || static_cast<size_t>(partner) < r) && partnerDraws(partner, offsetIndex);
+        };
+        const double* ordinates = nullptr;
+        if (mercatorRows) {
+            ordinates = decoded->mercator->of(*decoded, copy) +
+                        (copy < 0 ? ring.first : ring.thinned[static_cast<size_t>(copy)].first);
+        }
         bool drawn = false;
         auto draw = [&](const auto* pts) {
             if (globe) {
-                const auto onGlobe = [&](int32_t partner) { return partnerDraws(partner, 1); };
+                const auto onGlobe = [&](int32_t partner) { return leftToPartner(partner, 1); };
                 if (window.showsOnGlobe(ring.box) &&
-                    appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast, partners, onGlobe)) {
+                    appendGlobeRing(path, projector, pts, count, ring.open, scratch, coast, partners, sharedOnce,
+                                    onGlobe)) {
                     drawn = true;
                     points += n;
                 }
@@ -433,8 +533,9 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
             for (int o = 0; o < 3; ++o) {
                 const double offset = kOffsets[o];
                 if (!window.showsFlat(ring.box, offset)) continue;
-                const auto atOffset = [&](int32_t partner) { return partnerDraws(partner, o); };
-                appendFlatCopy(path, projector, pts, count, ring.open, offset, coast, partners, atOffset);
+                const auto atOffset = [&](int32_t partner) { return leftToPartner(partner, o); };
+                appendFlatCopy(path, projector, pts, ordinates, count, ring.open, offset, coast, partners, sharedOnce,
+                               atOffset);
                 drawn = true;
                 points += n;
             }
@@ -453,6 +554,18 @@ int32_t appendCountry(Path* path, const Dataset& set, const CountryRecord& recor
 int32_t appendLayerPath(Path* path, const Dataset& set, const CountryRecord& record, const Projector& projector,
                         std::vector<Point>* scratch, int32_t* ringCount) {
     return appendCountry(path, set, record, projector, scratch, ringCount, kDefaultReachPx);
+}
+
+int32_t appendLayerOutlines(Path* path, const Dataset& set, const Projector& projector, double widthPx) {
+    SeamSet seams;
+    seams.inFill.assign(set.records.size(), 1);
+    seams.sharedOnce = true;
+    std::vector<Point> scratch;
+    int32_t rings = 0;
+    const double reach = strokeReachPx(widthPx);
+    for (const CountryRecord& record : set.records)
+        appendCountry(path, set, record, projector, &scratch, &rings, reach, nullptr, &seams);
+    return rings;
 }
 
 }  // namespace ot

@@ -29,6 +29,9 @@ int thinnedCopyFor(double pixelsPerDegree);
 // edges to scan convert. One set serves one path: one projector and one reach.
 struct SeamSet {
     std::vector<char> inFill;
+    // For an outline, which is stroked, not filled: a stretch two rings of the set share goes in
+    // once, from the ring of lower index, in place of a seam from each.
+    bool sharedOnce = false;
     // Whether each ring is drawn, by offset (-360, 0, 360 degrees; the globe uses the middle):
     // 0 not known yet, 1 no, 2 yes. Sized and filled as the rings ask.
     std::vector<uint8_t> drawn;

@@ -129,9 +129,7 @@ std::shared_ptr<const std::vector<ResolvedName>> markedItems(const Dataset& land
                                                              const Dataset* regionalPlaces,
                                                              const PointerStyleSet& style) {
     const bool pin = style.pointerStyle == kStylePin;
-    const auto serial = [](const Dataset* set) { return set ? set->serial.value() : 0; };
-    ListKey key{style.pointerCountries, {land.serial.value(), serial(places), serial(regionalPlaces)}, pin ? 1 : 0};
-    return pointerListCache.get(std::move(key), [&] {
+    return pointerListCache.get(placeListKey(style.pointerCountries, land, places, regionalPlaces, pin ? 1 : 0), [&] {
         return resolvePointerList(land, places, regionalPlaces, style.pointerCountries, pin);
     });
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/list_cache.hpp"
 #include "draw/overlays/byte_colour.hpp"
 #include "draw/overlays/route_pattern.hpp"
 #include "ot/name_list.hpp"
@@ -95,6 +96,35 @@ Box visibleBox(const Context& ctx, const Image& target, double marginPx) {
     return box;
 }
 
+// The stations named by a list, resolved in order, and how many names resolved to nothing.
+struct NamedStations {
+    bool enough = false;  // at least two names: a route at all
+    std::vector<Point> points;
+    int32_t missing = 0;
+};
+
+NamedStations resolveStations(const Dataset& land, const Dataset* places, const Dataset* regionalPlaces,
+                              const std::string& text, bool roadMode) {
+    NamedStations named;
+    // A station right after the same station would be a leg of no length.
+    const std::vector<std::string> names = boundedNameList(text, Repeats::mergedWhenAdjacent).names;
+    if (names.size() < 2) return named;
+    named.enough = true;
+    for (const std::string& name : names) {
+        listNamesLookedUp().fetch_add(1, std::memory_order_relaxed);
+        const ResolvedName found = resolveName(land, places, name, regionalPlaces, roadMode);
+        if (found.index < 0 || found.dataset == nullptr) {
+            ++named.missing;
+            continue;
+        }
+        const CountryRecord& r = found.dataset->records[static_cast<size_t>(found.index)];
+        named.points.push_back({r.labelLon, r.labelLat});
+    }
+    return named;
+}
+
+ListCache<NamedStations> stationListCache;
+
 // The stations of the route: the given station points, or the names resolved in order.
 bool collectStations(const Dataset& land, const RouteStyle& style, const Dataset* places,
                      const Dataset* regionalPlaces, std::vector<Point>* stations, int32_t* missing) {
@@ -103,18 +133,13 @@ bool collectStations(const Dataset& land, const RouteStyle& style, const Dataset
         *stations = *style.stationPoints;
         return true;
     }
-    // A station right after the same station would be a leg of no length.
-    const std::vector<std::string> names = boundedNameList(style.routeStations, Repeats::mergedWhenAdjacent).names;
-    if (names.size() < 2) return false;
-    for (const std::string& name : names) {
-        const ResolvedName found = resolveName(land, places, name, regionalPlaces, style.roadMode);
-        if (found.index < 0 || found.dataset == nullptr) {
-            ++*missing;
-            continue;
-        }
-        const CountryRecord& r = found.dataset->records[static_cast<size_t>(found.index)];
-        stations->push_back({r.labelLon, r.labelLat});
-    }
+    const int flags = style.roadMode ? 1 : 0;
+    const auto named = stationListCache.get(placeListKey(style.routeStations, land, places, regionalPlaces, flags), [&] {
+        return resolveStations(land, places, regionalPlaces, style.routeStations, style.roadMode);
+    });
+    if (!named->enough) return false;
+    *stations = named->points;
+    *missing = named->missing;
     return true;
 }
 
