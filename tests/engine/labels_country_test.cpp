@@ -63,9 +63,10 @@ TEST(CountryLabels, LowestRankWinsTheSharedPlaceThenTheMostPopulousWhateverTheFi
       SCOPED_TRACE(testing::Message() << "ranks " << c.wideRank << " / " << c.narrowRank << ", populations "
                                       << c.widePopulation << " / " << c.narrowPopulation
                                       << (wideFirst ? ", wide first in the file" : ", narrow first in the file"));
-      OtdItem wide = labelItem("Mmmmmmmmmmmmmmmm", 0, 0, c.wideRank);
+      // Two names a degree either side of the border between their lands: they meet.
+      OtdItem wide = landItemIn("Mmmmmmmmmmmmmmmm", 0, 1, c.wideRank, -60, 0, 60, 30);
       wide.population = c.widePopulation;
-      OtdItem narrow = labelItem("Il", 0, 0, c.narrowRank);
+      OtdItem narrow = landItemIn("Il", 0, -1, c.narrowRank, -60, -30, 60, 0);
       narrow.population = c.narrowPopulation;
       const Dataset data = loadItems(wideFirst ? std::vector<OtdItem>{wide, narrow} : std::vector<OtdItem>{narrow, wide});
       const Drawn d = drawCountries(data, LabelStyle{});
@@ -92,13 +93,13 @@ TEST(CountryLabels, RankLimit) {
     SCOPED_TRACE(c.what);
     LabelStyle style;
     style.labelRank = c.labelRank;
-    EXPECT_EQ(drawCountries(loadItems({labelItem("Island", 0, 0, c.rank)}), style).count, c.expected);
+    EXPECT_EQ(drawCountries(loadItems({landItem("Island", 0, 0, c.rank)}), style).count, c.expected);
   }
 }
 
 TEST(CountryLabels, SizeLimits) {
   // Rank 7 gives 13 px times the size factor at 1080 lines.
-  const Dataset data = loadItems({labelItem("H", 0, 0, 7)});
+  const Dataset data = loadItems({landItem("H", 0, 0, 7)});
   struct Case {
     double labelSize;
     int height;
@@ -121,13 +122,16 @@ TEST(CountryLabels, OverlappingLabelIsDroppedAndOneThatFitsIsKept) {
   // overlap, 20 degrees (107 px) apart they fit.
   for (const Case& c : {Case{3, 1}, Case{20, 2}}) {
     SCOPED_TRACE(testing::Message() << c.latGap << " degrees apart");
-    const Dataset data = loadItems({labelItem("Alpha", 0, 0, 3), labelItem("Beta", 0, -c.latGap, 3)});
+    // The border between their lands runs half-way between their points.
+    const double border = -c.latGap / 2;
+    const Dataset data = loadItems({landItemIn("Alpha", 0, 0, 3, -20, border, 20, 20),
+                                    landItemIn("Beta", 0, -c.latGap, 3, -20, -c.latGap - 20, 20, border)});
     EXPECT_EQ(drawCountries(data, LabelStyle{}).count, c.expected);
   }
 }
 
 TEST(CountryLabels, ColoursOutlineAndBoxes) {
-  const Dataset data = loadItems({labelItem("HHHH", 0, 0, 0)});
+  const Dataset data = loadItems({landItem("HHHH", 0, 0, 0)});
   LabelStyle style;
   style.labelSize = 3;
   style.labelColour = {1, 0, 0, 1};
@@ -159,7 +163,7 @@ TEST(CountryLabels, ColoursOutlineAndBoxes) {
 }
 
 TEST(CountryLabels, BoxedLabelNearTheEdgeIsDroppedPlainOneIsDrawn) {
-  const Dataset data = loadItems({labelItem("Rand", (4 - 960) / kPxPerDegree, 0, 3)});
+  const Dataset data = loadItems({landItem("Rand", (4 - 960) / kPxPerDegree, 0, 3)});
   LabelStyle style;
   EXPECT_EQ(drawCountries(data, style).count, 1);
   style.labelBoxes = true;
@@ -188,27 +192,27 @@ TEST(CountryLabels, CapitalsOfAsciiAndLatinOneLetters) {
   }
   LabelStyle upper;
   upper.labelUpper = true;
-  EXPECT_TRUE(sameBytes(drawCountries(loadItems({labelItem("Peru", 0, 0, 2)}), upper).image,
-                        drawCountries(loadItems({labelItem("PERU", 0, 0, 2)}), LabelStyle{}).image));
+  EXPECT_TRUE(sameBytes(drawCountries(loadItems({landItem("Peru", 0, 0, 2)}), upper).image,
+                        drawCountries(loadItems({landItem("PERU", 0, 0, 2)}), LabelStyle{}).image));
 }
 
 TEST(CountryLabels, GermanNameIsPreferred) {
-  OtdItem item = labelItem("Germany", 0, 0, 2);
+  OtdItem item = landItem("Germany", 0, 0, 2);
   item.localName = "Deutschland";
   EXPECT_TRUE(sameBytes(drawCountries(loadItems({item}), LabelStyle{}).image,
-                        drawCountries(loadItems({labelItem("Deutschland", 0, 0, 2)}), LabelStyle{}).image));
+                        drawCountries(loadItems({landItem("Deutschland", 0, 0, 2)}), LabelStyle{}).image));
 }
 
 TEST(CountryLabels, LabelPointAcrossTheAntimeridianShowsOnTheNearCopy) {
   View view = frameView(1920, 1080);
   view.lon = 170;
-  const Drawn d = drawCountries(loadItems({labelItem("Samoa", -172, 0, 3)}), LabelStyle{}, view);
+  const Drawn d = drawCountries(loadItems({landItem("Samoa", -172, 0, 3)}), LabelStyle{}, view);
   EXPECT_EQ(d.count, 1);
   EXPECT_NEAR(inkOf(d.image).centreX(), 960 + 18 * kPxPerDegree, 3);
 }
 
 TEST(CountryLabels, NothingWithoutFaceOrWhenSwitchedOff) {
-  const Dataset data = loadItems({labelItem("Island", 0, 0, 2)});
+  const Dataset data = loadItems({landItem("Island", 0, 0, 2)});
   const Drawn faceless = drawCountries(data, LabelStyle{}, frameView(1920, 1080), FontFace{});
   EXPECT_EQ(faceless.count, 0);
   EXPECT_EQ(coveredPixels(faceless.image), 0);

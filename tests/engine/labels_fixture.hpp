@@ -104,4 +104,22 @@ inline OtdItem labelItem(const std::string& name, double lon, double lat, float 
   return item;
 }
 
+// A country at its label point whose land spans west to east and south to north.
+inline OtdItem landItemIn(const std::string& name, double lon, double lat, float rank, double west, double south,
+                          double east, double north) {
+  OtdItem item = labelItem(name, lon, lat, rank);
+  item.minLon = static_cast<float>(west);
+  item.maxLon = static_cast<float>(east);
+  item.minLat = static_cast<float>(south);
+  item.maxLat = static_cast<float>(north);
+  item.rings.push_back(OtdRing{{{west, south}, {east, south}, {east, north}, {west, north}}, 0, 0});
+  return item;
+}
+
+// A country at its label point whose land is the square of `half` degrees around it.
+inline OtdItem landItem(const std::string& name, double lon, double lat, float rank, double half = 20) {
+  return landItemIn(name, lon, lat, rank, lon - half, std::max(lat - half, -90.0), lon + half,
+                    std::min(lat + half, 90.0));
+}
+
 }  // namespace ot::test

@@ -30,15 +30,6 @@ void expectApart(const LabelSpace& space) {
       EXPECT_FALSE(overlaps(taken[i].box, taken[j].box)) << "'" << taken[i].text << "' and '" << taken[j].text << "'";
 }
 
-// A country whose box spans `half` degrees around its label point.
-OtdItem country(const std::string& name, double lon, double lat, float rank, double half) {
-  OtdItem item = labelItem(name, lon, lat, rank);
-  item.rings.push_back(
-      OtdRing{{{lon - half, lat - half}, {lon + half, lat - half}, {lon + half, lat + half}, {lon - half, lat + half}},
-              0, 0});
-  return item;
-}
-
 PlaceStyle namedPlaces() {
   PlaceStyle style;
   style.placesMinPop = 0;
@@ -49,8 +40,8 @@ TEST(SharedLabelSpace, MarkedCountryComesFirstAndIsNotPlacedTwice) {
   const View view = frameView(1920, 1080);
   const FontFace face = labelFace();
   const Dataset places = loadItems({place("Rom", 3e6, 0, 0)});
-  const Dataset countries = loadItems({country("Vatikanstadt", 3 / kPxPerDegree, 0, 3, 8),
-                                       country("Italien", 0, 30, 2, 10)});
+  const Dataset countries = loadItems({landItem("Vatikanstadt", 3 / kPxPerDegree, 0, 3, 8),
+                                       landItem("Italien", 0, 30, 2, 10)});
   ASSERT_EQ(markedCountries(countries, "Vatikanstadt"), std::vector<int>{0});
   LabelSpace space;
   const WorldNameLayers names =
@@ -87,7 +78,7 @@ TEST(SharedLabelSpace, TextsMoveInsideTheFrame) {
   const FontFace face = labelFace();
   // "Portugal" with its point 4 pixels from the left edge; a place 4 pixels from the right edge
   // and one 2 pixels below the top.
-  const Dataset countries = loadItems({labelItem("Portugal", (4 - 960) / kPxPerDegree, 0, 3)});
+  const Dataset countries = loadItems({landItem("Portugal", (4 - 960) / kPxPerDegree, 0, 3)});
   const Dataset places =
       loadItems({place("Ostrand", 1e6, (956) / kPxPerDegree, 0), place("Nordrand", 1e6, 0, (538) / kPxPerDegree)});
   LabelSpace space;
@@ -166,7 +157,7 @@ TEST(LabelContrast, EveryLookReadsAtThreeToOne) {
 
 TEST(LabelContrast, DarkTextInADarkBoxGetsALightBox) {
   // The atlas look's boxed labels: dark text, a box in the default outline colour.
-  const Dataset data = loadItems({labelItem("HHHH", 0, 0, 0)});
+  const Dataset data = loadItems({landItem("HHHH", 0, 0, 0)});
   LabelStyle style;
   style.labelSize = 3;
   style.labelBoxes = true;
