@@ -98,6 +98,38 @@ TEST(PlaceSpellingRules, CityAtTheSpotByPositionAndPopulation) {
     EXPECT_TRUE(worlddata::isNameOfCity(gallen, "St Gallen"));
 }
 
+// A place filed under a neighbour's code (Mandera, in Kenya, under Somalia; Senegal's towns
+// under "SM") is the city of its name and size at its spot, whatever its country; the town of
+// the filed code across the border is not it.
+TEST(PlaceSpellingRules, NamesakeAtTheSpotAcrossACountryCode) {
+    std::vector<worlddata::GazetteerCity> cities(3);
+    cities[0].name = "Beled Hawo", cities[0].country = "SO", cities[0].at = {41.880, 3.928}, cities[0].population = 73000;
+    cities[1].name = "Mandera", cities[1].country = "KE", cities[1].at = {41.857, 3.937}, cities[1].population = 36076;
+    cities[2].name = "Nogales", cities[2].country = "MX", cities[2].at = {-110.94, 31.31}, cities[2].population = 220000;
+    for (auto& city : cities) city.foldedName = worlddata::matchingForm(city.name);
+    const ot::Point mandera{41.860, 3.940};
+    // Without its namesake, the spot rule takes the town across the border: the fault.
+    EXPECT_EQ(worlddata::cityAtSpot(cities, mandera, 52885, "SO", {}), &cities[0]);
+    struct Case {
+        const char* what;
+        ot::Point at;
+        std::vector<std::string> names;
+        double population;
+        const worlddata::GazetteerCity* city;
+    };
+    const Case cases[] = {
+        {"its own name, another code", mandera, {"Mandera"}, 52885, &cities[1]},
+        {"no namesake: no town across the border", mandera, {"Mandara"}, 52885, nullptr},
+        {"a namesake of another size across the border", {-110.95, 31.34}, {"Nogales"}, 20000, nullptr},
+        {"a namesake too far", {41.95, 3.94}, {"Mandera"}, 52885, nullptr},
+        {"no population to compare", mandera, {"Mandera"}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(worlddata::namesakeAtSpot(cities, c.at, c.names, c.population), c.city);
+    }
+}
+
 TEST(PlaceSpellingRules, OtherNamesOnceEachAsTheLookupReadsThem) {
     EXPECT_EQ(worlddata::otherNamesText("Gdansk", "Danzig", {"Gdańsk", "GDANSK", " Gdańsk "}), "");
     EXPECT_EQ(worlddata::otherNamesText("Geneva", "Genf", {"Genève", "Ginevra", "genève", "Gen|f", ""}),

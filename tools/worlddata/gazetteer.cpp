@@ -61,6 +61,8 @@ constexpr size_t kShortestMisspelled = 5;
 constexpr double kSameSpotMetres = 5000;
 constexpr double kSpotPopulationFactor = 4;
 
+bool similarPopulation(double a, double b) { return a * kSpotPopulationFactor >= b && b * kSpotPopulationFactor >= a; }
+
 }  // namespace
 
 std::string catalogLanguage(const std::string& catalog) { return catalog.substr(0, catalog.find_first_of("_@")); }
@@ -163,6 +165,21 @@ const GazetteerCity* nearSpelledCity(const std::vector<GazetteerCity>& cities, o
     return best;
 }
 
+const GazetteerCity* namesakeAtSpot(const std::vector<GazetteerCity>& cities, ot::Point at,
+                                    const std::vector<std::string>& names, double population) {
+    if (!(population > 0)) return nullptr;
+    std::set<std::string> folded;
+    for (const std::string& name : names) folded.insert(matchingForm(name));
+    const GazetteerCity* best = nullptr;
+    double bestMetres = kSameSpotMetres;
+    for (const GazetteerCity& city : cities) {
+        if (!folded.count(city.foldedName) || !similarPopulation(city.population, population)) continue;
+        const double metres = metresApart(at, city.at);
+        if (metres <= bestMetres) best = &city, bestMetres = metres;
+    }
+    return best;
+}
+
 const GazetteerCity* cityAtSpot(const std::vector<GazetteerCity>& cities, ot::Point at, double population,
                                 const std::string& country, const std::set<const GazetteerCity*>& taken) {
     if (!(population > 0)) return nullptr;
@@ -170,8 +187,7 @@ const GazetteerCity* cityAtSpot(const std::vector<GazetteerCity>& cities, ot::Po
     double bestMetres = kSameSpotMetres;
     for (const GazetteerCity& city : cities) {
         if (!country.empty() && city.country != country) continue;
-        if (city.population * kSpotPopulationFactor < population || city.population > population * kSpotPopulationFactor)
-            continue;
+        if (!similarPopulation(city.population, population)) continue;
         const double metres = metresApart(at, city.at);
         if (metres <= bestMetres && !taken.count(&city)) best = &city, bestMetres = metres;
     }

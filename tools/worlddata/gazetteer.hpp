@@ -52,6 +52,12 @@ const GazetteerCity* gazetteerCity(const std::vector<GazetteerCity>& cities, ot:
 const GazetteerCity* nearSpelledCity(const std::vector<GazetteerCity>& cities, ot::Point at,
                                      const std::vector<std::string>& names, const std::string& country);
 
+// The city of any country within a few kilometres of `at` that goes by one of `names` and whose
+// population lies within a factor of a few of `population`: the place itself where the source
+// files it under a neighbour's code (Mandera, in Kenya, under Somalia). Null when there is none.
+const GazetteerCity* namesakeAtSpot(const std::vector<GazetteerCity>& cities, ot::Point at,
+                                    const std::vector<std::string>& names, double population);
+
 // Failing both, the city at the place's spot: the nearest city of `country` (any country when
 // empty) within a few kilometres of `at` whose population lies within a factor of a few of
 // `population`, leaving out the cities in `taken` (those another place names). A place the

@@ -382,6 +382,18 @@ bool readAllPlaces(const Build& build, std::vector<ot::OtdItem>* items, std::vec
     std::set<const GazetteerCity*> taken;
     for (size_t i = 0; i < items->size(); ++i) {
         named[i] = namedCity(build, (*items)[i], names[i], countries[i]);
+        // Natural Earth files a few places under a neighbour (Mandera, in Kenya, under Somalia):
+        // where no city of its code goes by its name, but one of its size in another country
+        // does at its spot, the place is that city, in that city's country. Else the city at
+        // its spot would be a town across the border.
+        if (!named[i] && !countries[i].empty()) {
+            const ot::OtdItem& item = (*items)[i];
+            named[i] = namesakeAtSpot(build.gazetteer, {item.labelLon, item.labelLat}, names[i], item.population);
+            if (named[i])
+                std::fprintf(stderr, "places: %s filed under %s, the city of %s\n", item.name.c_str(),
+                             countries[i].c_str(), named[i]->country.c_str());
+            if (named[i]) countries[i] = named[i]->country;
+        }
         if (named[i]) taken.insert(named[i]);
     }
     for (size_t i = 0; i < items->size(); ++i) {
