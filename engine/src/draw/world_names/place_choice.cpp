@@ -12,6 +12,7 @@ namespace ot {
 std::vector<uint32_t> chosenPlaces(const Dataset& places, const PlaceStyle& style, int* missing) {
   std::vector<uint32_t> chosen;
   if (style.placesOnly.empty()) {
+    chosen.reserve(places.records.size());
     for (size_t i = 0; i < places.records.size(); ++i)
       if (places.records[i].population >= style.placesMinPop) chosen.push_back(static_cast<uint32_t>(i));
     return chosen;

@@ -334,6 +334,19 @@ std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& reco
   std::vector<int> nextByText;
   // Per place found, the level it was found in.
   std::vector<uint32_t> foundIn;
+  // Chosen first, so that the lists above are made once at their full length: with every place
+  // they hold thousands.
+  std::vector<std::vector<uint32_t>> chosen(s.placeLevels.size());
+  size_t chosenCount = 0;
+  for (size_t l = 0; l < s.placeLevels.size(); ++l) {
+    const LevelSpan& span = s.placeLevels[l];
+    if (!span.data || !(span.from < span.to)) continue;
+    chosen[l] = chosenPlaces(*span.data, s.places, nullptr);
+    chosenCount += chosen[l].size();
+  }
+  found.reserve(chosenCount);
+  nextByText.reserve(chosenCount);
+  foundIn.reserve(chosenCount);
   for (size_t l = 0; l < s.placeLevels.size(); ++l) {
     const LevelSpan& span = s.placeLevels[l];
     if (!span.data || !(span.from < span.to)) continue;
@@ -341,7 +354,7 @@ std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& reco
     const double lo = mapScaleOf(s.projection, s.aspect, span.from);
     const double hi = mapScaleOf(s.projection, s.aspect, span.to);
     FoundLevel level{l, found.size(), found.size()};
-    for (uint32_t index : chosenPlaces(set, s.places, nullptr)) {
+    for (uint32_t index : chosen[l]) {
       const CountryRecord& record = set.records[index];
       const PlaceName& name = records.name(l, index);
       const int text = name.textNumber;
@@ -401,18 +414,22 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
   const Box dotBox{-2 * r, -2 * r, 2 * r, 2 * r};
   const std::vector<PlaceItem> order = placeOrder(s, records, withNames);
   items.reserve(2 * order.size());
-  // Made in place: with every place these are thousands of items at every change of the least
-  // population.
+  // Made in place and set field by field: with every place these are thousands of items at every
+  // change of the least population, and a copy of a whole item costs more. Reserved: an item stays
+  // where it is.
+  const auto newItem = [&](WorldNameKind kind, const PlaceItem& place) -> NameItem& {
+    NameItem& item = items.emplace_back();
+    item.name.kind = kind;
+    item.name.lon = place.lon;
+    item.name.lat = place.lat;
+    item.name.box = dotBox;
+    item.name.lo = place.lo;
+    item.name.hi = place.hi;
+    return item;
+  };
   for (const PlaceItem& place : order) {
     const size_t dotIndex = items.size();
-    WorldName& dot = items.emplace_back().name;
-    dot.kind = WorldNameKind::Dot;
-    dot.lon = place.lon;
-    dot.lat = place.lat;
-    dot.box = dotBox;
-    dot.lo = place.lo;
-    dot.hi = place.hi;
-    items.back().spots = {{{0, 0}, dotBox, dotBox}};
+    newItem(WorldNameKind::Dot, place).spots.push_back({{0, 0}, dotBox, dotBox});
     if (!withNames) continue;
     const PlaceShape& shape = place.shape;
     if (!shape.isShaped) continue;
@@ -432,13 +449,12 @@ std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& fac
     right.x0 = std::max(right.x0, dotBox.x1 + nudge);
     Box left = textBox(leftX);
     left.x1 = std::min(left.x1, dotBox.x0 - nudge);
-    NameItem& name = items.emplace_back();  // reserved: the dot's item stays where it is
-    name.name = items[dotIndex].name;
-    name.name.kind = WorldNameKind::PlaceName;
+    NameItem& name = newItem(WorldNameKind::PlaceName, place);
     name.name.text = place.name->text;
     name.name.size = textSize;
     name.name.dot = static_cast<int>(dotIndex);
-    name.spots = {{{rightX, baseline}, unite(right, dotBox), right}, {{leftX, baseline}, unite(left, dotBox), left}};
+    name.spots.push_back({{rightX, baseline}, unite(right, dotBox), right});
+    name.spots.push_back({{leftX, baseline}, unite(left, dotBox), left});
     name.sameNameKey = place.name->sameNameKey;
   }
   return items;
