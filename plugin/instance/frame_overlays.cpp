@@ -6,11 +6,11 @@
 #include <ot/image.hpp>
 #include <ot/path.hpp>
 #include <ot/projector.hpp>
-#include <ot/ring_path.hpp>
 #include <ot/road_router.hpp>
 #include <ot/road_route_camera.hpp>
 #include <ot/contrast.hpp>
 #include <ot/label_space.hpp>
+#include <ot/layer_outlines.hpp>
 #include <ot/text_ground.hpp>
 #include <ot/view.hpp>
 
@@ -57,13 +57,7 @@ uint32_t packTruncated(const ot::Rgba& c) {
 
 void drawStatesOutline(ot::Image& image, const ot::Dataset& states, const ot::View& view, double widthPx,
                        const ot::Rgba& colour) {
-    if (states.records.empty()) return;
-    ot::Path path;
-    ot::appendLayerOutlines(&path, states, ot::Projector(view), widthPx);
-    if (path.isEmpty()) return;
-    ot::Context ctx(image);
-    ctx.setStrokeWidth(widthPx);
-    ctx.strokePath(path, packTruncated(colour));
+    ot::drawLayerOutlines(image, states, view, widthPx, packTruncated(colour));
 }
 
 Marker placeMarker(const ot::RoadRouteResult& route, double progress, const ot::View& view, double s,

@@ -61,8 +61,9 @@ void recordTakenSpace(const ot::LabelSpace& space, const ot::View& view, int lev
 // Channels clamped to 0..1, times 255, truncated; packed 0xAARRGGBB.
 uint32_t packTruncated(const ot::Rgba& colour);
 
-// The outlines of the states set that reach the frame, each border once, stroked in one go.
-// Nothing for a set without records.
+// The outlines of the states set that reach the frame, each border once, stroked in one go; what
+// the stroke covered is kept for the next frame of the same view and width. Nothing for a set
+// without records.
 void drawStatesOutline(ot::Image& image, const ot::Dataset& states, const ot::View& view, double widthPx,
                        const ot::Rgba& colour);
 

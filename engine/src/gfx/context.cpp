@@ -9,6 +9,7 @@
 #include "gfx/glyph_mask_drawing.hpp"
 #include "gfx/glyph_masks.hpp"
 #include "gfx/image_impl.hpp"
+#include "gfx/pixel_ops.hpp"
 #include "gfx/scratch_image.hpp"
 #include "gfx/solid_raster.hpp"
 #include "ot/font.hpp"
@@ -84,13 +85,6 @@ cairo_operator_t cairoOperator(CompOp op) {
 }
 
 double channel(uint32_t argb, int shift) { return static_cast<double>((argb >> shift) & 0xFFu) / 255.0; }
-
-// The colour with the global alpha applied, premultiplied, as 0xAARRGGBB.
-uint32_t premultipliedColour(uint32_t argb, double globalAlpha) {
-  const double a = channel(argb, 24) * globalAlpha;
-  const auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-  return byte(a) << 24 | byte(channel(argb, 16) * a) << 16 | byte(channel(argb, 8) * a) << 8 | byte(channel(argb, 0) * a);
-}
 
 // Within this of a whole pixel a clip edge counts as pixel aligned (Cairo's own fixed point
 // would round it there too).

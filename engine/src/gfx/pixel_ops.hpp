@@ -1,6 +1,8 @@
 #pragma once
 // Per-pixel arithmetic on premultiplied ARGB32 pixels, four 8-bit channels at a time.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
@@ -47,6 +49,14 @@ inline void coverFourPixels(uint32_t* p, uint32_t premultiplied, uint32_t covera
   const __m128i low = _mm_add_epi16(sourceLow, scaleLanes(_mm_unpacklo_epi8(ground, zero), keepOf(sourceLow)));
   const __m128i high = _mm_add_epi16(sourceHigh, scaleLanes(_mm_unpackhi_epi8(ground, zero), keepOf(sourceHigh)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
+}
+
+// The colour (0xAARRGGBB, straight) with the global alpha applied, premultiplied.
+inline uint32_t premultipliedColour(uint32_t argb, double globalAlpha) {
+  const auto channel = [argb](int shift) { return static_cast<double>((argb >> shift) & 0xFFu) / 255.0; };
+  const double a = channel(24) * globalAlpha;
+  const auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+  return byte(a) << 24 | byte(channel(16) * a) << 16 | byte(channel(8) * a) << 8 | byte(channel(0) * a);
 }
 
 // Source-over of the premultiplied colour with coverage a (1 … 255) onto the pixel.

@@ -1,0 +1,27 @@
+#pragma once
+// The outlines of a data set's records stroked onto a frame, with what the stroke covered kept for
+// the frames after it.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ot {
+
+class Image;
+struct Dataset;
+struct View;
+
+// The most coverage bytes one thread keeps: a frame of outlines that covers more is drawn anew
+// every time.
+constexpr size_t kKeptOutlineBytes = size_t{16} << 20;
+
+// Strokes the outlines of every record of the set (appendLayerOutlines) `widthPx` wide in `argb`
+// (straight alpha) source-over onto the image, which the view must describe. The coverage of the
+// last outlines drawn on each thread is kept with the set, view, width and image size it was
+// drawn for; a frame that repeats all of them only paints it, with the same pixels.
+void drawLayerOutlines(Image& image, const Dataset& set, const View& view, double widthPx, uint32_t argb);
+
+// How many times this thread's outlines were stroked anew (not taken from what was kept).
+uint64_t layerOutlineStrokes();
+
+}  // namespace ot
