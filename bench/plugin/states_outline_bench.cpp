@@ -1,6 +1,7 @@
-// A steady 1920 x 1080 frame over Europe on Mercator (lon 10, lat 50, zoom 3) at each detail
-// level, with the state borders on or off, through the host library and the staged bundle: what
-// the borders add to a frame once their set is loaded. CPU is the process's, every thread's: on a
+// A 1920 x 1080 frame over Europe on Mercator (lon 10, lat 50, zoom 3) at each detail level, with
+// the state borders on or off, through the host library and the staged bundle: what the borders
+// add to a frame once their set is loaded, with the camera standing still (a steady frame) or
+// panning a hundredth of a degree a frame. CPU is the process's, every thread's: on a
 // loaded machine it says more than the real time.
 
 #include <benchmark/benchmark.h>
@@ -31,8 +32,10 @@ void statesFrame(benchmark::State& state) {
         state.SkipWithError("render failed");
         return;
     }
+    const bool panning = state.range(2) != 0;
     double t = 1;
     for (auto _ : state) {
+        if (panning) i.setValue("lon", {10 + 0.01 * t}, false);
         if (i.render(t, image) != kOfxStatOK) {
             state.SkipWithError("render failed");
             return;
@@ -42,8 +45,8 @@ void statesFrame(benchmark::State& state) {
 }
 
 BENCHMARK(statesFrame)
-    ->ArgNames({"detailLevel", "statesShow"})
-    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgNames({"detailLevel", "statesShow", "panning"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -78,7 +78,7 @@ Dataset neighbours() {
                             test::country("Isle", "", "", "", "", "", {test::box(21, 3, 23, 5)})});
 }
 
-TEST(LayerOutlines, AFrameThatRepeatsEverythingPaintsWhatWasKeptAndAnyChangeStrokesAnew) {
+TEST(LayerOutlines, FramesThatRepeatEverythingPaintWhatWasKeptAndAnyChangeStrokesAnew) {
     const Dataset set = neighbours();
     const Dataset copy = set;  // the same items, another set
     struct Step {
@@ -92,13 +92,17 @@ TEST(LayerOutlines, AFrameThatRepeatsEverythingPaintsWhatWasKeptAndAnyChangeStro
     };
     const Step steps[] = {
         {"first frame", &set, 12, 320, 0.7, 0xFFFFFFFFu, true},
-        {"the same again", &set, 12, 320, 0.7, 0xFFFFFFFFu, false},
+        {"the same again, kept from here on", &set, 12, 320, 0.7, 0xFFFFFFFFu, true},
+        {"and again", &set, 12, 320, 0.7, 0xFFFFFFFFu, false},
         {"another colour, translucent", &set, 12, 320, 0.7, 0x80FF8000u, false},
         {"the camera moved", &set, 12.5, 320, 0.7, 0xFFFFFFFFu, true},
-        {"a wider pen", &set, 12.5, 320, 1.5, 0xFFFFFFFFu, true},
-        {"a wider frame", &set, 12.5, 400, 1.5, 0xFFFFFFFFu, true},
-        {"another set", &copy, 12.5, 400, 1.5, 0xFFFFFFFFu, true},
-        {"that set again", &copy, 12.5, 400, 1.5, 0xC0FFFFFFu, false},
+        {"and back: what was kept is gone", &set, 12, 320, 0.7, 0xFFFFFFFFu, true},
+        {"a wider pen", &set, 12, 320, 1.5, 0xFFFFFFFFu, true},
+        {"a wider frame", &set, 12, 400, 1.5, 0xFFFFFFFFu, true},
+        {"that frame again", &set, 12, 400, 1.5, 0xFFFFFFFFu, true},
+        {"another set of the same items", &copy, 12, 400, 1.5, 0xFFFFFFFFu, true},
+        {"that set again", &copy, 12, 400, 1.5, 0xFFFFFFFFu, true},
+        {"and again", &copy, 12, 400, 1.5, 0xC0FFFFFFu, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

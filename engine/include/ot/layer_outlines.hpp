@@ -16,12 +16,13 @@ struct View;
 constexpr size_t kKeptOutlineBytes = size_t{16} << 20;
 
 // Strokes the outlines of every record of the set (appendLayerOutlines) `widthPx` wide in `argb`
-// (straight alpha) source-over onto the image, which the view must describe. The coverage of the
-// last outlines drawn on each thread is kept with the set, view, width and image size it was
-// drawn for; a frame that repeats all of them only paints it, with the same pixels.
+// (straight alpha) source-over onto the image, which the view must describe. Each thread keeps
+// the coverage of its outlines once a frame repeats the set, view, width and image size of the
+// frame before it; later frames that repeat them only paint it, with the same pixels. A frame of
+// other values forgets it.
 void drawLayerOutlines(Image& image, const Dataset& set, const View& view, double widthPx, uint32_t argb);
 
-// How many times this thread's outlines were stroked anew (not taken from what was kept).
+// How many times this thread's outlines were stroked (not painted from what was kept).
 uint64_t layerOutlineStrokes();
 
 }  // namespace ot

@@ -27,6 +27,8 @@ struct CoverageRun {
 // What the stroke covered, and everything it depends on: a view or width that is not a number
 // never equals itself, so such a frame is stroked anew.
 struct KeptOutlines {
+    // Whether `runs` hold the coverage for the values below; without it, the values are those of
+    // the last frame drawn, and a frame that repeats them is the first to keep its coverage.
     bool valid = false;
     uint64_t serial = 0;
     View view;
@@ -49,28 +51,34 @@ bool sameView(const View& a, const View& b) {
            a.offsetY == b.offsetY && a.width == b.width && a.height == b.height;
 }
 
-bool matches(const KeptOutlines& k, const Dataset& set, const View& view, double widthPx, const Image& image) {
-    return k.valid && k.serial == set.serial.value() && sameView(k.view, view) && k.widthPx == widthPx &&
+bool sameValues(const KeptOutlines& k, const Dataset& set, const View& view, double widthPx, const Image& image) {
+    return k.serial == set.serial.value() && sameView(k.view, view) && k.widthPx == widthPx &&
            k.width == image.width() && k.height == image.height();
+}
+
+void forget(KeptOutlines* k) {
+    k->valid = false;
+    std::vector<CoverageRun>().swap(k->runs);
+    std::vector<uint8_t>().swap(k->alphas);
+}
+
+void strokeOnto(Image& image, const Dataset& set, const View& view, double widthPx, uint32_t argb) {
+    Path path;
+    appendLayerOutlines(&path, set, Projector(view), widthPx);
+    if (path.isEmpty()) return;
+    Context ctx(image);
+    ctx.setStrokeWidth(widthPx);
+    ctx.strokePath(path, argb);
 }
 
 // Strokes the outlines in opaque white onto a transparent image, whose alpha is then the
 // coverage, and keeps the runs of what it covered. False when the image for it cannot be had.
-bool strokeAnew(KeptOutlines* k, const Dataset& set, const View& view, double widthPx, const Image& image) {
-    k->valid = false;
+bool keepCoverage(KeptOutlines* k, const Dataset& set, const View& view, double widthPx, const Image& image) {
     k->runs.clear();
     k->alphas.clear();
-    ++k->strokes;
-    Path path;
-    appendLayerOutlines(&path, set, Projector(view), widthPx);
-    if (path.isEmpty()) return true;
     Image coverage(image.width(), image.height());
     if (coverage.isEmpty()) return false;
-    {
-        Context ctx(coverage);
-        ctx.setStrokeWidth(widthPx);
-        ctx.strokePath(path, 0xFFFFFFFFu);
-    }
+    strokeOnto(coverage, set, view, widthPx, 0xFFFFFFFFu);
     for (int y = 0; y < coverage.height(); ++y) {
         const uint32_t* row = coverage.row(y);
         for (int x = 0; x < coverage.width();) {
@@ -84,6 +92,7 @@ bool strokeAnew(KeptOutlines* k, const Dataset& set, const View& view, double wi
             k->runs.push_back(run);
         }
     }
+    k->valid = true;
     return true;
 }
 
@@ -111,22 +120,33 @@ void drawLayerOutlines(Image& image, const Dataset& set, const View& view, doubl
     const uint32_t premultiplied = premultipliedColour(argb, 1.0);
     if ((premultiplied >> 24) == 0) return;
     KeptOutlines& k = kept();
-    if (!matches(k, set, view, widthPx, image)) {
-        if (!strokeAnew(&k, set, view, widthPx, image)) return;
+    const bool repeated = sameValues(k, set, view, widthPx, image);
+    if (repeated && k.valid) {
+        paintRuns(image, k, premultiplied);
+        return;
+    }
+    // A moving camera changes the values every frame: keeping would only add to its cost. The
+    // coverage is kept from the second frame of the same values on.
+    if (!repeated) {
+        forget(&k);
         k.serial = set.serial.value();
         k.view = view;
         k.widthPx = widthPx;
         k.width = image.width();
         k.height = image.height();
-        k.valid = true;
+        ++k.strokes;
+        strokeOnto(image, set, view, widthPx, argb);
+        return;
+    }
+    ++k.strokes;
+    if (!keepCoverage(&k, set, view, widthPx, image)) {
+        forget(&k);
+        strokeOnto(image, set, view, widthPx, argb);
+        return;
     }
     paintRuns(image, k, premultiplied);
-    if (k.alphas.size() > kKeptOutlineBytes) {
-        // Too large to keep: the next frame strokes it anew, and the memory goes now.
-        k.valid = false;
-        std::vector<CoverageRun>().swap(k.runs);
-        std::vector<uint8_t>().swap(k.alphas);
-    }
+    // Too large to keep: the memory goes now, and the next frame strokes it anew.
+    if (k.alphas.size() > kKeptOutlineBytes) forget(&k);
 }
 
 uint64_t layerOutlineStrokes() { return kept().strokes; }
