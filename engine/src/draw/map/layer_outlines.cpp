@@ -79,15 +79,17 @@ bool keepCoverage(KeptOutlines* k, const Dataset& set, const View& view, double 
     Image coverage(image.width(), image.height());
     if (coverage.isEmpty()) return false;
     strokeOnto(coverage, set, view, widthPx, 0xFFFFFFFFu);
-    for (int y = 0; y < coverage.height(); ++y) {
+    const int width = coverage.width();
+    const int height = coverage.height();
+    for (int y = 0; y < height; ++y) {
         const uint32_t* row = coverage.row(y);
-        for (int x = 0; x < coverage.width();) {
+        for (int x = 0; x < width;) {
             if (row[x] == 0) {
                 ++x;
                 continue;
             }
             CoverageRun run{y, x, 0, k->alphas.size()};
-            for (; x < coverage.width() && row[x] != 0; ++x) k->alphas.push_back(static_cast<uint8_t>(row[x] >> 24));
+            for (; x < width && row[x] != 0; ++x) k->alphas.push_back(static_cast<uint8_t>(row[x] >> 24));
             run.count = x - run.x;
             k->runs.push_back(run);
         }
