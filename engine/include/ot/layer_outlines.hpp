@@ -11,8 +11,8 @@ class Image;
 struct Dataset;
 struct View;
 
-// The most coverage bytes one thread keeps: a frame of outlines that covers more is drawn anew
-// every time.
+// The most bytes of coverage one thread keeps: outlines that cover more are stroked anew every
+// frame.
 constexpr size_t kKeptOutlineBytes = size_t{16} << 20;
 
 // Strokes the outlines of every record of the set (appendLayerOutlines) `widthPx` wide in `argb`

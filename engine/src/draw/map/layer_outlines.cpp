@@ -18,23 +18,24 @@ namespace {
 
 // A run of pixels of one row that the stroke covered, their coverages in KeptOutlines::alphas.
 struct CoverageRun {
-    int y = 0;
-    int x = 0;
-    int count = 0;
-    size_t first = 0;
+    int32_t y = 0;
+    int32_t x = 0;
+    int32_t count = 0;
+    uint32_t first = 0;
 };
 
-// What the stroke covered, and everything it depends on: a view or width that is not a number
-// never equals itself, so such a frame is stroked anew.
+// The values of the last frame drawn (a view or width that is not a number never equals itself,
+// so such a frame is stroked anew), and what its stroke covered once a frame repeated them.
 struct KeptOutlines {
-    // Whether `runs` hold the coverage for the values below; without it, the values are those of
-    // the last frame drawn, and a frame that repeats them is the first to keep its coverage.
-    bool valid = false;
     uint64_t serial = 0;
     View view;
     double widthPx = 0.0;
     int width = 0;
     int height = 0;
+    // Whether `runs` hold the coverage for these values; whether it proved too large to keep, so
+    // that frames of these values stroke straight onto the frame.
+    bool valid = false;
+    bool tooLarge = false;
     std::vector<CoverageRun> runs;
     std::vector<uint8_t> alphas;
     uint64_t strokes = 0;
@@ -56,7 +57,7 @@ bool sameValues(const KeptOutlines& k, const Dataset& set, const View& view, dou
            k.width == image.width() && k.height == image.height();
 }
 
-void forget(KeptOutlines* k) {
+void forgetCoverage(KeptOutlines* k) {
     k->valid = false;
     std::vector<CoverageRun>().swap(k->runs);
     std::vector<uint8_t>().swap(k->alphas);
@@ -72,10 +73,10 @@ void strokeOnto(Image& image, const Dataset& set, const View& view, double width
 }
 
 // Strokes the outlines in opaque white onto a transparent image, whose alpha is then the
-// coverage, and keeps the runs of what it covered. False when the image for it cannot be had.
+// coverage, and keeps the runs of what it covered. False, keeping nothing, when the image for it
+// cannot be had or the runs grow beyond kKeptOutlineBytes (then marked too large).
 bool keepCoverage(KeptOutlines* k, const Dataset& set, const View& view, double widthPx, const Image& image) {
-    k->runs.clear();
-    k->alphas.clear();
+    forgetCoverage(k);
     Image coverage(image.width(), image.height());
     if (coverage.isEmpty()) return false;
     strokeOnto(coverage, set, view, widthPx, 0xFFFFFFFFu);
@@ -88,10 +89,15 @@ bool keepCoverage(KeptOutlines* k, const Dataset& set, const View& view, double 
                 ++x;
                 continue;
             }
-            CoverageRun run{y, x, 0, k->alphas.size()};
+            CoverageRun run{y, x, 0, static_cast<uint32_t>(k->alphas.size())};
             for (; x < width && row[x] != 0; ++x) k->alphas.push_back(static_cast<uint8_t>(row[x] >> 24));
             run.count = x - run.x;
             k->runs.push_back(run);
+        }
+        if (k->alphas.size() + k->runs.size() * sizeof(CoverageRun) > kKeptOutlineBytes) {
+            forgetCoverage(k);
+            k->tooLarge = true;
+            return false;
         }
     }
     k->valid = true;
@@ -127,28 +133,23 @@ void drawLayerOutlines(Image& image, const Dataset& set, const View& view, doubl
         paintRuns(image, k, premultiplied);
         return;
     }
-    // A moving camera changes the values every frame: keeping would only add to its cost. The
-    // coverage is kept from the second frame of the same values on.
+    ++k.strokes;
+    // A moving camera changes the values every frame, where keeping would only add to its cost:
+    // the coverage is kept from the second frame of the same values on.
+    if (repeated && !k.tooLarge && keepCoverage(&k, set, view, widthPx, image)) {
+        paintRuns(image, k, premultiplied);
+        return;
+    }
     if (!repeated) {
-        forget(&k);
+        forgetCoverage(&k);
         k.serial = set.serial.value();
         k.view = view;
         k.widthPx = widthPx;
         k.width = image.width();
         k.height = image.height();
-        ++k.strokes;
-        strokeOnto(image, set, view, widthPx, argb);
-        return;
+        k.tooLarge = false;
     }
-    ++k.strokes;
-    if (!keepCoverage(&k, set, view, widthPx, image)) {
-        forget(&k);
-        strokeOnto(image, set, view, widthPx, argb);
-        return;
-    }
-    paintRuns(image, k, premultiplied);
-    // Too large to keep: the memory goes now, and the next frame strokes it anew.
-    if (k.alphas.size() > kKeptOutlineBytes) forget(&k);
+    strokeOnto(image, set, view, widthPx, argb);
 }
 
 uint64_t layerOutlineStrokes() { return kept().strokes; }
