@@ -55,15 +55,16 @@ int differingPixels(const Image& a, const Image& b) {
     return n;
 }
 
-int colouredPixels(const Image& image) {
+int colouredPixels(const Image& image, int firstColumn = 0) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += image.pixelAt(x, y) != kGround;
+        for (int x = firstColumn; x < image.width(); ++x) n += image.pixelAt(x, y) != kGround;
     return n;
 }
 
 Dataset neighbours() {
-    // Two states sharing a wavy border, a third apart; one ring crosses the frame's edge.
+    // Two states sharing a wavy border, a third apart, a fourth running out of the frame on the
+    // right (its sides cover the frame's last columns).
     OtdRing west;
     for (int i = 0; i <= 40; ++i) west.points.push_back({10.0, 0.25 * i + (i % 2 ? 0.05 : 0.0)});
     west.points.push_back({2.0, 10.0});
@@ -75,7 +76,8 @@ Dataset neighbours() {
     for (int i = 40; i >= 0; --i) east.points.push_back({10.0, 0.25 * i + (i % 2 ? 0.05 : 0.0)});
     return test::loadItems({test::country("West", "", "", "", "", "", {west}),
                             test::country("East", "", "", "", "", "", {east}),
-                            test::country("Isle", "", "", "", "", "", {test::box(21, 3, 23, 5)})});
+                            test::country("Isle", "", "", "", "", "", {test::box(21, 3, 23, 5)}),
+                            test::country("Long", "", "", "", "", "", {test::box(25, 2, 60, 6.1)})});
 }
 
 TEST(LayerOutlines, FramesThatRepeatEverythingPaintWhatWasKeptAndAnyChangeStrokesAnew) {
@@ -113,6 +115,7 @@ TEST(LayerOutlines, FramesThatRepeatEverythingPaintWhatWasKeptAndAnyChangeStroke
         EXPECT_EQ(layerOutlineStrokes() - before, s.strokedAnew ? 1u : 0u);
         const Image expected = strokedDirectly(*s.set, v, s.widthPx, s.argb);
         EXPECT_GT(colouredPixels(expected), 200);
+        EXPECT_GT(colouredPixels(expected, v.width - 1), 0);
         EXPECT_EQ(differingPixels(image, expected), 0);
     }
 }

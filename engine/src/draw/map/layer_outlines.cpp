@@ -1,5 +1,6 @@
 #include "ot/layer_outlines.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,9 @@
 namespace ot {
 
 namespace {
+
+// Uncovered pixels a run of coverage may span.
+constexpr int kRunGapPx = 4;
 
 // A run of pixels of one row that the stroke covered, their coverages in KeptOutlines::alphas.
 struct CoverageRun {
@@ -89,10 +93,15 @@ bool keepCoverage(KeptOutlines* k, const Dataset& set, const View& view, double 
                 ++x;
                 continue;
             }
-            CoverageRun run{y, x, 0, static_cast<uint32_t>(k->alphas.size())};
-            for (; x < width && row[x] != 0; ++x) k->alphas.push_back(static_cast<uint8_t>(row[x] >> 24));
-            run.count = x - run.x;
-            k->runs.push_back(run);
+            // A run goes on over a few uncovered pixels, which its paint leaves as they are, and up
+            // to a whole number of fours within the row, so that the paint takes four at a time.
+            int last = x;
+            for (int i = x + 1; i < width && i - last <= kRunGapPx; ++i) {
+                if (row[i] != 0) last = i;
+            }
+            const int end = std::min(width, x + (last + 4 - x) / 4 * 4);
+            k->runs.push_back(CoverageRun{y, x, end - x, static_cast<uint32_t>(k->alphas.size())});
+            for (; x < end; ++x) k->alphas.push_back(static_cast<uint8_t>(row[x] >> 24));
         }
         if (k->alphas.size() + k->runs.size() * sizeof(CoverageRun) > kKeptOutlineBytes) {
             forgetCoverage(k);
@@ -115,9 +124,11 @@ void paintRuns(Image& image, const KeptOutlines& k, uint32_t premultiplied) {
         for (; i + 4 <= run.count; i += 4) {
             uint32_t four = 0;
             std::memcpy(&four, a + i, 4);
-            coverFourPixels(p + i, premultiplied, four);
+            if (four != 0) coverFourPixels(p + i, premultiplied, four);
         }
-        for (; i < run.count; ++i) coverPixel(p + i, premultiplied, opaque, a[i]);
+        for (; i < run.count; ++i) {
+            if (a[i] != 0) coverPixel(p + i, premultiplied, opaque, a[i]);
+        }
     }
 }
 
