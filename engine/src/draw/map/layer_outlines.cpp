@@ -36,10 +36,11 @@ struct KeptOutlines {
     double widthPx = 0.0;
     int width = 0;
     int height = 0;
-    // Whether `runs` hold the coverage for these values; whether it proved too large to keep, so
-    // that frames of these values stroke straight onto the frame.
+    // Whether `runs` hold the coverage for these values; whether it cannot be kept (too large, or
+    // no memory for the image it is gathered from), so that frames of these values stroke
+    // straight onto the frame.
     bool valid = false;
-    bool tooLarge = false;
+    bool unkeepable = false;
     std::vector<CoverageRun> runs;
     std::vector<uint8_t> alphas;
     uint64_t strokes = 0;
@@ -77,10 +78,11 @@ void strokeOnto(Image& image, const Dataset& set, const View& view, double width
 }
 
 // Strokes the outlines in opaque white onto a transparent image, whose alpha is then the
-// coverage, and keeps the runs of what it covered. False, keeping nothing, when the image for it
-// cannot be had or the runs grow beyond kKeptOutlineBytes (then marked too large).
+// coverage, and keeps the runs of what it covered. False, keeping nothing and marking the values
+// unkeepable, when the image for it cannot be had or the runs grow beyond kKeptOutlineBytes.
 bool keepCoverage(KeptOutlines* k, const Dataset& set, const View& view, double widthPx, const Image& image) {
     forgetCoverage(k);
+    k->unkeepable = true;
     Image coverage(image.width(), image.height());
     if (coverage.isEmpty()) return false;
     strokeOnto(coverage, set, view, widthPx, 0xFFFFFFFFu);
@@ -105,11 +107,11 @@ bool keepCoverage(KeptOutlines* k, const Dataset& set, const View& view, double 
         }
         if (k->alphas.size() + k->runs.size() * sizeof(CoverageRun) > kKeptOutlineBytes) {
             forgetCoverage(k);
-            k->tooLarge = true;
             return false;
         }
     }
     k->valid = true;
+    k->unkeepable = false;
     return true;
 }
 
@@ -147,7 +149,7 @@ void drawLayerOutlines(Image& image, const Dataset& set, const View& view, doubl
     ++k.strokes;
     // A moving camera changes the values every frame, where keeping would only add to its cost:
     // the coverage is kept from the second frame of the same values on.
-    if (repeated && !k.tooLarge && keepCoverage(&k, set, view, widthPx, image)) {
+    if (repeated && !k.unkeepable && keepCoverage(&k, set, view, widthPx, image)) {
         paintRuns(image, k, premultiplied);
         return;
     }
@@ -158,7 +160,7 @@ void drawLayerOutlines(Image& image, const Dataset& set, const View& view, doubl
         k.widthPx = widthPx;
         k.width = image.width();
         k.height = image.height();
-        k.tooLarge = false;
+        k.unkeepable = false;
     }
     strokeOnto(image, set, view, widthPx, argb);
 }
