@@ -80,8 +80,8 @@ class PlaceNameItems {
     if (const NameItem* item = made_[i].load(std::memory_order_acquire)) return *item;
     return make(i);
   }
-  // Item i without its text and key in capitals, into *item (made with no field set), without
-  // keeping it: what an item's facts are worked out from.
+  // Item i without its text and key in capitals, into *item (a new item, or one this filled
+  // before), without keeping it: what an item's facts are worked out from.
   void fillBare(size_t i, NameItem* item) const;
 
  private:
