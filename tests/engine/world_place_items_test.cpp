@@ -3,6 +3,7 @@
 // whatever least population was asked for before.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -206,6 +207,45 @@ TEST(WorldPlaceItems, ALeastPopulationAfterAnotherGivesTheItemsBuiltFresh) {
       EXPECT_EQ(placeNames(after[next]), c.names);
       ++next;
     }
+  }
+}
+
+TEST(WorldPlaceItems, ThreadsAfterOtherSizesAndFacesAtOnceGetTheItemsBuiltAlone) {
+  struct Ask {
+    double minPop;
+    double textSize;
+    bool serif;
+  };
+  const std::vector<Ask> asks = {{0, 1.0, false}, {0, 1.3, false}, {6e5, 0.8, false}, {0, 1.0, true},
+                                 {0, 1.7, true},  {6e5, 1.3, true}, {2e6, 1.1, false}, {5e5, 0.9, true}};
+  const auto faceOf = [](bool serif) {
+    FontFace face;
+    EXPECT_TRUE(face.createFromFile(sourcePath(serif ? "resources/fonts/SourceSerif4.ttf" : "resources/fonts/Inter.ttf")));
+    return face;
+  };
+  // One set of levels and two faces, read by every thread at once.
+  const TwoLevels shared;
+  const FontFace faces[2] = {faceOf(false), faceOf(true)};
+  std::vector<WorldNameItems> together(asks.size());
+  std::vector<std::thread> threads;
+  std::atomic<int> ready{0};
+  for (size_t k = 0; k < asks.size(); ++k) {
+    threads.emplace_back([&, k] {
+      ++ready;
+      while (ready.load() < static_cast<int>(asks.size())) std::this_thread::yield();
+      const Ask& a = asks[k];
+      together[k] = worldNameItems(shared.settings(a.minPop, "", 0.0, a.textSize), faces[a.serif ? 1 : 0]);
+      for (size_t i = 0; i < together[k].places->size(); ++i) (*together[k].places)[i];
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t k = 0; k < asks.size(); ++k) {
+    const Ask& a = asks[k];
+    SCOPED_TRACE("ask " + std::to_string(k));
+    const TwoLevels alone;
+    const FontFace face = faceOf(a.serif);
+    const WorldNameItems built = worldNameItems(alone.settings(a.minPop, "", 0.0, a.textSize), face);
+    expectSameItems(*together[k].places, *built.places);
   }
 }
 

@@ -328,8 +328,9 @@ void appendLargestFirst(const std::vector<PlaceItem>& found, const FoundLevel& l
 
 // One place over the levels it is drawn from, a coarser level's places first, within a level the
 // largest first. A place found again in a finer level joins the first place found by its text.
-// With `shaped` the names come shaped.
-std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& records, bool shaped) {
+// With a shaper the names come shaped.
+std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& records,
+                                  const PlaceRecords::Shaper& shaper) {
   std::vector<PlaceItem> found;
   std::vector<FoundLevel> levels;
   // The places found per text number, chained from the first to the last.
@@ -390,7 +391,7 @@ std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& reco
       nextByText.push_back(-1);
       foundIn.push_back(static_cast<uint32_t>(levels.size()));
       found.push_back({&set, index, record.labelLon, record.labelLat, record.population, lo, hi, &name,
-                       shaped ? records.shape(l, index) : PlaceShape{}});
+                       shaper ? records.shape(shaper, l, index) : PlaceShape{}});
       level.end = found.size();
     }
     levels.push_back(level);
@@ -425,9 +426,9 @@ std::shared_ptr<const PlaceNameItems> placeItems(const WorldNameSettings& s, con
     return std::make_shared<const PlaceNameItems>(std::vector<PlaceItem>(), look, nullptr);
   const std::shared_ptr<PlaceRecords> kept = keptPlaceRecords(s.placeLevels);
   PlaceRecords& records = *kept;
-  const std::unique_lock<std::mutex> lock = records.lock();
-  const bool withNames = style.placesNames && records.shapeAt(face, look.textSize);
-  std::vector<PlaceItem> order = placeOrder(s, records, withNames);
+  const PlaceRecords::Shaper shaper =
+      style.placesNames ? records.shaperFor(face, look.textSize) : PlaceRecords::Shaper();
+  std::vector<PlaceItem> order = placeOrder(s, records, shaper);
   return std::make_shared<const PlaceNameItems>(std::move(order), look, kept);
 }
 
