@@ -3,12 +3,15 @@
 // whatever least population was asked for before.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "draw/world_names/name_facts.hpp"
 #include "draw/world_names/world_name_items.hpp"
 #include "labels_fixture.hpp"
 #include "ot/view.hpp"
@@ -98,7 +101,7 @@ void expectSameSpot(const NameSpot& a, const NameSpot& b) {
 }
 
 // Every field of every item, bit for bit.
-void expectSameItems(const std::vector<NameItem>& a, const std::vector<NameItem>& b) {
+void expectSameItems(const PlaceNameItems& a, const PlaceNameItems& b) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     SCOPED_TRACE("item " + std::to_string(i));
@@ -205,6 +208,95 @@ TEST(WorldPlaceItems, ALeastPopulationAfterAnotherGivesTheItemsBuiltFresh) {
       ++next;
     }
   }
+}
+
+TEST(WorldPlaceItems, ThreadsAfterOtherSizesAndFacesAtOnceGetTheItemsBuiltAlone) {
+  struct Ask {
+    double minPop;
+    double textSize;
+    bool serif;
+  };
+  const std::vector<Ask> asks = {{0, 1.0, false}, {0, 1.3, false}, {6e5, 0.8, false}, {0, 1.0, true},
+                                 {0, 1.7, true},  {6e5, 1.3, true}, {2e6, 1.1, false}, {5e5, 0.9, true}};
+  const auto faceOf = [](bool serif) {
+    FontFace face;
+    EXPECT_TRUE(face.createFromFile(sourcePath(serif ? "resources/fonts/SourceSerif4.ttf" : "resources/fonts/Inter.ttf")));
+    return face;
+  };
+  // One set of levels and two faces, read by every thread at once.
+  const TwoLevels shared;
+  const FontFace faces[2] = {faceOf(false), faceOf(true)};
+  std::vector<WorldNameItems> together(asks.size());
+  std::vector<std::thread> threads;
+  std::atomic<int> ready{0};
+  for (size_t k = 0; k < asks.size(); ++k) {
+    threads.emplace_back([&, k] {
+      ++ready;
+      while (ready.load() < static_cast<int>(asks.size())) std::this_thread::yield();
+      const Ask& a = asks[k];
+      together[k] = worldNameItems(shared.settings(a.minPop, "", 0.0, a.textSize), faces[a.serif ? 1 : 0]);
+      for (size_t i = 0; i < together[k].places->size(); ++i) (*together[k].places)[i];
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t k = 0; k < asks.size(); ++k) {
+    const Ask& a = asks[k];
+    SCOPED_TRACE("ask " + std::to_string(k));
+    const TwoLevels alone;
+    const FontFace face = faceOf(a.serif);
+    const WorldNameItems built = worldNameItems(alone.settings(a.minPop, "", 0.0, a.textSize), face);
+    expectSameItems(*together[k].places, *built.places);
+  }
+}
+
+TEST(WorldPlaceItems, ItemsMadeAsAskedForEqualThoseMadeInOrderAndGiveTheirFacts) {
+  // A look other than the default, and a second set of levels read afresh, so that neither build
+  // finds the other's items or shapings.
+  const TwoLevels asked;
+  const TwoLevels inOrder;
+  const WorldNameSettings settings = asked.settings(0, "", 2.0, 1.3);
+  const WorldNameItems lazy = worldNameItems(settings, labelFace());
+  const WorldNameItems eager = worldNameItems(inOrder.settings(0, "", 2.0, 1.3), labelFace());
+  ASSERT_NE(lazy.places, eager.places);
+  const PlaceNameItems& places = *lazy.places;
+  ASSERT_EQ(places.size(), 14u) << "seven places, each a dot and a name";
+  // The facts come first, before any item is made: what the ranges read of every place.
+  const NameFactTable facts(lazy);
+  for (size_t i = 0; i < eager.places->size(); ++i) (*eager.places)[i];
+  // Threads ask for the items at once, last first: each item is made once, at one address.
+  std::vector<std::vector<const NameItem*>> seen(4);
+  std::vector<std::thread> threads;
+  for (std::vector<const NameItem*>& addresses : seen) {
+    threads.emplace_back([&places, &addresses] {
+      for (size_t i = places.size(); i-- > 0;) addresses.push_back(&places[i]);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::vector<const NameItem*>& addresses : seen) EXPECT_EQ(addresses, seen.front());
+  expectSameItems(places, *eager.places);
+  for (size_t i = 0; i < places.size(); ++i) {
+    SCOPED_TRACE("item " + std::to_string(i));
+    const NameFacts& kept = facts[lazy.countries->size() + i];
+    const NameFacts made = factsOf(places[i]);
+    EXPECT_EQ(kept.bounds.lon, made.bounds.lon);
+    EXPECT_EQ(kept.bounds.lat, made.bounds.lat);
+    EXPECT_EQ(kept.bounds.lo, made.bounds.lo);
+    EXPECT_EQ(kept.bounds.hi, made.bounds.hi);
+    EXPECT_EQ(kept.cosLat, made.cosLat);
+    for (size_t k = 0; k < kMostSpots; ++k) expectSameVec(kept.spotReach[k], made.spotReach[k]);
+    expectSameVec(kept.farthest, made.farthest);
+    EXPECT_EQ(kept.mayShow, made.mayShow);
+    EXPECT_EQ(kept.grows, made.grows);
+  }
+  // A name's text and key come with it; its two spots stand right and left of its dot.
+  const NameItem& name = places[1];
+  EXPECT_EQ(name.name.kind, WorldNameKind::PlaceName);
+  EXPECT_EQ(name.name.text, "Gross");
+  EXPECT_EQ(name.sameNameKey, "GROSS");
+  EXPECT_EQ(name.name.dot, 0);
+  ASSERT_EQ(name.spots.size(), 2u);
+  EXPECT_GT(name.spots[0].inkBox.x0, places[0].name.box.x1);
+  EXPECT_LT(name.spots[1].inkBox.x1, places[0].name.box.x0);
 }
 
 }  // namespace

@@ -37,17 +37,25 @@ bool PlaceRecords::isFor(const std::vector<LevelSpan>& levels) const {
 }
 
 const PlaceName& PlaceRecords::name(size_t level, uint32_t record) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   Record& r = levels_[level].records[record];
   if (!r.isRead) {
     const Dataset& data = *levels_[level].data;
     r.name.text = labelText(data, data.records[record]);
     r.name.textNumber = numbers_.emplace(r.name.text, static_cast<int>(numbers_.size())).first->second;
+    r.name.sameNameKey = upperUtf8(r.name.text);
     r.isRead = true;
   }
   return r.name;
 }
 
+int PlaceRecords::textCount() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(numbers_.size());
+}
+
 const std::vector<uint32_t>& PlaceRecords::byPopulation(size_t level) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   Level& l = levels_[level];
   if (!l.isRanked) {
     const Dataset& data = *l.data;
@@ -58,38 +66,46 @@ const std::vector<uint32_t>& PlaceRecords::byPopulation(size_t level) {
   return l.byPopulation;
 }
 
-bool PlaceRecords::shapeAt(const FontFace& face, double textSize) {
-  if (face.isEmpty() || !std::isfinite(textSize) || textSize <= 0.0) return false;
+PlaceRecords::Shaper PlaceRecords::shaperFor(const FontFace& face, double textSize) {
+  Shaper shaper;
+  if (face.isEmpty() || !std::isfinite(textSize) || textSize <= 0.0) return shaper;
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto kept = std::find_if(shapings_.begin(), shapings_.end(),
-                                 [&](const std::unique_ptr<Shaping>& s) { return s->face.impl() == face.impl(); });
+                                 [&](const std::shared_ptr<Shaping>& s) { return s->face.impl() == face.impl(); });
   if (kept != shapings_.end()) {
     std::rotate(kept, kept + 1, shapings_.end());
   } else {
+    // One still in use elsewhere lives on with its user.
     if (shapings_.size() >= kMostKeptShapings) shapings_.erase(shapings_.begin());
-    auto s = std::make_unique<Shaping>();
+    auto s = std::make_shared<Shaping>();
     s->face = face;
     s->measurer = std::make_unique<TextMeasurer>(face);
     shapings_.push_back(std::move(s));
   }
-  pixelsPerUnit_ = shapings_.back()->measurer->pixelsPerUnit(textSize);
-  return true;
+  shaper.shaping_ = shapings_.back();
+  shaper.pixelsPerUnit_ = shaper.shaping_->measurer->pixelsPerUnit(textSize);
+  return shaper;
 }
 
-PlaceShape PlaceRecords::shape(size_t level, uint32_t record) {
-  Shaping& s = *shapings_.back();
-  PlaceName& n = levels_[level].records[record].name;
-  name(level, record);
-  if (static_cast<size_t>(n.textNumber) >= s.byText.size()) s.byText.resize(static_cast<size_t>(textCount()));
-  Measure& m = s.byText[static_cast<size_t>(n.textNumber)];
-  if (m.state == Measure::kUntried) {
-    TextMetrics units;
-    m.state = !n.text.empty() && s.measurer->measure(n.text, &units) ? Measure::kShaped : Measure::kFailed;
-    m.advance = units.advance;
-    m.ink = units.boundingBox;
+PlaceShape PlaceRecords::shape(const Shaper& shaper, size_t level, uint32_t record) {
+  const PlaceName& n = name(level, record);
+  Shaping& s = *shaper.shaping_;
+  Measure m;
+  {
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    const auto number = static_cast<size_t>(n.textNumber);
+    if (number >= s.byText.size()) s.byText.resize(std::max(number + 1, static_cast<size_t>(textCount())));
+    Measure& kept = s.byText[number];
+    if (kept.state == Measure::kUntried) {
+      TextMetrics units;
+      kept.state = !n.text.empty() && s.measurer->measure(n.text, &units) ? Measure::kShaped : Measure::kFailed;
+      kept.advance = units.advance;
+      kept.ink = units.boundingBox;
+    }
+    m = kept;
   }
   if (m.state != Measure::kShaped) return {};
-  if (n.sameNameKey.empty()) n.sameNameKey = upperUtf8(n.text);
-  const double k = pixelsPerUnit_;
+  const double k = shaper.pixelsPerUnit_;
   return {true, m.advance * k, Box{m.ink.x0 * k, m.ink.y0 * k, m.ink.x1 * k, m.ink.y1 * k}};
 }
 

@@ -21,7 +21,7 @@ namespace ot {
 struct PlaceName {
   std::string text;         // the record's display text
   int textNumber = -1;      // equal texts, in any level, have equal numbers
-  std::string sameNameKey;  // the text in capitals, once the text is shaped
+  std::string sameNameKey;  // the text in capitals
 };
 
 // A name's text shaped at the places' text size.
@@ -32,28 +32,40 @@ struct PlaceShape {
 };
 
 // The records of one set of place levels; each answer is worked out the first time it is asked
-// for. One thread at a time: hold lock() while asking.
+// for. Threads may ask at once: the records' names are read under one lock, each face's measures
+// under a lock of their own, so that threads after other text sizes or faces wait only while one
+// answer is worked out, not while the other makes its items.
 class PlaceRecords {
+ private:
+  struct Shaping;
+
  public:
   explicit PlaceRecords(const std::vector<LevelSpan>& levels);
 
   bool isFor(const std::vector<LevelSpan>& levels) const;
-  std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(mutex_); }
 
-  // The record's text and its number.
+  // The record's text, its number and key; the same from the first ask on.
   const PlaceName& name(size_t level, uint32_t record);
   // Every text number given so far is below this.
-  int textCount() const { return static_cast<int>(numbers_.size()); }
+  int textCount();
   // The level's records, the most populous first (NaN last), among equals in the set's order.
   const std::vector<uint32_t>& byPopulation(size_t level);
 
-  // Sets the face and text size names are shaped at. A name's shaping holds at every size, so it
-  // is kept per face, for the last few faces. False when the face makes no font at that size:
-  // then nothing is shaped.
-  bool shapeAt(const FontFace& face, double textSize);
-  // After shapeAt gave true: the record's text shaped at that face and size; its name then holds
-  // its key in capitals too.
-  PlaceShape shape(size_t level, uint32_t record);
+  // Names shaped in one face at one text size. A name's shaping holds at every size, so it is kept
+  // per face, for the last few faces.
+  class Shaper {
+   public:
+    explicit operator bool() const { return shaping_ != nullptr; }
+
+   private:
+    friend class PlaceRecords;
+    std::shared_ptr<Shaping> shaping_;
+    double pixelsPerUnit_ = 0.0;
+  };
+  // An empty shaper when the face makes no font at that size: then nothing is shaped.
+  Shaper shaperFor(const FontFace& face, double textSize);
+  // The record's text shaped by `shaper` (not empty).
+  PlaceShape shape(const Shaper& shaper, size_t level, uint32_t record);
 
  private:
   struct Record {
@@ -75,15 +87,15 @@ class PlaceRecords {
   };
   struct Shaping {
     FontFace face;  // held, so that no other face takes its place
+    std::mutex mutex;
     std::unique_ptr<TextMeasurer> measurer;
     std::vector<Measure> byText;  // by text number: a place of several levels is shaped once
   };
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the levels, the text numbers and the list of shapings
   std::vector<Level> levels_;
   std::unordered_map<std::string, int> numbers_;
-  std::vector<std::unique_ptr<Shaping>> shapings_;  // the last at the back
-  double pixelsPerUnit_ = 0.0;  // at the text size asked for last
+  std::vector<std::shared_ptr<Shaping>> shapings_;  // the last at the back
 };
 
 // The records of the levels' data sets, kept for the last few sets.

@@ -25,6 +25,7 @@ struct NameFacts {
   std::array<Vec2, kMostSpots> spotReach{};  // per spot, across and up and down, at growth 1
   Vec2 farthest;                             // over all its spots
   bool mayShow = false;                      // a spot, and scales its level allows
+  bool grows = false;                        // its box grows with the scale
 };
 
 // The farthest a box reaches from its point across and up or down, at growth g.
@@ -51,7 +52,10 @@ inline Vec2 meetingReachOf(const WorldName& n, const Box& box, double g) {
 
 inline Vec2 farther(Vec2 a, Vec2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
 
-// Every name's facts, numbered as the items.
+// A name's facts.
+NameFacts factsOf(const NameItem& item);
+
+// Every name's facts, numbered as the items. The places' come without making their items.
 class NameFactTable {
  public:
   explicit NameFactTable(const WorldNameItems& items);

@@ -282,6 +282,8 @@ std::vector<CountryItem> countryItems(const WorldNameSettings& s, const FontFace
   return found;
 }
 
+}  // namespace
+
 struct PlaceItem {
   const Dataset* set = nullptr;  // of the coarsest level
   uint32_t record = 0;
@@ -293,6 +295,8 @@ struct PlaceItem {
   const PlaceName* name = nullptr;
   PlaceShape shape;  // where names are shaped
 };
+
+namespace {
 
 // One level's places as found.
 struct FoundLevel {
@@ -324,8 +328,9 @@ void appendLargestFirst(const std::vector<PlaceItem>& found, const FoundLevel& l
 
 // One place over the levels it is drawn from, a coarser level's places first, within a level the
 // largest first. A place found again in a finer level joins the first place found by its text.
-// With `shaped` the names come shaped.
-std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& records, bool shaped) {
+// With a shaper the names come shaped.
+std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& records,
+                                  const PlaceRecords::Shaper& shaper) {
   std::vector<PlaceItem> found;
   std::vector<FoundLevel> levels;
   // The places found per text number, chained from the first to the last.
@@ -386,7 +391,7 @@ std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& reco
       nextByText.push_back(-1);
       foundIn.push_back(static_cast<uint32_t>(levels.size()));
       found.push_back({&set, index, record.labelLon, record.labelLat, record.population, lo, hi, &name,
-                       shaped ? records.shape(l, index) : PlaceShape{}});
+                       shaper ? records.shape(shaper, l, index) : PlaceShape{}});
       level.end = found.size();
     }
     levels.push_back(level);
@@ -397,85 +402,53 @@ std::vector<PlaceItem> placeOrder(const WorldNameSettings& s, PlaceRecords& reco
   return ordered;
 }
 
-std::vector<NameItem> placeItems(const WorldNameSettings& s, const FontFace& face) {
-  std::vector<NameItem> items;
+// A place's dot, and where its name stands beside it: right of it, else left.
+struct DotAndName {
+  double r = 0.0;
+  Box dot;
+  explicit DotAndName(double radius) : r(radius), dot{-2 * radius, -2 * radius, 2 * radius, 2 * radius} {}
+  double rightX() const { return r + 5; }
+  double leftX(double advance) const { return -r - 5 - advance; }
+  // A dot as large as the gap hides its own name.
+  bool hidesName(double advance) const { return rightX() <= dot.x1 || leftX(advance) + advance >= dot.x0; }
+};
+
+std::shared_ptr<const PlaceNameItems> placeItems(const WorldNameSettings& s, const FontFace& face) {
   const PlaceStyle& style = s.places;
-  if (!s.placesOn || !style.placesShow) return items;
-  const double textSize = static_cast<float>(style.placesTextSize * 15.0);
-  const std::shared_ptr<PlaceRecords> kept = keptPlaceRecords(s.placeLevels);
-  PlaceRecords& records = *kept;
-  const std::unique_lock<std::mutex> lock = records.lock();
-  const bool withNames = style.placesNames && records.shapeAt(face, textSize);
-  const double r = style.placesDotSize / 2;
+  PlaceNameItems::Look look;
+  look.dotRadius = style.placesDotSize / 2;
+  look.textSize = static_cast<float>(style.placesTextSize * 15.0);
   const double clearance = 1.0 + std::max(style.placesOutline, 0.0) / 2;
   // Room for the outline, or for the halo the ground may call for; a stroke blends on for up to a
   // pixel beyond it.
-  const double pad = std::max(clearance - 1.0, groundHaloWidth(1.0) / 2) + 1.0;
-  const Box dotBox{-2 * r, -2 * r, 2 * r, 2 * r};
-  const std::vector<PlaceItem> order = placeOrder(s, records, withNames);
-  items.reserve(2 * order.size());
-  // Made in place and set field by field: with every place these are thousands of items at every
-  // change of the least population, and a copy of a whole item costs more. Reserved: an item stays
-  // where it is.
-  const auto newItem = [&](WorldNameKind kind, const PlaceItem& place) -> NameItem& {
-    NameItem& item = items.emplace_back();
-    item.name.kind = kind;
-    item.name.lon = place.lon;
-    item.name.lat = place.lat;
-    item.name.box = dotBox;
-    item.name.lo = place.lo;
-    item.name.hi = place.hi;
-    return item;
-  };
-  for (const PlaceItem& place : order) {
-    const size_t dotIndex = items.size();
-    newItem(WorldNameKind::Dot, place).spots.push_back({{0, 0}, dotBox, dotBox});
-    if (!withNames) continue;
-    const PlaceShape& shape = place.shape;
-    if (!shape.isShaped) continue;
-    const Box& ink = shape.ink;
-    const double advance = shape.advance;
-    const double baseline = 5.0;
-    const auto textBox = [&](double originX) {
-      return Box{std::min(originX, originX + ink.x0 - pad), baseline + std::min(-13.0, ink.y0 - pad),
-                 std::max(originX + advance, originX + ink.x1 + pad), baseline + std::max(3.0, ink.y1 + pad)};
-    };
-    // A dot as large as the gap hides its own name.
-    const double rightX = r + 5;
-    const double leftX = -r - 5 - advance;
-    if (rightX <= dotBox.x1 || leftX + advance >= dotBox.x0) continue;
-    const double nudge = 1e-6;
-    Box right = textBox(rightX);
-    right.x0 = std::max(right.x0, dotBox.x1 + nudge);
-    Box left = textBox(leftX);
-    left.x1 = std::min(left.x1, dotBox.x0 - nudge);
-    NameItem& name = newItem(WorldNameKind::PlaceName, place);
-    name.name.text = place.name->text;
-    name.name.size = textSize;
-    name.name.dot = static_cast<int>(dotIndex);
-    name.spots.push_back({{rightX, baseline}, unite(right, dotBox), right});
-    name.spots.push_back({{leftX, baseline}, unite(left, dotBox), left});
-    name.sameNameKey = place.name->sameNameKey;
-  }
-  return items;
+  look.pad = std::max(clearance - 1.0, groundHaloWidth(1.0) / 2) + 1.0;
+  if (!s.placesOn || !style.placesShow)
+    return std::make_shared<const PlaceNameItems>(std::vector<PlaceItem>(), look, nullptr);
+  const std::shared_ptr<PlaceRecords> kept = keptPlaceRecords(s.placeLevels);
+  PlaceRecords& records = *kept;
+  const PlaceRecords::Shaper shaper =
+      style.placesNames ? records.shaperFor(face, look.textSize) : PlaceRecords::Shaper();
+  std::vector<PlaceItem> order = placeOrder(s, records, shaper);
+  return std::make_shared<const PlaceNameItems>(std::move(order), look, kept);
 }
 
 // One half of the items (the countries' or the places') for the last few sets of the values it
 // reads: a change of the one leaves the other as it is. The face is held, so that no other can
 // take its place.
+template <typename Half>
 class KeptItems {
  public:
   using Alike = bool (*)(const WorldNameSettings&, const WorldNameSettings&);
-  using Make = std::vector<NameItem> (*)(const WorldNameSettings&, const FontFace&);
+  using Make = std::shared_ptr<const Half> (*)(const WorldNameSettings&, const FontFace&);
   KeptItems(Alike alike, Make make) : alike_(alike), make_(make) {}
 
-  std::shared_ptr<const std::vector<NameItem>> get(const WorldNameSettings& s, const FontFace& face) {
+  std::shared_ptr<const Half> get(const WorldNameSettings& s, const FontFace& face) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       for (const Kept& k : kept_)
         if (k.face.impl() == face.impl() && alike_(k.settings, s)) return k.items;
     }
-    auto items = std::make_shared<const std::vector<NameItem>>(make_(s, face));
+    std::shared_ptr<const Half> items = make_(s, face);
     const std::lock_guard<std::mutex> lock(mutex_);
     if (kept_.size() >= kMostKept) kept_.erase(kept_.begin());
     kept_.push_back({s, face, items});
@@ -487,7 +460,7 @@ class KeptItems {
   struct Kept {
     WorldNameSettings settings;
     FontFace face;
-    std::shared_ptr<const std::vector<NameItem>> items;
+    std::shared_ptr<const Half> items;
   };
   Alike alike_;
   Make make_;
@@ -495,18 +468,88 @@ class KeptItems {
   std::vector<Kept> kept_;
 };
 
-std::vector<NameItem> countryNameItems(const WorldNameSettings& s, const FontFace& face) {
-  std::vector<NameItem> items;
-  for (CountryItem& c : countryItems(s, face)) items.push_back(std::move(c.item));
+std::shared_ptr<const std::vector<NameItem>> countryNameItems(const WorldNameSettings& s, const FontFace& face) {
+  auto items = std::make_shared<std::vector<NameItem>>();
+  for (CountryItem& c : countryItems(s, face)) items->push_back(std::move(c.item));
   return items;
 }
 
 }  // namespace
 
+PlaceNameItems::PlaceNameItems(std::vector<PlaceItem> places, Look look, std::shared_ptr<const void> keep)
+    : places_(std::move(places)), look_(look), keep_(std::move(keep)) {
+  const DotAndName beside(look_.dotRadius);
+  entries_.reserve(2 * places_.size());
+  for (size_t p = 0; p < places_.size(); ++p) {
+    const int dot = static_cast<int>(entries_.size());
+    entries_.push_back({static_cast<uint32_t>(p), -1});
+    const PlaceShape& shape = places_[p].shape;
+    if (shape.isShaped && !beside.hidesName(shape.advance)) entries_.push_back({static_cast<uint32_t>(p), dot});
+  }
+  made_ = std::make_unique<std::atomic<const NameItem*>[]>(entries_.size());
+}
+
+PlaceNameItems::~PlaceNameItems() = default;
+
+void PlaceNameItems::fillBare(size_t i, NameItem* item) const {
+  const Entry& entry = entries_[i];
+  const PlaceItem& place = places_[entry.place];
+  const DotAndName beside(look_.dotRadius);
+  WorldName& n = item->name;
+  n.lon = place.lon;
+  n.lat = place.lat;
+  n.box = beside.dot;
+  n.lo = place.lo;
+  n.hi = place.hi;
+  item->spots = NameSpots();
+  if (entry.dot < 0) {
+    n.kind = WorldNameKind::Dot;
+    n.size = 0.0;
+    n.dot = -1;
+    item->spots.push_back({{0, 0}, beside.dot, beside.dot});
+    return;
+  }
+  n.kind = WorldNameKind::PlaceName;
+  n.size = look_.textSize;
+  n.dot = entry.dot;
+  const Box& ink = place.shape.ink;
+  const double advance = place.shape.advance;
+  const double pad = look_.pad;
+  const double baseline = 5.0;
+  const auto textBox = [&](double originX) {
+    return Box{std::min(originX, originX + ink.x0 - pad), baseline + std::min(-13.0, ink.y0 - pad),
+               std::max(originX + advance, originX + ink.x1 + pad), baseline + std::max(3.0, ink.y1 + pad)};
+  };
+  const double rightX = beside.rightX();
+  const double leftX = beside.leftX(advance);
+  const double nudge = 1e-6;
+  Box right = textBox(rightX);
+  right.x0 = std::max(right.x0, beside.dot.x1 + nudge);
+  Box left = textBox(leftX);
+  left.x1 = std::min(left.x1, beside.dot.x0 - nudge);
+  item->spots.push_back({{rightX, baseline}, unite(right, beside.dot), right});
+  item->spots.push_back({{leftX, baseline}, unite(left, beside.dot), left});
+}
+
+const NameItem& PlaceNameItems::make(size_t i) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (const NameItem* item = made_[i].load(std::memory_order_relaxed)) return *item;
+  NameItem& item = kept_.emplace_back();
+  fillBare(i, &item);
+  const Entry& entry = entries_[i];
+  if (entry.dot >= 0) {
+    const PlaceName& name = *places_[entry.place].name;
+    item.name.text = name.text;
+    item.sameNameKey = name.sameNameKey;
+  }
+  made_[i].store(&item, std::memory_order_release);
+  return item;
+}
+
 WorldNameItems worldNameItems(const WorldNameSettings& settings, const FontFace& face) {
   // Never destroyed: a thread may still work out ranges while the process ends.
-  static auto* countries = new KeptItems(giveSameCountryItems, countryNameItems);
-  static auto* places = new KeptItems(giveSamePlaceItems, placeItems);
+  static auto* countries = new KeptItems<std::vector<NameItem>>(giveSameCountryItems, countryNameItems);
+  static auto* places = new KeptItems<PlaceNameItems>(giveSamePlaceItems, placeItems);
   return {countries->get(settings, face), places->get(settings, face)};
 }
 

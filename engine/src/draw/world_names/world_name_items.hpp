@@ -3,9 +3,13 @@
 // their levels and own rules allow; their ranges are worked out in world_name_ranges.cpp.
 
 #include <array>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,11 +55,56 @@ struct NameItem {
   std::string sameNameKey;  // a text in capitals; a name by the same text near it is left out
 };
 
+struct PlaceItem;
+
+// The places' dots and names, a place's dot before its name. What the ranges read of every place
+// (its point, its level's scales and its spots) is kept lean; an item itself, with its text, is
+// made the first time it is asked for: with every place there are some 17,000, and a frame's
+// ranges read a few hundred.
+class PlaceNameItems {
+ public:
+  // What every place's dot and name are made of.
+  struct Look {
+    double dotRadius = 0.0;
+    double textSize = 0.0;
+    double pad = 0.0;  // about the text's ink
+  };
+  PlaceNameItems(std::vector<PlaceItem> places, Look look, std::shared_ptr<const void> keep);
+  ~PlaceNameItems();
+  PlaceNameItems(const PlaceNameItems&) = delete;
+  PlaceNameItems& operator=(const PlaceNameItems&) = delete;
+
+  size_t size() const { return entries_.size(); }
+  // Item i, made the first time; threads may ask at once.
+  const NameItem& operator[](size_t i) const {
+    if (const NameItem* item = made_[i].load(std::memory_order_acquire)) return *item;
+    return make(i);
+  }
+  // Item i without its text and key in capitals, into *item (a new item, or one this filled
+  // before), without keeping it: what an item's facts are worked out from.
+  void fillBare(size_t i, NameItem* item) const;
+
+ private:
+  struct Entry {
+    uint32_t place = 0;
+    int dot = -1;  // a name: its dot's index; -1 for a dot
+  };
+  const NameItem& make(size_t i) const;
+
+  std::vector<PlaceItem> places_;
+  std::vector<Entry> entries_;
+  Look look_;
+  std::shared_ptr<const void> keep_;  // what the places' texts lie in
+  std::unique_ptr<std::atomic<const NameItem*>[]> made_;
+  mutable std::mutex mutex_;
+  mutable std::deque<NameItem> kept_;  // the items made, where they stay
+};
+
 // The countries' names, then the places' dots and names; a place's dot is numbered from the first
 // place item. Both halves are shared: a change of the one leaves the other as it is.
 struct WorldNameItems {
   std::shared_ptr<const std::vector<NameItem>> countries;
-  std::shared_ptr<const std::vector<NameItem>> places;
+  std::shared_ptr<const PlaceNameItems> places;
 
   size_t size() const { return countries->size() + places->size(); }
   const NameItem& operator[](size_t i) const {

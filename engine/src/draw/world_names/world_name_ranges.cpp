@@ -63,14 +63,12 @@ Vec2 farthestReach(const NameItem& item, double g) {
 
 // The names from `first` on by their points and the least scales their levels allow, to find the
 // names before one that it may meet.
-RangedNameIndex boundsIndex(const WorldNameItems& items, const NameFactTable& facts, size_t first,
-                            const NameSlots& slots) {
+RangedNameIndex boundsIndex(const NameFactTable& facts, size_t first, const NameSlots& slots) {
   RangedNameIndex index(slots);
   for (size_t i = first; i < facts.size(); ++i) {
     const NameFacts& f = facts[i];
     if (f.mayShow)
-      index.add({f.bounds.lon, f.bounds.lat, f.bounds.lo, f.bounds.hi, f.farthest, static_cast<int>(i), -1},
-                items[i].name.grows);
+      index.add({f.bounds.lon, f.bounds.lat, f.bounds.lo, f.bounds.hi, f.farthest, static_cast<int>(i), -1}, f.grows);
   }
   return index;
 }
@@ -371,7 +369,7 @@ class RangeWork {
   // Per name, the number of its text in capitals; -1 without one.
   std::vector<int> sameNames_ = std::vector<int>(items_.size(), -1);
   std::unordered_map<std::string_view, int> sameNameNumbers_;
-  const RangedNameIndex bounds_ = boundsIndex(items_, facts_, firstOfFew_, slots_);
+  const RangedNameIndex bounds_ = boundsIndex(facts_, firstOfFew_, slots_);
   // The names being worked out, each waiting for the one above it, and per depth the names before
   // the one there that it may meet.
   std::vector<Step> stack_;
