@@ -137,25 +137,6 @@ StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const 
     return around;
 }
 
-std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half) {
-    std::vector<ot::Box> boxes;
-    if (!(half > 0)) return boxes;
-    for (size_t i = 1; i < line.size(); ++i) {
-        const ot::Vec2 a = line[i - 1];
-        const ot::Vec2 b = line[i];
-        // Squares a half side apart cover the line without gaps.
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
-        const int steps = static_cast<int>(std::min(std::ceil(length / half), 100000.0));
-        for (int k = 0; k <= steps; ++k) {
-            const double t = steps > 0 ? static_cast<double>(k) / steps : 0.0;
-            const double x = a.x + t * (b.x - a.x);
-            const double y = a.y + t * (b.y - a.y);
-            boxes.push_back({x - half, y - half, x + half, y + half});
-        }
-    }
-    return boxes;
-}
-
 namespace {
 
 // Whether a segment of the line runs through the box.
