@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include <ot/view.hpp>
 
 #include "instance/line_keep_out.hpp"
+#include "world_sets.hpp"
 
 namespace {
 
@@ -30,11 +30,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 // The half side of the squares with the route marker shown, at 720 lines.
 constexpr double kHalf = 10.0 * kHeight / 1080.0;
-
-std::string resources() {
-    const char* env = std::getenv("ORBITERRA_RESOURCES");
-    return env ? env : ORBITERRA_RESOURCES;
-}
 
 struct Data {
     ot::RegionalMap map;
@@ -46,8 +41,8 @@ struct Data {
 const Data& data() {
     static const Data loaded = [] {
         Data d;
-        d.ok = d.map.load(resources() + "/maps/hamburg", &d.error) &&
-               ot::loadFontFace(resources() + "/fonts/Inter.ttf", &d.face, &d.error);
+        d.ok = d.map.load(benchResources() + "/maps/hamburg", &d.error) &&
+               ot::loadFontFace(benchResources() + "/fonts/Inter.ttf", &d.face, &d.error);
         return d;
     }();
     return loaded;
