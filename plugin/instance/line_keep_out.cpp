@@ -154,11 +154,10 @@ std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half, 
     std::vector<ot::Box> boxes;
     if (!(half > 0) || width <= 0 || height <= 0) return boxes;
     const ot::Box reach = reachOf(width, height, half);
-    std::vector<Leg> legs;
     double squares = 0.0;
     for (size_t i = 1; i < line.size(); ++i) {
-        legs.push_back(legOf(line[i - 1], line[i], half, reach));
-        squares += legs.back().last - legs.back().first + 1;
+        const Leg leg = legOf(line[i - 1], line[i], half, reach);
+        squares += leg.last - leg.first + 1;
     }
     FrameCells cells(width, height, half);
     if (squares > cells.cellCount()) {
@@ -166,7 +165,8 @@ std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half, 
         return cells.rectangles();
     }
     boxes.reserve(static_cast<size_t>(squares));
-    for (const Leg& leg : legs) {
+    for (size_t i = 1; i < line.size(); ++i) {
+        const Leg leg = legOf(line[i - 1], line[i], half, reach);
         for (int k = leg.first; k <= leg.last; ++k) {
             const ot::Vec2 c = centreOf(leg, k);
             if (inside(reach, c.x, c.y)) boxes.push_back({c.x - half, c.y - half, c.x + half, c.y + half});
