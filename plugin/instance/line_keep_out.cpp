@@ -13,9 +13,9 @@ constexpr double kMostSteps = 100000.0;
 // The most cells the frame is divided into; a frame of extreme shape gets larger cells.
 constexpr double kMostCells = 4194304.0;
 
-// Where a text that fits on the frame can meet a square: the frame less its own size on no side,
-// since a text's box, and the room it looks around it for a free place, reach at most twice the
-// frame's size beyond it.
+// Where a text that fits on the frame can meet a square: the frame grown by twice its larger side,
+// since such a text's box, with the room it looks around it for a free place, reaches no further
+// beyond the frame.
 ot::Box reachOf(int width, int height, double half) {
     const double grow = 2.0 * std::max(width, height) + 2.0 * half;
     return {-grow, -grow, width + grow, height + grow};
