@@ -69,6 +69,7 @@ public:
         if (starts_.empty()) starts_.assign(size_t(columns_) * (rows_ + 1), 0);
         const ot::Vec2 p{a.x + t0 * d.x, a.y + t0 * d.y};
         const ot::Vec2 q{a.x + t1 * d.x, a.y + t1 * d.y};
+        if (!std::isfinite(p.x + p.y + q.x + q.y)) return;
         const double left = std::min(p.x, q.x);
         const double right = std::max(p.x, q.x);
         const int c0 = index(left - half_, columns_);
