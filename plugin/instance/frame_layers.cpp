@@ -30,6 +30,7 @@
 #include "instance/caches.hpp"
 #include "instance/frame.hpp"
 #include "instance/frame_overlays.hpp"
+#include "instance/line_keep_out.hpp"
 #include "instance/overlay_texts.hpp"
 #include "instance/param_readers.hpp"
 
@@ -125,7 +126,8 @@ bool OrbiterraPlugin::drawOverlays(Frame& f) const {
                     pget(routeMarkerParam, t, true) && mapOpacity * fetchRgba(routeMarkerColourParam, t).a > 0;
                 const double markerReach =
                     markerShows ? frame::markerHalfSide(s, pget(routeMarkerSizeParam, t, 1.0)) : 0.0;
-                const std::vector<ot::Box> line = frame::boxesAlong(texts.around.line, std::max(4.0 * s, markerReach));
+                const std::vector<ot::Box> line =
+                    frame::boxesAlong(texts.around.line, std::max(4.0 * s, markerReach), f.view.width, f.view.height);
                 style.keepOut.insert(style.keepOut.end(), line.begin(), line.end());
                 ot::Context ctx(f.image);
                 ot::drawRegionalLabels(ctx, *f.region, projector, f.view, style, *inter, &drawn, texts.space);

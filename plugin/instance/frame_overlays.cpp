@@ -131,37 +131,51 @@ StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const 
     return around;
 }
 
-std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half) {
-    std::vector<ot::Box> boxes;
-    if (!(half > 0)) return boxes;
-    for (size_t i = 1; i < line.size(); ++i) {
-        const ot::Vec2 a = line[i - 1];
-        const ot::Vec2 b = line[i];
-        // Squares a half side apart cover the line without gaps.
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
-        const int steps = static_cast<int>(std::min(std::ceil(length / half), 100000.0));
-        for (int k = 0; k <= steps; ++k) {
-            const double t = steps > 0 ? static_cast<double>(k) / steps : 0.0;
-            const double x = a.x + t * (b.x - a.x);
-            const double y = a.y + t * (b.y - a.y);
-            boxes.push_back({x - half, y - half, x + half, y + half});
-        }
-    }
-    return boxes;
-}
-
 namespace {
 
-// Whether a segment of the line runs through the box.
-bool lineCrosses(const std::vector<ot::Vec2>& line, const ot::Box& box) {
-    for (size_t i = 1; i < line.size(); ++i) {
-        const ot::Vec2 a = line[i - 1];
-        double t0 = 0.0;
-        double t1 = 1.0;
-        if (ot::clipSegment(a, {line[i].x - a.x, line[i].y - a.y}, box, &t0, &t1)) return true;
+// The line in runs of consecutive legs, each with the box around it grown by a pixel: a name's
+// box is tested only against the legs of the runs it meets, which on any line but a scribble are
+// few, and the grown box never leaves out a leg the exact test would find.
+class LineRuns {
+public:
+    explicit LineRuns(const std::vector<ot::Vec2>& line) : line_(line) {
+        for (size_t first = 1; first < line.size(); first += kLegsPerRun) {
+            const size_t end = std::min(line.size(), first + kLegsPerRun);
+            ot::Box box{line[first - 1].x, line[first - 1].y, line[first - 1].x, line[first - 1].y};
+            bool finite = true;
+            for (size_t i = first - 1; i < end; ++i) {
+                finite = finite && std::isfinite(line[i].x) && std::isfinite(line[i].y);
+                box = ot::unite(box, {line[i].x, line[i].y, line[i].x, line[i].y});
+            }
+            // A pixel, and more where far-off points make the exact test's rounding larger.
+            const double far = std::max({std::fabs(box.x0), std::fabs(box.y0), std::fabs(box.x1), std::fabs(box.y1)});
+            const double grow = 1.0 + 1e-9 * far;
+            runs_.push_back(finite ? ot::Box{box.x0 - grow, box.y0 - grow, box.x1 + grow, box.y1 + grow} : ot::Box{});
+        }
     }
-    return false;
-}
+
+    // Whether a leg of the line runs through the box. A run with a point that is not finite has no
+    // usable box and is tested leg by leg.
+    bool crosses(const ot::Box& box) const {
+        for (size_t r = 0; r < runs_.size(); ++r) {
+            if (ot::isUsableBox(runs_[r]) && !ot::touchesOrOverlaps(runs_[r], box)) continue;
+            const size_t first = 1 + r * kLegsPerRun;
+            const size_t end = std::min(line_.size(), first + kLegsPerRun);
+            for (size_t i = first; i < end; ++i) {
+                const ot::Vec2 a = line_[i - 1];
+                double t0 = 0.0;
+                double t1 = 1.0;
+                if (ot::clipSegment(a, {line_[i].x - a.x, line_[i].y - a.y}, box, &t0, &t1)) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t kLegsPerRun = 32;
+    const std::vector<ot::Vec2>& line_;
+    std::vector<ot::Box> runs_;
+};
 
 }  // namespace
 
@@ -173,6 +187,7 @@ void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space
         const double r = around.dotRadius;
         dots.push_back({label.anchor.x - r, label.anchor.y - r, label.anchor.x + r, label.anchor.y + r});
     }
+    const LineRuns lineRuns(around.line);
     std::vector<StationLabel> kept;
     for (size_t i = 0; i < labels->size(); ++i) {
         StationLabel& label = (*labels)[i];
@@ -200,7 +215,7 @@ void admitStationLabels(std::vector<StationLabel>* labels, ot::LabelSpace& space
             if (!space.isFree(box) || !ot::insideGlobe(projector, box)) return false;
             for (size_t j = 0; j < dots.size(); ++j)
                 if (j != i && ot::overlaps(box, dots[j])) return false;
-            return !clearOfLine || !lineCrosses(around.line, box);
+            return !clearOfLine || !lineRuns.crosses(box);
         };
         bool placed = false;
         for (bool clearOfLine : {true, false}) {

@@ -113,9 +113,6 @@ struct StationSurroundings {
 // The route's line and stations on the frame, for the station names to keep off.
 StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius);
 
-// Small squares of half side `half` along the line, for texts to keep off it.
-std::vector<ot::Box> boxesAlong(const std::vector<ot::Vec2>& line, double half);
-
 // Adds the labels of the stations on the frame to its taken space. Each stays beside its own
 // station: where it is, else below, left or right of it, above or below it, wherever it lies inside
 // the frame (on the globe inside its rim) on nothing taken and on no other station's dot, the

@@ -11,6 +11,9 @@ namespace {
 
 TEST(LabelPlacement, Cases) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Box> strips;
+  for (double x = 0; x < 100; x += 4)
+    if (x < 64 || x > 76) strips.push_back({x, 0, x + 2, 100});
   struct Case {
     const char* name;
     Box box;
@@ -34,6 +37,8 @@ TEST(LabelPlacement, Cases) {
       // minMargin 9 keeps the box 9 px from every edge: left (to x0 = 6) fails, up is 22.
       {"frame margin", {10, 40, 20, 50}, {{18, 30, 60, 60}}, {}, 2, 9, {0, -22}},
       {"nothing fits", {10, 10, 90, 90}, {{0, 0, 100, 100}}, {}, 2, 0, {0, 0}},
+      // Strips 2 px wide every 4 px leave one gap, from x 62 to 80: the box's left edge goes 2 px past 62.
+      {"the one gap among many", {45, 45, 55, 55}, strips, {}, 2, 0, {19, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
