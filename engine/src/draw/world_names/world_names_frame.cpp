@@ -34,6 +34,10 @@ constexpr double kStayOnFrameZoom = 1.25;
 constexpr double kMostStretch = 4.0;
 // How far off the frame, in pixels at 1080 lines, the point of a name still holding its spot may lie.
 constexpr double kHeldReachPx = 60.0;
+// Where the map bends, that many times as far: the ranges do not keep the names after one clear of
+// it there, so a name whose point has left holds its spot for longer, and one that its leaving
+// frees near the edge does not come up only to leave a few frames later.
+constexpr double kBentHeldReach = 3.0;
 // Steps towards the view at which a bent map's scale about a point is the start of its range.
 constexpr int kStartSteps = 2;
 
@@ -270,7 +274,7 @@ std::vector<OnFrame> namesOnFrame(const WorldNameSettings& s, const std::vector<
   const bool bent = bendsTheMap(projector, view);
   const double z = mapScaleOf(view);
   const double o = view.height / 1080.0;
-  const double reach = kHeldReachPx * o;
+  const double reach = (bent ? kBentHeldReach : 1.0) * kHeldReachPx * o;
   for (size_t i = 0; i < bounds.size(); ++i) {
     const NameBounds& b = bounds[i];
     if (bent ? !(b.lo < kMostStretch * z) : !(b.lo <= z && z < b.hi)) continue;
