@@ -137,8 +137,10 @@ struct FrameWork {
     return settings.projection == kProjectionGlobe ? o * nameGapOf(n, g) : 0.0;
   }
 
+  // A held spot keeps no room beside it: the name has not come up yet, and the room would keep
+  // the names after it back over more frames than the spot alone.
   void hold(size_t i, const WorldName& n, Vec2 at, double g) {
-    held.push_back({i, scaledAt(grownBox(n.box, n.pad, g), o, at), gapOf(n, g)});
+    held.push_back({i, scaledAt(grownBox(n.box, n.pad, g), o, at), 0.0});
   }
 
   bool meetsHeld(size_t i, const Box& box, double gap) const {
