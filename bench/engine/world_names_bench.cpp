@@ -90,17 +90,19 @@ BENCHMARK(BM_RangesWorkedOut)
         {{1000000, 0}, {0, 1}, {ot::kProjectionMercator, ot::kProjectionEquirectangular, ot::kProjectionGlobe}})
     ->Unit(benchmark::kMillisecond);
 
-// A 1920 x 1080 frame over Europe at the view scale of the range (in tenths).
-void BM_FrameNamesChosen(benchmark::State& state) {
+// The names of one 1920 x 1080 frame of `projection` over (lon, lat) at view scale `scale`, their
+// ranges worked out before.
+void frameNamesChosen(benchmark::State& state, int projection, double lon, double lat, double scale) {
     if (!data().ok) {
         state.SkipWithError(data().error.c_str());
         return;
     }
-    const auto ranges = ot::computeWorldNameRanges(settings(1000000, ot::kProjectionEquirectangular), data().face);
+    const auto ranges = ot::computeWorldNameRanges(settings(1000000, projection), data().face);
     ot::View view;
-    view.lon = 10;
-    view.lat = 50;
-    view.scale = static_cast<double>(state.range(0)) / 10.0;
+    view.projection = projection;
+    view.lon = lon;
+    view.lat = lat;
+    view.scale = scale;
     view.width = 1920;
     view.height = 1080;
     const ot::Projector projector(view);
@@ -115,7 +117,19 @@ void BM_FrameNamesChosen(benchmark::State& state) {
     if (shown == 0) state.SkipWithError("no name shown");
     state.counters["names"] = shown;
 }
+
+// A flat frame over Europe at the view scale of the range (in tenths).
+void BM_FrameNamesChosen(benchmark::State& state) {
+    frameNamesChosen(state, ot::kProjectionEquirectangular, 10, 50, static_cast<double>(state.range(0)) / 10.0);
+}
 BENCHMARK(BM_FrameNamesChosen)->Arg(8)->Arg(80)->Unit(benchmark::kMillisecond);
+
+// A globe over southern Asia (lon 100, lat 15), where the globe bends the names off its middle, at
+// the zoom of the range (in tenths; view scale 2^zoom).
+void BM_GlobeFrameNamesChosen(benchmark::State& state) {
+    frameNamesChosen(state, ot::kProjectionGlobe, 100, 15, std::exp2(static_cast<double>(state.range(0)) / 10.0));
+}
+BENCHMARK(BM_GlobeFrameNamesChosen)->Arg(3)->Arg(15)->Arg(25)->Unit(benchmark::kMillisecond);
 
 // The names of the first 1920 x 1080 frame over Europe (lon 10, lat 50) after a change, as a
 // slider drag asks for them: the ranges worked out as that frame asks, and its names placed. The

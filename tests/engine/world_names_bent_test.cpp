@@ -84,40 +84,55 @@ TEST(WorldNamesBent, AZoomOnTheGlobeOrATiltedMapFlashesNoName) {
 TEST(WorldNamesBent, TwoNamesOnOneLineStandThreeQuartersOfTheLargerTextApart) {
   // A country's name and a row of places on its line, at every scale of a zoom, in HD and in 4K:
   // wherever two names' boxes share rows, the clear space between them across is at least three
-  // quarters of the larger one's text size on the frame.
-  const Dataset countries = loadItems({landia(-4)});
-  std::vector<OtdItem> row;
-  const char* names[] = {"Ab", "Berg", "Cell", "Dorf", "Ems", "Furt", "Gau", "Hain"};
-  for (int k = 0; k < 8; ++k) row.push_back(place(names[k], 1e6 - 1e5 * k, 0.6 * k, 0.02 * (k % 3)));
-  const Dataset places = loadItems(row);
-  WorldNameSettings s = placeSettings(places, kProjectionEquirectangular);
-  s.labelsOn = true;
-  s.countryLevels = {{&countries, 0.0, std::numeric_limits<double>::infinity()}};
-  const auto r = computeWorldNameRanges(s, labelFace());
-  int pairs = 0;
-  for (const int height : {1080, 2160}) {
-    for (int step = 0; step < 40; ++step) {
-      View view;
-      view.height = height;
-      view.width = height * 16 / 9;
-      view.lon = 0;
-      view.scale = 2.0 * std::pow(1.1, step);
-      const WorldNameLayers layers = placed(*r, view);
-      std::vector<PlacedText> texts = layers.countries.texts;
-      texts.insert(texts.end(), layers.places.texts.begin(), layers.places.texts.end());
-      for (size_t a = 0; a < texts.size(); ++a)
-        for (size_t b = a + 1; b < texts.size(); ++b) {
-          const Box& p = texts[a].box;
-          const Box& q = texts[b].box;
-          if (!(p.y0 < q.y1 && q.y0 < p.y1)) continue;
-          ++pairs;
-          const double gap = std::max(q.x0 - p.x1, p.x0 - q.x1);
-          EXPECT_GE(gap, 0.75 * std::max(texts[a].size, texts[b].size) - 1e-6)
-              << texts[a].text << " / " << texts[b].text << " at view scale " << view.scale << ", " << height << " lines";
-        }
+  // quarters of the larger one's text size on the frame. On the globe the row lies off the middle,
+  // where the globe crowds it closer than the flat map its ranges go by.
+  struct Case {
+    const char* name;
+    int projection;
+    double viewLon;
+    double fromScale;
+    double step;  // the zoom from one frame to the next
+    int leastPairs;
+  };
+  const Case cases[] = {{"flat", kProjectionEquirectangular, 0.0, 2.0, 1.1, 40},
+                         {"globe", kProjectionGlobe, -40.0, 1.5, 1.02, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Dataset countries = loadItems({landia(-4)});
+    std::vector<OtdItem> row;
+    const char* names[] = {"Ab", "Berg", "Cell", "Dorf", "Ems", "Furt", "Gau", "Hain"};
+    for (int k = 0; k < 8; ++k) row.push_back(place(names[k], 1e6 - 1e5 * k, 0.6 * k, 0.02 * (k % 3)));
+    const Dataset places = loadItems(row);
+    WorldNameSettings s = placeSettings(places, c.projection);
+    s.labelsOn = true;
+    s.countryLevels = {{&countries, 0.0, std::numeric_limits<double>::infinity()}};
+    const auto r = computeWorldNameRanges(s, labelFace());
+    int pairs = 0;
+    for (const int height : {1080, 2160}) {
+      for (int step = 0; step < 40; ++step) {
+        View view;
+        view.projection = c.projection;
+        view.height = height;
+        view.width = height * 16 / 9;
+        view.lon = c.viewLon;
+        view.scale = c.fromScale * std::pow(c.step, step);
+        const WorldNameLayers layers = placed(*r, view);
+        std::vector<PlacedText> texts = layers.countries.texts;
+        texts.insert(texts.end(), layers.places.texts.begin(), layers.places.texts.end());
+        for (size_t a = 0; a < texts.size(); ++a)
+          for (size_t b = a + 1; b < texts.size(); ++b) {
+            const Box& p = texts[a].box;
+            const Box& q = texts[b].box;
+            if (!(p.y0 < q.y1 && q.y0 < p.y1)) continue;
+            ++pairs;
+            const double gap = std::max(q.x0 - p.x1, p.x0 - q.x1);
+            EXPECT_GE(gap, 0.75 * std::max(texts[a].size, texts[b].size) - 1e-6)
+                << texts[a].text << " / " << texts[b].text << " at view scale " << view.scale << ", " << height << " lines";
+          }
+      }
     }
+    EXPECT_GT(pairs, c.leastPairs);
   }
-  EXPECT_GT(pairs, 40);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "draw/text/label_common.hpp"
 #include "draw/world_names/label_land.hpp"
 #include "draw/world_names/name_conflicts.hpp"
+#include "draw/world_names/name_facts.hpp"
 #include "draw/world_names/world_name_items.hpp"
 #include "ot/contrast.hpp"
 #include "ot/font.hpp"
@@ -33,6 +34,10 @@ constexpr double kStayOnFrameZoom = 1.25;
 constexpr double kMostStretch = 4.0;
 // How far off the frame, in pixels at 1080 lines, the point of a name still holding its spot may lie.
 constexpr double kHeldReachPx = 60.0;
+// Where the map bends, that many times as far: the ranges do not keep the names after one clear of
+// it there, so a name whose point has left holds its spot for longer, and one that its leaving
+// frees near the edge does not come up only to leave a few frames later.
+constexpr double kBentHeldReach = 3.0;
 // Steps towards the view at which a bent map's scale about a point is the start of its range.
 constexpr int kStartSteps = 2;
 
@@ -71,6 +76,20 @@ struct NameLookup {
   const WorldName& operator()(size_t i) const { return work ? *work->name(static_cast<int>(i)) : (*all)[i]; }
 };
 
+// A spot a name holds against the names after it, and the room its text keeps beside it.
+struct Claim {
+  size_t name = 0;
+  Box box;
+  double gap = 0.0;
+
+  // Whether another name's box, keeping `other` beside its text, meets it: two texts keep the
+  // larger room of the two across.
+  bool meets(const Box& b, double other) const {
+    const double across = gap > 0.0 && other > 0.0 ? std::max(gap, other) : 0.0;
+    return touchesOrOverlaps(b, {box.x0 - across, box.y0, box.x1 + across, box.y1});
+  }
+};
+
 struct FrameWork {
   const WorldNameSettings& settings;
   const NameLookup& names;
@@ -88,22 +107,45 @@ struct FrameWork {
   // Where the map bends: the spots, at their own points, of names waiting to be moved inside the
   // frame and of names whose points lie just off it. A less important name does not take them in
   // the meantime, only to lose its place a frame later.
-  std::vector<std::pair<size_t, Box>> held;
+  std::vector<Claim> held;
   // The spots of names in their ranges whose points lie just off the frame or are about to be carried
   // off it: a name moved inside does not take them for the frames before its own point leaves.
   std::vector<PointedBox> leaving;
   // The boxes of other layers taken before these names, and those these names take.
   size_t foreign = 0;
   std::vector<PointedBox> standing;
+  // Where the map bends, every name that may stand by its own checks claims its spot against the
+  // names after it, shown or not, and its text the room beside it: whether a name shows never hangs
+  // on whether one before it lost its own spot, so one name leaving for a frame does not let
+  // another come up for that frame.
+  std::vector<Claim> claims;
+
+  bool meetsClaims(const Box& box, double gap) const {
+    for (const Claim& c : claims)
+      if (c.meets(box, gap)) return true;
+    return false;
+  }
 
   // Along a zoom out from the map's scale zAt about its point, from where on the name stands.
   static double sinceOf(const WorldName& n, double zAt) {
     return n.from > 0 && zAt > 0 ? n.from / zAt - 1.0 : -std::numeric_limits<double>::infinity();
   }
 
-  bool meetsHeld(size_t i, const Box& box) const {
-    for (const auto& [k, b] : held)
-      if (k < i && touchesOrOverlaps(box, b)) return true;
+  // The room a name's text keeps beside it against the other names: on the globe, which crowds
+  // the names off its middle closer than the flat map their ranges go by, counted on the frame.
+  double gapOf(const WorldName& n, double g) const {
+    return settings.projection == kProjectionGlobe ? o * nameGapOf(n, g) : 0.0;
+  }
+
+  // A held spot keeps no room beside it: the name has not come up yet, and the room would keep
+  // the names after it back over more frames than the spot alone.
+  void hold(size_t i, const WorldName& n, Vec2 at, double g) {
+    held.push_back({i, scaledAt(grownBox(n.box, n.pad, g), o, at), 0.0});
+  }
+
+  bool meetsHeld(size_t i, const Box& box, double gap) const {
+    for (const Claim& c : held)
+      if (c.name < i && c.meets(box, gap)) return true;
     return false;
   }
 
@@ -234,7 +276,7 @@ std::vector<OnFrame> namesOnFrame(const WorldNameSettings& s, const std::vector<
   const bool bent = bendsTheMap(projector, view);
   const double z = mapScaleOf(view);
   const double o = view.height / 1080.0;
-  const double reach = kHeldReachPx * o;
+  const double reach = (bent ? kBentHeldReach : 1.0) * kHeldReachPx * o;
   for (size_t i = 0; i < bounds.size(); ++i) {
     const NameBounds& b = bounds[i];
     if (bent ? !(b.lo < kMostStretch * z) : !(b.lo <= z && z < b.hi)) continue;
@@ -296,7 +338,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
     if (!inFrame) {
       if (!n.isShown(zAt)) return;
       work.leaving.push_back({work.boxAt(n, {x, y}, g), {x, y}, FrameWork::sinceOf(n, zAt)});
-      if (work.bent) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
+      if (work.bent) work.hold(i, n, {x, y}, g);
       return;
     }
     if (!n.isShown(zAt)) return;
@@ -306,17 +348,32 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
       work.leaving.push_back({work.boxAt(n, {x, y}, g), {x, y}, FrameWork::sinceOf(n, zAt)});
       return;
     }
-    const bool onFrame = (n.dot < 0 || kept[n.dot]) && work.fitOnFrame(n, {x, y}, g, &box, &shift);
+    const bool dotKept = n.dot < 0 || kept[n.dot];
+    const bool onFrame = (work.bent || dotKept) && work.fitOnFrame(n, {x, y}, g, &box, &shift);
     if (onFrame && !movedPass && (shift.x != 0.0 || shift.y != 0.0)) {
       movedIn.push_back(&on);
-      if (work.bent) work.held.emplace_back(i, scaledAt(grownBox(n.box, n.pad, g), o, {x, y}));
+      if (work.bent) work.hold(i, n, {x, y}, g);
       return;
     }
-    const bool fits = onFrame && insideGlobe(projector, box) && space.isFree(box) &&
-                      work.wayInIsClear(n, {x, y}, zAt, box, shift) && work.onOwnLand(n, box) &&
-                      (n.text.empty() || !space.sameNameNear(n.text, {x, y}, kSameSpotPx * o)) &&
-                      !(work.bent && work.meetsHeld(i, box));
-    if (!fits) {
+    const bool sameNameClear = n.text.empty() || !space.sameNameNear(n.text, {x, y}, kSameSpotPx * o);
+    if (work.bent) {
+      // The name's own checks, then the spots of the names before it that passed theirs.
+      const bool own = onFrame && insideGlobe(projector, box) && work.wayInIsClear(n, {x, y}, zAt, box, shift) &&
+                       work.onOwnLand(n, box);
+      if (!own) {
+        ++work.removed;
+        return;
+      }
+      const double gap = work.gapOf(n, g);
+      const bool clear = dotKept && space.isFree(box) && !work.meetsClaims(box, gap) && sameNameClear &&
+                         !work.meetsHeld(i, box, gap);
+      work.claims.push_back({i, box, gap});
+      if (!clear) {
+        ++work.removed;
+        return;
+      }
+    } else if (!(onFrame && insideGlobe(projector, box) && space.isFree(box) &&
+                 work.wayInIsClear(n, {x, y}, zAt, box, shift) && work.onOwnLand(n, box) && sameNameClear)) {
       ++work.removed;
       return;
     }
