@@ -1,11 +1,13 @@
 // Round-capped lines: an ordinary one keeps the pixels Cairo's stroker gives it; one that crosses
-// the rows many times over (a zigzag) covers each pixel once, however often it passes, and a
-// figure of no length in it still shows as a dot.
+// the rows many times over (a zigzag) covers each pixel once, however often it passes, also at
+// its edges and across the chunks of rows a tall frame is drawn in, and a figure of no length in
+// it still shows as a dot.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -85,6 +87,65 @@ TEST(DenseLine, AZigzagCoversEachPixelOnceAndKeepsItsDots) {
   for (const Probe& p : probes) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     EXPECT_EQ(image.pixelAt(p.x, p.y) >> 24, p.alpha);
+  }
+}
+
+// The same leg drawn once or gone over back and forth 60 times, beside a zigzag that makes the
+// line one of many crossings: no pixel, at the leg's edges either, comes out differently.
+TEST(DenseLine, ALegGoneOverAgainAndAgainCoversAsOnce) {
+  const auto draw = [](int passes) {
+    Path path;
+    for (int i = 0; i < 400; ++i) path.lineTo(20.0 + 0.4 * i, i % 2 ? 80.0 : 20.0);
+    path.moveTo(185.3, 10.0);
+    for (int i = 1; i <= passes; ++i) path.lineTo(i % 2 ? 188.6 : 185.3, i % 2 ? 90.0 : 10.0);
+    Image image(kWidth, kHeight);
+    stroke(image, path);
+    return image;
+  };
+  const Image once = draw(1);
+  const Image often = draw(60);
+  int differing = 0;
+  int partial = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 182; x < kWidth; ++x) {
+      differing += once.pixelAt(x, y) != often.pixelAt(x, y);
+      const uint32_t alpha = once.pixelAt(x, y) >> 24;
+      partial += alpha > 0 && alpha < 0x80;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(partial, 100);
+}
+
+// A frame of more than 16 million pixels is covered in chunks of rows: a band of upright legs
+// has every row alike, across the border between two chunks too.
+TEST(DenseLine, ATallFrameIsCoveredAlikeAcrossItsChunks) {
+  constexpr int kTallWidth = 4200;
+  constexpr int kTallHeight = 4100;
+  Path path;
+  for (int i = 0; i < 200; ++i) {
+    path.lineTo(100.0 + 0.1 * i, i % 2 ? 4090.0 : 10.0);
+    path.lineTo(100.0 + 0.1 * i, i % 2 ? 10.0 : 4090.0);
+  }
+  Image image(kTallWidth, kTallHeight);
+  {
+    Context ctx(image);
+    ctx.setStrokeWidth(kPenWidth);
+    ctx.setStrokeCaps(StrokeCap::Round);
+    ctx.setStrokeJoin(StrokeJoin::Round);
+    ctx.strokePath(path, kColour);
+  }
+  std::vector<uint32_t> first;
+  for (int x = 90; x < 130; ++x) first.push_back(image.pixelAt(x, 100));
+  EXPECT_EQ(first[15] >> 24, 0x80u);
+  EXPECT_EQ(first[0], 0u);
+  for (int y = 100; y < 4000; ++y) {
+    for (int x = 90; x < 130; ++x) {
+      if (image.pixelAt(x, y) != first[static_cast<std::size_t>(x - 90)]) {
+        ADD_FAILURE() << "row " << y << " column " << x;
+        return;
+      }
+    }
   }
 }
 

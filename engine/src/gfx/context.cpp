@@ -5,6 +5,7 @@
 
 #include "gfx/cairo_path.hpp"
 #include "gfx/coverage_layers.hpp"
+#include "gfx/dense_stroke.hpp"
 #include "gfx/device_space.hpp"
 #include "gfx/glyph_mask_drawing.hpp"
 #include "gfx/glyph_masks.hpp"
@@ -98,8 +99,8 @@ constexpr double kPixelAlignTolerance = 1.0 / 1024.0;
 
 bool isWholePixel(double v) { return std::abs(v - std::round(v)) <= kPixelAlignTolerance; }
 
-// A stroke whose edges cross each pixel row of the clip this many times on average is drawn by the
-// engine's own scan converter.
+// A stroke whose line crosses each pixel row of the clip this many times on average is drawn as
+// the union of its legs.
 constexpr double kDenseLineCrossings = 32.0;
 
 // The device rows the path's points step across, one after another, counted up to `enough`.
@@ -356,8 +357,9 @@ struct Context::Impl {
 
   // Cairo keeps the edges crossing a pixel row sorted by insertion on each of its sub-rows, so a
   // line that crosses the rows many times over (a zigzag across the frame) costs it the square of
-  // its points. Such a round-capped line goes to the engine's own scan converter, whose cost grows
-  // with the rows its edges cross; every other keeps Cairo's look.
+  // its points, and a scan converter of its outline still pays for every row each leg crosses.
+  // Such a round-capped line is drawn as the union of its legs' round pens, whose cost grows with
+  // its legs and the pixels not yet fully covered; every other keeps Cairo's look.
   bool strokesDenseLine(const Path& path, const Style& style) const {
     if (!drawsSolid(style) || !state.dashes.empty() || state.cap != StrokeCap::Round || !keepsAngles(state.matrix))
       return false;
@@ -367,11 +369,17 @@ struct Context::Impl {
 
   void stroke(const Path& path, const Style& style, bool isText = false) {
     if (!canDraw() || path.isEmpty() || state.strokeWidth <= 0.0) return;
-    if (!isText && (strokesSolid(style) || strokesDenseLine(path, style))) {
+    if (!isText && strokesSolid(style)) {
       const SolidStroke pen{state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())), state.cap,
                             state.join, state.miterLimit};
       strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(style.argb, state.alpha),
                   pen);
+      pixelsWritten();
+      return;
+    }
+    if (!isText && strokesDenseLine(path, style)) {
+      strokeDense(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(style.argb, state.alpha),
+                  state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())));
       pixelsWritten();
       return;
     }

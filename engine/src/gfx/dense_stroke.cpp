@@ -1,0 +1,261 @@
+#include "gfx/dense_stroke.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "gfx/agg_device_path.hpp"
+#include "gfx/pixel_ops.hpp"
+#include "gfx/row_area.hpp"
+
+namespace ot {
+
+namespace {
+
+// Tiles of pixels passed over together once all are fully covered: 16 columns by 16 rows, each
+// made of four tiles 4 rows high, so that a leg that ends beside covered pixels only meets the
+// few rows around its end.
+constexpr int kTileColumns = 16;
+constexpr int kTileRows = 16;
+constexpr int kFineRows = 4;
+constexpr int kFinePerTile = kTileRows / kFineRows;
+// A thinner pen is drawn this wide with its colour thinned in proportion: the same ink along a
+// single leg, and pixels that many legs pass close by still reach full coverage.
+constexpr double kThinPen = 1.5;
+// The coverage of at most this many pixels is kept at once; a taller clip is drawn in chunks of rows.
+constexpr std::size_t kChunkPixels = std::size_t{1} << 24;
+
+}  // namespace
+
+void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
+                       uint32_t premultiplied, double widthPx) {
+  if (!target.data || clip.x1 <= clip.x0 || clip.y1 <= clip.y0 || path.isEmpty() || !(widthPx > 0.0)) return;
+  uint32_t colour = premultiplied;
+  double radius = 0.5 * widthPx;
+  if (widthPx < kThinPen) {
+    colour = scalePixel(premultiplied, static_cast<uint32_t>(std::lround(255.0 * widthPx / kThinPen)));
+    radius = 0.5 * kThinPen;
+  }
+  if ((colour >> 24) == 0) return;
+  clip_ = clip;
+  width_ = clip.x1 - clip.x0;
+  reach_ = radius + 0.5;
+  legs_.clear();
+  collectLegs(path, m);
+  if (legs_.empty()) return;
+  const int height = clip.y1 - clip.y0;
+  const int chunkRows = std::min(height, std::max(kTileRows, static_cast<int>(kChunkPixels / static_cast<std::size_t>(width_)) / kTileRows * kTileRows));
+  const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(chunkRows);
+  // Cells are left at zero after each paint, so only growth needs clearing.
+  if (cover_.size() < cells) cover_.assign(cells, 0);
+  tilesPerRow_ = (width_ + kTileColumns - 1) / kTileColumns;
+  const std::size_t fineTiles = static_cast<std::size_t>(tilesPerRow_) * static_cast<std::size_t>((chunkRows + kFineRows - 1) / kFineRows);
+  const std::size_t tiles = static_cast<std::size_t>(tilesPerRow_) * static_cast<std::size_t>((chunkRows + kTileRows - 1) / kTileRows);
+  for (chunkTop_ = 0; chunkTop_ < height; chunkTop_ += chunkRows) {
+    chunkBottom_ = std::min(height, chunkTop_ + chunkRows);
+    rowFirst_.assign(static_cast<std::size_t>(chunkRows), INT_MAX);
+    rowLast_.assign(static_cast<std::size_t>(chunkRows), -1);
+    fullPixels_.assign(fineTiles, 0);
+    fineFull_.assign(fineTiles, 0);
+    fullFine_.assign(tiles, 0);
+    tileFull_.assign(tiles, 0);
+    // Coarse to fine: every 2^k-th leg first, then those halfway between, and so on. Neighbouring
+    // legs lie close together, so the early, sparse ones cover the tiles between them, and most of
+    // the later ones pass only over full tiles.
+    const std::size_t n = legs_.size();
+    std::size_t step = 1;
+    while (step * 2 < n) step *= 2;
+    for (std::size_t i = 0; i < n; i += step) coverLegInChunk(legs_[i]);
+    for (std::size_t stride = step; stride > 1; stride /= 2) {
+      for (std::size_t i = stride / 2; i < n; i += stride) coverLegInChunk(legs_[i]);
+    }
+    paintChunk(target, colour);
+  }
+}
+
+// The path flattened in device space, relative to the clip's corner; a closed figure gains the
+// leg back to its start. A figure that goes nowhere is a leg of no length: a dot.
+void DenseStroke::collectLegs(const Path& path, const Matrix2D& m) {
+  DevicePath source(path, m, true);
+  agg::conv_curve<DevicePath> curves(source);
+  curves.approximation_scale(kCurveApproximationScale);
+  curves.rewind(0);
+  double x = 0.0, y = 0.0, startX = 0.0, startY = 0.0, lastX = 0.0, lastY = 0.0;
+  bool inFigure = false;
+  for (unsigned cmd = curves.vertex(&x, &y); !agg::is_stop(cmd); cmd = curves.vertex(&x, &y)) {
+    x -= clip_.x0;
+    y -= clip_.y0;
+    if (agg::is_move_to(cmd) || (agg::is_vertex(cmd) && !inFigure)) {
+      startX = lastX = x;
+      startY = lastY = y;
+      inFigure = true;
+    } else if (agg::is_vertex(cmd)) {
+      addLeg(lastX, lastY, x, y);
+      lastX = x;
+      lastY = y;
+    } else if (agg::is_close(cmd) && inFigure) {
+      if (lastX != startX || lastY != startY) addLeg(lastX, lastY, startX, startY);
+      lastX = startX;
+      lastY = startY;
+    }
+  }
+}
+
+void DenseStroke::addLeg(double ax, double ay, double bx, double by) {
+  const double height = clip_.y1 - clip_.y0;
+  if (std::max(ax, bx) + reach_ < 0.0 || std::min(ax, bx) - reach_ > width_ || std::max(ay, by) + reach_ < 0.0 ||
+      std::min(ay, by) - reach_ > height)
+    return;
+  legs_.push_back(Leg{ax, ay, bx, by});
+}
+
+void DenseStroke::coverLegInChunk(const Leg& leg) {
+  if (std::max(leg.ay, leg.by) + reach_ >= chunkTop_ && std::min(leg.ay, leg.by) - reach_ <= chunkBottom_) coverLeg(leg);
+}
+
+// The leg is met band by band of tile rows, and within a band that is not passed over, by the
+// fine tiles' rows: where every tile its part of the rows reaches is fully covered, those rows
+// are passed over at once.
+void DenseStroke::coverLeg(const Leg& leg) {
+  LegShape shape;
+  shape.ax = leg.ax;
+  shape.ay = leg.ay;
+  shape.dx = leg.bx - leg.ax;
+  shape.dy = leg.by - leg.ay;
+  shape.perDy = shape.dy != 0.0 ? 1.0 / shape.dy : 0.0;
+  const double length2 = shape.dx * shape.dx + shape.dy * shape.dy;
+  shape.perLength2 = length2 > 0.0 ? 1.0 / length2 : 0.0;
+  const int firstRow = std::max(chunkTop_, floorOf(std::max(std::min(leg.ay, leg.by) - reach_, -1.0)));
+  const int lastRow = std::min(chunkBottom_ - 1, ceilOf(std::min(std::max(leg.ay, leg.by) + reach_, chunkBottom_ + 1.0)));
+  int first = 0;
+  int last = 0;
+  for (int row = firstRow; row <= lastRow;) {
+    const int band = (row - chunkTop_) / kTileRows;
+    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * kTileRows - 1);
+    if (columns(shape, row + 0.5 - reach_, bandLast + 0.5 + reach_, &first, &last) &&
+        !allFull(&tileFull_[static_cast<std::size_t>(band) * tilesPerRow_], first, last)) {
+      for (int fineRow = row; fineRow <= bandLast;) {
+        const int fine = (fineRow - chunkTop_) / kFineRows;
+        const int fineLast = std::min(bandLast, chunkTop_ + (fine + 1) * kFineRows - 1);
+        if (columns(shape, fineRow + 0.5 - reach_, fineLast + 0.5 + reach_, &first, &last) &&
+            !allFull(&fineFull_[static_cast<std::size_t>(fine) * tilesPerRow_], first, last)) {
+          for (int r = fineRow; r <= fineLast; ++r) {
+            if (columns(shape, r + 0.5 - reach_, r + 0.5 + reach_, &first, &last)) coverRow(shape, r, first, last);
+          }
+        }
+        fineRow = fineLast + 1;
+      }
+    }
+    row = bandLast + 1;
+  }
+}
+
+// The columns whose centres may lie within reach of the leg's part between heights lo and hi
+// (widened by the reach): false when there are none.
+bool DenseStroke::columns(const LegShape& leg, double lo, double hi, int* first, int* last) const {
+  double t0 = 0.0;
+  double t1 = 1.0;
+  if (leg.dy != 0.0) {
+    t0 = (lo - leg.ay) * leg.perDy;
+    t1 = (hi - leg.ay) * leg.perDy;
+    if (t0 > t1) std::swap(t0, t1);
+    t0 = std::max(t0, 0.0);
+    t1 = std::min(t1, 1.0);
+    if (t0 > t1) return false;
+  } else if (leg.ay < lo || leg.ay > hi) {
+    return false;
+  }
+  const double xa = leg.ax + t0 * leg.dx;
+  const double xb = leg.ax + t1 * leg.dx;
+  const double left = std::max(std::min(xa, xb) - reach_, -1.0);
+  const double right = std::min(std::max(xa, xb) + reach_, width_ + 1.0);
+  *first = std::max(0, ceilOf(left - 0.5));
+  *last = std::min(width_ - 1, floorOf(right - 0.5));
+  return *first <= *last;
+}
+
+bool DenseStroke::allFull(const uint8_t* full, int first, int last) const {
+  for (int t = first / kTileColumns; t <= last / kTileColumns; ++t) {
+    if (!full[t]) return false;
+  }
+  return true;
+}
+
+// Each open pixel of the row's columns takes the coverage the leg gives its centre, when more.
+void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
+  const int local = row - chunkTop_;
+  const int fine = local / kFineRows;
+  uint8_t* cells = &cover_[static_cast<std::size_t>(local) * width_];
+  uint8_t* fineFull = &fineFull_[static_cast<std::size_t>(fine) * tilesPerRow_];
+  uint16_t* fullPixels = &fullPixels_[static_cast<std::size_t>(fine) * tilesPerRow_];
+  const int fineRows = std::min(kFineRows, chunkBottom_ - chunkTop_ - fine * kFineRows);
+  const double reach2 = reach_ * reach_;
+  // Within this of the leg a pixel is fully covered (the reach is at least 1.25).
+  const double inner2 = (reach_ - 1.0) * (reach_ - 1.0);
+  const double py = row + 0.5 - leg.ay;
+  int changedFirst = INT_MAX;
+  int changedLast = -1;
+  for (int c = first; c <= last; ++c) {
+    const int tile = c / kTileColumns;
+    if (fineFull[tile]) {
+      c = tile * kTileColumns + kTileColumns - 1;
+      continue;
+    }
+    if (cells[c] == 255) continue;
+    const double px = c + 0.5 - leg.ax;
+    const double t = std::clamp((px * leg.dx + py * leg.dy) * leg.perLength2, 0.0, 1.0);
+    const double ex = px - t * leg.dx;
+    const double ey = py - t * leg.dy;
+    const double d2 = ex * ex + ey * ey;
+    if (d2 >= reach2) continue;
+    const int v = d2 <= inner2 ? 255 : std::min(255, static_cast<int>((reach_ - std::sqrt(d2)) * 255.0 + 0.5));
+    if (v <= cells[c]) continue;
+    cells[c] = static_cast<uint8_t>(v);
+    changedFirst = std::min(changedFirst, c);
+    changedLast = c;
+    if (v == 255 && ++fullPixels[tile] == std::min(kTileColumns, width_ - tile * kTileColumns) * fineRows) tileFilled(fine, tile);
+  }
+  rowFirst_[static_cast<std::size_t>(local)] = std::min(rowFirst_[static_cast<std::size_t>(local)], changedFirst);
+  rowLast_[static_cast<std::size_t>(local)] = std::max(rowLast_[static_cast<std::size_t>(local)], changedLast);
+}
+
+// A fine tile is full; its tile is once all of its fine tiles are.
+void DenseStroke::tileFilled(int fine, int column) {
+  fineFull_[static_cast<std::size_t>(fine) * tilesPerRow_ + column] = 1;
+  const int band = fine / kFinePerTile;
+  const int fineInBand = std::min(kFinePerTile, (chunkBottom_ - chunkTop_ - band * kTileRows + kFineRows - 1) / kFineRows);
+  const std::size_t tile = static_cast<std::size_t>(band) * tilesPerRow_ + column;
+  if (++fullFine_[tile] == fineInBand) tileFull_[tile] = 1;
+}
+
+void DenseStroke::paintChunk(const PixelTarget& target, uint32_t premultiplied) {
+  const bool opaque = (premultiplied >> 24) == 0xFFu;
+  for (int local = 0; local < chunkBottom_ - chunkTop_; ++local) {
+    const int first = rowFirst_[static_cast<std::size_t>(local)];
+    const int last = rowLast_[static_cast<std::size_t>(local)];
+    if (first > last) continue;
+    uint32_t* pixels = rowOf(target, clip_.y0 + chunkTop_ + local, clip_.x0);
+    uint8_t* cells = &cover_[static_cast<std::size_t>(local) * width_];
+    for (int c = first; c <= last; ++c) {
+      const uint32_t a = cells[c];
+      if (a == 0) continue;
+      cells[c] = 0;
+      if (a == 255 && opaque) {
+        int end = c + 1;
+        while (end <= last && cells[end] == 255) cells[end++] = 0;
+        fillPixels(pixels + c, end - c, premultiplied);
+        c = end - 1;
+        continue;
+      }
+      coverPixel(pixels + c, premultiplied, opaque, a);
+    }
+  }
+}
+
+void strokeDense(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
+                 uint32_t premultiplied, double widthPx) {
+  thread_local DenseStroke stroke;
+  stroke.draw(target, clip, path, m, premultiplied, widthPx);
+}
+
+}  // namespace ot
