@@ -193,6 +193,10 @@ void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
   // Within this of the leg a pixel is fully covered (the reach is at least 1.25).
   const double inner2 = (reach_ - 1.0) * (reach_ - 1.0);
   const double py = row + 0.5 - leg.ay;
+  // No pixel of the row lies nearer the leg than the row's centre line does to the leg's ends:
+  // cells at the coverage that gives are passed over.
+  const double beyond = std::max({0.0, std::min(leg.dy, 0.0) - py, py - std::max(leg.dy, 0.0)});
+  const int most = beyond > reach_ - 1.0 ? static_cast<int>((reach_ - beyond) * 255.0 + 0.5) : 255;
   int changedFirst = INT_MAX;
   int changedLast = -1;
   for (int c = first; c <= last; ++c) {
@@ -201,7 +205,7 @@ void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
       c = tile * kTileColumns + kTileColumns - 1;
       continue;
     }
-    if (cells[c] == 255) continue;
+    if (cells[c] >= most) continue;
     const double px = c + 0.5 - leg.ax;
     const double t = std::clamp((px * leg.dx + py * leg.dy) * leg.perLength2, 0.0, 1.0);
     const double ex = px - t * leg.dx;
