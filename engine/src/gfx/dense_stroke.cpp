@@ -12,13 +12,14 @@ namespace ot {
 
 namespace {
 
-// Tiles of pixels passed over together once all are fully covered: 16 columns by 16 rows, each
-// made of four tiles 4 rows high, so that a leg that ends beside covered pixels only meets the
-// few rows around its end.
+// Tiles of pixels passed over together once all are fully covered: 16 columns by 64 rows, each
+// made of four tiles 16 rows high, each of those of four 4 rows high, so that a long leg is
+// passed over in few steps and one that ends beside covered pixels only meets the rows around
+// its end.
 constexpr int kTileColumns = 16;
-constexpr int kTileRows = 16;
-constexpr int kFineRows = 4;
-constexpr int kFinePerTile = kTileRows / kFineRows;
+constexpr int kLevelRows[DenseStroke::kLevels] = {64, 16, 4};
+constexpr int kFinest = DenseStroke::kLevels - 1;
+
 // A thinner pen is drawn this wide with its colour thinned in proportion: the same ink along a
 // single leg, and pixels that many legs pass close by still reach full coverage.
 constexpr double kThinPen = 1.5;
@@ -44,21 +45,21 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
   collectLegs(path, m);
   if (legs_.empty()) return;
   const int height = clip.y1 - clip.y0;
-  const int chunkRows = std::min(height, std::max(kTileRows, static_cast<int>(kChunkPixels / static_cast<std::size_t>(width_)) / kTileRows * kTileRows));
+  const int chunkRows = std::min(height, std::max(kLevelRows[0], static_cast<int>(kChunkPixels / static_cast<std::size_t>(width_)) / kLevelRows[0] * kLevelRows[0]));
   const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(chunkRows);
   // Cells are left at zero after each paint, so only growth needs clearing.
   if (cover_.size() < cells) cover_.assign(cells, 0);
   tilesPerRow_ = (width_ + kTileColumns - 1) / kTileColumns;
-  const std::size_t fineTiles = static_cast<std::size_t>(tilesPerRow_) * static_cast<std::size_t>((chunkRows + kFineRows - 1) / kFineRows);
-  const std::size_t tiles = static_cast<std::size_t>(tilesPerRow_) * static_cast<std::size_t>((chunkRows + kTileRows - 1) / kTileRows);
   for (chunkTop_ = 0; chunkTop_ < height; chunkTop_ += chunkRows) {
     chunkBottom_ = std::min(height, chunkTop_ + chunkRows);
     rowFirst_.assign(static_cast<std::size_t>(chunkRows), INT_MAX);
     rowLast_.assign(static_cast<std::size_t>(chunkRows), -1);
-    fullPixels_.assign(fineTiles, 0);
-    fineFull_.assign(fineTiles, 0);
-    fullFine_.assign(tiles, 0);
-    tileFull_.assign(tiles, 0);
+    for (int level = 0; level < kLevels; ++level) {
+      const std::size_t tiles = static_cast<std::size_t>(tilesPerRow_) *
+                                static_cast<std::size_t>((chunkRows + kLevelRows[level] - 1) / kLevelRows[level]);
+      full_[level].assign(tiles, 0);
+      filled_[level].assign(tiles, 0);
+    }
     // Coarse to fine: every 2^k-th leg first, then those halfway between, and so on. Neighbouring
     // legs lie close together, so the early, sparse ones cover the tiles between them, and most of
     // the later ones pass only over full tiles.
@@ -113,9 +114,9 @@ void DenseStroke::coverLegInChunk(const Leg& leg) {
   if (std::max(leg.ay, leg.by) + reach_ >= chunkTop_ && std::min(leg.ay, leg.by) - reach_ <= chunkBottom_) coverLeg(leg);
 }
 
-// The leg is met band by band of tile rows, and within a band that is not passed over, by the
-// fine tiles' rows: where every tile its part of the rows reaches is fully covered, those rows
-// are passed over at once.
+// The leg is met band by band of the largest tiles' rows, and within a band that is not passed
+// over, band by band of the next tiles' rows, down to single rows: where every tile its part of
+// the rows reaches is fully covered, those rows are passed over at once.
 void DenseStroke::coverLeg(const Leg& leg) {
   LegShape shape;
   shape.ax = leg.ax;
@@ -127,23 +128,24 @@ void DenseStroke::coverLeg(const Leg& leg) {
   shape.perLength2 = length2 > 0.0 ? 1.0 / length2 : 0.0;
   const int firstRow = std::max(chunkTop_, floorOf(std::max(std::min(leg.ay, leg.by) - reach_, -1.0)));
   const int lastRow = std::min(chunkBottom_ - 1, ceilOf(std::min(std::max(leg.ay, leg.by) + reach_, chunkBottom_ + 1.0)));
+  coverRows(shape, 0, firstRow, lastRow);
+}
+
+void DenseStroke::coverRows(const LegShape& leg, int level, int firstRow, int lastRow) {
+  const int rows = kLevelRows[level];
   int first = 0;
   int last = 0;
   for (int row = firstRow; row <= lastRow;) {
-    const int band = (row - chunkTop_) / kTileRows;
-    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * kTileRows - 1);
-    if (columns(shape, row + 0.5 - reach_, bandLast + 0.5 + reach_, &first, &last) &&
-        !allFull(&tileFull_[static_cast<std::size_t>(band) * tilesPerRow_], first, last)) {
-      for (int fineRow = row; fineRow <= bandLast;) {
-        const int fine = (fineRow - chunkTop_) / kFineRows;
-        const int fineLast = std::min(bandLast, chunkTop_ + (fine + 1) * kFineRows - 1);
-        if (columns(shape, fineRow + 0.5 - reach_, fineLast + 0.5 + reach_, &first, &last) &&
-            !allFull(&fineFull_[static_cast<std::size_t>(fine) * tilesPerRow_], first, last)) {
-          for (int r = fineRow; r <= fineLast; ++r) {
-            if (columns(shape, r + 0.5 - reach_, r + 0.5 + reach_, &first, &last)) coverRow(shape, r, first, last);
-          }
+    const int band = (row - chunkTop_) / rows;
+    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * rows - 1);
+    if (columns(leg, row + 0.5 - reach_, bandLast + 0.5 + reach_, &first, &last) &&
+        !allFull(&full_[level][static_cast<std::size_t>(band) * tilesPerRow_], first, last)) {
+      if (level < kFinest) {
+        coverRows(leg, level + 1, row, bandLast);
+      } else {
+        for (int r = row; r <= bandLast; ++r) {
+          if (columns(leg, r + 0.5 - reach_, r + 0.5 + reach_, &first, &last)) coverRow(leg, r, first, last);
         }
-        fineRow = fineLast + 1;
       }
     }
     row = bandLast + 1;
@@ -184,11 +186,11 @@ bool DenseStroke::allFull(const uint8_t* full, int first, int last) const {
 // Each open pixel of the row's columns takes the coverage the leg gives its centre, when more.
 void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
   const int local = row - chunkTop_;
-  const int fine = local / kFineRows;
+  const int fine = local / kLevelRows[kFinest];
   uint8_t* cells = &cover_[static_cast<std::size_t>(local) * width_];
-  uint8_t* fineFull = &fineFull_[static_cast<std::size_t>(fine) * tilesPerRow_];
-  uint16_t* fullPixels = &fullPixels_[static_cast<std::size_t>(fine) * tilesPerRow_];
-  const int fineRows = std::min(kFineRows, chunkBottom_ - chunkTop_ - fine * kFineRows);
+  uint8_t* fineFull = &full_[kFinest][static_cast<std::size_t>(fine) * tilesPerRow_];
+  uint16_t* fullPixels = &filled_[kFinest][static_cast<std::size_t>(fine) * tilesPerRow_];
+  const int fineRows = std::min(kLevelRows[kFinest], chunkBottom_ - chunkTop_ - fine * kLevelRows[kFinest]);
   const double reach2 = reach_ * reach_;
   // Within this of the leg a pixel is fully covered (the reach is at least 1.25).
   const double inner2 = (reach_ - 1.0) * (reach_ - 1.0);
@@ -217,19 +219,23 @@ void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
     cells[c] = static_cast<uint8_t>(v);
     changedFirst = std::min(changedFirst, c);
     changedLast = c;
-    if (v == 255 && ++fullPixels[tile] == std::min(kTileColumns, width_ - tile * kTileColumns) * fineRows) tileFilled(fine, tile);
+    if (v == 255 && ++fullPixels[tile] == std::min(kTileColumns, width_ - tile * kTileColumns) * fineRows)
+      tileFilled(kFinest, fine, tile);
   }
   rowFirst_[static_cast<std::size_t>(local)] = std::min(rowFirst_[static_cast<std::size_t>(local)], changedFirst);
   rowLast_[static_cast<std::size_t>(local)] = std::max(rowLast_[static_cast<std::size_t>(local)], changedLast);
 }
 
-// A fine tile is full; its tile is once all of its fine tiles are.
-void DenseStroke::tileFilled(int fine, int column) {
-  fineFull_[static_cast<std::size_t>(fine) * tilesPerRow_ + column] = 1;
-  const int band = fine / kFinePerTile;
-  const int fineInBand = std::min(kFinePerTile, (chunkBottom_ - chunkTop_ - band * kTileRows + kFineRows - 1) / kFineRows);
-  const std::size_t tile = static_cast<std::size_t>(band) * tilesPerRow_ + column;
-  if (++fullFine_[tile] == fineInBand) tileFull_[tile] = 1;
+// A tile is full; the tile it is part of is once all of its parts within the chunk are.
+void DenseStroke::tileFilled(int level, int band, int column) {
+  full_[level][static_cast<std::size_t>(band) * tilesPerRow_ + column] = 1;
+  if (level == 0) return;
+  const int parts = kLevelRows[level - 1] / kLevelRows[level];
+  const int parent = band / parts;
+  const int rowsLeft = chunkBottom_ - chunkTop_ - parent * kLevelRows[level - 1];
+  const int partsInChunk = std::min(parts, (rowsLeft + kLevelRows[level] - 1) / kLevelRows[level]);
+  if (++filled_[level - 1][static_cast<std::size_t>(parent) * tilesPerRow_ + column] == partsInChunk)
+    tileFilled(level - 1, parent, column);
 }
 
 void DenseStroke::paintChunk(const PixelTarget& target, uint32_t premultiplied) {

@@ -17,6 +17,9 @@ namespace ot {
 // that the cost grows with the legs and the pixels still open, not with the rows each leg crosses.
 class DenseStroke {
  public:
+  // Levels of tiles, from the largest to the smallest.
+  static constexpr int kLevels = 3;
+
   // Source-over of the premultiplied colour along the path, points mapped by `m` (which keeps
   // angles), with a round pen `widthPx` device pixels wide, whatever the path's joins.
   void draw(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
@@ -37,10 +40,11 @@ class DenseStroke {
   void addLeg(double ax, double ay, double bx, double by);
   void coverLegInChunk(const Leg& leg);
   void coverLeg(const Leg& leg);
+  void coverRows(const LegShape& leg, int level, int firstRow, int lastRow);
   bool columns(const LegShape& leg, double lo, double hi, int* first, int* last) const;
   bool allFull(const uint8_t* full, int first, int last) const;
   void coverRow(const LegShape& leg, int row, int first, int last);
-  void tileFilled(int fine, int column);
+  void tileFilled(int level, int band, int column);
   void paintChunk(const PixelTarget& target, uint32_t premultiplied);
 
   PixelClip clip_;
@@ -55,13 +59,11 @@ class DenseStroke {
   std::vector<uint8_t> cover_;
   std::vector<int> rowFirst_;
   std::vector<int> rowLast_;
-  // Per fine tile of the chunk, how many of its pixels are fully covered and whether all are;
-  // per tile, how many of its fine tiles are full and whether all are.
+  // Per tile of each level: whether all its pixels are fully covered, and how many of them are
+  // (the smallest tiles) or how many of its parts are full (the larger ones).
   int tilesPerRow_ = 0;
-  std::vector<uint16_t> fullPixels_;
-  std::vector<uint8_t> fineFull_;
-  std::vector<uint8_t> fullFine_;
-  std::vector<uint8_t> tileFull_;
+  std::vector<uint8_t> full_[kLevels];
+  std::vector<uint16_t> filled_[kLevels];
 };
 
 // Draws with the thread's own DenseStroke, whose buffers it keeps for the next line.
