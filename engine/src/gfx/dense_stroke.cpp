@@ -131,30 +131,9 @@ void DenseStroke::coverLeg(const Leg& leg) {
   coverRows(shape, 0, firstRow, lastRow);
 }
 
-void DenseStroke::coverRows(const LegShape& leg, int level, int firstRow, int lastRow) {
-  const int rows = kLevelRows[level];
-  int first = 0;
-  int last = 0;
-  for (int row = firstRow; row <= lastRow;) {
-    const int band = (row - chunkTop_) / rows;
-    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * rows - 1);
-    if (columns(leg, row + 0.5 - reach_, bandLast + 0.5 + reach_, &first, &last) &&
-        !allFull(&full_[level][static_cast<std::size_t>(band) * tilesPerRow_], first, last)) {
-      if (level < kFinest) {
-        coverRows(leg, level + 1, row, bandLast);
-      } else {
-        for (int r = row; r <= bandLast; ++r) {
-          if (columns(leg, r + 0.5 - reach_, r + 0.5 + reach_, &first, &last)) coverRow(leg, r, first, last);
-        }
-      }
-    }
-    row = bandLast + 1;
-  }
-}
-
 // The columns whose centres may lie within reach of the leg's part between heights lo and hi
 // (widened by the reach): false when there are none.
-bool DenseStroke::columns(const LegShape& leg, double lo, double hi, int* first, int* last) const {
+[[gnu::always_inline]] inline bool DenseStroke::columns(const LegShape& leg, double lo, double hi, int* first, int* last) const {
   double t0 = 0.0;
   double t1 = 1.0;
   if (leg.dy != 0.0) {
@@ -176,7 +155,7 @@ bool DenseStroke::columns(const LegShape& leg, double lo, double hi, int* first,
   return *first <= *last;
 }
 
-bool DenseStroke::allFull(const uint8_t* full, int first, int last) const {
+[[gnu::always_inline]] inline bool DenseStroke::allFull(const uint8_t* full, int first, int last) const {
   for (int t = first / kTileColumns; t <= last / kTileColumns; ++t) {
     if (!full[t]) return false;
   }
@@ -184,7 +163,7 @@ bool DenseStroke::allFull(const uint8_t* full, int first, int last) const {
 }
 
 // Each open pixel of the row's columns takes the coverage the leg gives its centre, when more.
-void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
+[[gnu::always_inline]] inline void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
   const int local = row - chunkTop_;
   const int fine = local / kLevelRows[kFinest];
   uint8_t* cells = &cover_[static_cast<std::size_t>(local) * width_];
@@ -224,6 +203,27 @@ void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
   }
   rowFirst_[static_cast<std::size_t>(local)] = std::min(rowFirst_[static_cast<std::size_t>(local)], changedFirst);
   rowLast_[static_cast<std::size_t>(local)] = std::max(rowLast_[static_cast<std::size_t>(local)], changedLast);
+}
+
+void DenseStroke::coverRows(const LegShape& leg, int level, int firstRow, int lastRow) {
+  const int rows = kLevelRows[level];
+  int first = 0;
+  int last = 0;
+  for (int row = firstRow; row <= lastRow;) {
+    const int band = (row - chunkTop_) / rows;
+    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * rows - 1);
+    if (columns(leg, row + 0.5 - reach_, bandLast + 0.5 + reach_, &first, &last) &&
+        !allFull(&full_[level][static_cast<std::size_t>(band) * tilesPerRow_], first, last)) {
+      if (level < kFinest) {
+        coverRows(leg, level + 1, row, bandLast);
+      } else {
+        for (int r = row; r <= bandLast; ++r) {
+          if (columns(leg, r + 0.5 - reach_, r + 0.5 + reach_, &first, &last)) coverRow(leg, r, first, last);
+        }
+      }
+    }
+    row = bandLast + 1;
+  }
 }
 
 // A tile is full; the tile it is part of is once all of its parts within the chunk are.
