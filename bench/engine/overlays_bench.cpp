@@ -127,7 +127,8 @@ BENCHMARK(routeRoad)->Unit(benchmark::kMillisecond);
 
 void routeZigzag(benchmark::State& state) {
     // A road that zigzags across the frame from its bottom to its top and back, `points` times,
-    // left to right: every pixel row is crossed by each of its legs.
+    // left to right: every pixel row is crossed by each of its legs. A million points is the
+    // loaders' limit.
     const int points = static_cast<int>(state.range(0));
     std::vector<ot::Point> road;
     for (int i = 0; i < points; ++i) {
@@ -137,7 +138,7 @@ void routeZigzag(benchmark::State& state) {
     timeRoad(state, road, road[static_cast<std::size_t>(points / 2)], 1.0);
     state.SetLabel("road mode, zigzag of " + std::to_string(points) + " points");
 }
-BENCHMARK(routeZigzag)->Arg(2000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(routeZigzag)->Arg(2000)->Arg(30000)->Arg(60000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void pointers(benchmark::State& state) {
     const ot::View view = frameView();

@@ -23,6 +23,8 @@ constexpr int kFinest = DenseStroke::kLevels - 1;
 // A thinner pen is drawn this wide with its colour thinned in proportion: the same ink along a
 // single leg, and pixels that many legs pass close by still reach full coverage.
 constexpr double kThinPen = 1.5;
+// Up to this many legs' room is kept for the next line.
+constexpr std::size_t kKeptLegs = std::size_t{1} << 16;
 // The coverage of at most this many pixels is kept at once; a taller clip is drawn in chunks of rows.
 constexpr std::size_t kChunkPixels = std::size_t{1} << 24;
 
@@ -72,6 +74,8 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
     }
     paintChunk(target, colour);
   }
+  // A line of very many legs does not keep its memory with the thread.
+  if (legs_.capacity() > kKeptLegs) std::vector<Leg>().swap(legs_);
 }
 
 // The path flattened in device space, relative to the clip's corner; a closed figure gains the
