@@ -117,6 +117,36 @@ TEST(DenseLine, ALegGoneOverAgainAndAgainCoversAsOnce) {
   EXPECT_GT(partial, 100);
 }
 
+// Legs reaching millions of pixels beyond the frame, a curve and a closed figure, inside a clip of
+// whole pixels: the clip's pixels are drawn and nothing outside them.
+TEST(DenseLine, FarLegsCurvesAndClosedFiguresStayInsideTheClip) {
+  Path path;
+  for (int i = 0; i < 300; ++i) path.lineTo(30.0 + 0.5 * i, i % 2 ? 1e7 : -1e7);
+  path.moveTo(60.0, 30.0);
+  path.cubicTo(200.0, -50.0, -40.0, 150.0, 140.0, 70.0);
+  path.close();
+  Image image(kWidth, kHeight);
+  {
+    Context ctx(image);
+    ctx.clipToRect(50.0, 20.0, 100.0, 60.0);
+    ctx.setStrokeWidth(kPenWidth);
+    ctx.setStrokeCaps(StrokeCap::Round);
+    ctx.setStrokeJoin(StrokeJoin::Miter);
+    ctx.strokePath(path, kColour);
+  }
+  int inside = 0;
+  int outside = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool inClip = x >= 50 && x < 150 && y >= 20 && y < 80;
+      (inClip ? inside : outside) += image.pixelAt(x, y) != 0;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(inside, 100 * 60);
+  EXPECT_EQ(image.pixelAt(100, 50) >> 24, 0x80u);
+}
+
 // A frame of more than 16 million pixels is covered in chunks of rows: a band of upright legs
 // has every row alike, across the border between two chunks too.
 TEST(DenseLine, ATallFrameIsCoveredAlikeAcrossItsChunks) {
