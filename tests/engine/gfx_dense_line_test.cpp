@@ -1,7 +1,7 @@
 // Round-capped lines: an ordinary one keeps the pixels Cairo's stroker gives it; one that crosses
 // the rows many times over (a zigzag) covers each pixel once, however often it passes, also at
 // its edges and across the chunks of rows a tall frame is drawn in, and a figure of no length in
-// it still shows as a dot.
+// it still shows as a dot. Several pens along one path draw as they would one after another.
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ TEST(DenseLine, FarLegsCurvesAndClosedFiguresStayInsideTheClip) {
   EXPECT_EQ(image.pixelAt(100, 50) >> 24, 0x80u);
 }
 
-// A frame of more than 16 million pixels is covered in chunks of rows: a band of upright legs
+// A frame of many million pixels is covered in chunks of rows: a band of upright legs
 // has every row alike, across the border between two chunks too.
 TEST(DenseLine, ATallFrameIsCoveredAlikeAcrossItsChunks) {
   constexpr int kTallWidth = 4200;
@@ -176,6 +176,47 @@ TEST(DenseLine, ATallFrameIsCoveredAlikeAcrossItsChunks) {
         return;
       }
     }
+  }
+}
+
+// A casing, a half-opaque line and a centre line thinner than a pixel along a zigzag and along an
+// ordinary road: drawn together they give the pixels they give one after another.
+TEST(DenseLine, PensTogetherDrawAsOneAfterAnother) {
+  Path zigzag;
+  for (int i = 0; i < 400; ++i) zigzag.lineTo(20.0 + 0.4 * i, i % 2 ? 80.0 : 20.0);
+  Path road;
+  for (int i = 0; i <= 40; ++i) road.lineTo(10.0 + 4.5 * i, 50.0 + 30.0 * std::sin(i * 0.3));
+  const std::vector<PathPen> pens = {{7.0, 0xF0202020u}, {kPenWidth, kColour}, {0.8, 0xFFFFE0E0u}};
+  for (const Path* path : {&zigzag, &road}) {
+    Image together(kWidth, kHeight);
+    Image apart(kWidth, kHeight);
+    {
+      Context ctx(together);
+      ctx.setStrokeCaps(StrokeCap::Round);
+      ctx.setStrokeJoin(StrokeJoin::Round);
+      ctx.setStrokeWidth(2.0);
+      ctx.strokePathPens(*path, pens);
+      EXPECT_EQ(ctx.strokeWidth(), 2.0);
+    }
+    {
+      Context ctx(apart);
+      ctx.setStrokeCaps(StrokeCap::Round);
+      ctx.setStrokeJoin(StrokeJoin::Round);
+      for (const PathPen& pen : pens) {
+        ctx.setStrokeWidth(pen.width);
+        ctx.strokePath(*path, pen.argb);
+      }
+    }
+    int differing = 0;
+    int centre = 0;  // pixels the centre line shows in, its green above all else there
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        differing += together.pixelAt(x, y) != apart.pixelAt(x, y);
+        centre += ((together.pixelAt(x, y) >> 8) & 0xFFu) > 0x60u;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(centre, 50);
   }
 }
 

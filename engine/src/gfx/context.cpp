@@ -367,19 +367,46 @@ struct Context::Impl {
     return rows > 0.0 && rowsCrossed(path, state.matrix, kDenseLineCrossings * rows) > kDenseLineCrossings * rows;
   }
 
+  // A width in user units as device pixels, under a matrix that keeps angles.
+  double deviceWidth(double width) const { return width * std::sqrt(std::abs(state.matrix.determinant())); }
+
+  // A dense line's pens share one measure of its pixels' distances; any other line is stroked pen
+  // by pen.
+  void strokePens(const Path& path, const std::vector<PathPen>& pens) {
+    if (!canDraw() || path.isEmpty() || pens.empty()) return;
+    if (strokesDenseLine(path, Style{false, pens.front().argb, {}})) {
+      std::vector<DensePen> dense;
+      dense.reserve(pens.size());
+      for (const PathPen& pen : pens) {
+        if (std::isfinite(pen.width))
+          dense.push_back(DensePen{premultipliedColour(pen.argb, state.alpha),
+                                   deviceWidth(std::clamp(pen.width, 0.0, kMaxStrokeWidth))});
+      }
+      strokeDense(pixelsForWriting(), state.clip.box, path, state.matrix, dense);
+      pixelsWritten();
+      return;
+    }
+    const double kept = state.strokeWidth;
+    for (const PathPen& pen : pens) {
+      if (!std::isfinite(pen.width)) continue;
+      state.strokeWidth = std::clamp(pen.width, 0.0, kMaxStrokeWidth);
+      stroke(path, Style{false, pen.argb, {}});
+    }
+    state.strokeWidth = kept;
+  }
+
   void stroke(const Path& path, const Style& style, bool isText = false) {
     if (!canDraw() || path.isEmpty() || state.strokeWidth <= 0.0) return;
     if (!isText && strokesSolid(style)) {
-      const SolidStroke pen{state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())), state.cap,
-                            state.join, state.miterLimit};
+      const SolidStroke pen{deviceWidth(state.strokeWidth), state.cap, state.join, state.miterLimit};
       strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(style.argb, state.alpha),
                   pen);
       pixelsWritten();
       return;
     }
     if (!isText && strokesDenseLine(path, style)) {
-      strokeDense(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(style.argb, state.alpha),
-                  state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())));
+      strokeDense(pixelsForWriting(), state.clip.box, path, state.matrix,
+                  {DensePen{premultipliedColour(style.argb, state.alpha), deviceWidth(state.strokeWidth)}});
       pixelsWritten();
       return;
     }
@@ -628,6 +655,7 @@ void Context::fillPath(const Path& path) { impl_->fill(path, impl_->state.fill, 
 void Context::fillPath(const Path& path, uint32_t argb) { impl_->fill(path, Style{false, argb, {}}, impl_->state.rule); }
 void Context::strokePath(const Path& path) { impl_->stroke(path, impl_->state.stroke); }
 void Context::strokePath(const Path& path, uint32_t argb) { impl_->stroke(path, Style{false, argb, {}}); }
+void Context::strokePathPens(const Path& path, const std::vector<PathPen>& pens) { impl_->strokePens(path, pens); }
 
 void Context::fillAdjoining(const std::vector<const Path*>& paths, const std::vector<uint32_t>& argb) {
   Impl& d = *impl_;

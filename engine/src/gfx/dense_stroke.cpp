@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "gfx/agg_device_path.hpp"
 #include "gfx/pixel_ops.hpp"
@@ -25,32 +26,45 @@ constexpr int kFinest = DenseStroke::kLevels - 1;
 constexpr double kThinPen = 1.5;
 // Up to this many legs' room is kept for the next line.
 constexpr std::size_t kKeptLegs = std::size_t{1} << 16;
-// The coverage of at most this many pixels is kept at once; a taller clip is drawn in chunks of rows.
-constexpr std::size_t kChunkPixels = std::size_t{1} << 24;
+// The distances of at most this many pixels are kept at once; a taller clip is drawn in chunks of rows.
+constexpr std::size_t kChunkPixels = std::size_t{1} << 22;
+// The distance of a pixel no leg reaches.
+constexpr float kBare = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
 void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
-                       uint32_t premultiplied, double widthPx) {
-  if (!target.data || clip.x1 <= clip.x0 || clip.y1 <= clip.y0 || path.isEmpty() || !(widthPx > 0.0)) return;
-  uint32_t colour = premultiplied;
-  double radius = 0.5 * widthPx;
-  if (widthPx < kThinPen) {
-    colour = scalePixel(premultiplied, static_cast<uint32_t>(std::lround(255.0 * widthPx / kThinPen)));
-    radius = 0.5 * kThinPen;
+                       const std::vector<DensePen>& pens) {
+  if (!target.data || clip.x1 <= clip.x0 || clip.y1 <= clip.y0 || path.isEmpty()) return;
+  pens_.clear();
+  reach_ = 0.0;
+  inner2_ = std::numeric_limits<double>::infinity();
+  for (const DensePen& pen : pens) {
+    if (!(pen.widthPx > 0.0)) continue;
+    uint32_t colour = pen.premultiplied;
+    double radius = 0.5 * pen.widthPx;
+    if (pen.widthPx < kThinPen) {
+      colour = scalePixel(pen.premultiplied, static_cast<uint32_t>(std::lround(255.0 * pen.widthPx / kThinPen)));
+      radius = 0.5 * kThinPen;
+    }
+    if ((colour >> 24) == 0) continue;
+    // The reach is at least 1.25, so the inner distance is never negative.
+    const double reach = radius + 0.5;
+    pens_.push_back(PenReach{colour, reach, (reach - 1.0) * (reach - 1.0)});
+    reach_ = std::max(reach_, reach);
+    inner2_ = std::min(inner2_, pens_.back().inner2);
   }
-  if ((colour >> 24) == 0) return;
+  if (pens_.empty()) return;
   clip_ = clip;
   width_ = clip.x1 - clip.x0;
-  reach_ = radius + 0.5;
   legs_.clear();
   collectLegs(path, m);
   if (legs_.empty()) return;
   const int height = clip.y1 - clip.y0;
   const int chunkRows = std::min(height, std::max(kLevelRows[0], static_cast<int>(kChunkPixels / static_cast<std::size_t>(width_)) / kLevelRows[0] * kLevelRows[0]));
   const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(chunkRows);
-  // Cells are left at zero after each paint, so only growth needs clearing.
-  if (cover_.size() < cells) cover_.assign(cells, 0);
+  // Cells are left infinite after each paint, so only growth needs clearing.
+  if (distance2_.size() < cells) distance2_.assign(cells, kBare);
   tilesPerRow_ = (width_ + kTileColumns - 1) / kTileColumns;
   for (chunkTop_ = 0; chunkTop_ < height; chunkTop_ += chunkRows) {
     chunkBottom_ = std::min(height, chunkTop_ + chunkRows);
@@ -72,7 +86,7 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
     for (std::size_t stride = step; stride > 1; stride /= 2) {
       for (std::size_t i = stride / 2; i < n; i += stride) coverLegInChunk(legs_[i]);
     }
-    paintChunk(target, colour);
+    paintChunk(target);
   }
   // A line of very many legs does not keep its memory with the thread.
   if (legs_.capacity() > kKeptLegs) std::vector<Leg>().swap(legs_);
@@ -166,22 +180,21 @@ void DenseStroke::coverLeg(const Leg& leg) {
   return true;
 }
 
-// Each open pixel of the row's columns takes the coverage the leg gives its centre, when more.
+// Each open pixel of the row's columns takes the leg's distance to its centre, when less. Pixels
+// are compared by the distance rounded to a float, which is what they keep.
 [[gnu::always_inline]] inline void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
   const int local = row - chunkTop_;
   const int fine = local / kLevelRows[kFinest];
-  uint8_t* cells = &cover_[static_cast<std::size_t>(local) * width_];
+  float* cells = &distance2_[static_cast<std::size_t>(local) * width_];
   uint8_t* fineFull = &full_[kFinest][static_cast<std::size_t>(fine) * tilesPerRow_];
   uint16_t* fullPixels = &filled_[kFinest][static_cast<std::size_t>(fine) * tilesPerRow_];
   const int fineRows = std::min(kLevelRows[kFinest], chunkBottom_ - chunkTop_ - fine * kLevelRows[kFinest]);
   const double reach2 = reach_ * reach_;
-  // Within this of the leg a pixel is fully covered (the reach is at least 1.25).
-  const double inner2 = (reach_ - 1.0) * (reach_ - 1.0);
   const double py = row + 0.5 - leg.ay;
-  // No pixel of the row lies nearer the leg than the row's centre line does to the leg's ends:
-  // cells at the coverage that gives are passed over.
+  // No pixel of the row lies nearer the leg than the row's centre line does to the leg's ends, and
+  // a pixel within the inner distance is full for every pen: such cells are passed over.
   const double beyond = std::max({0.0, std::min(leg.dy, 0.0) - py, py - std::max(leg.dy, 0.0)});
-  const int most = beyond > reach_ - 1.0 ? static_cast<int>((reach_ - beyond) * 255.0 + 0.5) : 255;
+  const float nearest = static_cast<float>(beyond * beyond);
   int changedFirst = INT_MAX;
   int changedLast = -1;
   for (int c = first; c <= last; ++c) {
@@ -190,19 +203,19 @@ void DenseStroke::coverLeg(const Leg& leg) {
       c = tile * kTileColumns + kTileColumns - 1;
       continue;
     }
-    if (cells[c] >= most) continue;
+    if (cells[c] <= nearest || cells[c] <= inner2_) continue;
     const double px = c + 0.5 - leg.ax;
     const double t = std::clamp((px * leg.dx + py * leg.dy) * leg.perLength2, 0.0, 1.0);
     const double ex = px - t * leg.dx;
     const double ey = py - t * leg.dy;
     const double d2 = ex * ex + ey * ey;
     if (d2 >= reach2) continue;
-    const int v = d2 <= inner2 ? 255 : std::min(255, static_cast<int>((reach_ - std::sqrt(d2)) * 255.0 + 0.5));
-    if (v <= cells[c]) continue;
-    cells[c] = static_cast<uint8_t>(v);
+    const float kept = static_cast<float>(d2);
+    if (kept >= cells[c]) continue;
+    cells[c] = kept;
     changedFirst = std::min(changedFirst, c);
     changedLast = c;
-    if (v == 255 && ++fullPixels[tile] == std::min(kTileColumns, width_ - tile * kTileColumns) * fineRows)
+    if (kept <= inner2_ && ++fullPixels[tile] == std::min(kTileColumns, width_ - tile * kTileColumns) * fineRows)
       tileFilled(kFinest, fine, tile);
   }
   rowFirst_[static_cast<std::size_t>(local)] = std::min(rowFirst_[static_cast<std::size_t>(local)], changedFirst);
@@ -242,34 +255,44 @@ void DenseStroke::tileFilled(int level, int band, int column) {
     tileFilled(level - 1, parent, column);
 }
 
-void DenseStroke::paintChunk(const PixelTarget& target, uint32_t premultiplied) {
-  const bool opaque = (premultiplied >> 24) == 0xFFu;
+// A pixel's coverage by a pen, 0 … 255, from its least squared distance to a leg.
+[[gnu::always_inline]] inline uint32_t DenseStroke::coverage(const PenReach& pen, float distance2) {
+  const double d2 = distance2;
+  if (d2 <= pen.inner2) return 255;
+  if (d2 >= pen.reach * pen.reach) return 0;
+  return static_cast<uint32_t>(std::min(255, static_cast<int>((pen.reach - std::sqrt(d2)) * 255.0 + 0.5)));
+}
+
+void DenseStroke::paintChunk(const PixelTarget& target) {
   for (int local = 0; local < chunkBottom_ - chunkTop_; ++local) {
     const int first = rowFirst_[static_cast<std::size_t>(local)];
     const int last = rowLast_[static_cast<std::size_t>(local)];
     if (first > last) continue;
     uint32_t* pixels = rowOf(target, clip_.y0 + chunkTop_ + local, clip_.x0);
-    uint8_t* cells = &cover_[static_cast<std::size_t>(local) * width_];
-    for (int c = first; c <= last; ++c) {
-      const uint32_t a = cells[c];
-      if (a == 0) continue;
-      cells[c] = 0;
-      if (a == 255 && opaque) {
-        int end = c + 1;
-        while (end <= last && cells[end] == 255) cells[end++] = 0;
-        fillPixels(pixels + c, end - c, premultiplied);
-        c = end - 1;
-        continue;
+    float* cells = &distance2_[static_cast<std::size_t>(local) * width_];
+    for (const PenReach& pen : pens_) {
+      const bool opaque = (pen.colour >> 24) == 0xFFu;
+      for (int c = first; c <= last; ++c) {
+        const uint32_t a = coverage(pen, cells[c]);
+        if (a == 0) continue;
+        if (a == 255 && opaque) {
+          int end = c + 1;
+          while (end <= last && cells[end] <= pen.inner2) ++end;
+          fillPixels(pixels + c, end - c, pen.colour);
+          c = end - 1;
+          continue;
+        }
+        coverPixel(pixels + c, pen.colour, opaque, a);
       }
-      coverPixel(pixels + c, premultiplied, opaque, a);
     }
+    std::fill(cells + first, cells + last + 1, kBare);
   }
 }
 
 void strokeDense(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
-                 uint32_t premultiplied, double widthPx) {
+                 const std::vector<DensePen>& pens) {
   thread_local DenseStroke stroke;
-  stroke.draw(target, clip, path, m, premultiplied, widthPx);
+  stroke.draw(target, clip, path, m, pens);
 }
 
 }  // namespace ot
