@@ -220,5 +220,26 @@ TEST(DenseLine, PensTogetherDrawAsOneAfterAnother) {
   }
 }
 
+// The zigzag crosses the frame's rows 400 times over, the road a few times; under a clip of a
+// tenth of the rows the road's many short legs up and down cross them often enough too.
+TEST(DenseLine, ALineIsDenseByTheRowsItCrossesPerRowOfTheClip) {
+  Path zigzag;
+  for (int i = 0; i < 400; ++i) zigzag.lineTo(20.0 + 0.4 * i, i % 2 ? 80.0 : 20.0);
+  Path road;
+  for (int i = 0; i <= 200; ++i) road.lineTo(10.0 + 0.9 * i, 50.0 + (i % 2 ? 4.0 : -4.0));
+  struct Case {
+    const Path* path;
+    double clipHeight;
+    bool dense;
+  };
+  const Case cases[] = {{&zigzag, kHeight, true}, {&road, kHeight, false}, {&road, 10.0, true}};
+  for (const Case& c : cases) {
+    Image image(kWidth, kHeight);
+    Context ctx(image);
+    ctx.clipToRect(0.0, 0.0, kWidth, c.clipHeight);
+    EXPECT_EQ(ctx.isDenseLine(*c.path), c.dense) << c.clipHeight;
+  }
+}
+
 }  // namespace
 }  // namespace ot

@@ -117,6 +117,10 @@ class Context {
   // colour would; the stroke width in effect is kept. A line crossing the rows many times over
   // (see strokePath) measures its pixels' distances once for all pens.
   void strokePathPens(const Path& path, const std::vector<PathPen>& pens);
+  // Whether the path, under the transform and clip in effect, crosses the pixel rows so many times
+  // over that a solid stroke with round caps takes the way of such lines, whose cost grows with
+  // the path's legs and the pixels not yet covered rather than with the rows each leg crosses.
+  bool isDenseLine(const Path& path) const;
   // Fills paths that tile a region, each in its colour (0xAARRGGBB, one per path): they may share
   // edges but must not overlap. Where two meet inside a pixel they share it, so what lies under
   // them shows only as far as none covers it, not between neighbours. With a colour that is not

@@ -361,8 +361,11 @@ struct Context::Impl {
   // Such a round-capped line is drawn as the union of its legs' round pens, whose cost grows with
   // its legs and the pixels not yet fully covered; every other keeps Cairo's look.
   bool strokesDenseLine(const Path& path, const Style& style) const {
-    if (!drawsSolid(style) || !state.dashes.empty() || state.cap != StrokeCap::Round || !keepsAngles(state.matrix))
-      return false;
+    return drawsSolid(style) && state.dashes.empty() && state.cap == StrokeCap::Round && keepsAngles(state.matrix) &&
+           crossesRowsDensely(path);
+  }
+
+  bool crossesRowsDensely(const Path& path) const {
     const double rows = static_cast<double>(state.clip.box.y1 - state.clip.box.y0);
     return rows > 0.0 && rowsCrossed(path, state.matrix, kDenseLineCrossings * rows) > kDenseLineCrossings * rows;
   }
@@ -655,6 +658,7 @@ void Context::fillPath(const Path& path) { impl_->fill(path, impl_->state.fill, 
 void Context::fillPath(const Path& path, uint32_t argb) { impl_->fill(path, Style{false, argb, {}}, impl_->state.rule); }
 void Context::strokePath(const Path& path) { impl_->stroke(path, impl_->state.stroke); }
 void Context::strokePath(const Path& path, uint32_t argb) { impl_->stroke(path, Style{false, argb, {}}); }
+bool Context::isDenseLine(const Path& path) const { return impl_->canDraw() && impl_->crossesRowsDensely(path); }
 void Context::strokePathPens(const Path& path, const std::vector<PathPen>& pens) { impl_->strokePens(path, pens); }
 
 void Context::fillAdjoining(const std::vector<const Path*>& paths, const std::vector<uint32_t>& argb) {
