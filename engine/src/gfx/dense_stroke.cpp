@@ -55,6 +55,9 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
     inner2_ = std::min(inner2_, pens_.back().inner2);
   }
   if (pens_.empty()) return;
+  // The float nearest below: a kept distance is full exactly when it is at most this.
+  fullBelow_ = static_cast<float>(inner2_);
+  if (fullBelow_ > inner2_) fullBelow_ = std::nextafter(fullBelow_, 0.0f);
   clip_ = clip;
   width_ = clip.x1 - clip.x0;
   legs_.clear();
@@ -192,31 +195,30 @@ void DenseStroke::coverLeg(const Leg& leg) {
   const double reach2 = reach_ * reach_;
   const double py = row + 0.5 - leg.ay;
   // No pixel of the row lies nearer the leg than the row's centre line does to the leg's ends, and
-  // a pixel within the inner distance is full for every pen: such cells are passed over.
+  // a full pixel stays full: such cells are passed over.
   const double beyond = std::max({0.0, std::min(leg.dy, 0.0) - py, py - std::max(leg.dy, 0.0)});
-  const float nearest = static_cast<float>(beyond * beyond);
+  const float settled = std::max(static_cast<float>(beyond * beyond), fullBelow_);
   int changedFirst = INT_MAX;
   int changedLast = -1;
-  for (int c = first; c <= last; ++c) {
-    const int tile = c / kTileColumns;
-    if (fineFull[tile]) {
-      c = tile * kTileColumns + kTileColumns - 1;
-      continue;
+  for (int tile = first / kTileColumns; tile <= last / kTileColumns; ++tile) {
+    if (fineFull[tile]) continue;
+    const int tileLast = std::min(last, tile * kTileColumns + kTileColumns - 1);
+    for (int c = std::max(first, tile * kTileColumns); c <= tileLast; ++c) {
+      if (cells[c] <= settled) continue;
+      const double px = c + 0.5 - leg.ax;
+      const double t = std::clamp((px * leg.dx + py * leg.dy) * leg.perLength2, 0.0, 1.0);
+      const double ex = px - t * leg.dx;
+      const double ey = py - t * leg.dy;
+      const double d2 = ex * ex + ey * ey;
+      if (d2 >= reach2) continue;
+      const float kept = static_cast<float>(d2);
+      if (kept >= cells[c]) continue;
+      cells[c] = kept;
+      changedFirst = std::min(changedFirst, c);
+      changedLast = c;
+      if (kept <= fullBelow_ && ++fullPixels[tile] == std::min(kTileColumns, width_ - tile * kTileColumns) * fineRows)
+        tileFilled(kFinest, fine, tile);
     }
-    if (cells[c] <= nearest || cells[c] <= inner2_) continue;
-    const double px = c + 0.5 - leg.ax;
-    const double t = std::clamp((px * leg.dx + py * leg.dy) * leg.perLength2, 0.0, 1.0);
-    const double ex = px - t * leg.dx;
-    const double ey = py - t * leg.dy;
-    const double d2 = ex * ex + ey * ey;
-    if (d2 >= reach2) continue;
-    const float kept = static_cast<float>(d2);
-    if (kept >= cells[c]) continue;
-    cells[c] = kept;
-    changedFirst = std::min(changedFirst, c);
-    changedLast = c;
-    if (kept <= inner2_ && ++fullPixels[tile] == std::min(kTileColumns, width_ - tile * kTileColumns) * fineRows)
-      tileFilled(kFinest, fine, tile);
   }
   rowFirst_[static_cast<std::size_t>(local)] = std::min(rowFirst_[static_cast<std::size_t>(local)], changedFirst);
   rowLast_[static_cast<std::size_t>(local)] = std::max(rowLast_[static_cast<std::size_t>(local)], changedLast);

@@ -69,6 +69,8 @@ class DenseStroke {
   double reach_ = 0.0;
   // Within the square root of this of a leg a pixel is fully covered by every pen.
   double inner2_ = 0.0;
+  // The same as a float: a pixel is full when its kept distance is at most this.
+  float fullBelow_ = 0.0f;
   std::vector<Leg> legs_;
   // The rows of the clip drawn at once, [chunkTop_, chunkBottom_), relative to the clip's top.
   int chunkTop_ = 0;
