@@ -13,11 +13,11 @@ namespace ot {
 
 namespace {
 
-// Tiles of pixels passed over together once all are fully covered: 16 columns by 64 rows, each
+// Tiles of pixels passed over together once all are fully covered: 8 columns by 64 rows, each
 // made of four tiles 16 rows high, each of those of four 4 rows high, so that a long leg is
 // passed over in few steps and one that ends beside covered pixels only meets the rows around
-// its end.
-constexpr int kTileColumns = 16;
+// its end. Narrow tiles leave few open pixels beside the ends of legs that all end alike.
+constexpr int kTileColumns = 8;
 constexpr int kLevelRows[DenseStroke::kLevels] = {64, 16, 4};
 constexpr int kFinest = DenseStroke::kLevels - 1;
 
