@@ -142,13 +142,7 @@ void routeZigzag(benchmark::State& state) {
     timeRoad(state, road, road[static_cast<std::size_t>(points / 2)], 1.0, glow);
     state.SetLabel("road mode, zigzag of " + std::to_string(points) + " points" + (glow ? ", glow" : ""));
 }
-BENCHMARK(routeZigzag)
-    ->Args({2000, 0})
-    ->Args({30000, 0})
-    ->Args({60000, 0})
-    ->Args({1000000, 0})
-    ->Args({30000, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(routeZigzag)->ArgsProduct({{2000, 30000, 60000, 1000000}, {0}})->Args({30000, 1})->Unit(benchmark::kMillisecond);
 
 void pointers(benchmark::State& state) {
     const ot::View view = frameView();
