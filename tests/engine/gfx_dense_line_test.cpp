@@ -1,11 +1,13 @@
 // Round-capped lines: an ordinary one keeps the pixels Cairo's stroker gives it; one that crosses
-// the rows many times over (a zigzag) covers each pixel once, however often it passes, and a
-// figure of no length in it still shows as a dot.
+// the rows many times over (a zigzag) covers each pixel once, however often it passes, also at
+// its edges and across the chunks of rows a tall frame is drawn in, and a figure of no length in
+// it still shows as a dot. Several pens along one path draw as they would one after another.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "ot/context.hpp"
 #include "ot/image.hpp"
@@ -85,6 +87,157 @@ TEST(DenseLine, AZigzagCoversEachPixelOnceAndKeepsItsDots) {
   for (const Probe& p : probes) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     EXPECT_EQ(image.pixelAt(p.x, p.y) >> 24, p.alpha);
+  }
+}
+
+// The same leg drawn once or gone over back and forth 60 times, beside a zigzag that makes the
+// line one of many crossings: no pixel, at the leg's edges either, comes out differently.
+TEST(DenseLine, ALegGoneOverAgainAndAgainCoversAsOnce) {
+  const auto draw = [](int passes) {
+    Path path;
+    for (int i = 0; i < 400; ++i) path.lineTo(20.0 + 0.4 * i, i % 2 ? 80.0 : 20.0);
+    path.moveTo(185.3, 10.0);
+    for (int i = 1; i <= passes; ++i) path.lineTo(i % 2 ? 188.6 : 185.3, i % 2 ? 90.0 : 10.0);
+    Image image(kWidth, kHeight);
+    stroke(image, path);
+    return image;
+  };
+  const Image once = draw(1);
+  const Image often = draw(60);
+  int differing = 0;
+  int partial = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 182; x < kWidth; ++x) {
+      differing += once.pixelAt(x, y) != often.pixelAt(x, y);
+      const uint32_t alpha = once.pixelAt(x, y) >> 24;
+      partial += alpha > 0 && alpha < 0x80;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(partial, 100);
+}
+
+// Legs reaching millions of pixels beyond the frame, a curve and a closed figure, inside a clip of
+// whole pixels: the clip's pixels are drawn and nothing outside them.
+TEST(DenseLine, FarLegsCurvesAndClosedFiguresStayInsideTheClip) {
+  Path path;
+  for (int i = 0; i < 300; ++i) path.lineTo(30.0 + 0.5 * i, i % 2 ? 1e7 : -1e7);
+  path.moveTo(60.0, 30.0);
+  path.cubicTo(200.0, -50.0, -40.0, 150.0, 140.0, 70.0);
+  path.close();
+  Image image(kWidth, kHeight);
+  {
+    Context ctx(image);
+    ctx.clipToRect(50.0, 20.0, 100.0, 60.0);
+    ctx.setStrokeWidth(kPenWidth);
+    ctx.setStrokeCaps(StrokeCap::Round);
+    ctx.setStrokeJoin(StrokeJoin::Miter);
+    ctx.strokePath(path, kColour);
+  }
+  int inside = 0;
+  int outside = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool inClip = x >= 50 && x < 150 && y >= 20 && y < 80;
+      (inClip ? inside : outside) += image.pixelAt(x, y) != 0;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(inside, 100 * 60);
+  EXPECT_EQ(image.pixelAt(100, 50) >> 24, 0x80u);
+}
+
+// A frame of many million pixels is covered in chunks of rows: a band of upright legs
+// has every row alike, across the border between two chunks too.
+TEST(DenseLine, ATallFrameIsCoveredAlikeAcrossItsChunks) {
+  constexpr int kTallWidth = 4200;
+  constexpr int kTallHeight = 4100;
+  Path path;
+  for (int i = 0; i < 200; ++i) {
+    path.lineTo(100.0 + 0.1 * i, i % 2 ? 4090.0 : 10.0);
+    path.lineTo(100.0 + 0.1 * i, i % 2 ? 10.0 : 4090.0);
+  }
+  Image image(kTallWidth, kTallHeight);
+  {
+    Context ctx(image);
+    ctx.setStrokeWidth(kPenWidth);
+    ctx.setStrokeCaps(StrokeCap::Round);
+    ctx.setStrokeJoin(StrokeJoin::Round);
+    ctx.strokePath(path, kColour);
+  }
+  std::vector<uint32_t> first;
+  for (int x = 90; x < 130; ++x) first.push_back(image.pixelAt(x, 100));
+  EXPECT_EQ(first[15] >> 24, 0x80u);
+  EXPECT_EQ(first[0], 0u);
+  for (int y = 100; y < 4000; ++y) {
+    for (int x = 90; x < 130; ++x) {
+      if (image.pixelAt(x, y) != first[static_cast<std::size_t>(x - 90)]) {
+        ADD_FAILURE() << "row " << y << " column " << x;
+        return;
+      }
+    }
+  }
+}
+
+// A casing, a half-opaque line and a centre line thinner than a pixel along a zigzag and along an
+// ordinary road: drawn together they give the pixels they give one after another.
+TEST(DenseLine, PensTogetherDrawAsOneAfterAnother) {
+  Path zigzag;
+  for (int i = 0; i < 400; ++i) zigzag.lineTo(20.0 + 0.4 * i, i % 2 ? 80.0 : 20.0);
+  Path road;
+  for (int i = 0; i <= 40; ++i) road.lineTo(10.0 + 4.5 * i, 50.0 + 30.0 * std::sin(i * 0.3));
+  const std::vector<PathPen> pens = {{7.0, 0xF0202020u}, {kPenWidth, kColour}, {0.8, 0xFFFFE0E0u}};
+  for (const Path* path : {&zigzag, &road}) {
+    Image together(kWidth, kHeight);
+    Image apart(kWidth, kHeight);
+    {
+      Context ctx(together);
+      ctx.setStrokeCaps(StrokeCap::Round);
+      ctx.setStrokeJoin(StrokeJoin::Round);
+      ctx.setStrokeWidth(2.0);
+      ctx.strokePathPens(*path, pens);
+      EXPECT_EQ(ctx.strokeWidth(), 2.0);
+    }
+    {
+      Context ctx(apart);
+      ctx.setStrokeCaps(StrokeCap::Round);
+      ctx.setStrokeJoin(StrokeJoin::Round);
+      for (const PathPen& pen : pens) {
+        ctx.setStrokeWidth(pen.width);
+        ctx.strokePath(*path, pen.argb);
+      }
+    }
+    int differing = 0;
+    int centre = 0;  // pixels the centre line shows in, its green above all else there
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        differing += together.pixelAt(x, y) != apart.pixelAt(x, y);
+        centre += ((together.pixelAt(x, y) >> 8) & 0xFFu) > 0x60u;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(centre, 50);
+  }
+}
+
+// The zigzag crosses the frame's rows 400 times over, the road a few times; under a clip of a
+// tenth of the rows the road's many short legs up and down cross them often enough too.
+TEST(DenseLine, ALineIsDenseByTheRowsItCrossesPerRowOfTheClip) {
+  Path zigzag;
+  for (int i = 0; i < 400; ++i) zigzag.lineTo(20.0 + 0.4 * i, i % 2 ? 80.0 : 20.0);
+  Path road;
+  for (int i = 0; i <= 200; ++i) road.lineTo(10.0 + 0.9 * i, 50.0 + (i % 2 ? 4.0 : -4.0));
+  struct Case {
+    const Path* path;
+    double clipHeight;
+    bool dense;
+  };
+  const Case cases[] = {{&zigzag, kHeight, true}, {&road, kHeight, false}, {&road, 10.0, true}};
+  for (const Case& c : cases) {
+    Image image(kWidth, kHeight);
+    Context ctx(image);
+    ctx.clipToRect(0.0, 0.0, kWidth, c.clipHeight);
+    EXPECT_EQ(ctx.isDenseLine(*c.path), c.dense) << c.clipHeight;
   }
 }
 

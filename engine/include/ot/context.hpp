@@ -27,6 +27,13 @@ enum class FillRule : uint8_t { NonZero, EvenOdd };
 enum class StrokeCap : uint8_t { Butt, Round, Square };
 enum class StrokeJoin : uint8_t { Miter, Round, Bevel };
 
+// One of several strokes of the same path (see Context::strokePathPens): a width in user units and
+// a 32-bit non-premultiplied colour (0xAARRGGBB).
+struct PathPen {
+  double width = 1.0;
+  uint32_t argb = 0;
+};
+
 // A shape whose fill is taken away from a stroke (see Context::strokePathCut).
 struct CutFill {
   const Path* path = nullptr;
@@ -106,6 +113,14 @@ class Context {
   void fillPath(const Path& path, uint32_t argb);
   void strokePath(const Path& path);
   void strokePath(const Path& path, uint32_t argb);
+  // Strokes the path once per pen, one after another, as strokePath with each pen's width and
+  // colour would; the stroke width in effect is kept. A line crossing the rows many times over
+  // (see strokePath) measures its pixels' distances once for all pens.
+  void strokePathPens(const Path& path, const std::vector<PathPen>& pens);
+  // Whether the path, under the transform and clip in effect, crosses the pixel rows so many times
+  // over that a solid stroke with round caps takes the way of such lines, whose cost grows with
+  // the path's legs and the pixels not yet covered rather than with the rows each leg crosses.
+  bool isDenseLine(const Path& path) const;
   // Fills paths that tile a region, each in its colour (0xAARRGGBB, one per path): they may share
   // edges but must not overlap. Where two meet inside a pixel they share it, so what lies under
   // them shows only as far as none covers it, not between neighbours. With a colour that is not

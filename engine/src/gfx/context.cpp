@@ -5,6 +5,7 @@
 
 #include "gfx/cairo_path.hpp"
 #include "gfx/coverage_layers.hpp"
+#include "gfx/dense_stroke.hpp"
 #include "gfx/device_space.hpp"
 #include "gfx/glyph_mask_drawing.hpp"
 #include "gfx/glyph_masks.hpp"
@@ -92,8 +93,8 @@ constexpr double kPixelAlignTolerance = 1.0 / 1024.0;
 
 bool isWholePixel(double v) { return std::abs(v - std::round(v)) <= kPixelAlignTolerance; }
 
-// A stroke whose edges cross each pixel row of the clip this many times on average is drawn by the
-// engine's own scan converter.
+// A stroke whose line crosses each pixel row of the clip this many times on average is drawn as
+// the union of its legs.
 constexpr double kDenseLineCrossings = 32.0;
 
 // The device rows the path's points step across, one after another, counted up to `enough`.
@@ -350,22 +351,59 @@ struct Context::Impl {
 
   // Cairo keeps the edges crossing a pixel row sorted by insertion on each of its sub-rows, so a
   // line that crosses the rows many times over (a zigzag across the frame) costs it the square of
-  // its points. Such a round-capped line goes to the engine's own scan converter, whose cost grows
-  // with the rows its edges cross; every other keeps Cairo's look.
+  // its points, and a scan converter of its outline still pays for every row each leg crosses.
+  // Such a round-capped line is drawn as the union of its legs' round pens, whose cost grows with
+  // its legs and the pixels not yet fully covered; every other keeps Cairo's look.
   bool strokesDenseLine(const Path& path, const Style& style) const {
-    if (!drawsSolid(style) || !state.dashes.empty() || state.cap != StrokeCap::Round || !keepsAngles(state.matrix))
-      return false;
+    return drawsSolid(style) && state.dashes.empty() && state.cap == StrokeCap::Round && keepsAngles(state.matrix) &&
+           crossesRowsDensely(path);
+  }
+
+  bool crossesRowsDensely(const Path& path) const {
     const double rows = static_cast<double>(state.clip.box.y1 - state.clip.box.y0);
     return rows > 0.0 && rowsCrossed(path, state.matrix, kDenseLineCrossings * rows) > kDenseLineCrossings * rows;
   }
 
+  // A width in user units as device pixels, under a matrix that keeps angles.
+  double deviceWidth(double width) const { return width * std::sqrt(std::abs(state.matrix.determinant())); }
+
+  // A dense line's pens share one measure of its pixels' distances; any other line is stroked pen
+  // by pen.
+  void strokePens(const Path& path, const std::vector<PathPen>& pens) {
+    if (!canDraw() || path.isEmpty() || pens.empty()) return;
+    if (strokesDenseLine(path, Style{false, pens.front().argb, {}})) {
+      std::vector<DensePen> dense;
+      dense.reserve(pens.size());
+      for (const PathPen& pen : pens) {
+        if (std::isfinite(pen.width))
+          dense.push_back(DensePen{premultipliedColour(pen.argb, state.alpha),
+                                   deviceWidth(std::clamp(pen.width, 0.0, kMaxStrokeWidth))});
+      }
+      strokeDense(pixelsForWriting(), state.clip.box, path, state.matrix, dense);
+      pixelsWritten();
+      return;
+    }
+    const double kept = state.strokeWidth;
+    for (const PathPen& pen : pens) {
+      if (!std::isfinite(pen.width)) continue;
+      state.strokeWidth = std::clamp(pen.width, 0.0, kMaxStrokeWidth);
+      stroke(path, Style{false, pen.argb, {}});
+    }
+    state.strokeWidth = kept;
+  }
+
   void stroke(const Path& path, const Style& style, bool isText = false) {
     if (!canDraw() || path.isEmpty() || state.strokeWidth <= 0.0) return;
-    if (!isText && (strokesSolid(style) || strokesDenseLine(path, style))) {
-      const SolidStroke pen{state.strokeWidth * std::sqrt(std::abs(state.matrix.determinant())), state.cap,
-                            state.join, state.miterLimit};
+    if (!isText && strokesSolid(style)) {
+      const SolidStroke pen{deviceWidth(state.strokeWidth), state.cap, state.join, state.miterLimit};
       strokeSolid(pixelsForWriting(), state.clip.box, path, state.matrix, premultipliedColour(style.argb, state.alpha),
                   pen);
+      pixelsWritten();
+      return;
+    }
+    if (!isText && strokesDenseLine(path, style)) {
+      strokeDense(pixelsForWriting(), state.clip.box, path, state.matrix,
+                  {DensePen{premultipliedColour(style.argb, state.alpha), deviceWidth(state.strokeWidth)}});
       pixelsWritten();
       return;
     }
@@ -614,6 +652,8 @@ void Context::fillPath(const Path& path) { impl_->fill(path, impl_->state.fill, 
 void Context::fillPath(const Path& path, uint32_t argb) { impl_->fill(path, Style{false, argb, {}}, impl_->state.rule); }
 void Context::strokePath(const Path& path) { impl_->stroke(path, impl_->state.stroke); }
 void Context::strokePath(const Path& path, uint32_t argb) { impl_->stroke(path, Style{false, argb, {}}); }
+bool Context::isDenseLine(const Path& path) const { return impl_->canDraw() && impl_->crossesRowsDensely(path); }
+void Context::strokePathPens(const Path& path, const std::vector<PathPen>& pens) { impl_->strokePens(path, pens); }
 
 void Context::fillAdjoining(const std::vector<const Path*>& paths, const std::vector<uint32_t>& argb) {
   Impl& d = *impl_;

@@ -41,30 +41,6 @@ void addFill(const Path& path, const Matrix2D& m, CoverageRaster& r) {
   addLines(curves, r);
 }
 
-// A figure that goes nowhere leaves no outline in the stroker, but under round caps it shows as a
-// dot of the pen's width: each such figure adds a disc to the stroke's outline.
-void addDots(const Path& path, const Matrix2D& m, double radiusPx, CoverageRaster& r) {
-  const std::vector<PathCommand>& commands = path.commands();
-  const std::vector<Vec2>& points = path.points();
-  Path dots;
-  std::size_t point = 0;
-  for (std::size_t c = 0; c < commands.size();) {
-    const Vec2 start = toDeviceSpace(m, points[point]);
-    point += pointsOf(commands[c]);
-    bool goes = false;
-    bool drawn = false;
-    for (++c; c < commands.size() && commands[c] != PathCommand::Move; ++c) {
-      drawn = true;
-      for (std::size_t k = 0; k < pointsOf(commands[c]); ++k, ++point) {
-        const Vec2 p = toDeviceSpace(m, points[point]);
-        goes = goes || p.x != start.x || p.y != start.y;
-      }
-    }
-    if (drawn && !goes) dots.addCircle(start.x, start.y, radiusPx);
-  }
-  if (!dots.isEmpty()) addFill(dots, Matrix2D{}, r);
-}
-
 }  // namespace
 
 void fillSolid(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
@@ -123,11 +99,6 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
       addLines(stroke, r);
       r.paintCoverToo(&covered, FillRule::NonZero);
     }
-    if (pen.cap == StrokeCap::Round) {
-      r.reset(clip, false);
-      addDots(path, m, 0.5 * pen.widthPx, r);
-      r.paintCoverToo(&covered, FillRule::NonZero);
-    }
     // Lines of an opaque colour go straight into the pixels; what else is in the plane covers
     // them as it would have in the plane.
     if ((premultiplied >> 24) == 0xFFu) {
@@ -144,7 +115,6 @@ void strokeSolid(const PixelTarget& target, const PixelClip& clip, const Path& p
   // would cost more than the fraction of coverage it gives a few edge pixels.
   r.reset(clip, path.strokeOverlapsResolved());
   addLines(stroke, r);
-  if (pen.cap == StrokeCap::Round) addDots(path, m, 0.5 * pen.widthPx, r);
   if (cuts.empty()) {
     r.paint(target, premultiplied, FillRule::NonZero);
   } else {

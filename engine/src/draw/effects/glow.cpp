@@ -55,6 +55,12 @@ void drawGlowAround(Context& ctx, const Path& path, const Rgba& colour, int radi
         g.translate(-x0, -y0);
         if (strokeWidthPx > 0.0) {
             g.setStrokeWidth(strokeWidthPx);
+            // A line folded over itself many times over takes a round pen, the way such lines
+            // cost little; the blur takes away the difference its caps and joins make.
+            if (g.isDenseLine(path)) {
+                g.setStrokeCaps(StrokeCap::Round);
+                g.setStrokeJoin(StrokeJoin::Round);
+            }
             g.setStrokeStyle(colour);
             g.strokePath(path);
         } else {

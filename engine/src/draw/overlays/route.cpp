@@ -382,20 +382,25 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
     ctx.setStrokeJoin(StrokeJoin::Round);
     if (style.routeGlow && !path.isEmpty())
         addGlow(ctx, path, target, style.routeColour, s * style.routeGlowSize, style.routeGlowGain, width);
-    if (style.roadMode && !path.isEmpty()) {
-        ctx.setStrokeWidth(dotted ? 3.0 * s : width + 4.0 * s);
-        ctx.strokePath(path, toBl(withAlpha(kRoadDark, style.routeColour.a * 0.94)));
-        ctx.setStrokeWidth(width);
-    }
-    if (dotted) ctx.fillPath(path, toBl(style.routeColour));
-    else ctx.strokePath(path, toBl(style.routeColour));
+    const uint32_t casing = toBl(withAlpha(kRoadDark, style.routeColour.a * 0.94));
     if (style.roadMode && !dotted && !path.isEmpty()) {
+        // Casing, line and centre line go together, so that a line folded many times over is
+        // measured once for all three.
         Rgba centre = style.routeColour;
         centre.r += (1.0 - centre.r) * kCentreLineLighten;
         centre.g += (1.0 - centre.g) * kCentreLineLighten;
         centre.b += (1.0 - centre.b) * kCentreLineLighten;
+        ctx.strokePathPens(path, {PathPen{width + 4.0 * s, casing}, PathPen{width, toBl(style.routeColour)},
+                                  PathPen{std::max(0.24 * width, 0.8 * s), toBl(centre)}});
         ctx.setStrokeWidth(std::max(0.24 * width, 0.8 * s));
-        ctx.strokePath(path, toBl(centre));
+    } else {
+        if (style.roadMode && !path.isEmpty()) {
+            ctx.setStrokeWidth(3.0 * s);
+            ctx.strokePath(path, casing);
+            ctx.setStrokeWidth(width);
+        }
+        if (dotted) ctx.fillPath(path, toBl(style.routeColour));
+        else ctx.strokePath(path, toBl(style.routeColour));
     }
     if (style.routeStops && !stations.empty()) paintStops(ctx, projector, view, style, stations, s);
     if (style.routeMarker && tracer.hasMarker()) paintMarker(ctx, style, tracer.marker(), tracer.direction(), p, s);

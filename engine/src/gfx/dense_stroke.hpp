@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/solid_raster.hpp"
+#include "ot/geometry2d.hpp"
+#include "ot/path.hpp"
+
+namespace ot {
+
+// One of the pens a dense line is drawn with: a premultiplied colour and a width in device pixels.
+struct DensePen {
+  uint32_t premultiplied = 0;
+  double widthPx = 0.0;
+};
+
+// A round pen drawn along a line that passes over the same pixels many times (a route zigzagging
+// across the frame). The stroke of a round pen with round joins is the union of its legs, each a
+// capsule; a pixel's coverage comes from its distance to the nearest leg, the largest any leg
+// gives it, so however often the line passes, a pixel is covered once. Legs add nothing where the
+// pixels they cross are already fully covered, and whole tiles of such pixels are passed over, so
+// that the cost grows with the legs and the pixels still open, not with the rows each leg crosses.
+// Each pixel keeps its least squared distance to a leg, so several pens along the same line (a
+// road's casing, fill and centre line) are measured once and painted one after another.
+class DenseStroke {
+ public:
+  // Levels of tiles, from the largest to the smallest.
+  static constexpr int kLevels = 3;
+
+  // Source-over of each pen's colour along the path, pen after pen, points mapped by `m` (which
+  // keeps angles), with round pens of their widths, whatever the path's joins.
+  void draw(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
+            const std::vector<DensePen>& pens);
+
+ private:
+  // A pen as its pixels' coverage is taken from their distance to the line.
+  struct PenReach {
+    uint32_t colour;
+    double reach;   // half the width plus half a pixel: beyond this a pixel's centre is bare
+    double inner2;  // within the square root of this a pixel is fully covered
+  };
+  struct Leg {
+    double ax, ay, bx, by;
+  };
+  // A leg as its rows and pixels are measured against it.
+  struct LegShape {
+    double ax, ay, dx, dy;
+    double perDy;       // 1 / dy, or 0 for a level leg
+    double perLength2;  // 1 / (dx² + dy²), or 0 for a leg of no length
+  };
+
+  void collectLegs(const Path& path, const Matrix2D& m);
+  void addLeg(double ax, double ay, double bx, double by);
+  void coverLegInChunk(const Leg& leg);
+  void coverLeg(const Leg& leg);
+  void coverRows(const LegShape& leg, int level, int firstRow, int lastRow);
+  bool columns(const LegShape& leg, double lo, double hi, int* first, int* last) const;
+  bool allFull(const uint8_t* full, int first, int last) const;
+  void coverRow(const LegShape& leg, int row, int first, int last);
+  void tileFilled(int level, int band, int column);
+  static uint32_t coverage(const PenReach& pen, float distance2);
+  void paintChunk(const PixelTarget& target);
+
+  PixelClip clip_;
+  int width_ = 0;
+  std::vector<PenReach> pens_;
+  // The widest pen's reach: beyond this from every leg a pixel's centre is bare.
+  double reach_ = 0.0;
+  // Within the square root of this of a leg a pixel is fully covered by every pen.
+  double inner2_ = 0.0;
+  // The same as a float: a pixel is full when its kept distance is at most this.
+  float fullBelow_ = 0.0f;
+  std::vector<Leg> legs_;
+  // The rows of the clip drawn at once, [chunkTop_, chunkBottom_), relative to the clip's top.
+  int chunkTop_ = 0;
+  int chunkBottom_ = 0;
+  // Each of the chunk's pixels' least squared distance to a leg, infinite while none is within
+  // reach, and each row's columns that hold any.
+  std::vector<float> distance2_;
+  std::vector<int> rowFirst_;
+  std::vector<int> rowLast_;
+  // Per tile of each level: whether all its pixels are fully covered, and how many of them are
+  // (the smallest tiles) or how many of its parts are full (the larger ones).
+  int tilesPerRow_ = 0;
+  std::vector<uint8_t> full_[kLevels];
+  std::vector<uint16_t> filled_[kLevels];
+};
+
+// Draws with the thread's own DenseStroke, whose buffers it keeps for the next line.
+void strokeDense(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
+                 const std::vector<DensePen>& pens);
+
+}  // namespace ot
