@@ -102,7 +102,9 @@ TEST(WorldNameLookup, NoNaturalEarthNameOfAnotherTownAtItsSpot) {
                                       "Al Ladhiqiyah", "Bur Said"})
                 EXPECT_NE(name, wrong);
             const bool atCacak = std::abs(r.labelLon - 20.33) < 0.05 && std::abs(r.labelLat - 43.89) < 0.05;
-            if (atCacak) EXPECT_NE(name, "Pec");
+            if (atCacak) {
+                EXPECT_NE(name, "Pec");
+            }
         }
     }
 }

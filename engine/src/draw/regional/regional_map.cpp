@@ -155,18 +155,35 @@ void drawStudioRoads(Frame& f, GroundScale g) {
   }
 
   for (int b = 0; b < kBucketCount; ++b) {
-    for (const Road& road : buckets[b]) {
-      f.ctx.setStrokeWidth(road.width + f.s * kCasingGrowth[b]);
-      f.ctx.strokePath(road.path, colourWithAlpha(style.casingColour, style.casingColour.a * road.alpha));
-    }
     Rgba core = style.roadColour;
     core.r = std::clamp(core.r + kCoreOffset[b], 0.0, 1.0);
     core.g = std::clamp(core.g + kCoreOffset[b], 0.0, 1.0);
     core.b = std::clamp(core.b + kCoreOffset[b], 0.0, 1.0);
     const double bucketAlpha = b == 0 ? 0.75 : 1.0;
-    for (const Road& road : buckets[b]) {
+    const auto casingPen = [&](const Road& road) {
+      return PathPen{road.width + f.s * kCasingGrowth[b],
+                     colourWithAlpha(style.casingColour, style.casingColour.a * road.alpha)};
+    };
+    const auto corePen = [&](const Road& road) {
+      return PathPen{road.width, colourWithAlpha(core, style.roadColour.a * road.alpha * bucketAlpha)};
+    };
+    // A bucket of one road draws casing and core together: a line of very many legs is then
+    // measured once for both, with the same pixels as two passes.
+    if (buckets[b].size() == 1) {
+      const Road& road = buckets[b].front();
+      f.ctx.strokePathPens(road.path, {casingPen(road), corePen(road)});
       f.ctx.setStrokeWidth(road.width);
-      f.ctx.strokePath(road.path, colourWithAlpha(core, style.roadColour.a * road.alpha * bucketAlpha));
+      continue;
+    }
+    for (const Road& road : buckets[b]) {
+      const PathPen pen = casingPen(road);
+      f.ctx.setStrokeWidth(pen.width);
+      f.ctx.strokePath(road.path, pen.argb);
+    }
+    for (const Road& road : buckets[b]) {
+      const PathPen pen = corePen(road);
+      f.ctx.setStrokeWidth(pen.width);
+      f.ctx.strokePath(road.path, pen.argb);
     }
   }
 }
