@@ -1,15 +1,19 @@
 // Round-capped lines: an ordinary one keeps the pixels Cairo's stroker gives it; one that crosses
 // the rows many times over (a zigzag) covers each pixel once, however often it passes, also at
 // its edges and across the chunks of rows a tall frame is drawn in, and a figure of no length in
-// it still shows as a dot. Several pens along one path draw as they would one after another.
+// it still shows as a dot. Several pens along one path draw as they would one after another, and
+// every pixel's coverage is that of its distance to the nearest leg, however the legs lie.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "ot/context.hpp"
+#include "ot/geometry2d.hpp"
 #include "ot/image.hpp"
 #include "ot/path.hpp"
 
@@ -218,6 +222,71 @@ TEST(DenseLine, PensTogetherDrawAsOneAfterAnother) {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(centre, 50);
   }
+}
+
+// A zigzag that makes the line dense, then legs every way: long and short, slanting, level,
+// upright, going back over themselves, of no length, beyond the frame. Each pixel's alpha is the
+// coverage of an opaque round pen at its distance to the nearest leg, measured here leg by leg.
+TEST(DenseLine, EachPixelIsCoveredByItsNearestLeg) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> across(-20.0, kWidth + 20.0);
+  std::uniform_real_distribution<double> down(-20.0, kHeight + 20.0);
+  std::uniform_real_distribution<double> step(-6.0, 6.0);
+  std::vector<std::vector<Vec2>> figures(1);
+  for (int i = 0; i < 300; ++i) figures[0].push_back({60.0 + 0.3 * i, i % 2 ? 90.0 : 30.0});
+  for (int f = 0; f < 12; ++f) {
+    std::vector<Vec2> figure{{across(random), down(random)}};
+    for (int i = 0; i < 30; ++i) {
+      const Vec2 last = figure.back();
+      switch (i % 5) {
+        case 0: figure.push_back({across(random), down(random)}); break;
+        case 1: figure.push_back({last.x + step(random), last.y}); break;
+        case 2: figure.push_back({last.x, last.y + step(random)}); break;
+        case 3: figure.push_back(last); break;
+        default: figure.push_back({last.x + step(random), last.y + step(random)}); break;
+      }
+    }
+    figures.push_back(figure);
+  }
+  Path path;
+  for (const std::vector<Vec2>& figure : figures) {
+    path.moveTo(figure.front().x, figure.front().y);
+    for (std::size_t i = 1; i < figure.size(); ++i) path.lineTo(figure[i].x, figure[i].y);
+  }
+  Image image(kWidth, kHeight);
+  {
+    Context ctx(image);
+    ctx.setStrokeWidth(kPenWidth);
+    ctx.setStrokeCaps(StrokeCap::Round);
+    ctx.setStrokeJoin(StrokeJoin::Round);
+    ASSERT_TRUE(ctx.isDenseLine(path));
+    ctx.strokePath(path, 0xFF0000FFu);
+  }
+  const double reach = kPenWidth / 2.0 + 0.5;
+  int partial = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      double nearest = 1e9;
+      for (const std::vector<Vec2>& figure : figures) {
+        for (std::size_t i = 0; i + 1 < figure.size(); ++i) {
+          const Vec2 a = figure[i];
+          const Vec2 d{figure[i + 1].x - a.x, figure[i + 1].y - a.y};
+          const Vec2 p{x + 0.5 - a.x, y + 0.5 - a.y};
+          const double length2 = d.x * d.x + d.y * d.y;
+          const double t = length2 > 0.0 ? std::clamp((p.x * d.x + p.y * d.y) / length2, 0.0, 1.0) : 0.0;
+          nearest = std::min(nearest, std::hypot(p.x - t * d.x, p.y - t * d.y));
+        }
+      }
+      const int expected = nearest <= reach - 1.0 ? 255 : nearest >= reach ? 0 : static_cast<int>((reach - nearest) * 255.0 + 0.5);
+      const int alpha = static_cast<int>(image.pixelAt(x, y) >> 24);
+      partial += expected > 0 && expected < 255;
+      if (std::abs(alpha - expected) > 1) {
+        ADD_FAILURE() << "pixel " << x << "," << y << ": alpha " << alpha << ", nearest leg " << nearest << " away";
+        return;
+      }
+    }
+  }
+  EXPECT_GT(partial, 1000);
 }
 
 // The zigzag crosses the frame's rows 400 times over, the road a few times; under a clip of a

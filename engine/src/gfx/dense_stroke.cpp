@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "gfx/agg_device_path.hpp"
 #include "gfx/pixel_ops.hpp"
@@ -14,11 +16,12 @@ namespace ot {
 namespace {
 
 // Tiles of pixels passed over together once all are fully covered: 8 columns by 64 rows, each
-// made of four tiles 16 rows high, each of those of four 4 rows high, so that a long leg is
-// passed over in few steps and one that ends beside covered pixels only meets the rows around
-// its end. Narrow tiles leave few open pixels beside the ends of legs that all end alike.
+// made of four tiles 16 rows high, each of those of four 4 rows high, each of those of four single
+// rows, so that a long leg is passed over in few steps and one that ends beside covered pixels
+// only meets the rows around its end. Narrow tiles leave few open pixels beside the ends of legs
+// that all end alike.
 constexpr int kTileColumns = 8;
-constexpr int kLevelRows[DenseStroke::kLevels] = {64, 16, 4};
+constexpr int kLevelRows[DenseStroke::kLevels] = {64, 16, 4, 1};
 constexpr int kFinest = DenseStroke::kLevels - 1;
 
 // A thinner pen is drawn this wide with its colour thinned in proportion: the same ink along a
@@ -30,6 +33,29 @@ constexpr std::size_t kKeptLegs = std::size_t{1} << 16;
 constexpr std::size_t kChunkPixels = std::size_t{1} << 22;
 // The distance of a pixel no leg reaches.
 constexpr float kBare = std::numeric_limits<float>::infinity();
+
+// Four pixels of a row, measured at once; a tile's row is two such.
+constexpr int kLanes = 4;
+using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+using LaneMask = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+constexpr Lanes kLaneOffsets = {0.0f, 1.0f, 2.0f, 3.0f};
+static_assert(kTileColumns % kLanes == 0, "a tile's row is whole sets of lanes");
+
+bool anyLane(const LaneMask& mask) {
+  uint64_t words[2];
+  std::memcpy(words, &mask, sizeof mask);
+  return (words[0] | words[1]) != 0;
+}
+
+int lanesSet(const LaneMask& mask) { return -(mask[0] + mask[1] + mask[2] + mask[3]); }
+
+Lanes loadLanes(const float* cells) {
+  Lanes v;
+  std::memcpy(&v, cells, sizeof v);
+  return v;
+}
+
+void storeLanes(float* cells, const Lanes& v) { std::memcpy(cells, &v, sizeof v); }
 
 }  // namespace
 
@@ -60,15 +86,18 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
   if (fullBelow_ > inner2_) fullBelow_ = std::nextafter(fullBelow_, 0.0f);
   clip_ = clip;
   width_ = clip.x1 - clip.x0;
+  stride_ = (width_ + kTileColumns - 1) / kTileColumns * kTileColumns;
   legs_.clear();
+  corners_.clear();
+  hasCorner_ = false;
   collectLegs(path, m);
-  if (legs_.empty()) return;
+  if (legs_.empty() && corners_.empty()) return;
   const int height = clip.y1 - clip.y0;
-  const int chunkRows = std::min(height, std::max(kLevelRows[0], static_cast<int>(kChunkPixels / static_cast<std::size_t>(width_)) / kLevelRows[0] * kLevelRows[0]));
-  const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(chunkRows);
+  const int chunkRows = std::min(height, std::max(kLevelRows[0], static_cast<int>(kChunkPixels / static_cast<std::size_t>(stride_)) / kLevelRows[0] * kLevelRows[0]));
+  const std::size_t cells = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(chunkRows);
   // Cells are left infinite after each paint, so only growth needs clearing.
   if (distance2_.size() < cells) distance2_.assign(cells, kBare);
-  tilesPerRow_ = (width_ + kTileColumns - 1) / kTileColumns;
+  tilesPerRow_ = stride_ / kTileColumns;
   for (chunkTop_ = 0; chunkTop_ < height; chunkTop_ += chunkRows) {
     chunkBottom_ = std::min(height, chunkTop_ + chunkRows);
     rowFirst_.assign(static_cast<std::size_t>(chunkRows), INT_MAX);
@@ -79,24 +108,33 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
       full_[level].assign(tiles, 0);
       filled_[level].assign(tiles, 0);
     }
-    // Coarse to fine: every 2^k-th leg first, then those halfway between, and so on. Neighbouring
-    // legs lie close together, so the early, sparse ones cover the tiles between them, and most of
-    // the later ones pass only over full tiles.
-    const std::size_t n = legs_.size();
-    std::size_t step = 1;
-    while (step * 2 < n) step *= 2;
-    for (std::size_t i = 0; i < n; i += step) coverLegInChunk(legs_[i]);
-    for (std::size_t stride = step; stride > 1; stride /= 2) {
-      for (std::size_t i = stride / 2; i < n; i += stride) coverLegInChunk(legs_[i]);
-    }
+    open_.assign(full_[kFinest].size(), OpenPixels{0.0f, 0.0f, kBare});
+    // The bodies first, which fill the tiles the corners then pass over.
+    coverCoarseToFine(legs_);
+    coverCoarseToFine(corners_);
     paintChunk(target);
   }
   // A line of very many legs does not keep its memory with the thread.
   if (legs_.capacity() > kKeptLegs) std::vector<Leg>().swap(legs_);
+  if (corners_.capacity() > kKeptLegs) std::vector<Leg>().swap(corners_);
 }
 
-// The path flattened in device space, relative to the clip's corner; a closed figure gains the
-// leg back to its start. A figure that goes nowhere is a leg of no length: a dot.
+// Coarse to fine: every 2^k-th leg first, then those halfway between, and so on. Neighbouring
+// legs lie close together, so the early, sparse ones cover the tiles between them, and most of the
+// later ones pass only over full tiles.
+void DenseStroke::coverCoarseToFine(const std::vector<Leg>& legs) {
+  const std::size_t n = legs.size();
+  std::size_t step = 1;
+  while (step * 2 < n) step *= 2;
+  for (std::size_t i = 0; i < n; i += step) coverLegInChunk(legs[i]);
+  for (std::size_t stride = step; stride > 1; stride /= 2) {
+    for (std::size_t i = stride / 2; i < n; i += stride) coverLegInChunk(legs[i]);
+  }
+}
+
+// The path flattened in device space, relative to the clip's corner, as the bodies of its legs and
+// its corners; a closed figure gains the leg back to its start. A figure that goes nowhere is a
+// corner alone: a dot.
 void DenseStroke::collectLegs(const Path& path, const Matrix2D& m) {
   DevicePath source(path, m, true);
   agg::conv_curve<DevicePath> curves(source);
@@ -104,6 +142,13 @@ void DenseStroke::collectLegs(const Path& path, const Matrix2D& m) {
   curves.rewind(0);
   double x = 0.0, y = 0.0, startX = 0.0, startY = 0.0, lastX = 0.0, lastY = 0.0;
   bool inFigure = false;
+  bool startPending = false;
+  const auto leg = [&](double toX, double toY) {
+    if (startPending) addCorner(startX, startY);
+    startPending = false;
+    if (toX != lastX || toY != lastY) addBody(lastX, lastY, toX, toY);
+    addCorner(toX, toY);
+  };
   for (unsigned cmd = curves.vertex(&x, &y); !agg::is_stop(cmd); cmd = curves.vertex(&x, &y)) {
     x -= clip_.x0;
     y -= clip_.y0;
@@ -111,50 +156,82 @@ void DenseStroke::collectLegs(const Path& path, const Matrix2D& m) {
       startX = lastX = x;
       startY = lastY = y;
       inFigure = true;
+      startPending = true;
     } else if (agg::is_vertex(cmd)) {
-      addLeg(lastX, lastY, x, y);
+      leg(x, y);
       lastX = x;
       lastY = y;
     } else if (agg::is_close(cmd) && inFigure) {
-      if (lastX != startX || lastY != startY) addLeg(lastX, lastY, startX, startY);
+      if (lastX != startX || lastY != startY) leg(startX, startY);
       lastX = startX;
       lastY = startY;
     }
   }
 }
 
-void DenseStroke::addLeg(double ax, double ay, double bx, double by) {
-  const double height = clip_.y1 - clip_.y0;
-  if (std::max(ax, bx) + reach_ < 0.0 || std::min(ax, bx) - reach_ > width_ || std::max(ay, by) + reach_ < 0.0 ||
-      std::min(ay, by) - reach_ > height)
-    return;
-  legs_.push_back(Leg{ax, ay, bx, by});
+// A leg's body, the same whichever way it runs and cut to the pixels it can reach: beyond the
+// clip by more than the reach, no pixel's nearest point on it lies.
+void DenseStroke::addBody(double ax, double ay, double bx, double by) {
+  if (std::tie(bx, by) < std::tie(ax, ay)) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  const double margin = reach_ + 1.0;
+  const Box reachable{-margin, -margin, width_ + margin, clip_.y1 - clip_.y0 + margin};
+  const Vec2 along{bx - ax, by - ay};
+  double t0 = 0.0;
+  double t1 = 1.0;
+  if (!clipSegment(Vec2{ax, ay}, along, reachable, &t0, &t1)) return;
+  const double x0 = t0 > 0.0 ? ax + t0 * along.x : ax;
+  const double y0 = t0 > 0.0 ? ay + t0 * along.y : ay;
+  const double x1 = t1 < 1.0 ? ax + t1 * along.x : bx;
+  const double y1 = t1 < 1.0 ? ay + t1 * along.y : by;
+  if (x0 == x1 && y0 == y1) return;
+  legs_.push_back(Leg{x0, y0, x1, y1});
 }
 
-void DenseStroke::coverLegInChunk(const Leg& leg) {
-  if (std::max(leg.ay, leg.by) + reach_ >= chunkTop_ && std::min(leg.ay, leg.by) - reach_ <= chunkBottom_) coverLeg(leg);
+void DenseStroke::addCorner(double x, double y) {
+  if (hasCorner_ && x == lastCornerX_ && y == lastCornerY_) return;
+  hasCorner_ = true;
+  lastCornerX_ = x;
+  lastCornerY_ = y;
+  if (x + reach_ < 0.0 || x - reach_ > width_ || y + reach_ < 0.0 || y - reach_ > clip_.y1 - clip_.y0) return;
+  corners_.push_back(Leg{x, y, x, y});
 }
 
 // The leg is met band by band of the largest tiles' rows, and within a band that is not passed
 // over, band by band of the next tiles' rows, down to single rows: where every tile its part of
 // the rows reaches is fully covered, those rows are passed over at once.
-void DenseStroke::coverLeg(const Leg& leg) {
+void DenseStroke::coverLegInChunk(const Leg& leg) {
   LegShape shape;
   shape.ax = leg.ax;
   shape.ay = leg.ay;
   shape.dx = leg.bx - leg.ax;
   shape.dy = leg.by - leg.ay;
-  shape.perDy = shape.dy != 0.0 ? 1.0 / shape.dy : 0.0;
   const double length2 = shape.dx * shape.dx + shape.dy * shape.dy;
   shape.perLength2 = length2 > 0.0 ? 1.0 / length2 : 0.0;
-  const int firstRow = std::max(chunkTop_, floorOf(std::max(std::min(leg.ay, leg.by) - reach_, -1.0)));
-  const int lastRow = std::min(chunkBottom_ - 1, ceilOf(std::min(std::max(leg.ay, leg.by) + reach_, chunkBottom_ + 1.0)));
-  coverRows(shape, 0, firstRow, lastRow);
+  shape.perDy = shape.dy != 0.0 ? 1.0 / shape.dy : 0.0;
+  // A pixel within reach of the body lies off it along the leg's normal.
+  const double length = std::sqrt(length2);
+  shape.reachX = length > 0.0 ? reach_ * std::fabs(shape.dy) / length : reach_;
+  shape.reachY = length > 0.0 ? reach_ * std::fabs(shape.dx) / length : reach_;
+  shape.slope = shape.dx * shape.perDy;
+  shape.along = length == 0.0 ? 1.0f : shape.dy != 0.0 ? static_cast<float>(length / std::fabs(shape.dy)) : 0.0f;
+  const double top = std::min(leg.ay, leg.by) - shape.reachY;
+  const double bottom = std::max(leg.ay, leg.by) + shape.reachY;
+  if (bottom < chunkTop_ || top > chunkBottom_) return;
+  // The rows whose centres lie within those heights.
+  const int firstRow = std::max(chunkTop_, ceilOf(std::max(top, -1.0) - 0.5));
+  const int lastRow = std::min(chunkBottom_ - 1, floorOf(std::min(bottom, chunkBottom_ + 1.0) - 0.5));
+  if (firstRow > lastRow) return;
+  coverRows<0>(shape, firstRow, lastRow, 0, width_ - 1);
 }
 
-// The columns whose centres may lie within reach of the leg's part between heights lo and hi
-// (widened by the reach): false when there are none.
+// The columns whose centres may lie within reach of the leg, for pixel centres between heights lo
+// and hi: false when there are none.
 [[gnu::always_inline]] inline bool DenseStroke::columns(const LegShape& leg, double lo, double hi, int* first, int* last) const {
+  lo -= leg.reachY;
+  hi += leg.reachY;
   double t0 = 0.0;
   double t1 = 1.0;
   if (leg.dy != 0.0) {
@@ -169,8 +246,8 @@ void DenseStroke::coverLeg(const Leg& leg) {
   }
   const double xa = leg.ax + t0 * leg.dx;
   const double xb = leg.ax + t1 * leg.dx;
-  const double left = std::max(std::min(xa, xb) - reach_, -1.0);
-  const double right = std::min(std::max(xa, xb) + reach_, width_ + 1.0);
+  const double left = std::max(std::min(xa, xb) - leg.reachX, -1.0);
+  const double right = std::min(std::max(xa, xb) + leg.reachX, width_ + 1.0);
   *first = std::max(0, ceilOf(left - 0.5));
   *last = std::min(width_ - 1, floorOf(right - 0.5));
   return *first <= *last;
@@ -183,62 +260,104 @@ void DenseStroke::coverLeg(const Leg& leg) {
   return true;
 }
 
-// Each open pixel of the row's columns takes the leg's distance to its centre, when less. Pixels
-// are compared by the distance rounded to a float, which is what they keep.
+// Each pixel of the row's tiles that reach the columns takes the leg's distance to its centre,
+// when less: the body's where the pixel's foot falls on it, a corner's anywhere. A tile's pixels
+// are measured together; those beyond the leg's reach stay as they are.
 [[gnu::always_inline]] inline void DenseStroke::coverRow(const LegShape& leg, int row, int first, int last) {
   const int local = row - chunkTop_;
   const int fine = local / kLevelRows[kFinest];
-  float* cells = &distance2_[static_cast<std::size_t>(local) * width_];
+  float* cells = &distance2_[static_cast<std::size_t>(local) * stride_];
   uint8_t* fineFull = &full_[kFinest][static_cast<std::size_t>(fine) * tilesPerRow_];
   uint16_t* fullPixels = &filled_[kFinest][static_cast<std::size_t>(fine) * tilesPerRow_];
   const int fineRows = std::min(kLevelRows[kFinest], chunkBottom_ - chunkTop_ - fine * kLevelRows[kFinest]);
-  const double reach2 = reach_ * reach_;
-  const double py = row + 0.5 - leg.ay;
-  // No pixel of the row lies nearer the leg than the row's centre line does to the leg's ends, and
-  // a full pixel stays full: such cells are passed over.
-  const double beyond = std::max({0.0, std::min(leg.dy, 0.0) - py, py - std::max(leg.dy, 0.0)});
-  const float settled = std::max(static_cast<float>(beyond * beyond), fullBelow_);
+  const float dx = static_cast<float>(leg.dx);
+  const float dy = static_cast<float>(leg.dy);
+  const float perLength2 = static_cast<float>(leg.perLength2);
+  const float py = static_cast<float>(row + 0.5 - leg.ay);
+  const float pyDy = py * dy;
+  const float reach2 = static_cast<float>(reach_ * reach_);
+  const int lastTile = tilesPerRow_ - 1;
+  const int lastWidth = width_ - lastTile * kTileColumns;
+  OpenPixels* open = &open_[static_cast<std::size_t>(fine) * tilesPerRow_];
+  // Where the leg's line crosses the row's centre, and how much farther along the row than across
+  // the line a pixel lies from it: a pixel farther along than its own distance times this is not
+  // reached any nearer. A corner is a line of every direction; a level leg crosses nowhere.
+  const bool crosses = leg.along > 0.0f;
+  const float crossing = static_cast<float>(leg.ax + (row + 0.5 - leg.ay) * leg.slope);
+  const float along = leg.along;
   int changedFirst = INT_MAX;
   int changedLast = -1;
   for (int tile = first / kTileColumns; tile <= last / kTileColumns; ++tile) {
     if (fineFull[tile]) continue;
-    const int tileLast = std::min(last, tile * kTileColumns + kTileColumns - 1);
-    for (int c = std::max(first, tile * kTileColumns); c <= tileLast; ++c) {
-      if (cells[c] <= settled) continue;
-      const double px = c + 0.5 - leg.ax;
-      const double t = std::clamp((px * leg.dx + py * leg.dy) * leg.perLength2, 0.0, 1.0);
-      const double ex = px - t * leg.dx;
-      const double ey = py - t * leg.dy;
-      const double d2 = ex * ex + ey * ey;
-      if (d2 >= reach2) continue;
-      const float kept = static_cast<float>(d2);
-      if (kept >= cells[c]) continue;
-      cells[c] = kept;
-      changedFirst = std::min(changedFirst, c);
-      changedLast = c;
-      if (kept <= fullBelow_ && ++fullPixels[tile] == std::min(kTileColumns, width_ - tile * kTileColumns) * fineRows)
-        tileFilled(kFinest, fine, tile);
+    if (crosses) {
+      const float span = along * open[tile].reach;
+      if (crossing < open[tile].minX - span || crossing > open[tile].maxX + span) continue;
     }
+    float* at = cells + tile * kTileColumns;
+    const float base = static_cast<float>(tile * kTileColumns + 0.5 - leg.ax);
+    const int valid = tile == lastTile ? lastWidth : kTileColumns;
+    bool changed = false;
+    int nowFull = 0;
+    for (int part = 0; part < kTileColumns; part += kLanes) {
+      const Lanes px = (base + static_cast<float>(part)) + kLaneOffsets;
+      const Lanes t = (px * dx + pyDy) * perLength2;
+      const Lanes ex = px - t * dx;
+      const Lanes ey = py - t * dy;
+      const Lanes d2 = ex * ex + ey * ey;
+      const Lanes kept = loadLanes(at + part);
+      const LaneMask nearer = (t >= 0.0f) & (t <= 1.0f) & (d2 < reach2) & (d2 < kept);
+      if (!anyLane(nearer)) continue;
+      storeLanes(at + part, nearer ? d2 : kept);
+      changed = true;
+      LaneMask full = nearer & (kept > fullBelow_) & (d2 <= fullBelow_);
+      if (valid < part + kLanes) full &= kLaneOffsets < static_cast<float>(valid - part);
+      if (anyLane(full)) nowFull += lanesSet(full);
+    }
+    if (!changed) continue;
+    changedFirst = std::min(changedFirst, tile);
+    changedLast = tile;
+    fullPixels[tile] = static_cast<uint16_t>(fullPixels[tile] + nowFull);
+    // Worth measuring once few pixels are left open, as beside a line's outer legs.
+    if (2 * fullPixels[tile] >= valid) open[tile] = openPixels(at, tile, valid);
+    if (nowFull == 0) continue;
+    if (fullPixels[tile] == valid * fineRows) tileFilled(kFinest, fine, tile);
   }
-  rowFirst_[static_cast<std::size_t>(local)] = std::min(rowFirst_[static_cast<std::size_t>(local)], changedFirst);
-  rowLast_[static_cast<std::size_t>(local)] = std::max(rowLast_[static_cast<std::size_t>(local)], changedLast);
+  if (changedLast < 0) return;
+  int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
+  int& rowLast = rowLast_[static_cast<std::size_t>(local)];
+  rowFirst = std::min(rowFirst, changedFirst * kTileColumns);
+  rowLast = std::max(rowLast, std::min(width_ - 1, changedLast * kTileColumns + kTileColumns - 1));
 }
 
-void DenseStroke::coverRows(const LegShape& leg, int level, int firstRow, int lastRow) {
-  const int rows = kLevelRows[level];
-  int first = 0;
-  int last = 0;
+// The span of a tile row's pixels that are not yet fully covered, and the largest distance among them.
+DenseStroke::OpenPixels DenseStroke::openPixels(const float* cells, int tile, int valid) const {
+  OpenPixels open{kBare, -kBare, 0.0f};
+  for (int c = 0; c < valid; ++c) {
+    if (cells[c] <= fullBelow_) continue;
+    const float x = static_cast<float>(tile * kTileColumns + c) + 0.5f;
+    open.minX = std::min(open.minX, x);
+    open.maxX = std::max(open.maxX, x);
+    open.reach = std::max(open.reach, cells[c]);
+  }
+  open.reach = std::sqrt(open.reach);
+  return open;
+}
+
+template <int Level>
+void DenseStroke::coverRows(const LegShape& leg, int firstRow, int lastRow, int first, int last) {
+  constexpr int kRows = kLevelRows[Level];
   for (int row = firstRow; row <= lastRow;) {
-    const int band = (row - chunkTop_) / rows;
-    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * rows - 1);
-    if (columns(leg, row + 0.5 - reach_, bandLast + 0.5 + reach_, &first, &last) &&
-        !allFull(&full_[level][static_cast<std::size_t>(band) * tilesPerRow_], first, last)) {
-      if (level < kFinest) {
-        coverRows(leg, level + 1, row, bandLast);
+    const int band = (row - chunkTop_) / kRows;
+    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * kRows - 1);
+    // A single row takes the columns of the rows about it, fewer only for a slanting leg.
+    int bandFirstColumn = first;
+    int bandLastColumn = last;
+    if ((Level == kFinest || columns(leg, row + 0.5, bandLast + 0.5, &bandFirstColumn, &bandLastColumn)) &&
+        !allFull(&full_[Level][static_cast<std::size_t>(band) * tilesPerRow_], bandFirstColumn, bandLastColumn)) {
+      if constexpr (Level < kFinest) {
+        coverRows<Level + 1>(leg, row, bandLast, bandFirstColumn, bandLastColumn);
       } else {
-        for (int r = row; r <= bandLast; ++r) {
-          if (columns(leg, r + 0.5 - reach_, r + 0.5 + reach_, &first, &last)) coverRow(leg, r, first, last);
-        }
+        coverRow(leg, row, bandFirstColumn, bandLastColumn);
       }
     }
     row = bandLast + 1;
@@ -271,7 +390,7 @@ void DenseStroke::paintChunk(const PixelTarget& target) {
     const int last = rowLast_[static_cast<std::size_t>(local)];
     if (first > last) continue;
     uint32_t* pixels = rowOf(target, clip_.y0 + chunkTop_ + local, clip_.x0);
-    float* cells = &distance2_[static_cast<std::size_t>(local) * width_];
+    float* cells = &distance2_[static_cast<std::size_t>(local) * stride_];
     for (const PenReach& pen : pens_) {
       const bool opaque = (pen.colour >> 24) == 0xFFu;
       for (int c = first; c <= last; ++c) {
@@ -287,7 +406,8 @@ void DenseStroke::paintChunk(const PixelTarget& target) {
         coverPixel(pixels + c, pen.colour, opaque, a);
       }
     }
-    std::fill(cells + first, cells + last + 1, kBare);
+    // The tile's columns beyond the frame's width may hold distances too.
+    std::fill(cells + first, cells + std::min(stride_, (last / kTileColumns + 1) * kTileColumns), kBare);
   }
 }
 

@@ -18,15 +18,18 @@ struct DensePen {
 // A round pen drawn along a line that passes over the same pixels many times (a route zigzagging
 // across the frame). The stroke of a round pen with round joins is the union of its legs, each a
 // capsule; a pixel's coverage comes from its distance to the nearest leg, the largest any leg
-// gives it, so however often the line passes, a pixel is covered once. Legs add nothing where the
-// pixels they cross are already fully covered, and whole tiles of such pixels are passed over, so
-// that the cost grows with the legs and the pixels still open, not with the rows each leg crosses.
-// Each pixel keeps its least squared distance to a leg, so several pens along the same line (a
-// road's casing, fill and centre line) are measured once and painted one after another.
+// gives it, so however often the line passes, a pixel is covered once. A leg's distance is that
+// to its body where a pixel's foot falls on it and that to its ends elsewhere, so the line is
+// measured as its bodies and its corners, each corner once, and rows beyond a leg's end are only
+// met by that corner. Legs add nothing where the pixels they cross are already fully covered, and
+// whole tiles of such pixels are passed over, so that the cost grows with the legs and the pixels
+// still open, not with the rows each leg crosses. Each pixel keeps its least squared distance to a
+// leg, so several pens along the same line (a road's casing, fill and centre line) are measured
+// once and painted one after another.
 class DenseStroke {
  public:
   // Levels of tiles, from the largest to the smallest.
-  static constexpr int kLevels = 3;
+  static constexpr int kLevels = 4;
 
   // Source-over of each pen's colour along the path, pen after pen, points mapped by `m` (which
   // keeps angles), with round pens of their widths, whatever the path's joins.
@@ -40,6 +43,7 @@ class DenseStroke {
     double reach;   // half the width plus half a pixel: beyond this a pixel's centre is bare
     double inner2;  // within the square root of this a pixel is fully covered
   };
+  // A leg's body from a to b, or a corner of the line where a and b are one point.
   struct Leg {
     double ax, ay, bx, by;
   };
@@ -47,23 +51,38 @@ class DenseStroke {
   struct LegShape {
     double ax, ay, dx, dy;
     double perDy;       // 1 / dy, or 0 for a level leg
-    double perLength2;  // 1 / (dx² + dy²), or 0 for a leg of no length
+    double perLength2;  // 1 / (dx² + dy²), or 0 for a corner
+    double reachX;      // how far across the pixels within reach lie from the leg, sideways
+    double reachY;      // and up or down
+    double slope;       // dx / dy: how far the leg's line moves along a row from one row to the next
+    float along;        // length / |dy|, 1 for a corner, 0 for a level leg: see OpenPixels
   };
 
+  void coverCoarseToFine(const std::vector<Leg>& legs);
   void collectLegs(const Path& path, const Matrix2D& m);
-  void addLeg(double ax, double ay, double bx, double by);
+  void addBody(double ax, double ay, double bx, double by);
+  void addCorner(double x, double y);
   void coverLegInChunk(const Leg& leg);
-  void coverLeg(const Leg& leg);
-  void coverRows(const LegShape& leg, int level, int firstRow, int lastRow);
+  template <int Level>
+  void coverRows(const LegShape& leg, int firstRow, int lastRow, int first, int last);
   bool columns(const LegShape& leg, double lo, double hi, int* first, int* last) const;
   bool allFull(const uint8_t* full, int first, int last) const;
   void coverRow(const LegShape& leg, int row, int first, int last);
+  // The pixels of a row of a smallest tile that are not yet fully covered: the centres of the first
+  // and last, and the largest distance to a leg any of them keeps (infinite while one is bare). No
+  // leg whose line crosses the row farther off than that reaches any of them nearer.
+  struct OpenPixels {
+    float minX, maxX, reach;
+  };
+  OpenPixels openPixels(const float* cells, int tile, int valid) const;
   void tileFilled(int level, int band, int column);
   static uint32_t coverage(const PenReach& pen, float distance2);
   void paintChunk(const PixelTarget& target);
 
   PixelClip clip_;
   int width_ = 0;
+  // The columns of a row of distances: the width rounded up to whole tiles.
+  int stride_ = 0;
   std::vector<PenReach> pens_;
   // The widest pen's reach: beyond this from every leg a pixel's centre is bare.
   double reach_ = 0.0;
@@ -71,7 +90,13 @@ class DenseStroke {
   double inner2_ = 0.0;
   // The same as a float: a pixel is full when its kept distance is at most this.
   float fullBelow_ = 0.0f;
+  // The bodies of the line's legs, and its corners.
   std::vector<Leg> legs_;
+  std::vector<Leg> corners_;
+  // The last corner added, which a leg of no length does not add again.
+  double lastCornerX_ = 0.0;
+  double lastCornerY_ = 0.0;
+  bool hasCorner_ = false;
   // The rows of the clip drawn at once, [chunkTop_, chunkBottom_), relative to the clip's top.
   int chunkTop_ = 0;
   int chunkBottom_ = 0;
@@ -85,6 +110,7 @@ class DenseStroke {
   int tilesPerRow_ = 0;
   std::vector<uint8_t> full_[kLevels];
   std::vector<uint16_t> filled_[kLevels];
+  std::vector<OpenPixels> open_;
 };
 
 // Draws with the thread's own DenseStroke, whose buffers it keeps for the next line.
