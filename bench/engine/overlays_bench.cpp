@@ -98,12 +98,11 @@ void routeAirLine(benchmark::State& state) {
 BENCHMARK(routeAirLine)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // Draws the road line in road mode up to `progress`, its stations at its ends and `middle`, with
-// or without its glow.
+// or without its glow. With `moving`, each frame's camera stands a little east of the last one's,
+// so no frame repeats the line of an earlier one.
 void timeRoad(benchmark::State& state, const std::vector<ot::Point>& road, const ot::Point& middle, double progress,
-              bool glow = false) {
+              bool glow = false, bool moving = false) {
     const std::vector<ot::Point> stations = {road.front(), middle, road.back()};
-    const ot::View view = frameView();
-    const ot::Projector projector(view);
     ot::RouteStyle style;
     style.routeShow = true;
     style.roadMode = true;
@@ -111,7 +110,11 @@ void timeRoad(benchmark::State& state, const std::vector<ot::Point>& road, const
     style.stationPoints = &stations;
     style.routeProgress = progress;
     style.routeGlow = glow;
+    int frame = 0;
     timeOverlay(state, [&](ot::Context& ctx, const ot::Image& image) {
+        ot::View view = frameView();
+        if (moving) view.lon += 1e-6 * ++frame;
+        const ot::Projector projector(view);
         ot::drawRoute(ctx, data().land, projector, view, style, image, nullptr, &data().places, nullptr);
     });
 }
@@ -131,18 +134,26 @@ BENCHMARK(routeRoad)->Unit(benchmark::kMillisecond);
 void routeZigzag(benchmark::State& state) {
     // A road that zigzags across the frame from its bottom to its top and back, `points` times,
     // left to right: every pixel row is crossed by each of its legs. A million points is the
-    // loaders' limit. The second argument turns the line's glow on.
+    // loaders' limit. The second argument turns the line's glow on; the third holds the camera
+    // still, so that the line is painted from its kept measure.
     const int points = static_cast<int>(state.range(0));
     const bool glow = state.range(1) != 0;
+    const bool still = state.range(2) != 0;
     std::vector<ot::Point> road;
     for (int i = 0; i < points; ++i) {
         const double t = i / (points - 1.0);
         road.push_back({2.0 + 16.0 * t, i % 2 ? 54.0 : 42.0});
     }
-    timeRoad(state, road, road[static_cast<std::size_t>(points / 2)], 1.0, glow);
-    state.SetLabel("road mode, zigzag of " + std::to_string(points) + " points" + (glow ? ", glow" : ""));
+    timeRoad(state, road, road[static_cast<std::size_t>(points / 2)], 1.0, glow, !still);
+    state.SetLabel("road mode, zigzag of " + std::to_string(points) + " points" + (glow ? ", glow" : "") +
+                   (still ? ", still camera" : ""));
 }
-BENCHMARK(routeZigzag)->ArgsProduct({{2000, 30000, 60000, 1000000}, {0}})->Args({30000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(routeZigzag)
+    ->ArgsProduct({{2000, 30000, 60000, 1000000}, {0}, {0}})
+    ->Args({30000, 1, 0})
+    ->Args({30000, 0, 1})
+    ->Args({30000, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void pointers(benchmark::State& state) {
     const ot::View view = frameView();

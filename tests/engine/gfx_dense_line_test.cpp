@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "gfx/dense_stroke.hpp"
 #include "ot/context.hpp"
 #include "ot/geometry2d.hpp"
 #include "ot/image.hpp"
@@ -28,13 +30,14 @@ constexpr uint32_t kColour = 0x80FF0000u;
 
 // With `throughCairo`, a clip off the pixel grid, wider than the frame, leaves the whole line to
 // Cairo's stroker, as every round-capped line was drawn before.
-void stroke(Image& image, const Path& path, bool throughCairo = false) {
+void stroke(Image& image, const Path& path, bool throughCairo = false, uint32_t colour = kColour,
+            double penWidth = kPenWidth) {
   Context ctx(image);
   if (throughCairo) ctx.clipToRect(-0.5, -0.5, kWidth + 1.0, kHeight + 1.0);
-  ctx.setStrokeWidth(kPenWidth);
+  ctx.setStrokeWidth(penWidth);
   ctx.setStrokeCaps(StrokeCap::Round);
   ctx.setStrokeJoin(StrokeJoin::Round);
-  ctx.strokePath(path, kColour);
+  ctx.strokePath(path, colour);
 }
 
 // A road winding across the frame, a loop where it crosses itself, and a figure of no length.
@@ -162,13 +165,7 @@ TEST(DenseLine, ATallFrameIsCoveredAlikeAcrossItsChunks) {
     path.lineTo(100.0 + 0.1 * i, i % 2 ? 10.0 : 4090.0);
   }
   Image image(kTallWidth, kTallHeight);
-  {
-    Context ctx(image);
-    ctx.setStrokeWidth(kPenWidth);
-    ctx.setStrokeCaps(StrokeCap::Round);
-    ctx.setStrokeJoin(StrokeJoin::Round);
-    ctx.strokePath(path, kColour);
-  }
+  stroke(image, path);
   std::vector<uint32_t> first;
   for (int x = 90; x < 130; ++x) first.push_back(image.pixelAt(x, 100));
   EXPECT_EQ(first[15] >> 24, 0x80u);
@@ -254,14 +251,8 @@ TEST(DenseLine, EachPixelIsCoveredByItsNearestLeg) {
     for (std::size_t i = 1; i < figure.size(); ++i) path.lineTo(figure[i].x, figure[i].y);
   }
   Image image(kWidth, kHeight);
-  {
-    Context ctx(image);
-    ctx.setStrokeWidth(kPenWidth);
-    ctx.setStrokeCaps(StrokeCap::Round);
-    ctx.setStrokeJoin(StrokeJoin::Round);
-    ASSERT_TRUE(ctx.isDenseLine(path));
-    ctx.strokePath(path, 0xFF0000FFu);
-  }
+  ASSERT_TRUE(Context(image).isDenseLine(path));
+  stroke(image, path, false, 0xFF0000FFu);
   const double reach = kPenWidth / 2.0 + 0.5;
   int partial = 0;
   for (int y = 0; y < kHeight; ++y) {
@@ -287,6 +278,78 @@ TEST(DenseLine, EachPixelIsCoveredByItsNearestLeg) {
     }
   }
   EXPECT_GT(partial, 1000);
+}
+
+// A line drawn again with the same legs, clip and pen widths is painted from what it measured the
+// second time, in the colours it is drawn in now: the pixels are those a fresh thread draws. A
+// moved line, another width, or a line too large to keep is measured again; two lines drawn by
+// turns are both kept.
+TEST(DenseLine, ALineDrawnAgainIsPaintedFromItsKeptMeasure) {
+  const auto zigzag = [](double shift, int width, int height, int legs) {
+    Path path;
+    for (int i = 0; i < legs; ++i) path.lineTo(shift + 20.0 + (width - 40.0) * i / legs, i % 2 ? height - 20.0 : 20.0);
+    return path;
+  };
+  const auto draw = [](const Path& path, uint32_t colour, double penWidth, int width = kWidth, int height = kHeight) {
+    Image image(width, height);
+    stroke(image, path, false, colour, penWidth);
+    return image;
+  };
+  const auto inFreshThread = [&](const Path& path, uint32_t colour, double penWidth) {
+    Image image;
+    std::thread([&] { image = draw(path, colour, penWidth); }).join();
+    return image;
+  };
+  const auto same = [](const Image& a, const Image& b) {
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        if (a.pixelAt(x, y) != b.pixelAt(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  const Path line = zigzag(0.0, kWidth, kHeight, 400);
+  const Path moved = zigzag(0.5, kWidth, kHeight, 400);
+  const Path other = zigzag(0.0, kWidth, kHeight, 300);
+  const Image fresh = inFreshThread(line, kColour, kPenWidth);
+  const Image freshOtherColour = inFreshThread(line, 0xC000FF00u, kPenWidth);
+  std::thread([&] {
+    const DenseStroke& stroke = threadDenseStroke();
+    struct Step {
+      const char* what;
+      const Path* path;
+      uint32_t colour;
+      double penWidth;
+      uint64_t measures;  // after the step
+      const Image* equals;
+    };
+    const Step steps[] = {
+        {"first", &line, kColour, kPenWidth, 1, &fresh},
+        {"again, measured and kept", &line, kColour, kPenWidth, 2, &fresh},
+        {"painted from the kept measure", &line, kColour, kPenWidth, 2, &fresh},
+        {"in another colour", &line, 0xC000FF00u, kPenWidth, 2, &freshOtherColour},
+        {"moved half a pixel", &moved, kColour, kPenWidth, 3, nullptr},
+        {"the first line once more", &line, kColour, kPenWidth, 3, &fresh},
+        {"another width", &line, kColour, 3.0, 4, nullptr},
+        {"another line, in place of the line drawn longest ago", &other, kColour, kPenWidth, 5, nullptr},
+        {"another line again", &other, kColour, kPenWidth, 6, nullptr},
+        {"the other width again", &line, kColour, 3.0, 7, nullptr},
+        {"by turns, the other line", &other, kColour, kPenWidth, 7, nullptr},
+        {"by turns, the other width", &line, kColour, 3.0, 7, nullptr},
+        {"the first line, no longer kept", &line, kColour, kPenWidth, 8, &fresh},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      const Image image = draw(*step.path, step.colour, step.penWidth);
+      EXPECT_EQ(stroke.measures(), step.measures);
+      if (step.equals) EXPECT_TRUE(same(image, *step.equals));
+    }
+    // Over two million pixels covered: measured every time.
+    const Path large = zigzag(0.0, 1600, 1400, 4000);
+    const uint64_t before = stroke.measures();
+    for (int i = 0; i < 3; ++i) draw(large, kColour, kPenWidth, 1600, 1400);
+    EXPECT_EQ(stroke.measures(), before + 3);
+  }).join();
 }
 
 // The zigzag crosses the frame's rows 400 times over, the road a few times; under a clip of a

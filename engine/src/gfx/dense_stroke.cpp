@@ -27,8 +27,11 @@ constexpr int kFinest = DenseStroke::kLevels - 1;
 // A thinner pen is drawn this wide with its colour thinned in proportion: the same ink along a
 // single leg, and pixels that many legs pass close by still reach full coverage.
 constexpr double kThinPen = 1.5;
-// Up to this many legs' room is kept for the next line.
+// Up to this many legs' room is kept for the next line, and a line of at most this many legs and
+// corners is kept to be painted again.
 constexpr std::size_t kKeptLegs = std::size_t{1} << 16;
+// A kept line holds the distances of at most this many pixels (8 MiB).
+constexpr std::size_t kKeptDistances = std::size_t{1} << 21;
 // The distances of at most this many pixels are kept at once; a taller clip is drawn in chunks of rows.
 constexpr std::size_t kChunkPixels = std::size_t{1} << 22;
 // The distance of a pixel no leg reaches.
@@ -93,6 +96,24 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
   collectLegs(path, m);
   if (legs_.empty() && corners_.empty()) return;
   const int height = clip.y1 - clip.y0;
+  KeptLine* again = keptLine();
+  if (again && again->measured) {
+    again->lastUse = ++uses_;
+    paintKept(target, *again);
+    return;
+  }
+  keeping_ = nullptr;
+  if (again && !again->tooLarge) {
+    keeping_ = again;
+    again->lastUse = ++uses_;
+    again->rowFirst.assign(static_cast<std::size_t>(height), INT_MAX);
+    again->rowLast.assign(static_cast<std::size_t>(height), -1);
+    again->rowStart.assign(static_cast<std::size_t>(height), 0);
+    again->distances.clear();
+  } else if (!again) {
+    rememberLine();
+  }
+  ++measures_;
   const int chunkRows = std::min(height, std::max(kLevelRows[0], static_cast<int>(kChunkPixels / static_cast<std::size_t>(stride_)) / kLevelRows[0] * kLevelRows[0]));
   const std::size_t cells = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(chunkRows);
   // Cells are left infinite after each paint, so only growth needs clearing.
@@ -114,6 +135,8 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
     coverCoarseToFine(corners_);
     paintChunk(target);
   }
+  if (keeping_) keeping_->measured = !keeping_->tooLarge;
+  keeping_ = nullptr;
   // A line of very many legs does not keep its memory with the thread.
   if (legs_.capacity() > kKeptLegs) std::vector<Leg>().swap(legs_);
   if (corners_.capacity() > kKeptLegs) std::vector<Leg>().swap(corners_);
@@ -384,37 +407,112 @@ void DenseStroke::tileFilled(int level, int band, int column) {
   return static_cast<uint32_t>(std::min(255, static_cast<int>((pen.reach - std::sqrt(d2)) * 255.0 + 0.5)));
 }
 
+// Paints the columns first … last of a row of the clip, `span` holding their distances.
+void DenseStroke::paintRow(const PixelTarget& target, int row, int first, int last, const float* span) const {
+  uint32_t* pixels = rowOf(target, clip_.y0 + row, clip_.x0) + first;
+  const int count = last - first + 1;
+  for (const PenReach& pen : pens_) {
+    const bool opaque = (pen.colour >> 24) == 0xFFu;
+    for (int i = 0; i < count; ++i) {
+      const uint32_t a = coverage(pen, span[i]);
+      if (a == 0) continue;
+      if (a == 255 && opaque) {
+        int end = i + 1;
+        while (end < count && span[end] <= pen.inner2) ++end;
+        fillPixels(pixels + i, end - i, pen.colour);
+        i = end - 1;
+        continue;
+      }
+      coverPixel(pixels + i, pen.colour, opaque, a);
+    }
+  }
+}
+
 void DenseStroke::paintChunk(const PixelTarget& target) {
   for (int local = 0; local < chunkBottom_ - chunkTop_; ++local) {
     const int first = rowFirst_[static_cast<std::size_t>(local)];
     const int last = rowLast_[static_cast<std::size_t>(local)];
     if (first > last) continue;
-    uint32_t* pixels = rowOf(target, clip_.y0 + chunkTop_ + local, clip_.x0);
     float* cells = &distance2_[static_cast<std::size_t>(local) * stride_];
-    for (const PenReach& pen : pens_) {
-      const bool opaque = (pen.colour >> 24) == 0xFFu;
-      for (int c = first; c <= last; ++c) {
-        const uint32_t a = coverage(pen, cells[c]);
-        if (a == 0) continue;
-        if (a == 255 && opaque) {
-          int end = c + 1;
-          while (end <= last && cells[end] <= pen.inner2) ++end;
-          fillPixels(pixels + c, end - c, pen.colour);
-          c = end - 1;
-          continue;
-        }
-        coverPixel(pixels + c, pen.colour, opaque, a);
-      }
-    }
+    paintRow(target, chunkTop_ + local, first, last, cells + first);
+    if (keeping_) keepRow(chunkTop_ + local, first, last, cells);
     // The tile's columns beyond the frame's width may hold distances too.
     std::fill(cells + first, cells + std::min(stride_, (last / kTileColumns + 1) * kTileColumns), kBare);
   }
 }
 
+// The kept line of the same clip, reach and legs as the line being drawn, if any.
+DenseStroke::KeptLine* DenseStroke::keptLine() {
+  const auto same = [](const std::vector<Leg>& a, const std::vector<Leg>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Leg)) == 0);
+  };
+  for (KeptLine& line : kept_) {
+    if (line.lastUse != 0 && line.clip.x0 == clip_.x0 && line.clip.y0 == clip_.y0 && line.clip.x1 == clip_.x1 &&
+        line.clip.y1 == clip_.y1 && line.reach == reach_ && line.fullBelow == fullBelow_ && same(line.legs, legs_) &&
+        same(line.corners, corners_))
+      return &line;
+  }
+  return nullptr;
+}
+
+// Remembers the line being drawn in place of the line least recently drawn, so that it is kept
+// when it comes again; a line of very many legs is not remembered.
+DenseStroke::KeptLine* DenseStroke::rememberLine() {
+  if (legs_.size() + corners_.size() > kKeptLegs) return nullptr;
+  KeptLine* line = &kept_[0];
+  for (KeptLine& other : kept_) {
+    if (other.lastUse < line->lastUse) line = &other;
+  }
+  line->clip = clip_;
+  line->reach = reach_;
+  line->fullBelow = fullBelow_;
+  line->legs = legs_;
+  line->corners = corners_;
+  line->measured = false;
+  line->tooLarge = false;
+  std::vector<float>().swap(line->distances);
+  line->lastUse = ++uses_;
+  return line;
+}
+
+void DenseStroke::keepRow(int row, int first, int last, const float* cells) {
+  KeptLine& line = *keeping_;
+  if (line.tooLarge) return;
+  const std::size_t count = static_cast<std::size_t>(last - first + 1);
+  if (line.distances.size() + count > kKeptDistances) {
+    line.tooLarge = true;
+    std::vector<float>().swap(line.distances);
+    return;
+  }
+  line.rowFirst[static_cast<std::size_t>(row)] = first;
+  line.rowLast[static_cast<std::size_t>(row)] = last;
+  line.rowStart[static_cast<std::size_t>(row)] = line.distances.size();
+  line.distances.insert(line.distances.end(), cells + first, cells + last + 1);
+}
+
+void DenseStroke::paintKept(const PixelTarget& target, const KeptLine& line) const {
+  for (std::size_t row = 0; row < line.rowFirst.size(); ++row) {
+    const int first = line.rowFirst[row];
+    const int last = line.rowLast[row];
+    if (first > last) continue;
+    paintRow(target, static_cast<int>(row), first, last, line.distances.data() + line.rowStart[row]);
+  }
+}
+
+namespace {
+
+DenseStroke& threadStroke() {
+  thread_local DenseStroke stroke;
+  return stroke;
+}
+
+}  // namespace
+
 void strokeDense(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                  const std::vector<DensePen>& pens) {
-  thread_local DenseStroke stroke;
-  stroke.draw(target, clip, path, m, pens);
+  threadStroke().draw(target, clip, path, m, pens);
 }
+
+const DenseStroke& threadDenseStroke() { return threadStroke(); }
 
 }  // namespace ot

@@ -36,6 +36,9 @@ class DenseStroke {
   void draw(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
             const std::vector<DensePen>& pens);
 
+  // How many lines were measured rather than painted from a kept measure.
+  uint64_t measures() const { return measures_; }
+
  private:
   // A pen as its pixels' coverage is taken from their distance to the line.
   struct PenReach {
@@ -78,6 +81,30 @@ class DenseStroke {
   void tileFilled(int level, int band, int column);
   static uint32_t coverage(const PenReach& pen, float distance2);
   void paintChunk(const PixelTarget& target);
+  void paintRow(const PixelTarget& target, int row, int first, int last, const float* span) const;
+
+  // A line drawn again with the same legs, clip and reach (a still frame of a playing timeline)
+  // is painted from what it measured the second time it came, whatever its pens' colours.
+  struct KeptLine {
+    PixelClip clip;
+    double reach = 0.0;
+    float fullBelow = 0.0f;
+    std::vector<Leg> legs;
+    std::vector<Leg> corners;
+    bool measured = false;
+    bool tooLarge = false;
+    // Per row of the clip the columns that hold distances, and where they start in `distances`.
+    std::vector<int> rowFirst;
+    std::vector<int> rowLast;
+    std::vector<std::size_t> rowStart;
+    std::vector<float> distances;
+    uint64_t lastUse = 0;
+  };
+  static constexpr std::size_t kKeptLines = 2;
+  KeptLine* keptLine();
+  KeptLine* rememberLine();
+  void keepRow(int local, int first, int last, const float* cells);
+  void paintKept(const PixelTarget& target, const KeptLine& line) const;
 
   PixelClip clip_;
   int width_ = 0;
@@ -111,10 +138,18 @@ class DenseStroke {
   std::vector<uint8_t> full_[kLevels];
   std::vector<uint16_t> filled_[kLevels];
   std::vector<OpenPixels> open_;
+  KeptLine kept_[kKeptLines];
+  // The line whose measure the chunks being drawn keep, if any.
+  KeptLine* keeping_ = nullptr;
+  uint64_t uses_ = 0;
+  uint64_t measures_ = 0;
 };
 
-// Draws with the thread's own DenseStroke, whose buffers it keeps for the next line.
+// Draws with the thread's own DenseStroke, whose buffers and kept lines it keeps for the next line.
 void strokeDense(const PixelTarget& target, const PixelClip& clip, const Path& path, const Matrix2D& m,
                  const std::vector<DensePen>& pens);
+
+// The thread's own DenseStroke, for tests.
+const DenseStroke& threadDenseStroke();
 
 }  // namespace ot
