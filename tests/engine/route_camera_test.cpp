@@ -96,6 +96,12 @@ TEST(RoadRoutePosition, PointAtAShareOfTheLength) {
     EXPECT_FALSE(ot::roadRoutePosition(route, 0.5, nullptr));
     EXPECT_EQ(untouched.lon, 7);
 
+    // A route of no length (both ends on the antimeridian) stands at its start at either end.
+    for (double fraction : {0.0, 1.0}) {
+        ASSERT_TRUE(ot::roadRoutePosition(routeOf({{180, 10}, {-180, 10}}), fraction, &p));
+        EXPECT_EQ(p.lon, 180);
+    }
+
     ASSERT_TRUE(ot::roadRoutePosition(routeOf({{3, 4}}), 0.7, &p));
     EXPECT_EQ(p.lon, 3);
     // Across the antimeridian the middle lies on it.

@@ -27,8 +27,8 @@ constexpr int kFinest = DenseStroke::kLevels - 1;
 // A thinner pen is drawn this wide with its colour thinned in proportion: the same ink along a
 // single leg, and pixels that many legs pass close by still reach full coverage.
 constexpr double kThinPen = 1.5;
-// Up to this many legs' room is kept for the next line, and a line of at most this many legs and
-// corners is kept to be painted again.
+// Up to this many legs' room is kept for the next line, and a line of a path of at most this many
+// points is kept to be painted again.
 constexpr std::size_t kKeptLegs = std::size_t{1} << 16;
 // A kept line holds the distances of at most this many pixels (8 MiB).
 constexpr std::size_t kKeptDistances = std::size_t{1} << 21;
@@ -84,24 +84,34 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
     inner2_ = std::min(inner2_, pens_.back().inner2);
   }
   if (pens_.empty()) return;
+  // Where every pen covers a pixel fully, the last opaque pen and those after it decide its colour.
+  hasFullColour_ = false;
+  for (const PenReach& pen : pens_) {
+    if ((pen.colour >> 24) == 0xFFu) {
+      fullColour_ = pen.colour;
+      hasFullColour_ = true;
+    } else if (hasFullColour_) {
+      coverPixel(&fullColour_, pen.colour, false, 255);
+    }
+  }
   // The float nearest below: a kept distance is full exactly when it is at most this.
   fullBelow_ = static_cast<float>(inner2_);
   if (fullBelow_ > inner2_) fullBelow_ = std::nextafter(fullBelow_, 0.0f);
   clip_ = clip;
   width_ = clip.x1 - clip.x0;
   stride_ = (width_ + kTileColumns - 1) / kTileColumns * kTileColumns;
+  KeptLine* again = keptLine(path, m);
+  if (again && again->measured) {
+    again->lastUse = ++uses_;
+    paintKept(target, *again);
+    return;
+  }
   legs_.clear();
   corners_.clear();
   hasCorner_ = false;
   collectLegs(path, m);
   if (legs_.empty() && corners_.empty()) return;
   const int height = clip.y1 - clip.y0;
-  KeptLine* again = keptLine();
-  if (again && again->measured) {
-    again->lastUse = ++uses_;
-    paintKept(target, *again);
-    return;
-  }
   keeping_ = nullptr;
   if (again && !again->tooLarge) {
     keeping_ = again;
@@ -111,7 +121,7 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
     again->rowStart.assign(static_cast<std::size_t>(height), 0);
     again->distances.clear();
   } else if (!again) {
-    rememberLine();
+    rememberLine(path, m);
   }
   ++measures_;
   const int chunkRows = std::min(height, std::max(kLevelRows[0], static_cast<int>(kChunkPixels / static_cast<std::size_t>(stride_)) / kLevelRows[0] * kLevelRows[0]));
@@ -407,24 +417,24 @@ void DenseStroke::tileFilled(int level, int band, int column) {
   return static_cast<uint32_t>(std::min(255, static_cast<int>((pen.reach - std::sqrt(d2)) * 255.0 + 0.5)));
 }
 
-// Paints the columns first … last of a row of the clip, `span` holding their distances.
+// Paints the columns first … last of a row of the clip, `span` holding their distances. Runs of
+// pixels every pen covers fully take the colour the pens leave there, at once.
 void DenseStroke::paintRow(const PixelTarget& target, int row, int first, int last, const float* span) const {
   uint32_t* pixels = rowOf(target, clip_.y0 + row, clip_.x0) + first;
   const int count = last - first + 1;
-  for (const PenReach& pen : pens_) {
-    const bool opaque = (pen.colour >> 24) == 0xFFu;
-    for (int i = 0; i < count; ++i) {
-      const uint32_t a = coverage(pen, span[i]);
-      if (a == 0) continue;
-      if (a == 255 && opaque) {
-        int end = i + 1;
-        while (end < count && span[end] <= pen.inner2) ++end;
-        fillPixels(pixels + i, end - i, pen.colour);
-        i = end - 1;
-        continue;
-      }
-      coverPixel(pixels + i, pen.colour, opaque, a);
+  for (int i = 0; i < count;) {
+    if (hasFullColour_ && span[i] <= fullBelow_) {
+      int end = i + 1;
+      while (end < count && span[end] <= fullBelow_) ++end;
+      fillPixels(pixels + i, end - i, fullColour_);
+      i = end;
+      continue;
     }
+    for (const PenReach& pen : pens_) {
+      const uint32_t a = coverage(pen, span[i]);
+      if (a != 0) coverPixel(pixels + i, pen.colour, (pen.colour >> 24) == 0xFFu, a);
+    }
+    ++i;
   }
 }
 
@@ -441,24 +451,24 @@ void DenseStroke::paintChunk(const PixelTarget& target) {
   }
 }
 
-// The kept line of the same clip, reach and legs as the line being drawn, if any.
-DenseStroke::KeptLine* DenseStroke::keptLine() {
-  const auto same = [](const std::vector<Leg>& a, const std::vector<Leg>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Leg)) == 0);
-  };
+// The kept line of the same path, matrix, clip and reach as the line being drawn, if any.
+DenseStroke::KeptLine* DenseStroke::keptLine(const Path& path, const Matrix2D& m) {
+  const std::vector<Vec2>& points = path.points();
   for (KeptLine& line : kept_) {
     if (line.lastUse != 0 && line.clip.x0 == clip_.x0 && line.clip.y0 == clip_.y0 && line.clip.x1 == clip_.x1 &&
-        line.clip.y1 == clip_.y1 && line.reach == reach_ && line.fullBelow == fullBelow_ && same(line.legs, legs_) &&
-        same(line.corners, corners_))
+        line.clip.y1 == clip_.y1 && line.reach == reach_ && line.fullBelow == fullBelow_ && line.matrix.a == m.a &&
+        line.matrix.b == m.b && line.matrix.c == m.c && line.matrix.d == m.d && line.matrix.tx == m.tx &&
+        line.matrix.ty == m.ty && line.commands == path.commands() && line.points.size() == points.size() &&
+        (points.empty() || std::memcmp(line.points.data(), points.data(), points.size() * sizeof(Vec2)) == 0))
       return &line;
   }
   return nullptr;
 }
 
 // Remembers the line being drawn in place of the line least recently drawn, so that it is kept
-// when it comes again; a line of very many legs is not remembered.
-DenseStroke::KeptLine* DenseStroke::rememberLine() {
-  if (legs_.size() + corners_.size() > kKeptLegs) return nullptr;
+// when it comes again; a line of very many points is not remembered.
+void DenseStroke::rememberLine(const Path& path, const Matrix2D& m) {
+  if (path.points().size() > kKeptLegs) return;
   KeptLine* line = &kept_[0];
   for (KeptLine& other : kept_) {
     if (other.lastUse < line->lastUse) line = &other;
@@ -466,13 +476,13 @@ DenseStroke::KeptLine* DenseStroke::rememberLine() {
   line->clip = clip_;
   line->reach = reach_;
   line->fullBelow = fullBelow_;
-  line->legs = legs_;
-  line->corners = corners_;
+  line->matrix = m;
+  line->commands = path.commands();
+  line->points = path.points();
   line->measured = false;
   line->tooLarge = false;
   std::vector<float>().swap(line->distances);
   line->lastUse = ++uses_;
-  return line;
 }
 
 void DenseStroke::keepRow(int row, int first, int last, const float* cells) {

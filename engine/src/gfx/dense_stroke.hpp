@@ -83,14 +83,15 @@ class DenseStroke {
   void paintChunk(const PixelTarget& target);
   void paintRow(const PixelTarget& target, int row, int first, int last, const float* span) const;
 
-  // A line drawn again with the same legs, clip and reach (a still frame of a playing timeline)
-  // is painted from what it measured the second time it came, whatever its pens' colours.
+  // A line drawn again with the same path, matrix, clip and reach (a still frame of a playing
+  // timeline) is painted from what it measured the second time it came, whatever its pens' colours.
   struct KeptLine {
     PixelClip clip;
     double reach = 0.0;
     float fullBelow = 0.0f;
-    std::vector<Leg> legs;
-    std::vector<Leg> corners;
+    Matrix2D matrix;
+    std::vector<PathCommand> commands;
+    std::vector<Vec2> points;
     bool measured = false;
     bool tooLarge = false;
     // Per row of the clip the columns that hold distances, and where they start in `distances`.
@@ -101,8 +102,8 @@ class DenseStroke {
     uint64_t lastUse = 0;
   };
   static constexpr std::size_t kKeptLines = 2;
-  KeptLine* keptLine();
-  KeptLine* rememberLine();
+  KeptLine* keptLine(const Path& path, const Matrix2D& m);
+  void rememberLine(const Path& path, const Matrix2D& m);
   void keepRow(int local, int first, int last, const float* cells);
   void paintKept(const PixelTarget& target, const KeptLine& line) const;
 
@@ -117,6 +118,9 @@ class DenseStroke {
   double inner2_ = 0.0;
   // The same as a float: a pixel is full when its kept distance is at most this.
   float fullBelow_ = 0.0f;
+  // The colour of a pixel every pen covers fully, when one of the pens is opaque.
+  uint32_t fullColour_ = 0;
+  bool hasFullColour_ = false;
   // The bodies of the line's legs, and its corners.
   std::vector<Leg> legs_;
   std::vector<Leg> corners_;

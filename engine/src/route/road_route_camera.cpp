@@ -57,14 +57,18 @@ bool roadRoutePosition(const RoadRouteResult& route, double fraction, Point* out
         *out = p[0];
         return true;
     }
-    double total = 0.0;
-    for (size_t i = 1; i < p.size(); ++i) total += geo::haversineMetres(p[i - 1].lon, p[i - 1].lat, p[i].lon, p[i].lat);
-    if (fraction <= 0.0 || total == 0.0) {
-        *out = p.front();
+    // At either end the walk is not needed: a route of no length stands at its start.
+    if (fraction <= 0.0 || fraction >= 1.0) {
+        bool moves = false;
+        for (size_t i = 1; i < p.size() && !moves; ++i)
+            moves = geo::haversineMetres(p[i - 1].lon, p[i - 1].lat, p[i].lon, p[i].lat) != 0.0;
+        *out = fraction >= 1.0 && moves ? p.back() : p.front();
         return true;
     }
-    if (fraction >= 1.0) {
-        *out = p.back();
+    double total = 0.0;
+    for (size_t i = 1; i < p.size(); ++i) total += geo::haversineMetres(p[i - 1].lon, p[i - 1].lat, p[i].lon, p[i].lat);
+    if (total == 0.0) {
+        *out = p.front();
         return true;
     }
     double g = fraction * total;

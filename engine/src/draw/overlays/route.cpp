@@ -144,7 +144,7 @@ bool collectStations(const Dataset& land, const RouteStyle& style, const Dataset
 }
 
 // Share of the route per leg: by great-circle length, or equal for the plain air line.
-std::vector<double> legWeights(const std::vector<Point>& polyline, bool weighted) {
+std::vector<double> measureLegWeights(const std::vector<Point>& polyline, bool weighted) {
     const size_t n = polyline.size() - 1;
     std::vector<double> weights(n, 1.0 / static_cast<double>(n));
     if (!weighted) return weights;
@@ -157,6 +157,33 @@ std::vector<double> legWeights(const std::vector<Point>& polyline, bool weighted
     return weights;
 }
 
+// Up to this many points, a route's leg weights are kept for the thread's next frame.
+constexpr size_t kKeptWeightsPoints = size_t{1} << 16;
+
+// A route drawn frame after frame keeps its points: their great-circle weights are worked out once
+// for the thread and looked up by the points themselves.
+const std::vector<double>& legWeights(const std::vector<Point>& polyline, bool weighted) {
+    struct Kept {
+        std::vector<Point> polyline;
+        bool weighted = false;
+        std::vector<double> weights;
+    };
+    thread_local Kept kept;
+    const bool same = kept.weighted == weighted && kept.polyline.size() == polyline.size() &&
+                      std::equal(polyline.begin(), polyline.end(), kept.polyline.begin(),
+                                 [](const Point& a, const Point& b) { return a.lon == b.lon && a.lat == b.lat; });
+    if (!same || kept.weights.empty()) {
+        kept.weights = measureLegWeights(polyline, weighted);
+        kept.weighted = weighted;
+        if (polyline.size() <= kKeptWeightsPoints) {
+            kept.polyline = polyline;
+        } else {
+            std::vector<Point>().swap(kept.polyline);
+        }
+    }
+    return kept.weights;
+}
+
 // Collects the drawn part of the route as runs of screen points in one path.
 class RouteTracer {
 public:
@@ -165,16 +192,20 @@ public:
         : projector_(projector), view_(view), style_(style), lineWidth_(lineWidth), visible_(visible) {}
 
     void traceLeg(const Point& a, const Point& b, double fraction, bool airLine) {
-        double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
-        projector_.project(Projector::unwrapLon(a.lon, view_.lon), a.lat, &ax, &ay);
-        projector_.project(Projector::unwrapLon(b.lon, view_.lon), b.lat, &bx, &by);
-        const double dx = bx - ax;
-        const double dy = by - ay;
-        const double len = std::hypot(dx, dy);
+        // Only an air line bows; a road leg needs no more than its points.
         Vec2 bow{0.0, -1.0};
-        if (len > 1e-6) bow = dx > 0.0 ? Vec2{dy / len, -dx / len} : Vec2{-dy / len, dx / len};
-        // The bow keeps the sign of routeArc but never exceeds the cap, and road legs stay on the road.
-        const double bowLength = airLine ? style_.routeArc * std::min(len, view_.height * kBowHeightShare) : 0.0;
+        double bowLength = 0.0;
+        if (airLine) {
+            double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
+            projector_.project(Projector::unwrapLon(a.lon, view_.lon), a.lat, &ax, &ay);
+            projector_.project(Projector::unwrapLon(b.lon, view_.lon), b.lat, &bx, &by);
+            const double dx = bx - ax;
+            const double dy = by - ay;
+            const double len = std::hypot(dx, dy);
+            if (len > 1e-6) bow = dx > 0.0 ? Vec2{dy / len, -dx / len} : Vec2{-dy / len, dx / len};
+            // The bow keeps the sign of routeArc but never exceeds the cap.
+            bowLength = style_.routeArc * std::min(len, view_.height * kBowHeightShare);
+        }
 
         const int samples = airLine ? kAirLineSamples : 1;
         bool previousVisible = false;
@@ -190,14 +221,16 @@ public:
             }
             const double lon = Projector::unwrapLon(p.lon, view_.lon);
             double x = 0.0, y = 0.0;
-            if (!projector_.project(lon, p.lat, &x, &y)) {
+            if (!project(lon, p.lat, &x, &y)) {
                 endRun();
                 previousVisible = false;
                 continue;
             }
-            const double beta = std::sin(std::numbers::pi * t);
-            x += bow.x * beta * bowLength;
-            y += bow.y * beta * bowLength;
+            if (bowLength != 0.0) {
+                const double beta = std::sin(std::numbers::pi * t);
+                x += bow.x * beta * bowLength;
+                y += bow.y * beta * bowLength;
+            }
             const bool wrapJump = style_.roadMode && view_.projection != kProjectionGlobe &&
                                   std::fabs(lon - previousLon) > 180.0;
             if (!previousVisible || wrapJump) {
@@ -242,6 +275,19 @@ public:
     Vec2 direction() const { return direction_; }
 
 private:
+    // A leg's first point is most often the last one's end: its projection is taken once.
+    bool project(double lon, double lat, double* x, double* y) {
+        if (!(hasProjected_ && lon == projectedLon_ && lat == projectedLat_)) {
+            projectedVisible_ = projector_.project(lon, lat, &projectedX_, &projectedY_);
+            projectedLon_ = lon;
+            projectedLat_ = lat;
+            hasProjected_ = true;
+        }
+        *x = projectedX_;
+        *y = projectedY_;
+        return projectedVisible_;
+    }
+
     bool continuesSolid() const {
         return hasLastEnd_ && !path_.isEmpty() && path_.commands().back() != PathCommand::Close &&
                run_.front().x == lastEnd_.x && run_.front().y == lastEnd_.y;
@@ -260,6 +306,12 @@ private:
     Vec2 direction_{1.0, 0.0};
     Vec2 lastEnd_;
     bool hasLastEnd_ = false;
+    bool hasProjected_ = false;
+    double projectedLon_ = 0.0;
+    double projectedLat_ = 0.0;
+    double projectedX_ = 0.0;
+    double projectedY_ = 0.0;
+    bool projectedVisible_ = false;
 };
 
 void paintStops(Context& ctx, const Projector& projector, const View& view, const RouteStyle& style,
@@ -360,7 +412,7 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
             tracer.setMarker({x, y});
     }
     if (legs > 0) {
-        const std::vector<double> weights = legWeights(polyline, !airLine || style.roadMode);
+        const std::vector<double>& weights = legWeights(polyline, !airLine || style.roadMode);
         double legStart = 0.0;
         for (size_t i = 0; i < legs; ++i) {
             const double start = (!airLine || style.roadMode) ? legStart : static_cast<double>(i) / legs;
