@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,15 +278,14 @@ public:
 private:
     // A leg's first point is most often the last one's end: its projection is taken once.
     bool project(double lon, double lat, double* x, double* y) {
-        if (!(hasProjected_ && lon == projectedLon_ && lat == projectedLat_)) {
-            projectedVisible_ = projector_.project(lon, lat, &projectedX_, &projectedY_);
-            projectedLon_ = lon;
-            projectedLat_ = lat;
-            hasProjected_ = true;
+        if (!(last_ && last_->lon == lon && last_->lat == lat)) {
+            Projected p{lon, lat, 0.0, 0.0, false};
+            p.visible = projector_.project(lon, lat, &p.x, &p.y);
+            last_ = p;
         }
-        *x = projectedX_;
-        *y = projectedY_;
-        return projectedVisible_;
+        *x = last_->x;
+        *y = last_->y;
+        return last_->visible;
     }
 
     bool continuesSolid() const {
@@ -306,12 +306,12 @@ private:
     Vec2 direction_{1.0, 0.0};
     Vec2 lastEnd_;
     bool hasLastEnd_ = false;
-    bool hasProjected_ = false;
-    double projectedLon_ = 0.0;
-    double projectedLat_ = 0.0;
-    double projectedX_ = 0.0;
-    double projectedY_ = 0.0;
-    bool projectedVisible_ = false;
+    // The point last projected, and where it went.
+    struct Projected {
+        double lon, lat, x, y;
+        bool visible;
+    };
+    std::optional<Projected> last_;
 };
 
 void paintStops(Context& ctx, const Projector& projector, const View& view, const RouteStyle& style,
