@@ -299,11 +299,24 @@ std::vector<NameBounds> boundsOf(const std::vector<WorldName>& names) {
   return bounds;
 }
 
+// Where the map bends, a name shows at a view only where it also shows at one of the two views of
+// the same frame zoomed to the steps of this ladder of scales just below and just above it: what
+// the bend lets through only between two steps, for a moment along a zoom, does not come up.
+constexpr double kSteadyStepsPerDoubling = 5.0;
+
+// What the frame pass is asked for: the names placed and drawn, or only which of them show.
+struct PassAsk {
+  // Where the map bends: the names that show at either step about the view's scale; null: any.
+  const std::vector<char>* steady = nullptr;
+  // Which names show (as 1), when only that is asked for; nothing is drawn then.
+  std::vector<char>* shownOnly = nullptr;
+};
+
 // Places the names on the frame `onFrame` (of `count` names), in order of precedence, all worked out.
 WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, size_t count,
                            const std::vector<OnFrame>& onFrame, const Projector& projector, const View& view,
                            const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
-                           LabelSpace& space, int* removed) {
+                           LabelSpace& space, int* removed, PassAsk ask = {}) {
   WorldNameLayers layers;
   if (removed) *removed = 0;
   if (!(view.height > 0 && view.width > 0)) return layers;
@@ -366,7 +379,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
       }
       const double gap = work.gapOf(n, g);
       const bool clear = dotKept && space.isFree(box) && !work.meetsClaims(box, gap) && sameNameClear &&
-                         !work.meetsHeld(i, box, gap);
+                         !work.meetsHeld(i, box, gap) && (!ask.steady || (*ask.steady)[i]);
       work.claims.push_back({i, box, gap});
       if (!clear) {
         ++work.removed;
@@ -375,6 +388,12 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
     } else if (!(onFrame && insideGlobe(projector, box) && space.isFree(box) &&
                  work.wayInIsClear(n, {x, y}, zAt, box, shift) && work.onOwnLand(n, box) && sameNameClear)) {
       ++work.removed;
+      return;
+    }
+    if (ask.shownOnly) {
+      kept[i] = 1;
+      space.take(box, n.kind == WorldNameKind::Dot ? TakenKind::Dot : TakenKind::Text, n.text, {x, y});
+      work.standing.push_back({box, {x, y}, FrameWork::sinceOf(n, zAt)});
       return;
     }
     if (n.kind == WorldNameKind::Dot) {
@@ -422,7 +441,46 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
   for (const OnFrame& on : onFrame) placeName(on, false);
   for (const OnFrame* on : movedIn) placeName(*on, true);
   if (removed) *removed = work.removed;
+  if (ask.shownOnly) *ask.shownOnly = std::move(kept);
   return layers;
+}
+
+// The view at the steps of the ladder of scales just below and just above the view's own.
+std::pair<View, View> steadySteps(const View& view) {
+  const double step = std::floor(std::log2(view.scale) * kSteadyStepsPerDoubling);
+  View below = view;
+  View above = view;
+  below.scale = std::exp2(step / kSteadyStepsPerDoubling);
+  above.scale = std::exp2((step + 1.0) / kSteadyStepsPerDoubling);
+  return {below, above};
+}
+
+// The names on the frame, placed: where the map bends, each also asked of the two steps about the
+// view's scale. `workOut` readies the names a view asks for.
+template <typename WorkOut>
+WorldNameLayers placeSteadyNames(const WorldNameSettings& s, const NameLookup& names,
+                                 const std::vector<NameBounds>& bounds, const WorkOut& workOut,
+                                 const Projector& projector, const View& view, const LabelStyle& labels,
+                                 const PlaceStyle& places, const FontFace& face, LabelSpace& space, int* removed) {
+  const std::vector<OnFrame> onFrame = namesOnFrame(s, bounds, projector, view);
+  workOut(onFrame);
+  if (!bendsTheMap(projector, view))
+    return placeNames(s, names, bounds.size(), onFrame, projector, view, labels, places, face, space, removed);
+  const auto [below, above] = steadySteps(view);
+  std::vector<char> steady;
+  for (const View& at : {below, above}) {
+    const Projector there(at);
+    const std::vector<OnFrame> onThere = namesOnFrame(s, bounds, there, at);
+    workOut(onThere);
+    LabelSpace spaceThere = space;
+    std::vector<char> shown;
+    placeNames(s, names, bounds.size(), onThere, there, at, labels, places, face, spaceThere, nullptr,
+               {nullptr, &shown});
+    steady.resize(shown.size(), 0);
+    for (size_t i = 0; i < steady.size(); ++i) steady[i] = steady[i] || shown[i];
+  }
+  return placeNames(s, names, bounds.size(), onFrame, projector, view, labels, places, face, space, removed,
+                    {&steady, nullptr});
 }
 
 }  // namespace
@@ -430,21 +488,21 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
 WorldNameLayers placeWorldNames(WorldNameRangeWork& work, const Projector& projector, const View& view,
                                 const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
                                 LabelSpace& space, int* removed) {
-  const std::vector<OnFrame> onFrame = namesOnFrame(work.settings(), work.bounds(), projector, view);
-  std::vector<int> needed;
-  needed.reserve(onFrame.size());
-  for (const OnFrame& on : onFrame) needed.push_back(static_cast<int>(on.name));
-  work.workOut(needed);
-  return placeNames(work.settings(), NameLookup{&work, nullptr}, work.bounds().size(), onFrame, projector, view,
-                    labels, places, face, space, removed);
+  const auto workOut = [&](const std::vector<OnFrame>& onFrame) {
+    std::vector<int> needed;
+    needed.reserve(onFrame.size());
+    for (const OnFrame& on : onFrame) needed.push_back(static_cast<int>(on.name));
+    work.workOut(needed);
+  };
+  return placeSteadyNames(work.settings(), NameLookup{&work, nullptr}, work.bounds(), workOut, projector, view,
+                          labels, places, face, space, removed);
 }
 
 WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& projector, const View& view,
                                 const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
                                 LabelSpace& space, int* removed) {
-  return placeNames(ranges.settings, NameLookup{nullptr, &ranges.names}, ranges.names.size(),
-                    namesOnFrame(ranges.settings, boundsOf(ranges.names), projector, view), projector, view, labels,
-                    places, face, space, removed);
+  return placeSteadyNames(ranges.settings, NameLookup{nullptr, &ranges.names}, boundsOf(ranges.names),
+                          [](const std::vector<OnFrame>&) {}, projector, view, labels, places, face, space, removed);
 }
 
 }  // namespace ot
