@@ -302,7 +302,7 @@ std::vector<NameBounds> boundsOf(const std::vector<WorldName>& names) {
 // Where the map bends, a name shows at a view only where it also shows at one of the two views of
 // the same frame zoomed to the steps of this ladder of scales just below and just above it: what
 // the bend lets through only between two steps, for a moment along a zoom, does not come up.
-constexpr double kSteadyStepsPerDoubling = 5.0;
+constexpr double kSteadyStepsPerDoubling = 3.0;
 
 // What the frame pass is asked for: the names placed and drawn, or only which of them show.
 struct PassAsk {
