@@ -81,6 +81,54 @@ TEST(WorldNamesBent, AZoomOnTheGlobeOrATiltedMapFlashesNoName) {
   }
 }
 
+// The texts of the places' names on the frame of `view`.
+std::vector<std::string> placeTexts(const WorldNameRanges& r, const View& view) {
+  std::vector<std::string> texts;
+  for (const PlacedText& t : placed(r, view).places.texts) texts.push_back(t.text);
+  return texts;
+}
+
+bool holds(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(WorldNamesBent, ANameShowsOnlyWhereTheNearestStepOfScaleBelowOrAboveShowsItToo) {
+  // Scales in steps of a third of a doubling: what shows only between two steps would come up
+  // for a moment along a zoom.
+  struct Case {
+    const char* name;
+    int projection;
+    double lon, lat, rotation, tiltX;
+  };
+  const Case cases[] = {
+      {"globe", kProjectionGlobe, 20.0, 25.0, 0.0, 0.0},
+      {"tilted", kProjectionEquirectangular, 70.0, 18.0, 0.0, 0.55},
+      {"turned", kProjectionEquirectangular, 70.0, 22.0, 20.0, 0.0},
+  };
+  const Dataset places = crowd();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = computeWorldNameRanges(placeSettings(places, c.projection), labelFace());
+    int named = 0;
+    for (int f = 0; f < 48; ++f) {
+      // Between the steps 2^(k/3), off them.
+      const double zoom = std::floor(f / 8.0) / 3.0 + (f % 8 + 0.5) / 24.0;
+      const View view = hdView(c.projection, c.lon, c.lat, std::exp2(zoom), c.rotation, c.tiltX);
+      View below = view;
+      View above = view;
+      below.scale = std::exp2(std::floor(zoom * 3.0) / 3.0);
+      above.scale = std::exp2((std::floor(zoom * 3.0) + 1.0) / 3.0);
+      const std::vector<std::string> atBelow = placeTexts(*r, below);
+      const std::vector<std::string> atAbove = placeTexts(*r, above);
+      for (const std::string& text : placeTexts(*r, view)) {
+        ++named;
+        EXPECT_TRUE(holds(atBelow, text) || holds(atAbove, text)) << text << " at zoom " << zoom;
+      }
+    }
+    EXPECT_GT(named, 100);
+  }
+}
+
 TEST(WorldNamesBent, TwoNamesOnOneLineStandThreeQuartersOfTheLargerTextApart) {
   // A country's name and a row of places on its line, at every scale of a zoom, in HD and in 4K:
   // wherever two names' boxes share rows, the clear space between them across is at least three
