@@ -92,9 +92,9 @@ bool holds(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-TEST(WorldNamesBent, ANameShowsOnlyWhereTheNearestStepOfScaleBelowOrAboveShowsItToo) {
-  // Scales in steps of a third of a doubling: what shows only between two steps would come up
-  // for a moment along a zoom.
+TEST(WorldNamesBent, ANameShowsOnlyWhereTwoNeighbouringStepsOfScaleAboutItShowItToo) {
+  // Scales in steps of a sixth of a doubling: what shows over less than a step would come up for
+  // a moment along a zoom. A view between steps k and k + 1 asks steps k - 1 to k + 2.
   struct Case {
     const char* name;
     int projection;
@@ -110,19 +110,23 @@ TEST(WorldNamesBent, ANameShowsOnlyWhereTheNearestStepOfScaleBelowOrAboveShowsIt
     SCOPED_TRACE(c.name);
     const auto r = computeWorldNameRanges(placeSettings(places, c.projection), labelFace());
     int named = 0;
-    for (int f = 0; f < 48; ++f) {
-      // Between the steps 2^(k/3), off them.
-      const double zoom = std::floor(f / 8.0) / 3.0 + (f % 8 + 0.5) / 24.0;
+    for (int f = 0; f < 60; ++f) {
+      // Off the steps 2^(k/6): five views between two steps.
+      const double step = std::floor(f / 5.0);
+      const double zoom = (step + (f % 5 + 0.5) / 5.0) / 6.0;
       const View view = hdView(c.projection, c.lon, c.lat, std::exp2(zoom), c.rotation, c.tiltX);
-      View below = view;
-      View above = view;
-      below.scale = std::exp2(std::floor(zoom * 3.0) / 3.0);
-      above.scale = std::exp2((std::floor(zoom * 3.0) + 1.0) / 3.0);
-      const std::vector<std::string> atBelow = placeTexts(*r, below);
-      const std::vector<std::string> atAbove = placeTexts(*r, above);
+      std::vector<std::vector<std::string>> atSteps;
+      for (int k = -1; k <= 2; ++k) {
+        View at = view;
+        at.scale = std::exp2((step + k) / 6.0);
+        atSteps.push_back(placeTexts(*r, at));
+      }
       for (const std::string& text : placeTexts(*r, view)) {
         ++named;
-        EXPECT_TRUE(holds(atBelow, text) || holds(atAbove, text)) << text << " at zoom " << zoom;
+        bool held = false;
+        for (size_t k = 0; k + 1 < atSteps.size(); ++k)
+          held = held || (holds(atSteps[k], text) && holds(atSteps[k + 1], text));
+        EXPECT_TRUE(held) << text << " at zoom " << zoom;
       }
     }
     EXPECT_GT(named, 100);

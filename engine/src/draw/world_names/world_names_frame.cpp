@@ -4,6 +4,7 @@
 // frame, the globe's rim and its bending, a turned or tilted map, and a name moved inside the
 // frame onto another.
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -149,7 +150,7 @@ struct FrameWork {
     return false;
   }
 
-  void findLandToCheck() {
+  void findLandToCheck(KeptGlobeAngles* angles) {
     const WorldNameSettings& s = settings;
     bent = bendsTheMap(projector, view);
     if (!bent) return;
@@ -157,7 +158,7 @@ struct FrameWork {
       const LevelSpan& span = s.countryLevels[l];
       if (span.data && span.from <= view.scale && view.scale < span.to) level = static_cast<int>(l);
     }
-    if (level >= 0) land = std::make_unique<LandUnderLabels>(*s.countryLevels[level].data, projector, view);
+    if (level >= 0) land = std::make_unique<LandUnderLabels>(*s.countryLevels[level].data, projector, view, angles);
   }
 
 
@@ -299,17 +300,21 @@ std::vector<NameBounds> boundsOf(const std::vector<WorldName>& names) {
   return bounds;
 }
 
-// Where the map bends, a name shows at a view only where it also shows at one of the two views of
-// the same frame zoomed to the steps of this ladder of scales just below and just above it: what
-// the bend lets through only between two steps, for a moment along a zoom, does not come up.
-constexpr double kSteadyStepsPerDoubling = 3.0;
+// Where the map bends, a name shows at a view only where it also shows at two neighbouring steps of
+// this ladder of scales, at the view's own step or next to it: what the bend lets through over
+// less than a step does not come up for a moment along a zoom, and what it lets through over a
+// step or more shows at every scale of that stretch.
+constexpr double kSteadyStepsPerDoubling = 6.0;
 
 // What the frame pass is asked for: the names placed and drawn, or only which of them show.
 struct PassAsk {
-  // Where the map bends: the names that show at either step about the view's scale; null: any.
+  // Where the map bends: the names that show at two neighbouring steps about the view's scale;
+  // null: any.
   const std::vector<char>* steady = nullptr;
   // Which names show (as 1), when only that is asked for; nothing is drawn then.
   std::vector<char>* shownOnly = nullptr;
+  // On the globe, the angles of the land's points about the view's centre, which every step shares.
+  KeptGlobeAngles* angles = nullptr;
 };
 
 // Places the names on the frame `onFrame` (of `count` names), in order of precedence, all worked out.
@@ -324,7 +329,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
   work.foreign = space.taken().size();
   work.o = view.height / 1080.0;
   work.z = mapScaleOf(view);
-  work.findLandToCheck();
+  work.findLandToCheck(ask.angles);
   const double o = work.o;
   const Rgba labelBacking = readableBacking(labels.labelColour, labels.labelOutlineColour);
   const Rgba placeBacking = readableBacking(places.placesTextColour, places.placesOutlineColour);
@@ -445,17 +450,18 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
   return layers;
 }
 
-// The view at the steps of the ladder of scales just below and just above the view's own.
-std::pair<View, View> steadySteps(const View& view) {
+// The views at the steps of the ladder of scales about the view's own: two at or below it, two above.
+std::array<View, 4> steadySteps(const View& view) {
   const double step = std::floor(std::log2(view.scale) * kSteadyStepsPerDoubling);
-  View below = view;
-  View above = view;
-  below.scale = std::exp2(step / kSteadyStepsPerDoubling);
-  above.scale = std::exp2((step + 1.0) / kSteadyStepsPerDoubling);
-  return {below, above};
+  std::array<View, 4> steps;
+  for (int k = 0; k < 4; ++k) {
+    steps[k] = view;
+    steps[k].scale = std::exp2((step - 1.0 + k) / kSteadyStepsPerDoubling);
+  }
+  return steps;
 }
 
-// The names on the frame, placed: where the map bends, each also asked of the two steps about the
+// The names on the frame, placed: where the map bends, each also asked of the steps about the
 // view's scale. `workOut` readies the names a view asks for.
 template <typename WorkOut>
 WorldNameLayers placeSteadyNames(const WorldNameSettings& s, const NameLookup& names,
@@ -466,21 +472,25 @@ WorldNameLayers placeSteadyNames(const WorldNameSettings& s, const NameLookup& n
   workOut(onFrame);
   if (!bendsTheMap(projector, view))
     return placeNames(s, names, bounds.size(), onFrame, projector, view, labels, places, face, space, removed);
-  const auto [below, above] = steadySteps(view);
-  std::vector<char> steady;
-  for (const View& at : {below, above}) {
+  KeptGlobeAngles angles;
+  KeptGlobeAngles* kept = s.projection == kProjectionGlobe ? &angles : nullptr;
+  std::vector<char> steady(bounds.size(), 0);
+  std::vector<char> before;
+  for (const View& at : steadySteps(view)) {
     const Projector there(at);
     const std::vector<OnFrame> onThere = namesOnFrame(s, bounds, there, at);
     workOut(onThere);
     LabelSpace spaceThere = space;
     std::vector<char> shown;
     placeNames(s, names, bounds.size(), onThere, there, at, labels, places, face, spaceThere, nullptr,
-               {nullptr, &shown});
-    steady.resize(shown.size(), 0);
-    for (size_t i = 0; i < steady.size(); ++i) steady[i] = steady[i] || shown[i];
+               {nullptr, &shown, kept});
+    shown.resize(bounds.size(), 0);
+    if (!before.empty())
+      for (size_t i = 0; i < steady.size(); ++i) steady[i] = steady[i] || (before[i] && shown[i]);
+    before = std::move(shown);
   }
   return placeNames(s, names, bounds.size(), onFrame, projector, view, labels, places, face, space, removed,
-                    {&steady, nullptr});
+                    {&steady, nullptr, kept});
 }
 
 }  // namespace
