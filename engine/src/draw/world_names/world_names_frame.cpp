@@ -359,7 +359,13 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
       if (work.bent) work.hold(i, n, {x, y}, g);
       return;
     }
-    if (!n.isShown(zAt)) return;
+    if (!n.isShown(zAt)) {
+      // Crowded out of its range by the bend near the edge, a name about to leave the frame
+      // still keeps its way: a name moved inside does not come up in it for the last frames.
+      if (work.bent && n.isShown(work.z) && !work.staysOnFrameFromItsStart(n, lon, x, y, zAt))
+        work.leaving.push_back({work.boxAt(n, {x, y}, g), {x, y}, FrameWork::sinceOf(n, zAt)});
+      return;
+    }
     Box box;
     Vec2 shift;
     if (!work.staysOnFrameFromItsStart(n, lon, x, y, zAt)) {
