@@ -81,6 +81,58 @@ TEST(WorldNamesBent, AZoomOnTheGlobeOrATiltedMapFlashesNoName) {
   }
 }
 
+// The texts of the places' names on the frame of `view`.
+std::vector<std::string> placeTexts(const WorldNameRanges& r, const View& view) {
+  std::vector<std::string> texts;
+  for (const PlacedText& t : placed(r, view).places.texts) texts.push_back(t.text);
+  return texts;
+}
+
+bool holds(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(WorldNamesBent, ANameShowsOnlyWhereTwoNeighbouringStepsOfScaleAboutItShowItToo) {
+  // Scales in steps of a sixth of a doubling: what shows over less than a step would come up for
+  // a moment along a zoom. A view between steps k and k + 1 asks steps k - 1 to k + 2.
+  struct Case {
+    const char* name;
+    int projection;
+    double lon, lat, rotation, tiltX;
+  };
+  const Case cases[] = {
+      {"globe", kProjectionGlobe, 20.0, 25.0, 0.0, 0.0},
+      {"tilted", kProjectionEquirectangular, 70.0, 18.0, 0.0, 0.55},
+      {"turned", kProjectionEquirectangular, 70.0, 22.0, 20.0, 0.0},
+  };
+  const Dataset places = crowd();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = computeWorldNameRanges(placeSettings(places, c.projection), labelFace());
+    int named = 0;
+    for (int f = 0; f < 60; ++f) {
+      // Off the steps 2^(k/6): five views between two steps.
+      const double step = std::floor(f / 5.0);
+      const double zoom = (step + (f % 5 + 0.5) / 5.0) / 6.0;
+      const View view = hdView(c.projection, c.lon, c.lat, std::exp2(zoom), c.rotation, c.tiltX);
+      std::vector<std::vector<std::string>> atSteps;
+      for (int k = -1; k <= 2; ++k) {
+        View at = view;
+        at.scale = std::exp2((step + k) / 6.0);
+        atSteps.push_back(placeTexts(*r, at));
+      }
+      for (const std::string& text : placeTexts(*r, view)) {
+        ++named;
+        bool held = false;
+        for (size_t k = 0; k + 1 < atSteps.size(); ++k)
+          held = held || (holds(atSteps[k], text) && holds(atSteps[k + 1], text));
+        EXPECT_TRUE(held) << text << " at zoom " << zoom;
+      }
+    }
+    EXPECT_GT(named, 100);
+  }
+}
+
 TEST(WorldNamesBent, TwoNamesOnOneLineStandThreeQuartersOfTheLargerTextApart) {
   // A country's name and a row of places on its line, at every scale of a zoom, in HD and in 4K:
   // wherever two names' boxes share rows, the clear space between them across is at least three

@@ -4,6 +4,7 @@
 // frame, the globe's rim and its bending, a turned or tilted map, and a name moved inside the
 // frame onto another.
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -149,7 +150,7 @@ struct FrameWork {
     return false;
   }
 
-  void findLandToCheck() {
+  void findLandToCheck(KeptGlobeAngles* angles) {
     const WorldNameSettings& s = settings;
     bent = bendsTheMap(projector, view);
     if (!bent) return;
@@ -157,7 +158,7 @@ struct FrameWork {
       const LevelSpan& span = s.countryLevels[l];
       if (span.data && span.from <= view.scale && view.scale < span.to) level = static_cast<int>(l);
     }
-    if (level >= 0) land = std::make_unique<LandUnderLabels>(*s.countryLevels[level].data, projector, view);
+    if (level >= 0) land = std::make_unique<LandUnderLabels>(*s.countryLevels[level].data, projector, view, angles);
   }
 
 
@@ -299,11 +300,28 @@ std::vector<NameBounds> boundsOf(const std::vector<WorldName>& names) {
   return bounds;
 }
 
+// Where the map bends, a name shows at a view only where it also shows at two neighbouring steps of
+// this ladder of scales, at the view's own step or next to it: what the bend lets through over
+// less than a step does not come up for a moment along a zoom, and what it lets through over a
+// step or more shows at every scale of that stretch.
+constexpr double kSteadyStepsPerDoubling = 6.0;
+
+// What the frame pass is asked for: the names placed and drawn, or only which of them show.
+struct PassAsk {
+  // Where the map bends: the names that show at two neighbouring steps about the view's scale;
+  // null: any.
+  const std::vector<char>* steady = nullptr;
+  // Which names show (as 1), when only that is asked for; nothing is drawn then.
+  std::vector<char>* shownOnly = nullptr;
+  // On the globe, the angles of the land's points about the view's centre, which every step shares.
+  KeptGlobeAngles* angles = nullptr;
+};
+
 // Places the names on the frame `onFrame` (of `count` names), in order of precedence, all worked out.
 WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, size_t count,
                            const std::vector<OnFrame>& onFrame, const Projector& projector, const View& view,
                            const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
-                           LabelSpace& space, int* removed) {
+                           LabelSpace& space, int* removed, PassAsk ask = {}) {
   WorldNameLayers layers;
   if (removed) *removed = 0;
   if (!(view.height > 0 && view.width > 0)) return layers;
@@ -311,7 +329,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
   work.foreign = space.taken().size();
   work.o = view.height / 1080.0;
   work.z = mapScaleOf(view);
-  work.findLandToCheck();
+  work.findLandToCheck(ask.angles);
   const double o = work.o;
   const Rgba labelBacking = readableBacking(labels.labelColour, labels.labelOutlineColour);
   const Rgba placeBacking = readableBacking(places.placesTextColour, places.placesOutlineColour);
@@ -341,7 +359,13 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
       if (work.bent) work.hold(i, n, {x, y}, g);
       return;
     }
-    if (!n.isShown(zAt)) return;
+    if (!n.isShown(zAt)) {
+      // Crowded out of its range by the bend near the edge, a name about to leave the frame
+      // still keeps its way: a name moved inside does not come up in it for the last frames.
+      if (work.bent && n.isShown(work.z) && !work.staysOnFrameFromItsStart(n, lon, x, y, zAt))
+        work.leaving.push_back({work.boxAt(n, {x, y}, g), {x, y}, FrameWork::sinceOf(n, zAt)});
+      return;
+    }
     Box box;
     Vec2 shift;
     if (!work.staysOnFrameFromItsStart(n, lon, x, y, zAt)) {
@@ -366,7 +390,7 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
       }
       const double gap = work.gapOf(n, g);
       const bool clear = dotKept && space.isFree(box) && !work.meetsClaims(box, gap) && sameNameClear &&
-                         !work.meetsHeld(i, box, gap);
+                         !work.meetsHeld(i, box, gap) && (!ask.steady || (*ask.steady)[i]);
       work.claims.push_back({i, box, gap});
       if (!clear) {
         ++work.removed;
@@ -375,6 +399,12 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
     } else if (!(onFrame && insideGlobe(projector, box) && space.isFree(box) &&
                  work.wayInIsClear(n, {x, y}, zAt, box, shift) && work.onOwnLand(n, box) && sameNameClear)) {
       ++work.removed;
+      return;
+    }
+    if (ask.shownOnly) {
+      kept[i] = 1;
+      space.take(box, n.kind == WorldNameKind::Dot ? TakenKind::Dot : TakenKind::Text, n.text, {x, y});
+      work.standing.push_back({box, {x, y}, FrameWork::sinceOf(n, zAt)});
       return;
     }
     if (n.kind == WorldNameKind::Dot) {
@@ -422,7 +452,51 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
   for (const OnFrame& on : onFrame) placeName(on, false);
   for (const OnFrame* on : movedIn) placeName(*on, true);
   if (removed) *removed = work.removed;
+  if (ask.shownOnly) *ask.shownOnly = std::move(kept);
   return layers;
+}
+
+// The views at the steps of the ladder of scales about the view's own: two at or below it, two above.
+std::array<View, 4> steadySteps(const View& view) {
+  const double step = std::floor(std::log2(view.scale) * kSteadyStepsPerDoubling);
+  std::array<View, 4> steps;
+  for (int k = 0; k < 4; ++k) {
+    steps[k] = view;
+    steps[k].scale = std::exp2((step - 1.0 + k) / kSteadyStepsPerDoubling);
+  }
+  return steps;
+}
+
+// The names on the frame, placed: where the map bends, each also asked of the steps about the
+// view's scale. `workOut` readies the names a view asks for.
+template <typename WorkOut>
+WorldNameLayers placeSteadyNames(const WorldNameSettings& s, const NameLookup& names,
+                                 const std::vector<NameBounds>& bounds, const WorkOut& workOut,
+                                 const Projector& projector, const View& view, const LabelStyle& labels,
+                                 const PlaceStyle& places, const FontFace& face, LabelSpace& space, int* removed) {
+  const std::vector<OnFrame> onFrame = namesOnFrame(s, bounds, projector, view);
+  workOut(onFrame);
+  if (!bendsTheMap(projector, view))
+    return placeNames(s, names, bounds.size(), onFrame, projector, view, labels, places, face, space, removed);
+  KeptGlobeAngles angles;
+  KeptGlobeAngles* kept = s.projection == kProjectionGlobe ? &angles : nullptr;
+  std::vector<char> steady(bounds.size(), 0);
+  std::vector<char> before;
+  for (const View& at : steadySteps(view)) {
+    const Projector there(at);
+    const std::vector<OnFrame> onThere = namesOnFrame(s, bounds, there, at);
+    workOut(onThere);
+    LabelSpace spaceThere = space;
+    std::vector<char> shown;
+    placeNames(s, names, bounds.size(), onThere, there, at, labels, places, face, spaceThere, nullptr,
+               {nullptr, &shown, kept});
+    shown.resize(bounds.size(), 0);
+    if (!before.empty())
+      for (size_t i = 0; i < steady.size(); ++i) steady[i] = steady[i] || (before[i] && shown[i]);
+    before = std::move(shown);
+  }
+  return placeNames(s, names, bounds.size(), onFrame, projector, view, labels, places, face, space, removed,
+                    {&steady, nullptr, kept});
 }
 
 }  // namespace
@@ -430,21 +504,21 @@ WorldNameLayers placeNames(const WorldNameSettings& s, const NameLookup& names, 
 WorldNameLayers placeWorldNames(WorldNameRangeWork& work, const Projector& projector, const View& view,
                                 const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
                                 LabelSpace& space, int* removed) {
-  const std::vector<OnFrame> onFrame = namesOnFrame(work.settings(), work.bounds(), projector, view);
-  std::vector<int> needed;
-  needed.reserve(onFrame.size());
-  for (const OnFrame& on : onFrame) needed.push_back(static_cast<int>(on.name));
-  work.workOut(needed);
-  return placeNames(work.settings(), NameLookup{&work, nullptr}, work.bounds().size(), onFrame, projector, view,
-                    labels, places, face, space, removed);
+  const auto workOut = [&](const std::vector<OnFrame>& onFrame) {
+    std::vector<int> needed;
+    needed.reserve(onFrame.size());
+    for (const OnFrame& on : onFrame) needed.push_back(static_cast<int>(on.name));
+    work.workOut(needed);
+  };
+  return placeSteadyNames(work.settings(), NameLookup{&work, nullptr}, work.bounds(), workOut, projector, view,
+                          labels, places, face, space, removed);
 }
 
 WorldNameLayers placeWorldNames(const WorldNameRanges& ranges, const Projector& projector, const View& view,
                                 const LabelStyle& labels, const PlaceStyle& places, const FontFace& face,
                                 LabelSpace& space, int* removed) {
-  return placeNames(ranges.settings, NameLookup{nullptr, &ranges.names}, ranges.names.size(),
-                    namesOnFrame(ranges.settings, boundsOf(ranges.names), projector, view), projector, view, labels,
-                    places, face, space, removed);
+  return placeSteadyNames(ranges.settings, NameLookup{nullptr, &ranges.names}, boundsOf(ranges.names),
+                          [](const std::vector<OnFrame>&) {}, projector, view, labels, places, face, space, removed);
 }
 
 }  // namespace ot
