@@ -251,13 +251,11 @@ TEST(DenseLine, EachPixelIsCoveredByItsNearestLeg) {
     for (std::size_t i = 1; i < figure.size(); ++i) path.lineTo(figure[i].x, figure[i].y);
   }
   Image image(kWidth, kHeight);
-  ASSERT_TRUE(Context(image).isDenseLine(path));
-  stroke(image, path, false, 0xFF0000FFu);
-  const double reach = kPenWidth / 2.0 + 0.5;
-  int partial = 0;
+  // The nearest leg's distance of each pixel's centre.
+  std::vector<double> nearest(static_cast<std::size_t>(kWidth) * kHeight, 1e9);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      double nearest = 1e9;
+      double& near = nearest[static_cast<std::size_t>(y) * kWidth + x];
       for (const std::vector<Vec2>& figure : figures) {
         for (std::size_t i = 0; i + 1 < figure.size(); ++i) {
           const Vec2 a = figure[i];
@@ -265,19 +263,36 @@ TEST(DenseLine, EachPixelIsCoveredByItsNearestLeg) {
           const Vec2 p{x + 0.5 - a.x, y + 0.5 - a.y};
           const double length2 = d.x * d.x + d.y * d.y;
           const double t = length2 > 0.0 ? std::clamp((p.x * d.x + p.y * d.y) / length2, 0.0, 1.0) : 0.0;
-          nearest = std::min(nearest, std::hypot(p.x - t * d.x, p.y - t * d.y));
+          near = std::min(near, std::hypot(p.x - t * d.x, p.y - t * d.y));
         }
-      }
-      const int expected = nearest <= reach - 1.0 ? 255 : nearest >= reach ? 0 : static_cast<int>((reach - nearest) * 255.0 + 0.5);
-      const int alpha = static_cast<int>(image.pixelAt(x, y) >> 24);
-      partial += expected > 0 && expected < 255;
-      if (std::abs(alpha - expected) > 1) {
-        ADD_FAILURE() << "pixel " << x << "," << y << ": alpha " << alpha << ", nearest leg " << nearest << " away";
-        return;
       }
     }
   }
-  EXPECT_GT(partial, 1000);
+  // A pen of 5 px, and one under 1.5 px, drawn 1.5 px wide with its colour thinned in proportion.
+  for (const double penWidth : {kPenWidth, 1.0}) {
+    SCOPED_TRACE(penWidth);
+    Image image(kWidth, kHeight);
+    ASSERT_TRUE(Context(image).isDenseLine(path));
+    stroke(image, path, false, 0xFF0000FFu, penWidth);
+    const double drawnWidth = std::max(penWidth, 1.5);
+    const double reach = drawnWidth / 2.0 + 0.5;
+    const double thinned = std::round(255.0 * penWidth / drawnWidth) / 255.0;
+    int partial = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const double near = nearest[static_cast<std::size_t>(y) * kWidth + x];
+        const double cover = near <= reach - 1.0 ? 1.0 : near >= reach ? 0.0 : std::floor((reach - near) * 255.0 + 0.5) / 255.0;
+        const int expected = static_cast<int>(std::lround(255.0 * thinned * cover));
+        const int alpha = static_cast<int>(image.pixelAt(x, y) >> 24);
+        partial += expected > 0 && expected < 255;
+        if (std::abs(alpha - expected) > 1) {
+          ADD_FAILURE() << "pixel " << x << "," << y << ": alpha " << alpha << ", nearest leg " << near << " away";
+          return;
+        }
+      }
+    }
+    EXPECT_GT(partial, 1000);
+  }
 }
 
 // A line drawn again with the same legs, clip and pen widths is painted from what it measured the

@@ -34,6 +34,9 @@ constexpr std::size_t kKeptLegs = std::size_t{1} << 16;
 constexpr std::size_t kKeptDistances = std::size_t{1} << 21;
 // The distances of at most this many pixels are kept at once; a taller clip is drawn in chunks of rows.
 constexpr std::size_t kChunkPixels = std::size_t{1} << 22;
+// Below this distance of full cover (a pen under about 3 px), a line's inside is filled by its
+// bodies' full cover first: it takes many legs close together, and their reach costs more.
+constexpr double kCoreFirst = 1.0;
 // The distance of a pixel no leg reaches.
 constexpr float kBare = std::numeric_limits<float>::infinity();
 
@@ -140,9 +143,11 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
       filled_[level].assign(tiles, 0);
     }
     open_.assign(full_[kFinest].size(), OpenPixels{0.0f, 0.0f, kBare});
-    // The bodies first, which fill the tiles the corners then pass over.
-    coverCoarseToFine(legs_);
-    coverCoarseToFine(corners_);
+    // The bodies' full cover first, then their whole reach, which fill the tiles the corners then
+    // pass over.
+    if (fullBelow_ < kCoreFirst * kCoreFirst) coverCoarseToFine(legs_, &DenseStroke::fillLegCore);
+    coverCoarseToFine(legs_, &DenseStroke::coverLegInChunk);
+    coverCoarseToFine(corners_, &DenseStroke::coverLegInChunk);
     paintChunk(target);
   }
   if (keeping_) keeping_->measured = !keeping_->tooLarge;
@@ -155,13 +160,70 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
 // Coarse to fine: every 2^k-th leg first, then those halfway between, and so on. Neighbouring
 // legs lie close together, so the early, sparse ones cover the tiles between them, and most of the
 // later ones pass only over full tiles.
-void DenseStroke::coverCoarseToFine(const std::vector<Leg>& legs) {
+void DenseStroke::coverCoarseToFine(const std::vector<Leg>& legs, void (DenseStroke::*cover)(const Leg&)) {
   const std::size_t n = legs.size();
   std::size_t step = 1;
   while (step * 2 < n) step *= 2;
-  for (std::size_t i = 0; i < n; i += step) coverLegInChunk(legs[i]);
+  for (std::size_t i = 0; i < n; i += step) (this->*cover)(legs[i]);
   for (std::size_t stride = step; stride > 1; stride /= 2) {
-    for (std::size_t i = stride / 2; i < n; i += stride) coverLegInChunk(legs[i]);
+    for (std::size_t i = stride / 2; i < n; i += stride) (this->*cover)(legs[i]);
+  }
+}
+
+// The pixels of a steep leg's rows that it covers fully for every pen: at most two a row, found
+// along the row from where the leg crosses it. A crowded line's inside fills at that cost, and the
+// legs' whole reach then passes over it.
+void DenseStroke::fillLegCore(const Leg& leg) {
+  const double dx = leg.bx - leg.ax;
+  const double dy = leg.by - leg.ay;
+  if (!(std::fabs(dy) >= std::fabs(dx)) || dy == 0.0) return;
+  const double length2 = dx * dx + dy * dy;
+  const double perLength2 = 1.0 / length2;
+  const double core = std::sqrt(static_cast<double>(fullBelow_));
+  // Along the row a fully covered pixel's centre lies this near the leg's crossing.
+  const double across = core * std::sqrt(length2) / std::fabs(dy);
+  const double slope = dx / dy;
+  const int firstRow = std::max(chunkTop_, ceilOf(std::min(leg.ay, leg.by) - 0.5));
+  const int lastRow = std::min(chunkBottom_ - 1, floorOf(std::max(leg.ay, leg.by) - 0.5));
+  for (int row = firstRow; row <= lastRow;) {
+    const int local = row - chunkTop_;
+    const int band = local / kLevelRows[0];
+    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * kLevelRows[0] - 1);
+    const double xTop = leg.ax + (row + 0.5 - leg.ay) * slope;
+    const double xBottom = leg.ax + (bandLast + 0.5 - leg.ay) * slope;
+    const int first = std::max(0, ceilOf(std::min(xTop, xBottom) - across - 0.5));
+    const int last = std::min(width_ - 1, floorOf(std::max(xTop, xBottom) + across - 0.5));
+    if (first > last || allFull(&full_[0][static_cast<std::size_t>(band) * tilesPerRow_], first, last)) {
+      row = bandLast + 1;
+      continue;
+    }
+    for (; row <= bandLast; ++row) {
+      const int at = row - chunkTop_;
+      const double py = row + 0.5 - leg.ay;
+      const double x = leg.ax + py * slope;
+      const int c0 = std::max(0, ceilOf(x - across - 0.5));
+      const int c1 = std::min(width_ - 1, floorOf(x + across - 0.5));
+      for (int c = c0; c <= c1; ++c) {
+        if (full_[kFinest][static_cast<std::size_t>(at) * tilesPerRow_ + c / kTileColumns]) continue;
+        const double px = c + 0.5 - leg.ax;
+        const double t = (px * dx + py * dy) * perLength2;
+        if (t < 0.0 || t > 1.0) continue;
+        const double ex = px - t * dx;
+        const double ey = py - t * dy;
+        const float d2 = static_cast<float>(ex * ex + ey * ey);
+        float& cell = distance2_[static_cast<std::size_t>(at) * stride_ + c];
+        if (!(d2 <= fullBelow_) || cell <= fullBelow_) continue;
+        cell = d2;
+        const int tile = c / kTileColumns;
+        uint16_t& count = filled_[kFinest][static_cast<std::size_t>(at) * tilesPerRow_ + tile];
+        const int valid = std::min(kTileColumns, width_ - tile * kTileColumns);
+        if (++count == valid) tileFilled(kFinest, at, tile);
+        int& rowFirst = rowFirst_[static_cast<std::size_t>(at)];
+        int& rowLast = rowLast_[static_cast<std::size_t>(at)];
+        rowFirst = std::min(rowFirst, c);
+        rowLast = std::max(rowLast, c);
+      }
+    }
   }
 }
 

@@ -61,7 +61,8 @@ class DenseStroke {
     float along;        // length / |dy|, 1 for a corner, 0 for a level leg: see OpenPixels
   };
 
-  void coverCoarseToFine(const std::vector<Leg>& legs);
+  void coverCoarseToFine(const std::vector<Leg>& legs, void (DenseStroke::*cover)(const Leg&));
+  void fillLegCore(const Leg& leg);
   void collectLegs(const Path& path, const Matrix2D& m);
   void addBody(double ax, double ay, double bx, double by);
   void addCorner(double x, double y);
