@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "gfx/agg_device_path.hpp"
+#include "gfx/float_lanes.hpp"
 #include "gfx/pixel_ops.hpp"
 #include "gfx/row_area.hpp"
 
@@ -40,28 +41,8 @@ constexpr double kCoreFirst = 1.0;
 // The distance of a pixel no leg reaches.
 constexpr float kBare = std::numeric_limits<float>::infinity();
 
-// Four pixels of a row, measured at once; a tile's row is two such.
-constexpr int kLanes = 4;
-using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
-using LaneMask = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
-constexpr Lanes kLaneOffsets = {0.0f, 1.0f, 2.0f, 3.0f};
+// A tile's row is measured as whole sets of four pixels.
 static_assert(kTileColumns % kLanes == 0, "a tile's row is whole sets of lanes");
-
-bool anyLane(const LaneMask& mask) {
-  uint64_t words[2];
-  std::memcpy(words, &mask, sizeof mask);
-  return (words[0] | words[1]) != 0;
-}
-
-int lanesSet(const LaneMask& mask) { return -(mask[0] + mask[1] + mask[2] + mask[3]); }
-
-Lanes loadLanes(const float* cells) {
-  Lanes v;
-  std::memcpy(&v, cells, sizeof v);
-  return v;
-}
-
-void storeLanes(float* cells, const Lanes& v) { std::memcpy(cells, &v, sizeof v); }
 
 }  // namespace
 
@@ -394,19 +375,19 @@ void DenseStroke::coverLegInChunk(const Leg& leg) {
     bool changed = false;
     int nowFull = 0;
     for (int part = 0; part < kTileColumns; part += kLanes) {
-      const Lanes px = (base + static_cast<float>(part)) + kLaneOffsets;
-      const Lanes t = (px * dx + pyDy) * perLength2;
-      const Lanes ex = px - t * dx;
-      const Lanes ey = py - t * dy;
-      const Lanes d2 = ex * ex + ey * ey;
-      const Lanes kept = loadLanes(at + part);
-      const LaneMask nearer = (t >= 0.0f) & (t <= 1.0f) & (d2 < reach2) & (d2 < kept);
-      if (!anyLane(nearer)) continue;
+      const Floats px = (base + static_cast<float>(part)) + kLaneOffsets;
+      const Floats t = (px * dx + pyDy) * perLength2;
+      const Floats ex = px - t * dx;
+      const Floats ey = py - t * dy;
+      const Floats d2 = ex * ex + ey * ey;
+      const Floats kept = loadLanes(at + part);
+      const Ints nearer = (t >= 0.0f) & (t <= 1.0f) & (d2 < reach2) & (d2 < kept);
+      if (!anyOf(nearer)) continue;
       storeLanes(at + part, nearer ? d2 : kept);
       changed = true;
-      LaneMask full = nearer & (kept > fullBelow_) & (d2 <= fullBelow_);
+      Ints full = nearer & (kept > fullBelow_) & (d2 <= fullBelow_);
       if (valid < part + kLanes) full &= kLaneOffsets < static_cast<float>(valid - part);
-      if (anyLane(full)) nowFull += lanesSet(full);
+      if (anyOf(full)) nowFull += lanesSet(full);
     }
     if (!changed) continue;
     changedFirst = std::min(changedFirst, tile);

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "gfx/float_lanes.hpp"
+
 namespace ot {
 
 namespace {
@@ -77,16 +79,9 @@ bool sidesAreSimple(const RowPiece* pieces, const uint32_t* order, int count) {
   return (down.right <= up.left || up.right <= down.left) && down.isOnePerHeight() && up.isOnePerHeight();
 }
 
-// Four lanes of floats and of ints; comparisons give -1 where they hold, 0 where not.
-using Floats = float __attribute__((vector_size(16)));
-using Ints = int __attribute__((vector_size(16)));
-constexpr int kLanes = 4;
 constexpr int kBlocks = kBoundaryGroup / kLanes;
 
-Floats splat(float v) { return Floats{v, v, v, v}; }
-Ints splat(int v) { return Ints{v, v, v, v}; }
-bool anyOf(Ints m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
-Floats lanesFrom(int k) { return Floats{0.0f, 1.0f, 2.0f, 3.0f} + splat(static_cast<float>(k)); }
+Floats lanesFrom(int k) { return kLaneOffsets + splat(static_cast<float>(k)); }
 
 // The group's pieces side by side in lanes, for loops over all of them. Lanes past the last
 // piece hold a level edge below the row, which crosses and passes nothing.
