@@ -46,6 +46,8 @@ public:
     void visibleLonRange(double* minLon, double* maxLon) const;
     // Mercator ordinate in degrees of a latitude, clamped to the map's square.
     static double mercatorOrdinate(double lat);
+    // project on a Mercator map for a point whose mercatorOrdinate is known: the same position.
+    bool projectMercator(double lon, double ordinate, double* x, double* y) const;
     // `lon` moved by whole turns into [ref - 180, ref + 180).
     static double unwrapLon(double lon, double ref);
 

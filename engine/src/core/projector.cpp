@@ -126,6 +126,11 @@ bool Projector::project(double lon, double lat, double* x, double* y) const {
     return visible;
 }
 
+bool Projector::projectMercator(double lon, double ordinate, double* x, double* y) const {
+    toScreen((lon - view.lon) * pixelsPerDegree, -(ordinate - mercatorCenterY) * pixelsPerDegree, x, y);
+    return true;
+}
+
 bool Projector::projectClamped(double lon, double lat, double* x, double* y) const {
     double X = 0.0;
     double Y = 0.0;

@@ -35,9 +35,6 @@ constexpr std::size_t kKeptLegs = std::size_t{1} << 16;
 constexpr std::size_t kKeptDistances = std::size_t{1} << 21;
 // The distances of at most this many pixels are kept at once; a taller clip is drawn in chunks of rows.
 constexpr std::size_t kChunkPixels = std::size_t{1} << 22;
-// Below this distance of full cover (a pen under about 3 px), a line's inside is filled by its
-// bodies' full cover first: it takes many legs close together, and their reach costs more.
-constexpr double kCoreFirst = 1.0;
 // The distance of a pixel no leg reaches.
 constexpr float kBare = std::numeric_limits<float>::infinity();
 
@@ -123,12 +120,36 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
       full_[level].assign(tiles, 0);
       filled_[level].assign(tiles, 0);
     }
-    open_.assign(full_[kFinest].size(), OpenPixels{0.0f, 0.0f, kBare});
+    // Bare pixels only count legs within the widest pen's reach.
+    for (int level = 0; level < kLevels; ++level) {
+      std::vector<OpenPixels>& open = level == kFinest ? open_ : openLevels_[level];
+      open.resize(full_[level].size());
+      const float reach = static_cast<float>(reach_);
+      for (std::size_t at = 0; at < open.size(); at += static_cast<std::size_t>(tilesPerRow_)) {
+        for (int tile = 0; tile < tilesPerRow_; ++tile) {
+          const float left = static_cast<float>(tile * kTileColumns) + 0.5f;
+          const float right = static_cast<float>(std::min(width_, (tile + 1) * kTileColumns)) - 0.5f;
+          open[at + tile] = OpenPixels{left - reach, right + reach, reach};
+        }
+      }
+      if (level < kFinest) openChanged_[level].assign(full_[level].size(), 0);
+    }
     // The bodies' full cover first, then their whole reach, which fill the tiles the corners then
     // pass over.
-    if (fullBelow_ < kCoreFirst * kCoreFirst) coverCoarseToFine(legs_, &DenseStroke::fillLegCore);
-    coverCoarseToFine(legs_, &DenseStroke::coverLegInChunk);
-    coverCoarseToFine(corners_, &DenseStroke::coverLegInChunk);
+    for (const CoreSpan& span : coreSpans_.find(legs_, chunkTop_, chunkBottom_, width_, std::sqrt(static_cast<double>(fullBelow_)), reach_))
+      fillCore(span);
+    // The legs at the edges of the line's core first, from the outside in, then the others.
+    const std::vector<RowRange>& quiet = coreSpans_.quietRows();
+    measured_.assign(legs_.size(), 0);
+    for (const uint32_t edge : coreSpans_.edgePieces()) {
+      if (measured_[edge]) continue;
+      measured_[edge] = 1;
+      coverLegInChunk(legs_[edge], quiet[edge]);
+    }
+    coverCoarseToFine(legs_.size(), [&](std::size_t i) {
+      if (!measured_[i]) coverLegInChunk(legs_[i], quiet[i]);
+    });
+    coverCorners();
     paintChunk(target);
   }
   if (keeping_) keeping_->measured = !keeping_->tooLarge;
@@ -141,71 +162,49 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
 // Coarse to fine: every 2^k-th leg first, then those halfway between, and so on. Neighbouring
 // legs lie close together, so the early, sparse ones cover the tiles between them, and most of the
 // later ones pass only over full tiles.
-void DenseStroke::coverCoarseToFine(const std::vector<Leg>& legs, void (DenseStroke::*cover)(const Leg&)) {
-  const std::size_t n = legs.size();
+template <typename Cover>
+void DenseStroke::coverCoarseToFine(std::size_t n, Cover cover) {
   std::size_t step = 1;
   while (step * 2 < n) step *= 2;
-  for (std::size_t i = 0; i < n; i += step) (this->*cover)(legs[i]);
+  for (std::size_t i = 0; i < n; i += step) cover(i);
   for (std::size_t stride = step; stride > 1; stride /= 2) {
-    for (std::size_t i = stride / 2; i < n; i += stride) (this->*cover)(legs[i]);
+    for (std::size_t i = stride / 2; i < n; i += stride) cover(i);
   }
 }
 
-// The pixels of a steep leg's rows that it covers fully for every pen: at most two a row, found
-// along the row from where the leg crosses it. A crowded line's inside fills at that cost, and the
-// legs' whole reach then passes over it.
-void DenseStroke::fillLegCore(const Leg& leg) {
-  const double dx = leg.bx - leg.ax;
-  const double dy = leg.by - leg.ay;
-  if (!(std::fabs(dy) >= std::fabs(dx)) || dy == 0.0) return;
-  const double length2 = dx * dx + dy * dy;
-  const double perLength2 = 1.0 / length2;
-  const double core = std::sqrt(static_cast<double>(fullBelow_));
-  // Along the row a fully covered pixel's centre lies this near the leg's crossing.
-  const double across = core * std::sqrt(length2) / std::fabs(dy);
-  const double slope = dx / dy;
-  const int firstRow = std::max(chunkTop_, ceilOf(std::min(leg.ay, leg.by) - 0.5));
-  const int lastRow = std::min(chunkBottom_ - 1, floorOf(std::max(leg.ay, leg.by) - 0.5));
-  for (int row = firstRow; row <= lastRow;) {
-    const int local = row - chunkTop_;
-    const int band = local / kLevelRows[0];
-    const int bandLast = std::min(lastRow, chunkTop_ + (band + 1) * kLevelRows[0] - 1);
-    const double xTop = leg.ax + (row + 0.5 - leg.ay) * slope;
-    const double xBottom = leg.ax + (bandLast + 0.5 - leg.ay) * slope;
-    const int first = std::max(0, ceilOf(std::min(xTop, xBottom) - across - 0.5));
-    const int last = std::min(width_ - 1, floorOf(std::max(xTop, xBottom) + across - 0.5));
-    if (first > last || allFull(&full_[0][static_cast<std::size_t>(band) * tilesPerRow_], first, last)) {
-      row = bandLast + 1;
-      continue;
+// A span of pixels some leg's core holds: each is fully covered by every pen.
+void DenseStroke::fillCore(const CoreSpan& span) {
+  const int local = span.row - chunkTop_;
+  float* cells = &distance2_[static_cast<std::size_t>(local) * stride_];
+  uint8_t* fineFull = &full_[kFinest][static_cast<std::size_t>(local) * tilesPerRow_];
+  uint16_t* fullPixels = &filled_[kFinest][static_cast<std::size_t>(local) * tilesPerRow_];
+  const int lastTile = tilesPerRow_ - 1;
+  bool changed = false;
+  for (int tile = span.first / kTileColumns; tile <= span.last / kTileColumns; ++tile) {
+    if (fineFull[tile]) continue;
+    const int c0 = std::max(span.first, tile * kTileColumns);
+    const int c1 = std::min(span.last, tile * kTileColumns + kTileColumns - 1);
+    int nowFull = 0;
+    for (int c = c0; c <= c1; ++c) {
+      if (cells[c] <= fullBelow_) continue;
+      cells[c] = 0.0f;
+      ++nowFull;
     }
-    for (; row <= bandLast; ++row) {
-      const int at = row - chunkTop_;
-      const double py = row + 0.5 - leg.ay;
-      const double x = leg.ax + py * slope;
-      const int c0 = std::max(0, ceilOf(x - across - 0.5));
-      const int c1 = std::min(width_ - 1, floorOf(x + across - 0.5));
-      for (int c = c0; c <= c1; ++c) {
-        if (full_[kFinest][static_cast<std::size_t>(at) * tilesPerRow_ + c / kTileColumns]) continue;
-        const double px = c + 0.5 - leg.ax;
-        const double t = (px * dx + py * dy) * perLength2;
-        if (t < 0.0 || t > 1.0) continue;
-        const double ex = px - t * dx;
-        const double ey = py - t * dy;
-        const float d2 = static_cast<float>(ex * ex + ey * ey);
-        float& cell = distance2_[static_cast<std::size_t>(at) * stride_ + c];
-        if (!(d2 <= fullBelow_) || cell <= fullBelow_) continue;
-        cell = d2;
-        const int tile = c / kTileColumns;
-        uint16_t& count = filled_[kFinest][static_cast<std::size_t>(at) * tilesPerRow_ + tile];
-        const int valid = std::min(kTileColumns, width_ - tile * kTileColumns);
-        if (++count == valid) tileFilled(kFinest, at, tile);
-        int& rowFirst = rowFirst_[static_cast<std::size_t>(at)];
-        int& rowLast = rowLast_[static_cast<std::size_t>(at)];
-        rowFirst = std::min(rowFirst, c);
-        rowLast = std::max(rowLast, c);
-      }
+    if (nowFull == 0) continue;
+    changed = true;
+    const int valid = tile == lastTile ? width_ - lastTile * kTileColumns : kTileColumns;
+    fullPixels[tile] = static_cast<uint16_t>(fullPixels[tile] + nowFull);
+    if (fullPixels[tile] == valid) {
+      tileFilled(kFinest, local, tile);
+    } else {
+      openChanged(local, tile, openPixels(cells + tile * kTileColumns, tile, valid));
     }
   }
+  if (!changed) return;
+  int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
+  int& rowLast = rowLast_[static_cast<std::size_t>(local)];
+  rowFirst = std::min(rowFirst, span.first);
+  rowLast = std::max(rowLast, span.last);
 }
 
 // The path flattened in device space, relative to the clip's corner, as the bodies of its legs and
@@ -278,7 +277,7 @@ void DenseStroke::addCorner(double x, double y) {
 // The leg is met band by band of the largest tiles' rows, and within a band that is not passed
 // over, band by band of the next tiles' rows, down to single rows: where every tile its part of
 // the rows reaches is fully covered, those rows are passed over at once.
-void DenseStroke::coverLegInChunk(const Leg& leg) {
+void DenseStroke::coverLegInChunk(const Leg& leg, RowRange quiet) {
   LegShape shape;
   shape.ax = leg.ax;
   shape.ay = leg.ay;
@@ -300,7 +299,58 @@ void DenseStroke::coverLegInChunk(const Leg& leg) {
   const int firstRow = std::max(chunkTop_, ceilOf(std::max(top, -1.0) - 0.5));
   const int lastRow = std::min(chunkBottom_ - 1, floorOf(std::min(bottom, chunkBottom_ + 1.0) - 0.5));
   if (firstRow > lastRow) return;
-  coverRows<0>(shape, firstRow, lastRow, 0, width_ - 1);
+  // Rows where the line's core already holds every pixel the leg reaches are passed over.
+  if (quiet.from > lastRow || quiet.to < firstRow || quiet.to < quiet.from) {
+    coverRows<0>(shape, firstRow, lastRow, 0, width_ - 1);
+    return;
+  }
+  if (firstRow < quiet.from) coverRows<0>(shape, firstRow, quiet.from - 1, 0, width_ - 1);
+  if (quiet.to < lastRow) coverRows<0>(shape, quiet.to + 1, lastRow, 0, width_ - 1);
+}
+
+// Corners come last and reach a few rows each: each row's tiles within reach that are not yet
+// full take the corner's distance where less. Nothing after them asks which tiles are full.
+void DenseStroke::coverCorners() {
+  const float reach2 = static_cast<float>(reach_ * reach_);
+  for (const Leg& corner : corners_) {
+    const int firstRow = std::max(chunkTop_, ceilOf(corner.ay - reach_ - 0.5));
+    const int lastRow = std::min(chunkBottom_ - 1, floorOf(corner.ay + reach_ - 0.5));
+    const int firstTile = std::max(0, ceilOf(corner.ax - reach_ - 0.5)) / kTileColumns;
+    const int lastTile = std::min(width_ - 1, floorOf(corner.ax + reach_ - 0.5)) / kTileColumns;
+    if (firstRow > lastRow || firstTile > lastTile) continue;
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const int local = row - chunkTop_;
+      const uint8_t* fineFull = &full_[kFinest][static_cast<std::size_t>(local) * tilesPerRow_];
+      float* cells = &distance2_[static_cast<std::size_t>(local) * stride_];
+      const float py = static_cast<float>(row + 0.5 - corner.ay);
+      const float py2 = py * py;
+      int changedFirst = INT_MAX;
+      int changedLast = -1;
+      for (int tile = firstTile; tile <= lastTile; ++tile) {
+        if (fineFull[tile]) continue;
+        float* at = cells + tile * kTileColumns;
+        const float base = static_cast<float>(tile * kTileColumns + 0.5 - corner.ax);
+        bool changed = false;
+        for (int part = 0; part < kTileColumns; part += kLanes) {
+          const Floats px = (base + static_cast<float>(part)) + kLaneOffsets;
+          const Floats d2 = px * px + py2;
+          const Floats kept = loadLanes(at + part);
+          const Ints nearer = (d2 < reach2) & (d2 < kept);
+          if (!anyOf(nearer)) continue;
+          storeLanes(at + part, nearer ? d2 : kept);
+          changed = true;
+        }
+        if (!changed) continue;
+        changedFirst = std::min(changedFirst, tile);
+        changedLast = tile;
+      }
+      if (changedLast < 0) continue;
+      int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
+      int& rowLast = rowLast_[static_cast<std::size_t>(local)];
+      rowFirst = std::min(rowFirst, changedFirst * kTileColumns);
+      rowLast = std::max(rowLast, std::min(width_ - 1, changedLast * kTileColumns + kTileColumns - 1));
+    }
+  }
 }
 
 // The columns whose centres may lie within reach of the leg, for pixel centres between heights lo
@@ -366,8 +416,8 @@ void DenseStroke::coverLegInChunk(const Leg& leg) {
   for (int tile = first / kTileColumns; tile <= last / kTileColumns; ++tile) {
     if (fineFull[tile]) continue;
     if (crosses) {
-      const float span = along * open[tile].reach;
-      if (crossing < open[tile].minX - span || crossing > open[tile].maxX + span) continue;
+      const float slack = (along - 1.0f) * open[tile].reach;
+      if (crossing < open[tile].lo - slack || crossing > open[tile].hi + slack) continue;
     }
     float* at = cells + tile * kTileColumns;
     const float base = static_cast<float>(tile * kTileColumns + 0.5 - leg.ax);
@@ -393,8 +443,7 @@ void DenseStroke::coverLegInChunk(const Leg& leg) {
     changedFirst = std::min(changedFirst, tile);
     changedLast = tile;
     fullPixels[tile] = static_cast<uint16_t>(fullPixels[tile] + nowFull);
-    // Worth measuring once few pixels are left open, as beside a line's outer legs.
-    if (2 * fullPixels[tile] >= valid) open[tile] = openPixels(at, tile, valid);
+    openChanged(fine, tile, openPixels(at, tile, valid));
     if (nowFull == 0) continue;
     if (fullPixels[tile] == valid * fineRows) tileFilled(kFinest, fine, tile);
   }
@@ -405,17 +454,20 @@ void DenseStroke::coverLegInChunk(const Leg& leg) {
   rowLast = std::max(rowLast, std::min(width_ - 1, changedLast * kTileColumns + kTileColumns - 1));
 }
 
-// The span of a tile row's pixels that are not yet fully covered, and the largest distance among them.
+// How far either way along a tile row a leg's line may cross it and still come nearer to one of
+// its pixels not yet fully covered.
 DenseStroke::OpenPixels DenseStroke::openPixels(const float* cells, int tile, int valid) const {
   OpenPixels open{kBare, -kBare, 0.0f};
+  const float reach = static_cast<float>(reach_);
   for (int c = 0; c < valid; ++c) {
     if (cells[c] <= fullBelow_) continue;
+    // A bare pixel only counts legs within the widest pen's reach.
+    const float distance = std::min(std::sqrt(cells[c]), reach);
     const float x = static_cast<float>(tile * kTileColumns + c) + 0.5f;
-    open.minX = std::min(open.minX, x);
-    open.maxX = std::max(open.maxX, x);
-    open.reach = std::max(open.reach, cells[c]);
+    open.lo = std::min(open.lo, x - distance);
+    open.hi = std::max(open.hi, x + distance);
+    open.reach = std::max(open.reach, distance);
   }
-  open.reach = std::sqrt(open.reach);
   return open;
 }
 
@@ -431,13 +483,70 @@ void DenseStroke::coverRows(const LegShape& leg, int firstRow, int lastRow, int 
     if ((Level == kFinest || columns(leg, row + 0.5, bandLast + 0.5, &bandFirstColumn, &bandLastColumn)) &&
         !allFull(&full_[Level][static_cast<std::size_t>(band) * tilesPerRow_], bandFirstColumn, bandLastColumn)) {
       if constexpr (Level < kFinest) {
-        coverRows<Level + 1>(leg, row, bandLast, bandFirstColumn, bandLastColumn);
+        if (mayComeNearer<Level>(leg, band, row, bandLast, bandFirstColumn, bandLastColumn))
+          coverRows<Level + 1>(leg, row, bandLast, bandFirstColumn, bandLastColumn);
       } else {
         coverRow(leg, row, bandFirstColumn, bandLastColumn);
       }
     }
     row = bandLast + 1;
   }
+}
+
+// Whether the leg's line crosses the rows first … last near enough to a pixel of the band's tiles
+// between the columns that is not yet full to come nearer to it than it is.
+template <int Level>
+bool DenseStroke::mayComeNearer(const LegShape& leg, int band, int first, int last, int firstColumn, int lastColumn) {
+  if (!(leg.along > 0.0f)) return true;
+  const double a = leg.ax + (first + 0.5 - leg.ay) * leg.slope;
+  const double b = leg.ax + (last + 0.5 - leg.ay) * leg.slope;
+  const float lo = static_cast<float>(std::min(a, b));
+  const float hi = static_cast<float>(std::max(a, b));
+  const uint8_t* full = &full_[Level][static_cast<std::size_t>(band) * tilesPerRow_];
+  for (int tile = firstColumn / kTileColumns; tile <= lastColumn / kTileColumns; ++tile) {
+    if (full[tile]) continue;
+    const OpenPixels& open = openOf<Level>(band, tile);
+    const float slack = (leg.along - 1.0f) * open.reach;
+    if (hi >= open.lo - slack && lo <= open.hi + slack) return true;
+  }
+  return false;
+}
+
+// The open pixels of a tile above the smallest: those of its parts that are not full, measured
+// again only when one of them changed. Until then the last measure holds them: pixels only come
+// nearer, so what was open only shrinks.
+template <int Level>
+const DenseStroke::OpenPixels& DenseStroke::openOf(int band, int tile) {
+  const std::size_t at = static_cast<std::size_t>(band) * tilesPerRow_ + tile;
+  OpenPixels& open = openLevels_[Level][at];
+  if (!openChanged_[Level][at]) return open;
+  openChanged_[Level][at] = 0;
+  constexpr int kParts = kLevelRows[Level] / kLevelRows[Level + 1];
+  const int rowsLeft = chunkBottom_ - chunkTop_ - band * kLevelRows[Level];
+  const int parts = std::min(kParts, (rowsLeft + kLevelRows[Level + 1] - 1) / kLevelRows[Level + 1]);
+  open = OpenPixels{kBare, -kBare, 0.0f};
+  for (int part = 0; part < parts; ++part) {
+    const int child = band * kParts + part;
+    const std::size_t childAt = static_cast<std::size_t>(child) * tilesPerRow_ + tile;
+    if (full_[Level + 1][childAt]) continue;
+    OpenPixels inner;
+    if constexpr (Level + 1 == kFinest) {
+      inner = open_[childAt];
+    } else {
+      inner = openOf<Level + 1>(child, tile);
+    }
+    open.lo = std::min(open.lo, inner.lo);
+    open.hi = std::max(open.hi, inner.hi);
+    open.reach = std::max(open.reach, inner.reach);
+  }
+  return open;
+}
+
+// The tiles above a smallest tile whose open pixels changed are measured again when next asked.
+void DenseStroke::openChanged(int fineRow, int tile, const OpenPixels& open) {
+  open_[static_cast<std::size_t>(fineRow) * tilesPerRow_ + tile] = open;
+  for (int level = 0; level < kFinest; ++level)
+    openChanged_[level][static_cast<std::size_t>(fineRow / kLevelRows[level]) * tilesPerRow_ + tile] = 1;
 }
 
 // A tile is full; the tile it is part of is once all of its parts within the chunk are.

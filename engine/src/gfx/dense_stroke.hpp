@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/dense_core.hpp"
 #include "gfx/solid_raster.hpp"
 #include "ot/geometry2d.hpp"
 #include "ot/path.hpp"
@@ -47,9 +48,7 @@ class DenseStroke {
     double inner2;  // within the square root of this a pixel is fully covered
   };
   // A leg's body from a to b, or a corner of the line where a and b are one point.
-  struct Leg {
-    double ax, ay, bx, by;
-  };
+  using Leg = LinePiece;
   // A leg as its rows and pixels are measured against it.
   struct LegShape {
     double ax, ay, dx, dy;
@@ -61,24 +60,32 @@ class DenseStroke {
     float along;        // length / |dy|, 1 for a corner, 0 for a level leg: see OpenPixels
   };
 
-  void coverCoarseToFine(const std::vector<Leg>& legs, void (DenseStroke::*cover)(const Leg&));
-  void fillLegCore(const Leg& leg);
+  template <typename Cover>
+  void coverCoarseToFine(std::size_t n, Cover cover);
+  void fillCore(const CoreSpan& span);
   void collectLegs(const Path& path, const Matrix2D& m);
   void addBody(double ax, double ay, double bx, double by);
   void addCorner(double x, double y);
-  void coverLegInChunk(const Leg& leg);
+  void coverLegInChunk(const Leg& leg, RowRange quiet);
+  void coverCorners();
   template <int Level>
   void coverRows(const LegShape& leg, int firstRow, int lastRow, int first, int last);
   bool columns(const LegShape& leg, double lo, double hi, int* first, int* last) const;
   bool allFull(const uint8_t* full, int first, int last) const;
   void coverRow(const LegShape& leg, int row, int first, int last);
-  // The pixels of a row of a smallest tile that are not yet fully covered: the centres of the first
-  // and last, and the largest distance to a leg any of them keeps (infinite while one is bare). No
-  // leg whose line crosses the row farther off than that reaches any of them nearer.
+  // The pixels of a row of a smallest tile that are not yet fully covered: no leg whose line crosses
+  // the row left of `lo` or right of `hi` comes nearer to any of them than the distance it keeps,
+  // once those are widened by (along − 1) × `reach`, the largest such distance. A leg that comes
+  // nearer to a pixel than d crosses its row within d × along of it.
   struct OpenPixels {
-    float minX, maxX, reach;
+    float lo, hi, reach;
   };
   OpenPixels openPixels(const float* cells, int tile, int valid) const;
+  template <int Level>
+  bool mayComeNearer(const LegShape& leg, int band, int first, int last, int firstColumn, int lastColumn);
+  template <int Level>
+  const OpenPixels& openOf(int band, int tile);
+  void openChanged(int fineRow, int tile, const OpenPixels& open);
   void tileFilled(int level, int band, int column);
   static uint32_t coverage(const PenReach& pen, float distance2);
   void paintChunk(const PixelTarget& target);
@@ -143,6 +150,12 @@ class DenseStroke {
   std::vector<uint8_t> full_[kLevels];
   std::vector<uint16_t> filled_[kLevels];
   std::vector<OpenPixels> open_;
+  // The same for the larger tiles, and whether one of their parts' changed since.
+  std::vector<OpenPixels> openLevels_[kLevels - 1];
+  std::vector<uint8_t> openChanged_[kLevels - 1];
+  CoreSpans coreSpans_;
+  // Per leg, whether it was measured already.
+  std::vector<uint8_t> measured_;
   KeptLine kept_[kKeptLines];
   // The line whose measure the chunks being drawn keep, if any.
   KeptLine* keeping_ = nullptr;

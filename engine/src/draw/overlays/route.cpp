@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -160,21 +161,31 @@ std::vector<double> measureLegWeights(const std::vector<Point>& polyline, bool w
 
 // Up to this many points, a route's leg weights are kept for the thread's next frame.
 constexpr size_t kKeptWeightsPoints = size_t{1} << 16;
+// A point whose Mercator ordinate is not known.
+constexpr double kNoOrdinate = std::numeric_limits<double>::quiet_NaN();
 
-// A route drawn frame after frame keeps its points: their great-circle weights are worked out once
-// for the thread and looked up by the points themselves.
-const std::vector<double>& legWeights(const std::vector<Point>& polyline, bool weighted) {
+// What a route's points alone give: each leg's share of the whole, and on a Mercator map each
+// point's ordinate (empty when not kept).
+struct RouteMeasures {
+    std::vector<double> weights;
+    std::vector<double> ordinates;
+};
+
+// A route drawn frame after frame keeps its points: what they alone give is worked out once for
+// the thread and looked up by the points themselves.
+const RouteMeasures& routeMeasures(const std::vector<Point>& polyline, bool weighted, bool mercator) {
     struct Kept {
         std::vector<Point> polyline;
         bool weighted = false;
-        std::vector<double> weights;
+        RouteMeasures measures;
     };
     thread_local Kept kept;
     const bool same = kept.weighted == weighted && kept.polyline.size() == polyline.size() &&
                       std::equal(polyline.begin(), polyline.end(), kept.polyline.begin(),
                                  [](const Point& a, const Point& b) { return a.lon == b.lon && a.lat == b.lat; });
-    if (!same || kept.weights.empty()) {
-        kept.weights = measureLegWeights(polyline, weighted);
+    if (!same || kept.measures.weights.empty()) {
+        kept.measures.weights = measureLegWeights(polyline, weighted);
+        kept.measures.ordinates.clear();
         kept.weighted = weighted;
         if (polyline.size() <= kKeptWeightsPoints) {
             kept.polyline = polyline;
@@ -182,7 +193,11 @@ const std::vector<double>& legWeights(const std::vector<Point>& polyline, bool w
             std::vector<Point>().swap(kept.polyline);
         }
     }
-    return kept.weights;
+    if (mercator && kept.measures.ordinates.empty() && !kept.polyline.empty()) {
+        kept.measures.ordinates.reserve(polyline.size());
+        for (const Point& point : polyline) kept.measures.ordinates.push_back(Projector::mercatorOrdinate(point.lat));
+    }
+    return kept.measures;
 }
 
 // Collects the drawn part of the route as runs of screen points in one path.
@@ -192,7 +207,9 @@ public:
                 const Box& visible)
         : projector_(projector), view_(view), style_(style), lineWidth_(lineWidth), visible_(visible) {}
 
-    void traceLeg(const Point& a, const Point& b, double fraction, bool airLine) {
+    // `ordinateA` and `ordinateB` are the ends' Mercator ordinates, or NaN when not known.
+    void traceLeg(const Point& a, const Point& b, double fraction, bool airLine, double ordinateA = kNoOrdinate,
+                  double ordinateB = kNoOrdinate) {
         // Only an air line bows; a road leg needs no more than its points.
         Vec2 bow{0.0, -1.0};
         double bowLength = 0.0;
@@ -214,15 +231,21 @@ public:
         for (int k = 0; k <= samples; ++k) {
             const double t = fraction * k / samples;
             Point p;
+            double ordinate = kNoOrdinate;
             if (airLine) {
                 p = greatCirclePoint(a, b, t);
+            } else if (t == 1.0) {
+                // Exactly the next leg's start, so that it goes on in the same figure.
+                p = b;
+                ordinate = ordinateB;
             } else {
                 p.lon = a.lon + t * (Projector::unwrapLon(b.lon, a.lon) - a.lon);
                 p.lat = a.lat + t * (b.lat - a.lat);
+                if (t == 0.0) ordinate = ordinateA;
             }
             const double lon = Projector::unwrapLon(p.lon, view_.lon);
             double x = 0.0, y = 0.0;
-            if (!project(lon, p.lat, &x, &y)) {
+            if (!project(lon, p.lat, ordinate, &x, &y)) {
                 endRun();
                 previousVisible = false;
                 continue;
@@ -277,10 +300,11 @@ public:
 
 private:
     // A leg's first point is most often the last one's end: its projection is taken once.
-    bool project(double lon, double lat, double* x, double* y) {
+    bool project(double lon, double lat, double ordinate, double* x, double* y) {
         if (!(last_ && last_->lon == lon && last_->lat == lat)) {
             Projected p{lon, lat, 0.0, 0.0, false};
-            p.visible = projector_.project(lon, lat, &p.x, &p.y);
+            p.visible = std::isnan(ordinate) ? projector_.project(lon, lat, &p.x, &p.y)
+                                             : projector_.projectMercator(lon, ordinate, &p.x, &p.y);
             last_ = p;
         }
         *x = last_->x;
@@ -412,7 +436,10 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
             tracer.setMarker({x, y});
     }
     if (legs > 0) {
-        const std::vector<double>& weights = legWeights(polyline, !airLine || style.roadMode);
+        const RouteMeasures& measures =
+            routeMeasures(polyline, !airLine || style.roadMode, view.projection == kProjectionMercator);
+        const std::vector<double>& weights = measures.weights;
+        const bool ordinates = !airLine && measures.ordinates.size() == polyline.size();
         double legStart = 0.0;
         for (size_t i = 0; i < legs; ++i) {
             const double start = (!airLine || style.roadMode) ? legStart : static_cast<double>(i) / legs;
@@ -420,7 +447,12 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
             if (p <= start) break;
             if (weights[i] <= kTinyWeight) continue;
             const double fraction = std::clamp((p - start) / weights[i], 0.0, 1.0);
-            tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine);
+            if (ordinates) {
+                tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine, measures.ordinates[i],
+                                measures.ordinates[i + 1]);
+            } else {
+                tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine);
+            }
         }
     }
     tracer.endRun();
