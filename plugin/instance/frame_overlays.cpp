@@ -10,6 +10,7 @@
 #include <ot/road_route_camera.hpp>
 #include <ot/contrast.hpp>
 #include <ot/label_space.hpp>
+#include <ot/overlays.hpp>
 #include <ot/layer_outlines.hpp>
 #include <ot/text_ground.hpp>
 #include <ot/view.hpp>
@@ -121,12 +122,7 @@ std::vector<StationLabel> placeStationLabels(const ot::FontFace& face, const ot:
 
 StationSurroundings stationSurroundings(const ot::RoadRouteResult& route, const ot::View& view, double dotRadius) {
     StationSurroundings around;
-    const ot::Projector projector(view);
-    for (const ot::Point& point : route.points) {
-        double x = 0.0;
-        double y = 0.0;
-        if (projectNear(projector, view, point, &x, &y)) around.line.push_back({x, y});
-    }
+    around.line = ot::projectRoutePoints(route.points, ot::Projector(view));
     around.dotRadius = dotRadius;
     return around;
 }

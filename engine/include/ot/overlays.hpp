@@ -31,6 +31,11 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
                const RouteStyle& style, const Image& target, RouteStats* stats, const Dataset* places,
                const Dataset* regionalPlaces);
 
+// Where a route's points stand on the screen, each moved by whole turns next to the view's centre;
+// points on the far side of the globe are left out. A route drawn frame after frame is projected
+// from what the thread keeps of it.
+std::vector<Vec2> projectRoutePoints(const std::vector<Point>& points, const Projector& projector);
+
 // Marks the named countries and places: areas, outlines, pulse rings or map pins. *drawn (when
 // given) receives the number of names marked.
 void drawPointers(Context& ctx, const Dataset& land, const Projector& projector, const View& view,

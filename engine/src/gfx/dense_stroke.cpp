@@ -89,6 +89,9 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
   }
   legs_.clear();
   corners_.clear();
+  // A straight path has as many legs and corners as points, about.
+  legs_.reserve(path.points().size());
+  corners_.reserve(path.points().size() + 1);
   hasCorner_ = false;
   collectLegs(path, m);
   if (legs_.empty() && corners_.empty()) return;
@@ -184,15 +187,21 @@ void DenseStroke::fillCore(const CoreSpan& span) {
     if (fineFull[tile]) continue;
     const int c0 = std::max(span.first, tile * kTileColumns);
     const int c1 = std::min(span.last, tile * kTileColumns + kTileColumns - 1);
+    const int valid = tile == lastTile ? width_ - lastTile * kTileColumns : kTileColumns;
     int nowFull = 0;
-    for (int c = c0; c <= c1; ++c) {
-      if (cells[c] <= fullBelow_) continue;
-      cells[c] = 0.0f;
-      ++nowFull;
+    if (fullPixels[tile] == 0 && c0 == tile * kTileColumns && c1 - c0 + 1 == valid) {
+      // A whole tile none of whose pixels was full yet, as inside a crowded line.
+      std::fill(cells + c0, cells + c1 + 1, 0.0f);
+      nowFull = valid;
+    } else {
+      for (int c = c0; c <= c1; ++c) {
+        if (cells[c] <= fullBelow_) continue;
+        cells[c] = 0.0f;
+        ++nowFull;
+      }
     }
     if (nowFull == 0) continue;
     changed = true;
-    const int valid = tile == lastTile ? width_ - lastTile * kTileColumns : kTileColumns;
     fullPixels[tile] = static_cast<uint16_t>(fullPixels[tile] + nowFull);
     if (fullPixels[tile] == valid) {
       tileFilled(kFinest, local, tile);
@@ -211,11 +220,7 @@ void DenseStroke::fillCore(const CoreSpan& span) {
 // its corners; a closed figure gains the leg back to its start. A figure that goes nowhere is a
 // corner alone: a dot.
 void DenseStroke::collectLegs(const Path& path, const Matrix2D& m) {
-  DevicePath source(path, m, true);
-  agg::conv_curve<DevicePath> curves(source);
-  curves.approximation_scale(kCurveApproximationScale);
-  curves.rewind(0);
-  double x = 0.0, y = 0.0, startX = 0.0, startY = 0.0, lastX = 0.0, lastY = 0.0;
+  double startX = 0.0, startY = 0.0, lastX = 0.0, lastY = 0.0;
   bool inFigure = false;
   bool startPending = false;
   const auto leg = [&](double toX, double toY) {
@@ -224,22 +229,52 @@ void DenseStroke::collectLegs(const Path& path, const Matrix2D& m) {
     if (toX != lastX || toY != lastY) addBody(lastX, lastY, toX, toY);
     addCorner(toX, toY);
   };
-  for (unsigned cmd = curves.vertex(&x, &y); !agg::is_stop(cmd); cmd = curves.vertex(&x, &y)) {
+  const auto vertex = [&](bool move, double x, double y) {
     x -= clip_.x0;
     y -= clip_.y0;
-    if (agg::is_move_to(cmd) || (agg::is_vertex(cmd) && !inFigure)) {
+    if (move || !inFigure) {
       startX = lastX = x;
       startY = lastY = y;
       inFigure = true;
       startPending = true;
-    } else if (agg::is_vertex(cmd)) {
+    } else {
       leg(x, y);
       lastX = x;
       lastY = y;
-    } else if (agg::is_close(cmd) && inFigure) {
-      if (lastX != startX || lastY != startY) leg(startX, startY);
-      lastX = startX;
-      lastY = startY;
+    }
+  };
+  const auto close = [&] {
+    if (!inFigure) return;
+    if (lastX != startX || lastY != startY) leg(startX, startY);
+    lastX = startX;
+    lastY = startY;
+  };
+  const std::vector<PathCommand>& commands = path.commands();
+  if (std::none_of(commands.begin(), commands.end(),
+                   [](PathCommand c) { return c == PathCommand::Quad || c == PathCommand::Cubic; })) {
+    // A path of straight lines, as a route is, is read as it stands.
+    const std::vector<Vec2>& points = path.points();
+    std::size_t point = 0;
+    for (const PathCommand command : commands) {
+      if (command == PathCommand::Close) {
+        close();
+        continue;
+      }
+      const Vec2 d = toDeviceSpace(m, points[point++]);
+      vertex(command == PathCommand::Move, d.x, d.y);
+    }
+    return;
+  }
+  DevicePath source(path, m, true);
+  agg::conv_curve<DevicePath> curves(source);
+  curves.approximation_scale(kCurveApproximationScale);
+  curves.rewind(0);
+  double x = 0.0, y = 0.0;
+  for (unsigned cmd = curves.vertex(&x, &y); !agg::is_stop(cmd); cmd = curves.vertex(&x, &y)) {
+    if (agg::is_vertex(cmd)) {
+      vertex(agg::is_move_to(cmd), x, y);
+    } else if (agg::is_close(cmd)) {
+      close();
     }
   }
 }
@@ -253,6 +288,14 @@ void DenseStroke::addBody(double ax, double ay, double bx, double by) {
   }
   const double margin = reach_ + 1.0;
   const Box reachable{-margin, -margin, width_ + margin, clip_.y1 - clip_.y0 + margin};
+  const auto within = [&reachable](double x, double y) {
+    return x >= reachable.x0 && x <= reachable.x1 && y >= reachable.y0 && y <= reachable.y1;
+  };
+  // Most legs lie within whole.
+  if (within(ax, ay) && within(bx, by)) {
+    legs_.push_back(Leg{ax, ay, bx, by});
+    return;
+  }
   const Vec2 along{bx - ax, by - ay};
   double t0 = 0.0;
   double t1 = 1.0;
@@ -330,17 +373,16 @@ void DenseStroke::coverCorners() {
         if (fineFull[tile]) continue;
         float* at = cells + tile * kTileColumns;
         const float base = static_cast<float>(tile * kTileColumns + 0.5 - corner.ax);
-        bool changed = false;
+        Ints changed = splat(0);
         for (int part = 0; part < kTileColumns; part += kLanes) {
           const Floats px = (base + static_cast<float>(part)) + kLaneOffsets;
           const Floats d2 = px * px + py2;
           const Floats kept = loadLanes(at + part);
           const Ints nearer = (d2 < reach2) & (d2 < kept);
-          if (!anyOf(nearer)) continue;
           storeLanes(at + part, nearer ? d2 : kept);
-          changed = true;
+          changed |= nearer;
         }
-        if (!changed) continue;
+        if (!anyOf(changed)) continue;
         changedFirst = std::min(changedFirst, tile);
         changedLast = tile;
       }

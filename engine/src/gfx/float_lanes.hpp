@@ -15,7 +15,12 @@ inline constexpr Floats kLaneOffsets = {0.0f, 1.0f, 2.0f, 3.0f};
 
 inline Floats splat(float v) { return Floats{v, v, v, v}; }
 inline Ints splat(int32_t v) { return Ints{v, v, v, v}; }
+#if defined(__SSE2__)
+// One instruction gathers the lanes' signs.
+inline bool anyOf(const Ints& m) { return __builtin_ia32_movmskps(reinterpret_cast<Floats>(m)) != 0; }
+#else
 inline bool anyOf(const Ints& m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+#endif
 // How many lanes hold.
 inline int lanesSet(const Ints& m) { return -(m[0] + m[1] + m[2] + m[3]); }
 

@@ -164,40 +164,58 @@ constexpr size_t kKeptWeightsPoints = size_t{1} << 16;
 // A point whose Mercator ordinate is not known.
 constexpr double kNoOrdinate = std::numeric_limits<double>::quiet_NaN();
 
-// What a route's points alone give: each leg's share of the whole, and on a Mercator map each
-// point's ordinate (empty when not kept).
-struct RouteMeasures {
-    std::vector<double> weights;
-    std::vector<double> ordinates;
-};
+// What a route's points alone give: each leg's share of the whole, and each point's Mercator
+// ordinate. A route drawn frame after frame keeps its points: these are worked out once for the
+// thread, when first asked, and looked up by the points themselves.
+class KeptRoute {
+public:
+    const std::vector<double>& weights(const std::vector<Point>& polyline, bool weighted) {
+        keep(polyline);
+        if (!hasWeights_ || weighted_ != weighted || !kept()) {
+            weights_ = measureLegWeights(polyline, weighted);
+            weighted_ = weighted;
+            hasWeights_ = true;
+        }
+        return weights_;
+    }
 
-// A route drawn frame after frame keeps its points: what they alone give is worked out once for
-// the thread and looked up by the points themselves.
-const RouteMeasures& routeMeasures(const std::vector<Point>& polyline, bool weighted, bool mercator) {
-    struct Kept {
-        std::vector<Point> polyline;
-        bool weighted = false;
-        RouteMeasures measures;
-    };
-    thread_local Kept kept;
-    const bool same = kept.weighted == weighted && kept.polyline.size() == polyline.size() &&
-                      std::equal(polyline.begin(), polyline.end(), kept.polyline.begin(),
-                                 [](const Point& a, const Point& b) { return a.lon == b.lon && a.lat == b.lat; });
-    if (!same || kept.measures.weights.empty()) {
-        kept.measures.weights = measureLegWeights(polyline, weighted);
-        kept.measures.ordinates.clear();
-        kept.weighted = weighted;
+    // Empty when the route is too long to be kept.
+    const std::vector<double>& ordinates(const std::vector<Point>& polyline) {
+        keep(polyline);
+        if (kept() && ordinates_.empty()) {
+            ordinates_.reserve(polyline.size());
+            for (const Point& point : polyline) ordinates_.push_back(Projector::mercatorOrdinate(point.lat));
+        }
+        return ordinates_;
+    }
+
+private:
+    bool kept() const { return !polyline_.empty(); }
+
+    void keep(const std::vector<Point>& polyline) {
+        const bool same = polyline_.size() == polyline.size() &&
+                          std::equal(polyline.begin(), polyline.end(), polyline_.begin(),
+                                     [](const Point& a, const Point& b) { return a.lon == b.lon && a.lat == b.lat; });
+        if (same && kept()) return;
+        hasWeights_ = false;
+        ordinates_.clear();
         if (polyline.size() <= kKeptWeightsPoints) {
-            kept.polyline = polyline;
+            polyline_ = polyline;
         } else {
-            std::vector<Point>().swap(kept.polyline);
+            std::vector<Point>().swap(polyline_);
         }
     }
-    if (mercator && kept.measures.ordinates.empty() && !kept.polyline.empty()) {
-        kept.measures.ordinates.reserve(polyline.size());
-        for (const Point& point : polyline) kept.measures.ordinates.push_back(Projector::mercatorOrdinate(point.lat));
-    }
-    return kept.measures;
+
+    std::vector<Point> polyline_;
+    bool hasWeights_ = false;
+    bool weighted_ = false;
+    std::vector<double> weights_;
+    std::vector<double> ordinates_;
+};
+
+KeptRoute& keptRoute() {
+    thread_local KeptRoute kept;
+    return kept;
 }
 
 // Collects the drawn part of the route as runs of screen points in one path.
@@ -436,10 +454,12 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
             tracer.setMarker({x, y});
     }
     if (legs > 0) {
-        const RouteMeasures& measures =
-            routeMeasures(polyline, !airLine || style.roadMode, view.projection == kProjectionMercator);
-        const std::vector<double>& weights = measures.weights;
-        const bool ordinates = !airLine && measures.ordinates.size() == polyline.size();
+        KeptRoute& kept = keptRoute();
+        const std::vector<double>& weights = kept.weights(polyline, !airLine || style.roadMode);
+        static const std::vector<double> kNone;
+        const std::vector<double>& ordinates =
+            !airLine && view.projection == kProjectionMercator ? kept.ordinates(polyline) : kNone;
+        const bool known = ordinates.size() == polyline.size();
         double legStart = 0.0;
         for (size_t i = 0; i < legs; ++i) {
             const double start = (!airLine || style.roadMode) ? legStart : static_cast<double>(i) / legs;
@@ -447,9 +467,8 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
             if (p <= start) break;
             if (weights[i] <= kTinyWeight) continue;
             const double fraction = std::clamp((p - start) / weights[i], 0.0, 1.0);
-            if (ordinates) {
-                tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine, measures.ordinates[i],
-                                measures.ordinates[i + 1]);
+            if (known) {
+                tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine, ordinates[i], ordinates[i + 1]);
             } else {
                 tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine);
             }
@@ -488,6 +507,24 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
     }
     if (style.routeStops && !stations.empty()) paintStops(ctx, projector, view, style, stations, s);
     if (style.routeMarker && tracer.hasMarker()) paintMarker(ctx, style, tracer.marker(), tracer.direction(), p, s);
+}
+
+std::vector<Vec2> projectRoutePoints(const std::vector<Point>& points, const Projector& projector) {
+    std::vector<Vec2> screen;
+    screen.reserve(points.size());
+    const std::vector<double>* ordinates = nullptr;
+    if (projector.view.projection == kProjectionMercator) {
+        ordinates = &keptRoute().ordinates(points);
+        if (ordinates->size() != points.size()) ordinates = nullptr;
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double lon = Projector::unwrapLon(points[i].lon, projector.view.lon);
+        double x = 0.0, y = 0.0;
+        const bool visible = ordinates ? projector.projectMercator(lon, (*ordinates)[i], &x, &y)
+                                       : projector.project(lon, points[i].lat, &x, &y);
+        if (visible) screen.push_back({x, y});
+    }
+    return screen;
 }
 
 }  // namespace ot
