@@ -351,47 +351,95 @@ void DenseStroke::coverLegInChunk(const Leg& leg, RowRange quiet) {
   if (quiet.to < lastRow) coverRows<0>(shape, quiet.to + 1, lastRow, 0, width_ - 1);
 }
 
-// Corners come last and reach a few rows each: each row's tiles within reach that are not yet
-// full take the corner's distance where less. Nothing after them asks which tiles are full.
+// Corners come last and reach a few rows each. Those in the same row of pixels that reach the same
+// tiles, as along the turns of a zigzag, are met together: each pixel of a tile not yet full takes
+// the least of their distances where that is less than its own. Nothing after them asks which
+// tiles are full.
 void DenseStroke::coverCorners() {
-  const float reach2 = static_cast<float>(reach_ * reach_);
-  for (const Leg& corner : corners_) {
-    const int firstRow = std::max(chunkTop_, ceilOf(corner.ay - reach_ - 0.5));
-    const int lastRow = std::min(chunkBottom_ - 1, floorOf(corner.ay + reach_ - 0.5));
-    const int firstTile = std::max(0, ceilOf(corner.ax - reach_ - 0.5)) / kTileColumns;
-    const int lastTile = std::min(width_ - 1, floorOf(corner.ax + reach_ - 0.5)) / kTileColumns;
-    if (firstRow > lastRow || firstTile > lastTile) continue;
-    for (int row = firstRow; row <= lastRow; ++row) {
-      const int local = row - chunkTop_;
-      const uint8_t* fineFull = &full_[kFinest][static_cast<std::size_t>(local) * tilesPerRow_];
-      float* cells = &distance2_[static_cast<std::size_t>(local) * stride_];
-      const float py = static_cast<float>(row + 0.5 - corner.ay);
-      const float py2 = py * py;
-      int changedFirst = INT_MAX;
-      int changedLast = -1;
-      for (int tile = firstTile; tile <= lastTile; ++tile) {
-        if (fineFull[tile]) continue;
-        float* at = cells + tile * kTileColumns;
-        const float base = static_cast<float>(tile * kTileColumns + 0.5 - corner.ax);
-        Ints changed = splat(0);
-        for (int part = 0; part < kTileColumns; part += kLanes) {
-          const Floats px = (base + static_cast<float>(part)) + kLaneOffsets;
-          const Floats d2 = px * px + py2;
-          const Floats kept = loadLanes(at + part);
-          const Ints nearer = (d2 < reach2) & (d2 < kept);
-          storeLanes(at + part, nearer ? d2 : kept);
-          changed |= nearer;
-        }
-        if (!anyOf(changed)) continue;
-        changedFirst = std::min(changedFirst, tile);
-        changedLast = tile;
-      }
-      if (changedLast < 0) continue;
-      int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
-      int& rowLast = rowLast_[static_cast<std::size_t>(local)];
-      rowFirst = std::min(rowFirst, changedFirst * kTileColumns);
-      rowLast = std::max(rowLast, std::min(width_ - 1, changedLast * kTileColumns + kTileColumns - 1));
+  // The corners in order of the row they lie in, each row's in the order they came.
+  const int margin = static_cast<int>(std::ceil(reach_)) + 1;
+  const int keys = chunkBottom_ - chunkTop_ + 2 * margin;
+  const auto keyOf = [&](const Leg& corner) {
+    return std::clamp(floorOf(corner.ay) - chunkTop_ + margin, 0, keys - 1);
+  };
+  cornerStarts_.assign(static_cast<std::size_t>(keys) + 1, 0);
+  for (const Leg& corner : corners_) ++cornerStarts_[static_cast<std::size_t>(keyOf(corner)) + 1];
+  for (int key = 0; key < keys; ++key) cornerStarts_[key + 1] += cornerStarts_[key];
+  cornerOrder_.resize(corners_.size());
+  for (std::size_t i = 0; i < corners_.size(); ++i) cornerOrder_[cornerStarts_[keyOf(corners_[i])]++] = static_cast<uint32_t>(i);
+  const auto tilesOf = [&](const Leg& corner, int* first, int* last) {
+    *first = std::max(0, ceilOf(corner.ax - reach_ - 0.5)) / kTileColumns;
+    *last = std::min(width_ - 1, floorOf(corner.ax + reach_ - 0.5)) / kTileColumns;
+  };
+  for (std::size_t i = 0; i < cornerOrder_.size();) {
+    const Leg& head = corners_[cornerOrder_[i]];
+    const int key = keyOf(head);
+    int firstTile = 0, lastTile = 0;
+    tilesOf(head, &firstTile, &lastTile);
+    int firstRow = ceilOf(head.ay - reach_ - 0.5);
+    int lastRow = floorOf(head.ay + reach_ - 0.5);
+    std::size_t end = i + 1;
+    for (; end < cornerOrder_.size(); ++end) {
+      const Leg& next = corners_[cornerOrder_[end]];
+      int first = 0, last = 0;
+      tilesOf(next, &first, &last);
+      if (keyOf(next) != key || first != firstTile || last != lastTile) break;
+      firstRow = std::min(firstRow, ceilOf(next.ay - reach_ - 0.5));
+      lastRow = std::max(lastRow, floorOf(next.ay + reach_ - 0.5));
     }
+    coverCornerGroup(&cornerOrder_[i], end - i, std::max(chunkTop_, firstRow), std::min(chunkBottom_ - 1, lastRow),
+                     firstTile, lastTile);
+    i = end;
+  }
+}
+
+// Corners that reach the same tiles, over rows first … last: a corner beyond reach of a row takes
+// no part in it, its distance being too large.
+void DenseStroke::coverCornerGroup(const uint32_t* group, std::size_t count, int firstRow, int lastRow, int firstTile,
+                                   int lastTile) {
+  if (firstRow > lastRow || firstTile > lastTile) return;
+  const float reach2 = static_cast<float>(reach_ * reach_);
+  cornerRows_.resize(count);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const int local = row - chunkTop_;
+    const uint8_t* fineFull = &full_[kFinest][static_cast<std::size_t>(local) * tilesPerRow_];
+    if (allFull(fineFull, firstTile * kTileColumns, lastTile * kTileColumns)) continue;
+    float* cells = &distance2_[static_cast<std::size_t>(local) * stride_];
+    for (std::size_t c = 0; c < count; ++c) {
+      const float py = static_cast<float>(row + 0.5 - corners_[group[c]].ay);
+      cornerRows_[c] = py * py;
+    }
+    int changedFirst = INT_MAX;
+    int changedLast = -1;
+    for (int tile = firstTile; tile <= lastTile; ++tile) {
+      if (fineFull[tile]) continue;
+      Floats least[kTileColumns / kLanes];
+      for (Floats& l : least) l = splat(kBare);
+      for (std::size_t c = 0; c < count; ++c) {
+        const float base = static_cast<float>(tile * kTileColumns + 0.5 - corners_[group[c]].ax);
+        for (int part = 0; part < kTileColumns / kLanes; ++part) {
+          const Floats px = (base + static_cast<float>(part * kLanes)) + kLaneOffsets;
+          const Floats d2 = px * px + cornerRows_[c];
+          least[part] = d2 < least[part] ? d2 : least[part];
+        }
+      }
+      float* at = cells + tile * kTileColumns;
+      Ints changed = splat(0);
+      for (int part = 0; part < kTileColumns / kLanes; ++part) {
+        const Floats kept = loadLanes(at + part * kLanes);
+        const Ints nearer = (least[part] < reach2) & (least[part] < kept);
+        storeLanes(at + part * kLanes, nearer ? least[part] : kept);
+        changed |= nearer;
+      }
+      if (!anyOf(changed)) continue;
+      changedFirst = std::min(changedFirst, tile);
+      changedLast = tile;
+    }
+    if (changedLast < 0) continue;
+    int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
+    int& rowLast = rowLast_[static_cast<std::size_t>(local)];
+    rowFirst = std::min(rowFirst, changedFirst * kTileColumns);
+    rowLast = std::max(rowLast, std::min(width_ - 1, changedLast * kTileColumns + kTileColumns - 1));
   }
 }
 

@@ -68,6 +68,8 @@ class DenseStroke {
   void addCorner(double x, double y);
   void coverLegInChunk(const Leg& leg, RowRange quiet);
   void coverCorners();
+  void coverCornerGroup(const uint32_t* group, std::size_t count, int firstRow, int lastRow, int firstTile,
+                        int lastTile);
   template <int Level>
   void coverRows(const LegShape& leg, int firstRow, int lastRow, int first, int last);
   bool columns(const LegShape& leg, double lo, double hi, int* first, int* last) const;
@@ -154,6 +156,11 @@ class DenseStroke {
   std::vector<OpenPixels> openLevels_[kLevels - 1];
   std::vector<uint8_t> openChanged_[kLevels - 1];
   CoreSpans coreSpans_;
+  // The corners in order of their rows, where each row's begin, and a group's squared distances
+  // from a row of pixels.
+  std::vector<uint32_t> cornerOrder_;
+  std::vector<uint32_t> cornerStarts_;
+  std::vector<float> cornerRows_;
   // Per leg, whether it was measured already.
   std::vector<uint8_t> measured_;
   KeptLine kept_[kKeptLines];
