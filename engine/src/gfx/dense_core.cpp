@@ -9,9 +9,6 @@ namespace ot {
 
 namespace {
 
-// A chain's run of rows ends where a neighbour would leave it with fewer than this part (in
-// quarters) of the rows it began with; the rows it loses are measured instead.
-constexpr int kKeptRowsOf4 = 3;
 // Crossings are put in order in steps of this part of a pixel, then each step's few by place.
 constexpr double kOrderSteps = 8.0;
 // What a crossing's place as a float may be off by, well within any core.
@@ -23,23 +20,28 @@ inline double placeAt(const Crossing& crossing, int row) {
   return crossing.x + static_cast<double>(crossing.slope) * (row - crossing.from);
 }
 
-template <typename Crossing>
-inline double middleOf(const Crossing& crossing) {
-  return placeAt(crossing, crossing.from + (crossing.to - crossing.from) / 2);
-}
-
 }  // namespace
 
 const std::vector<CoreSpan>& CoreSpans::find(const std::vector<LinePiece>& pieces, int top, int bottom, int width,
                                              double core, double reach) {
   spans_.clear();
   edges_.clear();
-  crossings_.clear();
   quiet_.assign(pieces.size(), RowRange{});
   halfReach_.resize(pieces.size());
   width_ = width;
   core_ = core - kPlaceError;
+  crossings_.clear();
   if (bottom <= top || width <= 0 || !(core_ > 0.0)) return spans_;
+  collect(pieces, top, bottom, reach);
+  if (crossings_.size() < 2) return spans_;
+  putInOrder();
+  followChains();
+  return spans_;
+}
+
+// The pieces as they cross the rows.
+void CoreSpans::collect(const std::vector<LinePiece>& pieces, int top, int bottom, double reach) {
+  crossings_.clear();
   for (std::size_t index = 0; index < pieces.size(); ++index) {
     const LinePiece& piece = pieces[index];
     const double dy = piece.by - piece.ay;
@@ -53,23 +55,29 @@ const std::vector<CoreSpan>& CoreSpans::find(const std::vector<LinePiece>& piece
     crossings_.push_back(Crossing{static_cast<float>(x), static_cast<float>(slope), firstRow, lastRow,
                                   static_cast<uint32_t>(index)});
   }
-  if (crossings_.size() < 2) return spans_;
-  putInOrder();
-  followChains();
-  return spans_;
 }
 
-// By where each crossing lies halfway down its rows. A line that runs along its own way is in
-// order already; any other is counted out into steps of a fraction of a pixel and each step's few
-// are put in order, so the cost grows with the crossings however they lie.
+// By where each piece's line crosses one row. A line that runs along its own way is in order
+// already; any other is counted out into steps of a fraction of a pixel and each step's few are
+// put in order, so the cost grows with the crossings however they lie.
 void CoreSpans::putInOrder() {
+  Crossing* crossings = crossings_.data();
   const std::size_t count = crossings_.size();
+  // Pieces side by side are compared where their lines cross one row, the middle one of the
+  // pieces' middle rows: at rows of their own the places of slanting pieces would differ by where
+  // their rows end.
+  steps_.resize(count);
+  for (std::size_t i = 0; i < count; ++i)
+    steps_[i] = static_cast<uint32_t>(crossings[i].from + (crossings[i].to - crossings[i].from) / 2);
+  std::nth_element(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(count / 2), steps_.end());
+  const int row = static_cast<int>(steps_[count / 2]);
+  const auto middleOf = [row](const Crossing& crossing) { return placeAt(crossing, row); };
   bool inOrder = true;
-  double lo = middleOf(crossings_[0]);
+  double lo = middleOf(crossings[0]);
   double hi = lo;
   double previous = lo;
   for (std::size_t i = 1; i < count; ++i) {
-    const double at = middleOf(crossings_[i]);
+    const double at = middleOf(crossings[i]);
     inOrder = inOrder && previous <= at;
     previous = at;
     lo = std::min(lo, at);
@@ -81,84 +89,90 @@ void CoreSpans::putInOrder() {
   steps_.resize(count);
   stepStarts_.assign(static_cast<std::size_t>(steps) + 1, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    steps_[i] = static_cast<uint32_t>(std::clamp(static_cast<int>((middleOf(crossings_[i]) - lo) * perStep), 0, steps - 1));
+    steps_[i] = static_cast<uint32_t>(std::clamp(static_cast<int>((middleOf(crossings[i]) - lo) * perStep), 0, steps - 1));
     ++stepStarts_[steps_[i] + 1];
   }
   for (int step = 0; step < steps; ++step) stepStarts_[step + 1] += stepStarts_[step];
   ordered_.resize(count);
-  for (std::size_t i = 0; i < count; ++i) ordered_[stepStarts_[steps_[i]]++] = crossings_[i];
+  for (std::size_t i = 0; i < count; ++i) ordered_[stepStarts_[steps_[i]]++] = crossings[i];
   // Each step's start has moved to the next one's.
   uint32_t start = 0;
   for (int step = 0; step < steps; ++step) {
     const uint32_t end = stepStarts_[step];
     if (end - start > 1)
       std::sort(ordered_.begin() + start, ordered_.begin() + end,
-                [](const Crossing& l, const Crossing& r) { return middleOf(l) < middleOf(r); });
+                [&middleOf](const Crossing& l, const Crossing& r) { return middleOf(l) < middleOf(r); });
     start = end;
   }
-  crossings_.swap(ordered_);
+  std::copy(ordered_.begin(), ordered_.begin() + static_cast<std::ptrdiff_t>(count), crossings);
 }
 
-// Runs of neighbours close enough at each row the run keeps.
+// Runs of neighbours that lie close enough at each row both cross. A run's pieces begin and end
+// at rows that go one way along it (or stay), as the ends of a zigzag's legs do along its turns, so
+// at each row those that cross it follow one another in the run.
 void CoreSpans::followChains() {
   const int count = static_cast<int>(crossings_.size());
   const Crossing* crossings = crossings_.data();
   const double gap = 2.0 * core_;
-  const auto near = [gap](const Crossing& a, const Crossing& b, int row) {
-    return std::fabs(placeAt(a, row) - placeAt(b, row)) <= gap;
-  };
   int runFirst = 0;
-  int from = crossings[0].from;
-  int to = crossings[0].to;
-  int rowsAtStart = to - from + 1;
+  // +1 when the run's rows go down along it, −1 when up, 0 while they stay.
+  int way = 0;
   for (int i = 1; i < count; ++i) {
     const Crossing& a = crossings[i - 1];
     const Crossing& b = crossings[i];
     const int bothFrom = std::max(a.from, b.from);
     const int bothTo = std::min(a.to, b.to);
-    const bool linked = bothFrom <= bothTo && near(a, b, bothFrom) && near(a, b, bothTo);
-    if (linked) {
-      const int keptFrom = std::max(from, b.from);
-      const int keptTo = std::min(to, b.to);
-      if (keptFrom <= keptTo && static_cast<int64_t>(keptTo - keptFrom + 1) * 4 >= static_cast<int64_t>(rowsAtStart) * kKeptRowsOf4) {
-        from = keptFrom;
-        to = keptTo;
-        continue;
-      }
+    const bool linked = bothFrom <= bothTo && std::fabs(placeAt(a, bothFrom) - placeAt(b, bothFrom)) <= gap &&
+                        std::fabs(placeAt(a, bothTo) - placeAt(b, bothTo)) <= gap;
+    const int down = (b.from > a.from || b.to > a.to) ? 1 : 0;
+    const int up = (b.from < a.from || b.to < a.to) ? 1 : 0;
+    const int step = down && !up ? 1 : up && !down ? -1 : down && up ? 2 : 0;
+    if (linked && step != 2 && (step == 0 || way == 0 || step == way)) {
+      if (step != 0) way = step;
+      continue;
     }
-    if (i - 1 > runFirst) addRun(crossings + runFirst, i - runFirst, from, to);
-    runFirst = linked ? i - 1 : i;
-    from = linked ? bothFrom : b.from;
-    to = linked ? bothTo : b.to;
-    rowsAtStart = to - from + 1;
+    if (i - 1 > runFirst) addRun(crossings + runFirst, i - runFirst, way);
+    runFirst = linked && step != 2 ? i - 1 : i;
+    way = linked && step != 2 ? step : 0;
   }
-  if (count - 1 > runFirst) addRun(crossings + runFirst, count - runFirst, from, to);
+  if (count - 1 > runFirst) addRun(crossings + runFirst, count - runFirst, way);
 }
 
-// Every centre between a run's first and last crossing, and within the core beyond them, at each
-// of the rows from … to. Its pieces whose reach lies within that at the first and last row (and so
-// at each between: the bounds are straight) are quiet there.
-void CoreSpans::addRun(const Crossing* run, int count, int from, int to) {
-  const Crossing& first = run[0];
-  const Crossing& last = run[count - 1];
-  for (int row = from; row <= to; ++row) {
-    const double a = placeAt(first, row);
-    const double b = placeAt(last, row);
+// At each row, every centre between the first and the last of the run's pieces that cross it, and
+// within the core beyond them. Over the rows all of them cross, its pieces whose reach lies within
+// that at the first and last of those rows (and so at each between: the bounds are straight) are
+// quiet there.
+void CoreSpans::addRun(const Crossing* run, int count, int way) {
+  // Taken so that the rows go down along the run.
+  const auto at = [&](int i) -> const Crossing& { return way < 0 ? run[count - 1 - i] : run[i]; };
+  int first = 0;
+  int last = 0;
+  for (int row = at(0).from; row <= at(count - 1).to; ++row) {
+    while (last + 1 < count && at(last + 1).from <= row) ++last;
+    while (at(first).to < row) ++first;
+    if (first >= last) continue;
+    const double a = placeAt(at(first), row);
+    const double b = placeAt(at(last), row);
     const int c0 = std::max(0, ceilOf(std::min(a, b) - core_ - 0.5));
     const int c1 = std::min(width_ - 1, floorOf(std::max(a, b) + core_ - 0.5));
     if (c0 <= c1) spans_.push_back(CoreSpan{row, c0, c1});
   }
-  const double first0 = placeAt(first, from);
-  const double first1 = placeAt(first, to);
-  const double last0 = placeAt(last, from);
-  const double last1 = placeAt(last, to);
-  const bool firstLeft = first0 <= last0 && first1 <= last1;
-  const bool firstRight = first0 >= last0 && first1 >= last1;
-  if (!firstLeft && !firstRight) return;
-  const double left0 = (firstLeft ? first0 : last0) - core_;
-  const double left1 = (firstLeft ? first1 : last1) - core_;
-  const double right0 = (firstLeft ? last0 : first0) + core_;
-  const double right1 = (firstLeft ? last1 : first1) + core_;
+  const int from = at(count - 1).from;
+  const int to = at(0).to;
+  if (from > to) return;
+  const Crossing& head = run[0];
+  const Crossing& tail = run[count - 1];
+  const double head0 = placeAt(head, from);
+  const double head1 = placeAt(head, to);
+  const double tail0 = placeAt(tail, from);
+  const double tail1 = placeAt(tail, to);
+  const bool headLeft = head0 <= tail0 && head1 <= tail1;
+  const bool headRight = head0 >= tail0 && head1 >= tail1;
+  if (!headLeft && !headRight) return;
+  const double left0 = (headLeft ? head0 : tail0) - core_;
+  const double left1 = (headLeft ? head1 : tail1) - core_;
+  const double right0 = (headLeft ? tail0 : head0) + core_;
+  const double right1 = (headLeft ? tail1 : head1) + core_;
   const auto quiet = [&](const Crossing& piece) {
     const double reach = halfReach_[piece.piece] + kPlaceError;
     const double at0 = placeAt(piece, from);
@@ -174,10 +188,14 @@ void CoreSpans::addRun(const Crossing* run, int count, int from, int to) {
   }
 }
 
-// One range per piece: the longest it was quiet over.
+// One range per piece: rows that follow on it lengthen it, else the longest is kept.
 void CoreSpans::markQuiet(uint32_t piece, int from, int to) {
   RowRange& quiet = quiet_[piece];
-  if (quiet.to < quiet.from || to - from > quiet.to - quiet.from) quiet = RowRange{from, to};
+  if (quiet.to >= quiet.from && from == quiet.to + 1) {
+    quiet.to = to;
+  } else if (quiet.to < quiet.from || to - from > quiet.to - quiet.from) {
+    quiet = RowRange{from, to};
+  }
 }
 
 }  // namespace ot

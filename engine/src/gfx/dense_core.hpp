@@ -27,8 +27,8 @@ struct RowRange {
 // of its pieces, found without meeting each piece row by row. The pieces are taken in order of
 // where they cross the rows; two neighbours whose crossings lie within twice the core of each other
 // at the first and last of the rows both cross do so at every row between (they are straight
-// there), so along a chain of such neighbours every centre between the first and last crossing
-// lies within the core of a crossing, which lies on its piece.
+// there), so along a chain of such neighbours every centre of a row between the first and last
+// crossing on it lies within the core of a crossing, which lies on its piece.
 class CoreSpans {
  public:
   // The spans within rows [top, bottom) and columns [0, width); they may overlap. Pieces that
@@ -54,9 +54,10 @@ class CoreSpans {
     int32_t to;
     uint32_t piece;
   };
+  void collect(const std::vector<LinePiece>& pieces, int top, int bottom, double reach);
   void putInOrder();
   void followChains();
-  void addRun(const Crossing* run, int count, int from, int to);
+  void addRun(const Crossing* run, int count, int way);
   void markQuiet(uint32_t piece, int from, int to);
 
   int width_ = 0;
