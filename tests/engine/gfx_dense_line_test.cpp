@@ -231,6 +231,10 @@ TEST(DenseLine, EachPixelIsCoveredByItsNearestLeg) {
   std::uniform_real_distribution<double> step(-6.0, 6.0);
   std::vector<std::vector<Vec2>> figures(1);
   for (int i = 0; i < 300; ++i) figures[0].push_back({60.0 + 0.3 * i, i % 2 ? 90.0 : 30.0});
+  // Slanting legs close enough for a thin pen's core to join them, ending at heights that move
+  // along the line.
+  figures.emplace_back();
+  for (int i = 0; i < 200; ++i) figures.back().push_back({20.0 + 0.12 * i + (i % 2) * 30.0, (i % 2 ? 85.0 : 15.0) + 0.05 * i});
   for (int f = 0; f < 12; ++f) {
     std::vector<Vec2> figure{{across(random), down(random)}};
     for (int i = 0; i < 30; ++i) {
@@ -357,7 +361,9 @@ TEST(DenseLine, ALineDrawnAgainIsPaintedFromItsKeptMeasure) {
       SCOPED_TRACE(step.what);
       const Image image = draw(*step.path, step.colour, step.penWidth);
       EXPECT_EQ(stroke.measures(), step.measures);
-      if (step.equals) EXPECT_TRUE(same(image, *step.equals));
+      if (step.equals) {
+        EXPECT_TRUE(same(image, *step.equals));
+      }
     }
     // Over two million pixels covered: measured every time.
     const Path large = zigzag(0.0, 1600, 1400, 4000);

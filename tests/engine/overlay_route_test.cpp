@@ -342,5 +342,43 @@ TEST_F(RouteDrawing, DashedLegFarBeyondTheFrameFinishes) {
     EXPECT_GT(test::coveredPixels(image), 0);
 }
 
+// A route's points stand where each projects on its own, moved by whole turns next to the view's
+// centre; on the globe those on the far side are left out. Drawn again, the points come from what
+// the thread keeps of the route, at the same places.
+TEST(RoutePoints, StandWhereEachProjects) {
+    std::vector<Point> route;
+    for (int i = 0; i < 500; ++i) route.push_back({-170.0 + 0.7 * i + (i % 2) * 0.01, -60.0 + 0.23 * i});
+    View mercator;
+    mercator.projection = kProjectionMercator;
+    mercator.scale = 4.0;
+    mercator.lon = 40.0;
+    mercator.lat = 10.0;
+    mercator.width = 1280;
+    mercator.height = 720;
+    View globe = mercator;
+    globe.projection = kProjectionGlobe;
+    globe.scale = 1.0;
+    for (const View& view : {mercator, globe}) {
+        SCOPED_TRACE(view.projection);
+        const Projector projector(view);
+        std::vector<Vec2> expected;
+        for (const Point& point : route) {
+            double x = 0.0, y = 0.0;
+            if (projector.project(Projector::unwrapLon(point.lon, view.lon), point.lat, &x, &y)) expected.push_back({x, y});
+        }
+        if (view.projection == kProjectionGlobe) {
+            EXPECT_LT(expected.size(), route.size());
+        }
+        for (int time = 0; time < 2; ++time) {
+            const std::vector<Vec2> screen = projectRoutePoints(route, projector);
+            ASSERT_EQ(screen.size(), expected.size());
+            for (std::size_t i = 0; i < screen.size(); ++i) {
+                EXPECT_EQ(screen[i].x, expected[i].x) << i;
+                EXPECT_EQ(screen[i].y, expected[i].y) << i;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ot

@@ -373,6 +373,39 @@ TEST(Projector, UnwrapLon) {
         SCOPED_TRACE(c.lon);
         EXPECT_DOUBLE_EQ(Projector::unwrapLon(c.lon, c.ref), c.want);
     }
+    // Within a turn of the reference and beyond, to the last bit what the remainder of the division
+    // by a turn gives.
+    for (const double ref : {0.0, 9.83, -179.5, 350.0, 1e-9}) {
+        for (const double lon : {0.0, 9.8312345678, 179.999999, -180.0, 180.0, -540.25, 725.0, 1e-12, -1e-12}) {
+            double c = std::fmod(lon - ref + 180.0, 360.0);
+            if (c < 0.0) c += 360.0;
+            EXPECT_EQ(Projector::unwrapLon(lon, ref), ref + c - 180.0) << lon << " about " << ref;
+        }
+    }
+}
+
+// A point whose Mercator ordinate is known lands, to the last bit, where its latitude takes it, on
+// a plain, turned or tilted map.
+TEST(Projector, AKnownMercatorOrdinateProjectsAsItsLatitude) {
+    View turned = frame(ot::kProjectionMercator, 3.0);
+    turned.rotation = 30.0;
+    turned.lon = 9.83;
+    turned.lat = 53.6;
+    View tilted = frame(ot::kProjectionMercator, 2.0);
+    tilted.tiltX = 0.4;
+    tilted.tiltY = -0.2;
+    for (const View& view : {frame(ot::kProjectionMercator, 1.0), turned, tilted}) {
+        const Projector projector(view);
+        for (const double lat : {0.0, 53.62, -33.9, 84.0, 89.9, -90.0}) {
+            for (const double lon : {9.83, -120.5, 179.0}) {
+                double x = 0.0, y = 0.0, kx = 0.0, ky = 0.0;
+                EXPECT_EQ(projector.project(lon, lat, &x, &y),
+                          projector.projectMercator(lon, Projector::mercatorOrdinate(lat), &kx, &ky));
+                EXPECT_EQ(x, kx) << lon << "," << lat;
+                EXPECT_EQ(y, ky) << lon << "," << lat;
+            }
+        }
+    }
 }
 
 }  // namespace
