@@ -51,7 +51,8 @@ double distanceToPiece(const LinePiece& piece, double x, double y) {
 std::vector<char> held(const std::vector<CoreSpan>& spans) {
   std::vector<char> held(static_cast<std::size_t>(kWidth) * kHeight, 0);
   for (const CoreSpan& span : spans) {
-    EXPECT_TRUE(span.row >= 0 && span.row < kHeight && span.first >= 0 && span.last < kWidth && span.first <= span.last);
+    EXPECT_TRUE(span.row >= 0 && span.row < kHeight);
+    EXPECT_TRUE(span.first >= 0 && span.last < kWidth && span.first <= span.last);
     for (int c = span.first; c <= span.last; ++c) held[static_cast<std::size_t>(span.row) * kWidth + c] = 1;
   }
   return held;

@@ -84,12 +84,14 @@ void CoreSpans::putInOrder() {
     hi = std::max(hi, at);
   }
   if (inOrder) return;
-  const int steps = std::max(1, static_cast<int>(std::min(static_cast<double>(count) * 2.0, (hi - lo) * kOrderSteps + 1.0)));
+  const double fewest = std::min(static_cast<double>(count) * 2.0, (hi - lo) * kOrderSteps + 1.0);
+  const int steps = std::max(1, static_cast<int>(fewest));
   const double perStep = hi > lo ? (steps - 1) / (hi - lo) : 0.0;
   steps_.resize(count);
   stepStarts_.assign(static_cast<std::size_t>(steps) + 1, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    steps_[i] = static_cast<uint32_t>(std::clamp(static_cast<int>((middleOf(crossings[i]) - lo) * perStep), 0, steps - 1));
+    const int step = static_cast<int>((middleOf(crossings[i]) - lo) * perStep);
+    steps_[i] = static_cast<uint32_t>(std::clamp(step, 0, steps - 1));
     ++stepStarts_[steps_[i] + 1];
   }
   for (int step = 0; step < steps; ++step) stepStarts_[step + 1] += stepStarts_[step];

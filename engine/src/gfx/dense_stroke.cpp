@@ -137,10 +137,10 @@ void DenseStroke::draw(const PixelTarget& target, const PixelClip& clip, const P
       }
       if (level < kFinest) openChanged_[level].assign(full_[level].size(), 0);
     }
-    // The bodies' full cover first, then their whole reach, which fill the tiles the corners then
-    // pass over.
-    for (const CoreSpan& span : coreSpans_.find(legs_, chunkTop_, chunkBottom_, width_, std::sqrt(static_cast<double>(fullBelow_)), reach_))
-      fillCore(span);
+    // The line's core first, found from chains of neighbouring legs, then the legs' whole reach,
+    // which leave full the tiles the corners then pass over.
+    const double core = std::sqrt(static_cast<double>(fullBelow_));
+    for (const CoreSpan& span : coreSpans_.find(legs_, chunkTop_, chunkBottom_, width_, core, reach_)) fillCore(span);
     // The legs at the edges of the line's core first, from the outside in, then the others.
     const std::vector<RowRange>& quiet = coreSpans_.quietRows();
     measured_.assign(legs_.size(), 0);
@@ -366,7 +366,8 @@ void DenseStroke::coverCorners() {
   for (const Leg& corner : corners_) ++cornerStarts_[static_cast<std::size_t>(keyOf(corner)) + 1];
   for (int key = 0; key < keys; ++key) cornerStarts_[key + 1] += cornerStarts_[key];
   cornerOrder_.resize(corners_.size());
-  for (std::size_t i = 0; i < corners_.size(); ++i) cornerOrder_[cornerStarts_[keyOf(corners_[i])]++] = static_cast<uint32_t>(i);
+  for (std::size_t i = 0; i < corners_.size(); ++i)
+    cornerOrder_[cornerStarts_[keyOf(corners_[i])]++] = static_cast<uint32_t>(i);
   const auto tilesOf = [&](const Leg& corner, int* first, int* last) {
     *first = std::max(0, ceilOf(corner.ax - reach_ - 0.5)) / kTileColumns;
     *last = std::min(width_ - 1, floorOf(corner.ax + reach_ - 0.5)) / kTileColumns;

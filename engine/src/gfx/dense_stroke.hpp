@@ -22,11 +22,12 @@ struct DensePen {
 // gives it, so however often the line passes, a pixel is covered once. A leg's distance is that
 // to its body where a pixel's foot falls on it and that to its ends elsewhere, so the line is
 // measured as its bodies and its corners, each corner once, and rows beyond a leg's end are only
-// met by that corner. Legs add nothing where the pixels they cross are already fully covered, and
-// whole tiles of such pixels are passed over, so that the cost grows with the legs and the pixels
-// still open, not with the rows each leg crosses. Each pixel keeps its least squared distance to a
-// leg, so several pens along the same line (a road's casing, fill and centre line) are measured
-// once and painted one after another.
+// met by that corner. A crowded line's fully covered inside is found from chains of neighbouring
+// legs (CoreSpans) without meeting each leg row by row; legs add nothing where the pixels they
+// cross are already fully covered, and whole tiles of such pixels are passed over, so that the
+// cost grows with the legs and the pixels still open, not with the rows each leg crosses. Each
+// pixel keeps its least squared distance to a leg, so several pens along the same line (a road's
+// casing, fill and centre line) are measured once and painted one after another.
 class DenseStroke {
  public:
   // Levels of tiles, from the largest to the smallest.
@@ -57,7 +58,7 @@ class DenseStroke {
     double reachX;      // how far across the pixels within reach lie from the leg, sideways
     double reachY;      // and up or down
     double slope;       // dx / dy: how far the leg's line moves along a row from one row to the next
-    float along;        // length / |dy|, 1 for a corner, 0 for a level leg: see OpenPixels
+    float along;        // length / |dy|, 1 for a leg of no length, 0 for a level leg: see OpenPixels
   };
 
   template <typename Cover>
