@@ -278,7 +278,7 @@ double Projector::unwrapLon(double lon, double ref) {
     // Within a turn already, the remainder is the value itself: the same result without a division.
     const double within = lon - ref + 180.0;
     if (within >= 0.0 && within < 360.0) return ref + within - 180.0;
-    double c = std::fmod(lon - ref + 180.0, 360.0);
+    double c = std::fmod(within, 360.0);
     if (c < 0.0) c += 360.0;
     return ref + c - 180.0;
 }

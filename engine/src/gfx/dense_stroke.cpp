@@ -210,10 +210,7 @@ void DenseStroke::fillCore(const CoreSpan& span) {
     }
   }
   if (!changed) return;
-  int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
-  int& rowLast = rowLast_[static_cast<std::size_t>(local)];
-  rowFirst = std::min(rowFirst, span.first);
-  rowLast = std::max(rowLast, span.last);
+  widenRow(local, span.first, span.last);
 }
 
 // The path flattened in device space, relative to the clip's corner, as the bodies of its legs and
@@ -437,10 +434,7 @@ void DenseStroke::coverCornerGroup(const uint32_t* group, std::size_t count, int
       changedLast = tile;
     }
     if (changedLast < 0) continue;
-    int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
-    int& rowLast = rowLast_[static_cast<std::size_t>(local)];
-    rowFirst = std::min(rowFirst, changedFirst * kTileColumns);
-    rowLast = std::max(rowLast, std::min(width_ - 1, changedLast * kTileColumns + kTileColumns - 1));
+    widenRow(local, changedFirst * kTileColumns, changedLast * kTileColumns + kTileColumns - 1);
   }
 }
 
@@ -539,10 +533,7 @@ void DenseStroke::coverCornerGroup(const uint32_t* group, std::size_t count, int
     if (fullPixels[tile] == valid * fineRows) tileFilled(kFinest, fine, tile);
   }
   if (changedLast < 0) return;
-  int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
-  int& rowLast = rowLast_[static_cast<std::size_t>(local)];
-  rowFirst = std::min(rowFirst, changedFirst * kTileColumns);
-  rowLast = std::max(rowLast, std::min(width_ - 1, changedLast * kTileColumns + kTileColumns - 1));
+  widenRow(local, changedFirst * kTileColumns, changedLast * kTileColumns + kTileColumns - 1);
 }
 
 // How far either way along a tile row a leg's line may cross it and still come nearer to one of
@@ -638,6 +629,14 @@ void DenseStroke::openChanged(int fineRow, int tile, const OpenPixels& open) {
   open_[static_cast<std::size_t>(fineRow) * tilesPerRow_ + tile] = open;
   for (int level = 0; level < kFinest; ++level)
     openChanged_[level][static_cast<std::size_t>(fineRow / kLevelRows[level]) * tilesPerRow_ + tile] = 1;
+}
+
+// The columns of a row of the chunk that hold distances now take in first … last (within the frame).
+void DenseStroke::widenRow(int local, int first, int last) {
+  int& rowFirst = rowFirst_[static_cast<std::size_t>(local)];
+  int& rowLast = rowLast_[static_cast<std::size_t>(local)];
+  rowFirst = std::min(rowFirst, first);
+  rowLast = std::max(rowLast, std::min(width_ - 1, last));
 }
 
 // A tile is full; the tile it is part of is once all of its parts within the chunk are.

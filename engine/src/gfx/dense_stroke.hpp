@@ -89,6 +89,7 @@ class DenseStroke {
   template <int Level>
   const OpenPixels& openOf(int band, int tile);
   void openChanged(int fineRow, int tile, const OpenPixels& open);
+  void widenRow(int local, int first, int last);
   void tileFilled(int level, int band, int column);
   static uint32_t coverage(const PenReach& pen, float distance2);
   void paintChunk(const PixelTarget& target);

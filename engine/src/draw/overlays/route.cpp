@@ -218,6 +218,14 @@ KeptRoute& keptRoute() {
     return kept;
 }
 
+// The kept Mercator ordinates of a route's points, when the view is a Mercator map and the route
+// short enough to be kept; else null.
+const std::vector<double>* keptOrdinates(const std::vector<Point>& points, int32_t projection) {
+    if (projection != kProjectionMercator) return nullptr;
+    const std::vector<double>& ordinates = keptRoute().ordinates(points);
+    return ordinates.size() == points.size() ? &ordinates : nullptr;
+}
+
 // Collects the drawn part of the route as runs of screen points in one path.
 class RouteTracer {
 public:
@@ -226,8 +234,7 @@ public:
         : projector_(projector), view_(view), style_(style), lineWidth_(lineWidth), visible_(visible) {}
 
     // `ordinateA` and `ordinateB` are the ends' Mercator ordinates, or NaN when not known.
-    void traceLeg(const Point& a, const Point& b, double fraction, bool airLine, double ordinateA = kNoOrdinate,
-                  double ordinateB = kNoOrdinate) {
+    void traceLeg(const Point& a, const Point& b, double fraction, bool airLine, double ordinateA, double ordinateB) {
         // Only an air line bows; a road leg needs no more than its points.
         Vec2 bow{0.0, -1.0};
         double bowLength = 0.0;
@@ -454,12 +461,8 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
             tracer.setMarker({x, y});
     }
     if (legs > 0) {
-        KeptRoute& kept = keptRoute();
-        const std::vector<double>& weights = kept.weights(polyline, !airLine || style.roadMode);
-        static const std::vector<double> kNone;
-        const std::vector<double>& ordinates =
-            !airLine && view.projection == kProjectionMercator ? kept.ordinates(polyline) : kNone;
-        const bool known = ordinates.size() == polyline.size();
+        const std::vector<double>& weights = keptRoute().weights(polyline, !airLine || style.roadMode);
+        const std::vector<double>* ordinates = airLine ? nullptr : keptOrdinates(polyline, view.projection);
         double legStart = 0.0;
         for (size_t i = 0; i < legs; ++i) {
             const double start = (!airLine || style.roadMode) ? legStart : static_cast<double>(i) / legs;
@@ -467,11 +470,8 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
             if (p <= start) break;
             if (weights[i] <= kTinyWeight) continue;
             const double fraction = std::clamp((p - start) / weights[i], 0.0, 1.0);
-            if (known) {
-                tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine, ordinates[i], ordinates[i + 1]);
-            } else {
-                tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine);
-            }
+            tracer.traceLeg(polyline[i], polyline[i + 1], fraction, airLine,
+                            ordinates ? (*ordinates)[i] : kNoOrdinate, ordinates ? (*ordinates)[i + 1] : kNoOrdinate);
         }
     }
     tracer.endRun();
@@ -512,11 +512,7 @@ void drawRoute(Context& ctx, const Dataset& land, const Projector& projector, co
 std::vector<Vec2> projectRoutePoints(const std::vector<Point>& points, const Projector& projector) {
     std::vector<Vec2> screen;
     screen.reserve(points.size());
-    const std::vector<double>* ordinates = nullptr;
-    if (projector.view.projection == kProjectionMercator) {
-        ordinates = &keptRoute().ordinates(points);
-        if (ordinates->size() != points.size()) ordinates = nullptr;
-    }
+    const std::vector<double>* ordinates = keptOrdinates(points, projector.view.projection);
     for (size_t i = 0; i < points.size(); ++i) {
         const double lon = Projector::unwrapLon(points[i].lon, projector.view.lon);
         double x = 0.0, y = 0.0;
